@@ -1,0 +1,61 @@
+#include "application.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QString>
+#include <memory>
+
+#include "locale/locale.h"
+#include "text/cp1252.h"
+
+namespace lorvane {
+namespace {
+
+char FirstAnsiChar(const QString& s, char fallback) {
+    if (s.isEmpty()) return fallback;
+    const int b = platform::WideToAnsiChar(s.at(0).unicode());
+    return b < 0 ? fallback : static_cast<char>(b);
+}
+
+// Qt's picture letters are Windows' except the am/pm marker.
+std::string ToWindowsPicture(QString qt) {
+    qt.replace(QStringLiteral("AP"), QStringLiteral("tt")).replace(QStringLiteral("ap"), QStringLiteral("tt"));
+    qt.replace(QStringLiteral("A"), QStringLiteral("tt")).replace(QStringLiteral("a"), QStringLiteral("tt"));
+    return qt.toStdString();
+}
+
+}  // namespace
+
+void InstallSystemLocale() {
+    const QLocale loc = QLocale::system();
+    platform::LocaleInfo info;
+    info.decimalSeparator = FirstAnsiChar(loc.decimalPoint(), '.');
+    info.thousandSeparator = FirstAnsiChar(loc.groupSeparator(), ',');
+    const QString date = loc.dateFormat(QLocale::ShortFormat);
+    for (const QChar c : date) {
+        if (!c.isLetter()) {
+            info.dateSeparator = FirstAnsiChar(QString(c), '/');
+            break;
+        }
+    }
+    const QString time = loc.timeFormat(QLocale::LongFormat);
+    for (const QChar c : time) {
+        if (!c.isLetter()) {
+            info.timeSeparator = FirstAnsiChar(QString(c), ':');
+            break;
+        }
+    }
+    info.shortDateFormat = date.toStdString();
+    info.longTimeFormat = ToWindowsPicture(loc.timeFormat(QLocale::LongFormat).remove(QStringLiteral(" t")));
+    info.amDesignator = loc.amText().toStdString();
+    info.pmDesignator = loc.pmText().toStdString();
+    auto collator = std::make_shared<QCollator>(loc);
+    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    info.collate = [collator](std::string_view a, std::string_view b) {
+        return collator->compare(QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size())),
+                                 QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())));
+    };
+    platform::SetLocale(std::move(info));
+}
+
+}  // namespace lorvane

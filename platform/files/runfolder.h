@@ -1,0 +1,37 @@
+// The private temporary folder of one program run (mode 0700, under the
+// system's temporary folder). Every temporary file and extraction folder is
+// made inside it, and it is removed with its content when the run ends.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+class RunFolder {
+public:
+    // Creates a fresh folder under `parent` (empty: $TMPDIR or /tmp).
+    // Throws std::runtime_error when it cannot be created.
+    explicit RunFolder(const std::string& parent = {});
+    ~RunFolder();
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    // The folder's path, ending in '/'.
+    const std::string& path() const { return path_; }
+
+    // A new, empty file inside the folder named prefix + random + suffix,
+    // created exclusively; returns its path, or empty on failure.
+    std::string MakeTempFile(const std::string& prefix, const std::string& suffix = ".tmp") const;
+
+    // A new, empty sub-folder whose path ends in `/name/` (a fresh numbered
+    // parent keeps two folders of the same name apart); empty on failure.
+    std::string MakeUniqueFolder(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// The system's temporary folder ($TMPDIR or /tmp), ending in '/'.
+std::string SystemTempFolder();
+
+}  // namespace platform

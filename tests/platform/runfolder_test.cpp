@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "files/runfolder.h"
+#include "testsupport.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+TEST(RunFolder, PrivateAndRemovedWithContentButNotLinkTargets) {
+    testsupport::TempDir outside;
+    const std::string keep = outside.Write("keep.txt", "x");
+    std::string path;
+    {
+        RunFolder run(outside.path());
+        path = run.path();
+        ASSERT_EQ(path.back(), '/');
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+        const std::string f1 = run.MakeTempFile("PDF");
+        const std::string f2 = run.MakeTempFile("PDF");
+        EXPECT_NE(f1, f2);
+        EXPECT_EQ(f1.rfind(path + "PDF", 0), 0u);
+        EXPECT_TRUE(fs::exists(f1));
+
+        const std::string a = run.MakeUniqueFolder("mail.zip");
+        const std::string b = run.MakeUniqueFolder("mail.zip");
+        EXPECT_NE(a, b);
+        EXPECT_TRUE(a.ends_with("/mail.zip/"));
+        fs::create_symlink(outside.path(), a + "link");
+    }
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(fs::exists(keep));
+}

@@ -1,0 +1,79 @@
+#include "testsupport.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+TempDir::TempDir() {
+    const char* t = std::getenv("TMPDIR");
+    std::string templ = std::string(t != nullptr && *t != '\0' ? t : "/tmp") + "/lvtest-XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = std::string(buf.data()) + "/";
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    // Make read-only folders writable again so everything can go.
+    for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) {
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        }
+    }
+    fs::remove_all(path_, ec);
+}
+
+std::string TempDir::Write(std::string_view relative, std::string_view bytes) const {
+    const std::string p = path_ + std::string(relative);
+    fs::create_directories(fs::path(p).parent_path());
+    WriteFile(p, bytes);
+    return p;
+}
+
+std::string TempDir::MakeDir(std::string_view relative) const {
+    const std::string p = path_ + std::string(relative);
+    fs::create_directories(p);
+    return p;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string SharedFixture(std::string_view relative) {
+    const char* base = std::getenv("LORVANE_FIXTURES");
+    if (base == nullptr || *base == '\0') return {};
+    const std::string p = std::string(base) + "/" + std::string(relative);
+    std::error_code ec;
+    return fs::exists(p, ec) ? p : std::string();
+}
+
+std::string TestData(std::string_view relative) {
+    const char* base = std::getenv("LORVANE_TESTDATA");
+    return std::string(base != nullptr ? base : "tests/data") + "/" + std::string(relative);
+}
+
+std::string BinDir() {
+    const char* base = std::getenv("LORVANE_BIN_DIR");
+    return std::string(base != nullptr ? base : ".") + "/";
+}
+
+}  // namespace testsupport
