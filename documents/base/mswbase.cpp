@@ -1,0 +1,49 @@
+#include "base/mswbase.h"
+
+#include <sys/stat.h>
+
+#include "base/documenterror.h"
+
+namespace documents {
+
+bool DocumentFileExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void TMSWBaseDocument::SetFileName(const std::string& value) {
+    if (value != fileName_) fileName_ = value;
+}
+
+void TMSWBaseDocument::Execute() {
+    if (OnBeforeExecute) OnBeforeExecute(*this);
+    LoadFromFile(fileName_);
+    if (OnAfterExecute) OnAfterExecute(*this);
+}
+
+void TMSWBaseDocument::Clear() {
+    Lines.Clear();
+    textLimitReached_ = false;
+}
+
+void TMSWBaseDocument::AddText(const std::u16string& text, TWideStrings& list) { list.Add(text); }
+
+void TMSWBaseDocument::ParseStream(std::istream& /*stream*/) { Clear(); }
+
+void TMSWBaseDocument::LoadFromFile(const std::string& fileName) {
+    if (!DocumentFileExists(fileName)) throw EDocumentError(FormatErrorText(kFileNotFound, fileName));
+}
+
+std::u16string TMSWBaseDocument::GetTextHeader() {
+    std::u16string text;
+    if (OnBeforeText) OnBeforeText(*this, text);
+    return text;
+}
+
+std::u16string TMSWBaseDocument::GetTextFooter() {
+    std::u16string text;
+    if (OnAfterText) OnAfterText(*this, text);
+    return text;
+}
+
+}  // namespace documents
