@@ -1,0 +1,118 @@
+// The ZIP member reader of the document and spreadsheet readers: the
+// container's directory is read once, members are looked up by their
+// local-header names (ASCII letters caseless) and read on demand.
+//
+// Limits: stored members are copied and deflated ones inflated; any other
+// method, an encrypted member that does not inflate, bad data or a CRC
+// mismatch raises. An inflated member may not exceed kMaxMemberSize, so a
+// ZIP bomb costs at most that much memory. No ZIP64, no split archives.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zip/zipsource.h"
+
+namespace documents {
+
+class EZipError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Inflated data that fails the CRC test: "CRC Error in \"<name>\".".
+class EZipFileCRCError : public EZipError {
+public:
+    using EZipError::EZipError;
+};
+
+// One central-directory entry with its local header.
+struct TLocalFile {
+    // Local header (zero when it was not found).
+    uint32_t LocalFileHeaderSignature = 0;
+    uint16_t VersionNeeded = 0;
+    uint16_t BitFlag = 0;
+    uint16_t CompressionMethod = 0;
+    uint16_t LastModTime = 0;
+    uint16_t LastModDate = 0;
+    uint32_t Crc32 = 0;
+    uint32_t CompressedSize = 0;
+    uint32_t UncompressedSize = 0;
+    std::string FileName;
+    std::string ExtraField;
+
+    // Central header.
+    uint32_t CentralFileHeaderSignature = 0;
+    uint16_t CentralVersionMadeBy = 0;
+    uint16_t CentralVersionNeeded = 0;
+    uint16_t CentralBitFlag = 0;
+    uint16_t CentralCompressionMethod = 0;
+    uint16_t CentralLastModTime = 0;
+    uint16_t CentralLastModDate = 0;
+    uint32_t CentralCrc32 = 0;
+    uint32_t CentralCompressedSize = 0;
+    uint32_t CentralUncompressedSize = 0;
+    uint16_t CentralFileCommentLength = 0;
+    uint16_t CentralDiskNumberStart = 0;
+    uint16_t CentralInternalFileAttributes = 0;
+    uint32_t CentralExternalFileAttributes = 0;
+    uint32_t CentralRelativeOffsetOfLocalHeader = 0;
+    std::string CentralFileName;
+    std::string CentralExtraField;
+    std::string CentralFileComment;
+
+    // Where the member's data starts; valid when LocalHeaderRead.
+    uint64_t DataOffset = 0;
+    bool LocalHeaderRead = false;
+};
+
+using TLocalFiles = std::vector<TLocalFile>;
+
+class TZipArchive {
+public:
+    static constexpr uint64_t kMaxMemberSize = 256ull * 1024 * 1024;
+
+    TZipArchive() = default;
+    TZipArchive(const TZipArchive&) = delete;
+    TZipArchive& operator=(const TZipArchive&) = delete;
+
+    // Reads the directory of the container that starts at the stream's
+    // current position. The stream must stay open while members are read.
+    // A stream that holds no end-of-directory record gives no members.
+    void LoadFromStream(std::istream& stream);
+    // The same over a file it opens itself; raises EZipError when the file
+    // cannot be opened.
+    void LoadFromFile(const std::string& path);
+    void LoadFromBytes(std::string bytes);
+
+    const TLocalFiles& Files() const { return files_; }
+    int Count() const { return static_cast<int>(files_.size()); }
+
+    // The member's bytes. Raises EZipError "Index out of range." for a bad
+    // index, and for bad data, an unsupported method or a member above
+    // kMaxMemberSize; EZipFileCRCError when the CRC does not match.
+    std::string GetData(int index);
+    void GetData(int index, std::string& data) { data = GetData(index); }
+    // First member whose local-header name equals `name` (ASCII caseless);
+    // -1 when there is none.
+    int IndexOf(std::string_view name) const;
+    // Empty when no member has that name.
+    std::string GetDataByName(std::string_view name);
+    void GetDataByName(std::string_view name, std::string& data) { data = GetDataByName(name); }
+
+private:
+    void ReadDirectory();
+
+    std::unique_ptr<ZipSource> source_;
+    TLocalFiles files_;
+};
+
+// CRC-32 of the ZIP format; 0 for empty data.
+uint32_t ZipCrc32(std::string_view data);
+
+}  // namespace documents

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "testsupport.h"
+#include "zip/ziparchive.h"
+#include "ziptestwriter.h"
+
+using documents::EZipError;
+using documents::EZipFileCRCError;
+using documents::TZipArchive;
+using ziptest::Member;
+
+namespace {
+
+TZipArchive& Load(TZipArchive& zip, const std::string& bytes) {
+    zip.LoadFromBytes(bytes);
+    return zip;
+}
+
+std::string ErrorOf(TZipArchive& zip, const std::string& name) {
+    try {
+        zip.GetDataByName(name);
+    } catch (const EZipError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+}  // namespace
+
+TEST(ZipArchive, StoredAndDeflatedMembersByCaselessName) {
+    const std::string big(100000, 'x');
+    const std::string bytes = ziptest::Build({{.name = "word/document.xml", .data = "<doc/>"},
+                                              {.name = "mimetype", .data = "application/epub+zip", .deflate = false},
+                                              {.name = "Big.bin", .data = big},
+                                              {.name = "WORD/DOCUMENT.XML", .data = "second"}});
+    TZipArchive zip;
+    Load(zip, bytes);
+    ASSERT_EQ(zip.Count(), 4);
+    EXPECT_EQ(zip.GetDataByName("Word/Document.XML"), "<doc/>");  // the first of two equal names
+    EXPECT_EQ(zip.GetDataByName("mimetype"), "application/epub+zip");
+    EXPECT_EQ(zip.GetDataByName("big.bin"), big);
+    EXPECT_EQ(zip.GetDataByName("absent"), "");
+    EXPECT_EQ(zip.IndexOf("absent"), -1);
+    EXPECT_THROW(zip.GetData(4), EZipError);
+    EXPECT_THROW(zip.GetData(-1), EZipError);
+    EXPECT_EQ(documents::ZipCrc32(""), 0u);
+}
+
+TEST(ZipArchive, FindsTheDirectoryThroughCommentPrefixAndDescriptor) {
+    const std::vector<Member> members = {{.name = "a.xml", .data = "alpha", .dataDescriptor = true},
+                                         {.name = "b.xml", .data = "beta", .deflate = false}};
+    struct Case {
+        const char* what;
+        ziptest::Options options;
+    };
+    const Case cases[] = {
+        {"plain", {}},
+        {"comment", {.comment = std::string(3000, 'c')}},
+        {"comment holding an end signature", {.comment = "PK\x05\x06 not a record"}},
+        {"bytes after the record", {.trailer = "junk"}},
+    };
+    for (const Case& c : cases) {
+        TZipArchive zip;
+        Load(zip, ziptest::Build(members, c.options));
+        EXPECT_EQ(zip.GetDataByName("a.xml"), "alpha") << c.what;
+        EXPECT_EQ(zip.GetDataByName("b.xml"), "beta") << c.what;
+    }
+    // Read through a stream that starts in the middle of other data.
+    std::istringstream stream("HEAD" + ziptest::Build(members));
+    stream.seekg(4);
+    TZipArchive zip;
+    zip.LoadFromStream(stream);
+    EXPECT_EQ(zip.GetDataByName("b.xml"), "beta");
+}
+
+TEST(ZipArchive, BadMembersRaiseNamedErrors) {
+    const std::string deflated = ziptest::Deflate("hello world");
+    const std::string bytes = ziptest::Build({
+        {.name = "crc", .data = "hello", .crc = 0x12345678},
+        {.name = "corrupt", .data = "hello", .rawData = std::string("\xff\xff\xff\xff", 4)},
+        {.name = "method", .data = "hello", .method = 12},
+        {.name = "short", .data = "hello world", .uncompressedSize = 20, .rawData = deflated},
+        {.name = "truncated", .data = "hello world", .rawData = deflated.substr(0, 3)},
+    });
+    TZipArchive zip;
+    Load(zip, bytes);
+    EXPECT_EQ(ErrorOf(zip, "crc"), "CRC Error in \"crc\".");
+    EXPECT_EQ(ErrorOf(zip, "corrupt"), "Error");
+    EXPECT_EQ(ErrorOf(zip, "method"), "Unsupported compression method 12 in \"method\".");
+    EXPECT_EQ(ErrorOf(zip, "short"), "CRC Error in \"short\".");
+    EXPECT_EQ(ErrorOf(zip, "truncated"), "CRC Error in \"truncated\".");
+    EXPECT_THROW(zip.GetDataByName("crc"), EZipFileCRCError);
+}
+
+TEST(ZipArchive, InflatedSizeIsBounded) {
+    // A member that states a small size and inflates to much more, and one
+    // that states more than the limit: neither is inflated into memory.
+    const std::string zeros(4 << 20, '\0');
+    const std::string bytes = ziptest::Build({
+        {.name = "liar", .data = zeros, .uncompressedSize = 1000},
+        {.name = "huge", .data = "x", .uncompressedSize = 0x20000000},
+    });
+    TZipArchive zip;
+    Load(zip, bytes);
+    EXPECT_EQ(ErrorOf(zip, "liar"), "Member larger than its stated size: \"liar\".");
+    EXPECT_EQ(ErrorOf(zip, "huge"), "Member too large: \"huge\".");
+}
+
+TEST(ZipArchive, NoDirectoryMeansNoMembers) {
+    const std::string valid = ziptest::Build({{.name = "a", .data = "alpha"}});
+    const std::string inputs[] = {
+        "",
+        "PK",
+        "not a zip at all, just some text that is long enough",
+        valid.substr(0, valid.size() - 5),  // the end record cut
+        valid.substr(valid.size() - 22),    // the end record only: offsets point nowhere
+    };
+    for (const std::string& in : inputs) {
+        TZipArchive zip;
+        Load(zip, in);
+        EXPECT_EQ(zip.GetDataByName("a"), "") << in.size();
+    }
+    TZipArchive zip;
+    EXPECT_THROW(zip.LoadFromFile("/nonexistent/zip/file.zip"), EZipError);
+}
+
+TEST(ZipArchive, SharedZipBombFixtureInflatesOnlyToItsStatedSize) {
+    // A highly compressed 8 MB member written with a data descriptor: it
+    // comes out at exactly its stated size, which is within the limit.
+    REQUIRE_SHARED_FIXTURE(path, "xlsx/cc_zipbomb.xlsx");
+    TZipArchive zip;
+    zip.LoadFromFile(path);
+    EXPECT_EQ(zip.GetDataByName("[Content_Types].xml").size(), 8390036u);
+    EXPECT_FALSE(zip.GetDataByName("xl/workbook.xml").empty());
+}
