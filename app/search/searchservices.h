@@ -1,0 +1,49 @@
+// The readers the search uses for documents, spreadsheets and archives. Each
+// is optional: an unset reader behaves as one that fails (a document yields
+// no text, a spreadsheet does not load, an archive extracts nothing).
+//
+// search::StandardServices() (standardservices.h) returns them wired to the
+// program's readers; the window and the benchmark use that.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "matchrow.h"
+
+namespace search {
+
+class SearchHost;
+class TPcreRegEx;
+
+enum class DocumentKind { Docx, Odt, Epub };
+enum class SpreadsheetKind { Xls, Xlsx, Ods };
+enum class ArchiveKind { Zip, Rar, Cab };
+
+struct ArchiveJob {
+    std::string archivePath;  // the queued archive
+    std::string extractDir;   // its extraction folder, ending in '/'
+    ArchiveKind kind = ArchiveKind::Zip;
+};
+
+struct SearchServices {
+    // The document's text as 8-bit lines, each ending in CR LF; false when
+    // the reader fails (the file then has an empty text).
+    std::function<bool(const std::string& path, DocumentKind kind, std::string& text)> readDocument;
+
+    // Searches a workbook cell by cell with `pattern`: the number of
+    // matching cells, with one row per matching cell appended to `rows` when
+    // it is given; nullopt when the workbook cannot be loaded.
+    std::function<std::optional<int64_t>(const std::string& path, SpreadsheetKind kind, TPcreRegEx& pattern,
+                                         std::vector<TMatchRow>* rows)>
+        searchSpreadsheet;
+
+    // Extracts every member of the archive into job.extractDir, asking for
+    // passwords and reporting errors through `host`.
+    std::function<void(const ArchiveJob& job, SearchHost& host)> extractArchive;
+};
+
+}  // namespace search
