@@ -1,0 +1,105 @@
+// The cells of one sheet, addressed by zero-based column and row.
+//
+// Storage is sparse: a cell costs one slot however far from the origin it
+// lies, and texts live in one buffer per sheet. Slots are appended in the
+// order the reader reports them and put in row, column order the first time
+// they are read, the last report at a position winning.
+//
+// Limits: rows 0..kMaxRows-1, columns 0..kMaxCols-1 and at most kMaxCells
+// reports per sheet; anything beyond is dropped, like a cell at a negative
+// position.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/cell.h"
+
+namespace sheets {
+
+class TSpreadSheetCells {
+public:
+    static constexpr int32_t kMaxRows = 1048576;
+    static constexpr int32_t kMaxCols = 16384;
+    static constexpr size_t kMaxCells = 10000000;
+
+    TSpreadSheetCells() = default;
+    TSpreadSheetCells(const TSpreadSheetCells&) = delete;
+    TSpreadSheetCells& operator=(const TSpreadSheetCells&) = delete;
+
+    // Null where no cell is stored (any position, negative ones included).
+    Variant GetCellValue(int col, int row) const;
+    void GetCellValue(int col, int row, Variant& value) const { value = GetCellValue(col, row); }
+    // False where no cell is stored.
+    bool GetCell(int col, int row, TLVICell& cell) const;
+
+    // Null and Empty values store nothing. Returns false when the cell was
+    // dropped (position out of range, or a limit reached).
+    bool SetCellValue(int col, int row, const Variant& value, TAlignment alignment, int formatIndex,
+                      TLVICellType cellType);
+
+    void Clear();
+    // Gives back the spare room the load left behind; called once a load ends.
+    void Compact();
+
+    int ColCount() const { return colCount_; }
+    int RowCount() const { return rowCount_; }
+    void SetColCount(int n) { colCount_ = n; }
+    void SetRowCount(int n) { rowCount_ = n; }
+    size_t StoredCells() const;
+
+    // Every stored cell in row, then column order.
+    void ForEachCell(const std::function<void(int col, int row, const VariantView& value)>& visit) const;
+
+    // Set by the dimensions event; they change the counts only without
+    // AutoExtend.
+    int LastColumn = 0;
+    int LastRow = 0;
+    bool AutoExtend = true;
+
+    // Bytes held by the store (slots and text), for the memory figures.
+    size_t RetainedBytes() const;
+
+private:
+    struct Slot {
+        int32_t row;
+        int32_t col;
+        int32_t formatIndex;
+        VarType type;
+        TAlignment alignment;
+        TLVICellType cellType;
+        uint8_t unused = 0;
+        union {
+            int64_t integer;
+            double number;
+            bool boolean;
+            struct {
+                uint32_t offset;
+                uint32_t length;
+            } text;
+        } data;
+    };
+    static_assert(sizeof(Slot) == 24, "a stored cell is meant to take 24 bytes");
+
+    void Normalize() const;
+    const Slot* Find(int col, int row) const;
+    bool StoreText(std::u16string_view text, const Variant& value, Slot& slot);
+    VariantView ViewOf(const Slot& slot) const;
+    Variant ValueOf(const Slot& slot) const;
+
+    mutable std::vector<Slot> slots_;
+    mutable bool sorted_ = true;
+    std::u16string text_;
+    // Texts the reader said it would report again: buffer identity to the
+    // stored copy. The held values keep the identities unique.
+    std::unordered_map<const void*, std::pair<uint32_t, uint32_t>> reusedText_;
+    std::vector<Variant> reusedHeld_;
+    int colCount_ = 0;
+    int rowCount_ = 0;
+};
+
+}  // namespace sheets
