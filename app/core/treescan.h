@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "messagepump.h"
 
@@ -37,6 +38,10 @@ public:
     void ScanFolder(const std::string& folder);
 
 private:
+    // followLink: whether `folder` itself may be a symbolic link (only the
+    // start folder may).
+    void Visit(const std::string& folder, bool followLink);
+
     std::string fileFound_;
     bool searchInProgress_ = false;
 };

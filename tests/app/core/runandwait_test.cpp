@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "fileops.h"
+#include "testsupport.h"
+
+using fileops::RunAndWait;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+}  // namespace
+
+TEST(RunAndWait, ReturnsTheExitCodeOrMinusOne) {
+    testsupport::TempDir dir;
+    const std::string notExecutable = dir.Write("script.sh", "exit 0\n");
+    struct Case {
+        std::string program;
+        std::vector<std::string> args;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"true", {}, 0},
+        {"sh", {"-c", "exit 7"}, 7},
+        {"/bin/sh", {"-c", "kill -9 $$"}, 128 + SIGKILL},
+        {"lorvane-no-such-program", {}, -1},
+        {dir / "no-such-program", {}, -1},
+        {notExecutable, {}, -1},
+        {dir.path(), {}, -1},
+        {"", {}, -1},
+    };
+    for (const Case& c : cases) {
+        const auto start = Clock::now();
+        EXPECT_EQ(RunAndWait(c.program, c.args, {}), c.result) << c.program;
+        EXPECT_LT(SecondsSince(start), 2.0) << c.program;
+    }
+}
+
+// Each argument arrives as it is: no shell splits or expands it.
+TEST(RunAndWait, ArgumentsAreNotInterpreted) {
+    testsupport::TempDir dir;
+    const std::string out = dir / "out.txt";
+    const std::string arg = "a \"b\" 'c' $HOME; rm -rf x | `d` *";
+    ASSERT_EQ(RunAndWait("sh", {"-c", "printf '%s|%s' \"$#\" \"$1\" > \"$0\"", out, arg}, {}), 0);
+    EXPECT_EQ(testsupport::ReadFile(out), "1|" + arg);
+}
+
+// The child gets no input and its output goes nowhere.
+TEST(RunAndWait, RunsHidden) {
+    testsupport::TempDir dir;
+    const std::string out = dir / "in.txt";
+    ASSERT_EQ(RunAndWait("sh", {"-c", "cat > \"$0\"; echo noise; echo noise >&2", out}, {}), 0);
+    EXPECT_EQ(testsupport::ReadFile(out), "");
+}
+
+TEST(RunAndWait, PumpsWhileTheChildRuns) {
+    int pumps = 0;
+    const auto start = Clock::now();
+    EXPECT_EQ(RunAndWait("sleep", {"0.2"}, [&] { ++pumps; }), 0);
+    EXPECT_GE(SecondsSince(start), 0.19);
+    EXPECT_GE(pumps, 5);
+}
+
+TEST(RunAndWait, CancelEndsTheChild) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    // The second child ignores SIGTERM and must be killed.
+    const std::vector<Case> cases = {
+        {"plain", {"-c", "sleep 30"}},
+        {"ignores SIGTERM", {"-c", "trap '' TERM; sleep 30 & wait; sleep 30"}},
+    };
+    for (const Case& c : cases) {
+        int pumps = 0;
+        const auto start = Clock::now();
+        EXPECT_EQ(RunAndWait("sh", c.args, [&] { ++pumps; }, [&] { return pumps >= 10; }), -1) << c.name;
+        EXPECT_LT(SecondsSince(start), 5.0) << c.name;
+    }
+}
