@@ -24,15 +24,29 @@ constexpr uint16_t FOF_NOCONFIRMATION = 0x10;
 constexpr uint16_t FOF_WANTMAPPINGHANDLE = 0x20;  // always cleared
 
 // Copies, moves, deletes or renames `sources`. `dests` is one destination
-// folder for all sources, or one destination per source. True only when
-// every file was handled.
+// folder for all sources, or one destination per source; a destination that
+// ends in '/' or is an existing folder receives the source under its own
+// name, any other is the source's new path. True only when every file was
+// handled; the others are still done.
+//
+// Copy replaces existing files, creates missing folders and copies folders
+// with their content (links inside are copied as links). Move renames, and
+// across file systems copies and then removes the source, only when the copy
+// was complete. Copy or move onto itself (or of a folder into itself) fails
+// and leaves the source as it was. Delete ignores `dests`, is final, never
+// follows a link, and refuses an empty path, "/" and the home folder (and the
+// folders above it). Rename takes one new path per source and never replaces.
+// Nothing is ever shown or asked, whatever `flags` hold.
 bool ShellFileOperation(const std::vector<std::string>& sources, const std::vector<std::string>& dests,
                         int operation, uint16_t flags);
 
-// Runs `program` with `args` (no shell; each argument is passed as it is)
-// and waits for it, calling `pump` while it runs. When `cancel` returns true
-// the process is ended. Returns its exit code, or -1 when it could not be
-// started (or was ended through `cancel`).
+// Runs `program` (a path, or a name looked up in PATH) with `args` (no shell;
+// each argument is passed as it is) and waits for it, calling `pump` and
+// `cancel` every few milliseconds while it runs. The child runs hidden: no
+// input, output discarded. When `cancel` returns true the child and its own
+// processes are ended. Returns its exit code (128 + the signal number when a
+// signal ended it), or -1 when it could not be started or was ended through
+// `cancel`.
 int RunAndWait(const std::string& program, const std::vector<std::string>& args,
                const platform::MessagePump& pump, const std::function<bool()>& cancel = {});
 
@@ -40,7 +54,8 @@ int RunAndWait(const std::string& program, const std::vector<std::string>& args,
 class TFileInfo {
 public:
     explicit TFileInfo(std::string fileName);
-    // Size in bytes (64-bit), or -1 when the file is not found.
+    // Size in bytes (64-bit; links are followed), 0 for a folder, or -1 when
+    // the file is not found.
     int64_t GetSize() const;
 
 private:

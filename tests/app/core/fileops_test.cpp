@@ -237,7 +237,9 @@ TEST(ShellFileOperation, DeleteNeverFollowsLinks) {
     dir.Write("tree/ro/b.txt", "b");
     fs::create_symlink(outside.path(), dir / "tree/out");
     fs::create_symlink(keep, dir / "tree/file-link");
+    dir.Write("tree/locked/c.txt", "c");
     ASSERT_EQ(chmod((dir / "tree/ro").c_str(), 0555), 0);
+    ASSERT_EQ(chmod((dir / "tree/locked").c_str(), 0), 0);
 
     ASSERT_TRUE(Delete({dir / "tree"}));
     EXPECT_FALSE(Exists(dir / "tree"));
