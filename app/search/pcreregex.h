@@ -110,7 +110,7 @@ public:
     const std::u16string& TranslatedPattern() const;
 
 private:
-    struct Compiled;
+    struct Code;
     void Reset();
     bool Run(size_t start);
 
@@ -121,7 +121,7 @@ private:
     bool hasMatch_ = false;
     size_t nextStart_ = 0;
     std::vector<size_t> groups_;  // pairs of offsets of the current match (start, end), SIZE_MAX when unset
-    std::unique_ptr<Compiled> compiled_;
+    std::unique_ptr<Code> compiled_;
 };
 
 // Maps 8-bit code-page bytes to 16-bit code units (into `out`, resized).
