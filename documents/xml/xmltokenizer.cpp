@@ -1,0 +1,352 @@
+#include "xml/xmltokenizer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "text/cp1252.h"
+
+namespace documents {
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Bytes that end a tag or attribute name.
+// Bytes that may begin a tag name: a '<' before anything else is text.
+bool StartsName(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_' || b == ':' || b >= 0x80;
+}
+
+bool EndsName(char c) { return IsSpace(c) || c == '/' || c == '>' || c == '<' || c == '=' || c == '"' || c == '\''; }
+
+size_t Find(std::string_view s, size_t from, std::string_view what) {
+    const size_t at = s.find(what, from);
+    return at == std::string_view::npos ? s.size() : at;
+}
+
+bool StartsWith(std::string_view s, size_t at, std::string_view prefix) {
+    return s.size() - at >= prefix.size() && s.compare(at, prefix.size(), prefix) == 0;
+}
+
+std::string UpperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return out;
+}
+
+// The encoding named in a leading XML declaration; empty when there is none.
+std::string DeclaredEncoding(std::string_view s) {
+    size_t p = 0;
+    while (p < s.size() && IsSpace(s[p])) ++p;
+    if (!StartsWith(s, p, "<?xml")) return {};
+    const size_t end = Find(s, p, "?>");
+    const std::string_view decl = s.substr(p, end - p);
+    const size_t key = decl.find("encoding");
+    if (key == std::string_view::npos) return {};
+    size_t q = key + 8;
+    while (q < decl.size() && IsSpace(decl[q])) ++q;
+    if (q >= decl.size() || decl[q] != '=') return {};
+    ++q;
+    while (q < decl.size() && IsSpace(decl[q])) ++q;
+    if (q >= decl.size() || (decl[q] != '"' && decl[q] != '\'')) return {};
+    const char quote = decl[q];
+    const size_t close = decl.find(quote, q + 1);
+    if (close == std::string_view::npos) return {};
+    return UpperAscii(decl.substr(q + 1, close - q - 1));
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD, an odd last byte
+// is dropped.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size());
+    const size_t units = bytes.size() / 2;
+    const auto unit = [&](size_t i) -> char16_t {
+        const auto a = static_cast<unsigned char>(bytes[2 * i]);
+        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        return static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    };
+    for (size_t i = 0; i < units; ++i) {
+        const char16_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+            const char16_t v = unit(i + 1);
+            if (v >= 0xDC00 && v <= 0xDFFF) {
+                AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (v - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? char32_t{0xFFFD} : char32_t{u});
+    }
+    return out;
+}
+
+std::string SingleByteToUtf8(std::string_view bytes, bool windows1252) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        AppendUtf8(out, windows1252 ? platform::AnsiToWideChar(b) : char16_t{b});
+    }
+    return out;
+}
+
+}  // namespace
+
+XmlTokenizer::XmlTokenizer(std::string_view bytes, XmlEntitySet entities) : entities_(entities) {
+    const auto at = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100u; };
+    if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
+        text_ = bytes.substr(3);
+    } else if (at(0) == 0xFF && at(1) == 0xFE) {
+        encoding_ = XmlEncoding::Utf16LE;
+        storage_ = Utf16ToUtf8(bytes.substr(2), false);
+    } else if (at(0) == 0xFE && at(1) == 0xFF) {
+        encoding_ = XmlEncoding::Utf16BE;
+        storage_ = Utf16ToUtf8(bytes.substr(2), true);
+    } else if (at(0) == '<' && at(1) == 0 && at(2) == '?' && at(3) == 0) {
+        encoding_ = XmlEncoding::Utf16LE;
+        storage_ = Utf16ToUtf8(bytes, false);
+    } else if (at(0) == 0 && at(1) == '<' && at(2) == 0 && at(3) == '?') {
+        encoding_ = XmlEncoding::Utf16BE;
+        storage_ = Utf16ToUtf8(bytes, true);
+    } else {
+        const std::string declared = DeclaredEncoding(bytes.substr(0, std::min<size_t>(bytes.size(), 1024)));
+        if (declared == "ISO-8859-1" || declared == "ISO_8859-1" || declared == "LATIN1" || declared == "L1") {
+            encoding_ = XmlEncoding::Latin1;
+            storage_ = SingleByteToUtf8(bytes, false);
+        } else if (declared == "WINDOWS-1252" || declared == "CP1252") {
+            encoding_ = XmlEncoding::Windows1252;
+            storage_ = SingleByteToUtf8(bytes, true);
+        } else {
+            text_ = bytes;  // UTF-8, also for any encoding not known here
+        }
+    }
+    if (encoding_ != XmlEncoding::Utf8) text_ = storage_;
+}
+
+bool XmlTokenizer::Next(XmlToken& token) {
+    token.type = XmlTokenType::None;
+    token.name = {};
+    token.raw = {};
+    token.attributes.clear();
+    token.selfClosing = false;
+    const std::string_view s = text_;
+    while (pos_ < s.size()) {
+        if (s[pos_] != '<') {
+            ScanText(token);
+            return true;
+        }
+        if (StartsWith(s, pos_, "<!--")) {
+            ScanDelimited(token, XmlTokenType::Comment, 4, "-->");
+            return true;
+        }
+        if (StartsWith(s, pos_, "<![CDATA[")) {
+            ScanDelimited(token, XmlTokenType::CData, 9, "]]>");
+            return true;
+        }
+        if (StartsWith(s, pos_, "<!")) {
+            SkipDeclaration();
+            continue;
+        }
+        if (StartsWith(s, pos_, "<?")) {
+            ScanProcessingInstruction(token);
+            return true;
+        }
+        if (StartsWith(s, pos_, "</")) {
+            ScanEndTag(token);
+            return true;
+        }
+        if (pos_ + 1 < s.size() && StartsName(s[pos_ + 1])) {
+            ScanStartTag(token);
+            return true;
+        }
+        // A '<' that starts no markup is text.
+        ScanText(token);
+        return true;
+    }
+    return false;
+}
+
+void XmlTokenizer::ScanText(XmlToken& token) {
+    const std::string_view s = text_;
+    const size_t start = pos_;
+    // The text begins at pos_ even when that is a stray '<'.
+    const void* hit = std::memchr(s.data() + start + 1, '<', s.size() - start - 1);
+    pos_ = hit == nullptr ? s.size() : static_cast<size_t>(static_cast<const char*>(hit) - s.data());
+    token.type = XmlTokenType::Text;
+    token.raw = s.substr(start, pos_ - start);
+}
+
+void XmlTokenizer::ScanDelimited(XmlToken& token, XmlTokenType type, size_t open, std::string_view close) {
+    const std::string_view s = text_;
+    const size_t start = pos_ + open;
+    const size_t end = Find(s, start, close);
+    token.type = type;
+    token.raw = s.substr(start, end - start);
+    pos_ = end == s.size() ? end : end + close.size();
+}
+
+void XmlTokenizer::ScanProcessingInstruction(XmlToken& token) {
+    const std::string_view s = text_;
+    size_t q = pos_ + 2;
+    const size_t nameStart = q;
+    while (q < s.size() && !IsSpace(s[q]) && s[q] != '?' && s[q] != '>') ++q;
+    const size_t end = Find(s, q, "?>");
+    token.type = XmlTokenType::ProcessingInstruction;
+    token.name = s.substr(nameStart, q - nameStart);
+    while (q < end && IsSpace(s[q])) ++q;
+    token.raw = s.substr(q, end - q);
+    pos_ = end == s.size() ? end : end + 2;
+}
+
+void XmlTokenizer::SkipDeclaration() {
+    // "<!DOCTYPE ...>" with an internal subset in brackets, whose quoted
+    // strings and comments may hold '>' and brackets.
+    const std::string_view s = text_;
+    size_t q = pos_ + 2;
+    int depth = 0;
+    while (q < s.size()) {
+        const char c = s[q];
+        if (c == '"' || c == '\'') {
+            const size_t close = s.find(c, q + 1);
+            q = close == std::string_view::npos ? s.size() : close + 1;
+        } else if (depth > 0 && StartsWith(s, q, "<!--")) {
+            const size_t close = Find(s, q + 4, "-->");
+            q = close == s.size() ? close : close + 3;
+        } else if (c == '[') {
+            ++depth;
+            ++q;
+        } else if (c == ']') {
+            if (depth > 0) --depth;
+            ++q;
+        } else if (c == '>' && depth == 0) {
+            ++q;
+            break;
+        } else {
+            ++q;
+        }
+    }
+    pos_ = q;
+}
+
+void XmlTokenizer::ScanEndTag(XmlToken& token) {
+    const std::string_view s = text_;
+    size_t q = pos_ + 2;
+    const size_t nameStart = q;
+    while (q < s.size() && !EndsName(s[q])) ++q;
+    token.type = XmlTokenType::EndTag;
+    token.name = s.substr(nameStart, q - nameStart);
+    while (q < s.size() && s[q] != '>' && s[q] != '<') ++q;
+    pos_ = q < s.size() && s[q] == '>' ? q + 1 : q;
+}
+
+void XmlTokenizer::ScanStartTag(XmlToken& token) {
+    const std::string_view s = text_;
+    const size_t n = s.size();
+    size_t q = pos_ + 1;
+    const size_t nameStart = q;
+    while (q < n && !EndsName(s[q])) ++q;
+    token.type = XmlTokenType::StartTag;
+    token.name = s.substr(nameStart, q - nameStart);
+    for (;;) {
+        while (q < n && IsSpace(s[q])) ++q;
+        if (q >= n) break;
+        const char c = s[q];
+        if (c == '>') {
+            ++q;
+            break;
+        }
+        if (c == '/') {
+            if (q + 1 < n && s[q + 1] == '>') {
+                token.selfClosing = true;
+                q += 2;
+                break;
+            }
+            ++q;
+            continue;
+        }
+        if (c == '<') break;  // an unclosed tag: the '<' begins the next token
+        if (c == '"' || c == '\'') {
+            // A stray quoted string where a name should be.
+            const size_t close = s.find(c, q + 1);
+            q = close == std::string_view::npos ? n : close + 1;
+            continue;
+        }
+        if (c == '=') {
+            ++q;
+            continue;
+        }
+        const size_t attrStart = q;
+        while (q < n && !EndsName(s[q])) ++q;
+        XmlAttribute attr;
+        attr.name = s.substr(attrStart, q - attrStart);
+        size_t r = q;
+        while (r < n && IsSpace(s[r])) ++r;
+        if (r < n && s[r] == '=') {
+            ++r;
+            while (r < n && IsSpace(s[r])) ++r;
+            if (r < n && (s[r] == '"' || s[r] == '\'')) {
+                const char quote = s[r];
+                const size_t close = s.find(quote, r + 1);
+                if (close != std::string_view::npos) {
+                    attr.rawValue = s.substr(r + 1, close - r - 1);
+                    q = close + 1;
+                } else {
+                    // No closing quote: the value ends with the tag.
+                    size_t e = r + 1;
+                    while (e < n && s[e] != '>') ++e;
+                    attr.rawValue = s.substr(r + 1, e - r - 1);
+                    q = e;
+                }
+            } else {
+                size_t e = r;
+                while (e < n && !IsSpace(s[e]) && s[e] != '>' && s[e] != '<') ++e;
+                attr.rawValue = s.substr(r, e - r);
+                q = e;
+            }
+        }
+        token.attributes.push_back(attr);
+    }
+    pos_ = q;
+}
+
+void XmlTokenizer::AppendText(const XmlToken& token, std::u16string& out) const {
+    AppendXmlText(out, token.raw, token.type == XmlTokenType::Text ? entities_ : XmlEntitySet::None);
+}
+
+std::u16string XmlTokenizer::Text(const XmlToken& token) const {
+    std::u16string out;
+    AppendText(token, out);
+    return out;
+}
+
+void XmlTokenizer::AppendValue(const XmlAttribute& attribute, std::u16string& out) const {
+    AppendXmlText(out, attribute.rawValue, entities_);
+}
+
+std::u16string XmlTokenizer::Value(const XmlAttribute& attribute) const {
+    std::u16string out;
+    AppendValue(attribute, out);
+    return out;
+}
+
+}  // namespace documents

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "xml/xmlreader.h"
+#include "xml/xmltext.h"
+#include "xml/xmltokenizer.h"
+
+using namespace documents;
+
+namespace {
+
+// The token stream in a compact form: S(name a=v) E(name) T(text) C(...) P(target).
+std::string Dump(std::string_view bytes, XmlEntitySet entities = XmlEntitySet::Xml) {
+    XmlTokenizer tok(bytes, entities);
+    XmlToken t;
+    std::string out;
+    while (tok.Next(t)) {
+        switch (t.type) {
+            case XmlTokenType::StartTag:
+                out += "S(" + std::string(t.name);
+                for (const auto& a : t.attributes) out += " " + std::string(a.name) + "=" + std::string(a.rawValue);
+                out += t.selfClosing ? "/)" : ")";
+                break;
+            case XmlTokenType::EndTag: out += "E(" + std::string(t.name) + ")"; break;
+            case XmlTokenType::Text: out += "T(" + std::string(t.raw) + ")"; break;
+            case XmlTokenType::CData: out += "D(" + std::string(t.raw) + ")"; break;
+            case XmlTokenType::Comment: out += "C(" + std::string(t.raw) + ")"; break;
+            case XmlTokenType::ProcessingInstruction: out += "P(" + std::string(t.name) + ")"; break;
+            case XmlTokenType::None: out += "?"; break;
+        }
+    }
+    return out;
+}
+
+std::string Events(std::string_view bytes) {
+    XmlReader r(bytes);
+    std::string out;
+    for (;;) {
+        switch (r.Next()) {
+            case XmlEvent::StartElement: out += "<" + std::string(r.Name()) + ">"; break;
+            case XmlEvent::EndElement: out += "</" + std::string(r.Name()) + ">"; break;
+            case XmlEvent::Text: out += std::string(r.RawText()); break;
+            case XmlEvent::Comment: out += "#"; break;
+            case XmlEvent::EndOfDocument: return out;
+        }
+    }
+}
+
+template <size_t N>
+std::string Bytes(const char (&s)[N]) {
+    return std::string(s, N - 1);
+}
+
+}  // namespace
+
+TEST(XmlTokenizer, MarkupKinds) {
+    struct Case {
+        const char* in;
+        const char* tokens;
+    } cases[] = {
+        {"<?xml version=\"1.0\"?><a x=\"1\" y='2'>t</a>", "P(xml)S(a x=1 y=2)T(t)E(a)"},
+        {"<a/><b />", "S(a/)S(b/)"},
+        {"<!-- a -- b --><a/>", "C( a -- b )S(a/)"},
+        {"<!--x-->-->", "C(x)T(-->)"},  // a comment ends at the first "-->"
+        {"<a><![CDATA[<b>&amp;]]></a>", "S(a)D(<b>&amp;)E(a)"},
+        {"<!DOCTYPE d [<!ENTITY e \"a>b\"> <!-- ] > --> ]><d>&e;</d>", "S(d)T(&e;)E(d)"},
+        {"<!DOCTYPE html><p>x</p>", "S(p)T(x)E(p)"},
+        {"a < b <3 <", "T(a )T(< b )T(<3 )T(<)"},
+        {"<a b=c d>", "S(a b=c d=)"},
+        {"<a x=\"1>", "S(a x=1)"},  // an unclosed quote ends with the tag
+        {"<a/<b>", "S(a)S(b)"},
+        {"</a x>t", "E(a)T(t)"},
+        {"<a", "S(a)"},
+        {"<!--", "C()"},
+        {"<?pi", "P(pi)"},
+        {"<![CDATA[x", "D(x)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Dump(c.in), c.tokens) << c.in;
+}
+
+TEST(XmlTokenizer, HostileInputAlwaysEnds) {
+    // Random markup fragments: every call must consume input and end.
+    const std::string alphabet[] = {"<", ">", "/", "!", "--", "?", "[", "]", "\"", "'", "=", "a", " ",
+                                    "&", ";", "<![CDATA[", "]]>", "<!DOCTYPE", "<?", "?>", "\xC3", "\0"};
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::string in;
+        const int pieces = static_cast<int>(rng() % 40);
+        for (int k = 0; k < pieces; ++k) in += alphabet[rng() % std::size(alphabet)];
+        XmlTokenizer tok(in);
+        XmlToken t;
+        size_t last = 0;
+        int steps = 0;
+        while (tok.Next(t)) {
+            ASSERT_GT(tok.Position(), last) << in;
+            last = tok.Position();
+            ASSERT_LE(++steps, static_cast<int>(in.size()) + 1);
+            tok.Text(t);
+        }
+        Events(in);
+    }
+}
+
+TEST(XmlText, ReferencesAreDecodedOnce) {
+    struct Case {
+        const char* raw;
+        std::u16string xml;
+        std::u16string html;
+    } cases[] = {
+        {"&amp;lt;", u"&lt;", u"&lt;"},
+        {"&lt;&gt;&quot;&apos;", u"<>\"'", u"<>\"'"},
+        {"Caf&#233; &#xE9;&#XE9;", u"Caf\u00e9 \u00e9\u00e9", u"Caf\u00e9 \u00e9\u00e9"},
+        {"&#x1F600;", u"\U0001F600", u"\U0001F600"},
+        {"&eacute;&nbsp;&mdash;&Omega;", u"&eacute;&nbsp;&mdash;&Omega;", u"\u00e9\u00a0\u2014\u03a9"},
+        {"&unknown; & b &#; &#x; &#0; &#xD800; &#x110000; &amp", u"&unknown; & b &#; &#x; &#0; &#xD800; &#x110000; &amp",
+         u"&unknown; & b &#; &#x; &#0; &#xD800; &#x110000; &amp"},
+        {"&&amp;", u"&&", u"&&"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecodeXmlText(c.raw, XmlEntitySet::Xml), c.xml) << c.raw;
+        EXPECT_EQ(DecodeXmlText(c.raw, XmlEntitySet::Html), c.html) << c.raw;
+    }
+    EXPECT_EQ(DecodeXmlText("&amp;", XmlEntitySet::None), u"&amp;");
+}
+
+TEST(XmlText, LenientUtf8) {
+    std::u16string out;
+    // 2-, 3- and 4-byte sequences; a lone E9 and a cut sequence keep their
+    // Windows-1252 characters; 0x80 is the euro sign there.
+    AppendUtf8Lenient(out, "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xE9t \x80 \xE2\x82");
+    EXPECT_EQ(out, u"\u00e9 \u20ac \U0001F600 \u00e9t \u20ac \u00e2\u201a");
+}
+
+TEST(XmlTokenizer, EncodingFromMarkDeclarationOrDefault) {
+    const auto text = [](std::string_view bytes) {
+        XmlTokenizer tok(bytes);
+        XmlToken t;
+        std::u16string out;
+        while (tok.Next(t))
+            if (t.type == XmlTokenType::Text) tok.AppendText(t, out);
+        return out;
+    };
+    EXPECT_EQ(text("\xEF\xBB\xBF<a>Caf\xC3\xA9</a>"), u"Caf\u00e9");
+    EXPECT_EQ(text("<a>Caf\xC3\xA9</a>"), u"Caf\u00e9");
+    EXPECT_EQ(text("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>Caf\xC3\xA9</a>"), u"Caf\u00e9");
+    EXPECT_EQ(text("<?xml version='1.0' encoding='iso-8859-1'?><a>Caf\xE9 \x80</a>"), u"Caf\u00e9 \u0080");
+    EXPECT_EQ(text("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80</a>"), u"\u20ac");
+    EXPECT_EQ(text("<?xml version=\"1.0\" encoding=\"x-unknown\"?><a>Caf\xC3\xA9</a>"), u"Caf\u00e9");
+    EXPECT_EQ(text(Bytes("\xFF\xFE<\0a\0>\0\xE9\0=\xD8\x00\xDE<\0/\0a\0>\0")), u"\u00e9\U0001F600");
+    EXPECT_EQ(text(Bytes("\xFE\xFF\0<\0a\0>\0\xE9\0<\0/\0a\0>")), u"\u00e9");
+    EXPECT_EQ(text(Bytes("<\0?\0x\0?\0>\0<\0a\0>\0z\0")), u"z");
+}
+
+TEST(XmlReader, EndTagsAreBalanced) {
+    struct Case {
+        const char* in;
+        const char* events;
+    } cases[] = {
+        {"<a><b>x</b>y</a>", "<a><b>x</b>y</a>"},
+        {"<a><b>x</a>y", "<a><b>x</b></a>y"},        // closes the inner one too
+        {"<a>x</c>y</a>", "<a>xy</a>"},               // matches nothing: ignored
+        {"<a><b>", "<a><b></b></a>"},                 // closed at the end
+        {"<a/>t<b></b>", "<a></a>t<b></b>"},
+        {"<a><!--c-->t</a>", "<a>#t</a>"},
+        {"<a/<b>", "<a><b></b></a>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Events(c.in), c.events) << c.in;
+}
+
+TEST(XmlReader, ExternalEntitiesAreNeitherLoadedNorExpanded) {
+    const char* in =
+        "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">"
+        "<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]><r a=\"&x;\">&x;&b;</r>";
+    XmlReader r(in);
+    std::u16string text, attr;
+    for (XmlEvent e; (e = r.Next()) != XmlEvent::EndOfDocument;) {
+        if (e == XmlEvent::StartElement) attr = r.AttributeValue("a");
+        if (e == XmlEvent::Text) r.AppendText(text);
+    }
+    EXPECT_EQ(text, u"&x;&b;");
+    EXPECT_EQ(attr, u"&x;");
+}
