@@ -18,9 +18,9 @@ std::string Pad(int value, int width) {
     return s;
 }
 
-// Simple lower-casing for the scripts names are mostly written in; it does
-// not depend on the C library's locale, so the order is the same everywhere.
-char32_t Fold(char32_t c) {
+}  // namespace
+
+char32_t FoldCase(char32_t c) {
     if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
     if (c >= 0x100 && c <= 0x137 && c % 2 == 0) return c + 1;
@@ -34,7 +34,6 @@ char32_t Fold(char32_t c) {
     return c;
 }
 
-// Next code point of a UTF-8 string; malformed bytes count as Windows-1252.
 char32_t NextCodePoint(std::string_view s, size_t& i) {
     char32_t cp = 0;
     const size_t len = DecodeUtf8Char(s, i, cp);
@@ -46,8 +45,6 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
     }
     return cp;
 }
-
-}  // namespace
 
 const LocaleInfo& Locale() { return Current(); }
 
@@ -118,8 +115,8 @@ int DefaultCollate(std::string_view a, std::string_view b) {
     size_t i = 0;
     size_t j = 0;
     while (i < a.size() && j < b.size()) {
-        const char32_t ca = Fold(NextCodePoint(a, i));
-        const char32_t cb = Fold(NextCodePoint(b, j));
+        const char32_t ca = FoldCase(NextCodePoint(a, i));
+        const char32_t cb = FoldCase(NextCodePoint(b, j));
         if (ca != cb) return ca < cb ? -1 : 1;
     }
     if (i < a.size()) return 1;

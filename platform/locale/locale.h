@@ -51,6 +51,14 @@ std::string FormatDateTime(std::string_view picture, const DateTime& dt);
 // ordered by their bytes, so the order is total and stable.
 int CompareNames(std::string_view a, std::string_view b);
 
+// Simple lower-casing of the scripts names are mostly written in (Latin,
+// Greek, Cyrillic); the same in every locale.
+char32_t FoldCase(char32_t c);
+
+// The next code point of UTF-8 text at s[i], advancing i; a malformed byte
+// stands for itself as Windows-1252.
+char32_t NextCodePoint(std::string_view s, size_t& i);
+
 // The built-in collation: Unicode-aware simple case folding over UTF-8, then
 // code points. Used when the locale sets none.
 int DefaultCollate(std::string_view a, std::string_view b);
