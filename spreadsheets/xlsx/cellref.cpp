@@ -1,0 +1,31 @@
+#include "xlsx/cellref.h"
+
+#include <cstdint>
+#include <string>
+
+#include "model/columnletters.h"
+
+namespace sheets {
+
+void ParseCellRef(std::u16string_view ref, int& row, int& column) {
+    size_t i = 0;
+    while (i < ref.size() && (ref[i] == u'"' || ref[i] == u'\'')) ++i;
+    std::string letters;
+    // Past three letters no column can be within the limit; the count only
+    // needs to show that.
+    while (i < ref.size() && ref[i] >= u'A' && ref[i] <= u'Z') {
+        if (letters.size() < 4) letters += static_cast<char>(ref[i]);
+        ++i;
+    }
+    int64_t number = 0;
+    bool tooLarge = false;
+    while (i < ref.size() && ref[i] >= u'0' && ref[i] <= u'9') {
+        if (!tooLarge) number = number * 10 + (ref[i] - u'0');
+        if (number > kXlsxRowLimit) tooLarge = true;
+        ++i;
+    }
+    row = tooLarge ? -1 : static_cast<int>(number) - 1;
+    column = ColumnLettersToIndex(letters, kXlsxColumnLimit);
+}
+
+}  // namespace sheets

@@ -1,0 +1,62 @@
+// The .xlsx reader: an Office Open XML workbook into the spreadsheet model,
+// one sheet per worksheet named in the workbook, each cell with its cached
+// value.
+//
+// Values: a shared string (its runs joined), an inline string, or the text
+// of the cell's "v" element as written; a number whose style names a date
+// format becomes a date-time (the 1904 date system honoured). Worksheets
+// are found through the workbook's relationships, else by position
+// ("xl/worksheets/sheet<n>.xml"). Formulas, comments, merged cells and the
+// rest of the package are not read.
+//
+// Limits: columns past SR (512) and rows past 1,048,576 are dropped; the
+// ZIP member reader bounds every part's size and the XML tree its items.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "excelbase/customexcel.h"
+#include "model/variant.h"
+
+namespace documents {
+class TZipArchive;
+}
+
+namespace sheets {
+
+class TLVXMLEngine;
+
+class TMSExcelX : public TCustomMSExcel {
+public:
+    TMSExcelX();
+
+    void LoadFromFile(const std::string& fileName) override;
+    void LoadFromStream(std::istream& stream) override;
+
+    // 0, or 1462 when the workbook counts dates from 1904.
+    double DateBase = 0;
+
+private:
+    struct SheetPart {
+        std::u16string name;
+        std::string relationId;
+    };
+
+    void ReadProperties(documents::TZipArchive& zip, const char* partName);
+    std::vector<SheetPart> ReadWorkbook(documents::TZipArchive& zip);
+    void ReadSheetNamesFromTitles(documents::TZipArchive& zip);
+    void ReadSharedStrings(documents::TZipArchive& zip);
+    void ReadStyles(documents::TZipArchive& zip);
+    std::string WorksheetPart(documents::TZipArchive& zip, const std::string& relationId, int index);
+    void ReadSheet(int sheetNo, const std::string& data);
+    void EmitCell(int sheetNo, int row, int column, const std::u16string& type, int formatIndex,
+                  std::u16string& value);
+
+    // The shared strings as reported into the model: one buffer per string,
+    // so the model keeps one copy however many cells show it.
+    std::vector<Variant> sharedValues_;
+};
+
+}  // namespace sheets

@@ -1,0 +1,19 @@
+// Test helpers: a workbook written out as "Sheet!A1=text" lines, and a
+// reader loaded from bytes.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "model/spreadsheetfile.h"
+
+namespace sheettest {
+
+// Every stored cell of every sheet as "Caption!B3" -> UTF-8 text, with the
+// value's type appended for the non-string ones (":dt", ":int", ...).
+std::map<std::string, std::string> Dump(sheets::TSpreadSheetFile& reader);
+
+// Captions of the sheets, joined with "|".
+std::string Captions(sheets::TSpreadSheetFile& reader);
+
+}  // namespace sheettest
