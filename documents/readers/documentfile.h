@@ -1,0 +1,13 @@
+// Opening a document file for a reader.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+namespace documents {
+
+// Opens `path` for binary reading; raises EDocumentError "Cannot open file
+// <path>." when that fails.
+void OpenDocumentFile(const std::string& path, std::ifstream& stream);
+
+}  // namespace documents

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "readers/docxreader.h"
+#include "readertest.h"
+
+using documents::TMSWordXDocument;
+using readertest::Read;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const char* kDocumentOpen =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<w:document xmlns:w=\"w\" xmlns:m=\"m\" xmlns:mc=\"mc\"><w:body>";
+const char* kDocumentClose = "</w:body></w:document>";
+
+std::string Docx(const testsupport::TempDir& dir, const std::string& body,
+                 std::vector<ziptest::Member> more = {}) {
+    more.insert(more.begin(), {.name = "word/document.xml", .data = kDocumentOpen + body + kDocumentClose});
+    return readertest::WriteZip(dir, "t.docx", more);
+}
+
+}  // namespace
+
+TEST(DocxReader, RealDocumentFromLibreOffice) {
+    TMSWordXDocument reader;
+    EXPECT_EQ(Read(reader, readertest::DataFile("sample.docx")),
+              (Lines{"Chapter Crème Brûlée", "First paragraph about the Café in Zürich.",
+                     "A bold word and more text after it.", "Left\tRight and two  spaces.",
+                     "Line one line two with a link here.", "Noted sentence ends here.", "Cell Ærø", "Cell two",
+                     "List item résumé", "Quote: \"quoted\" & <angle> done"}));
+    EXPECT_NE(reader.Lines.GetAnsiText().find("Caf\xE9 in Z\xFCrich."), std::string::npos);
+    const auto footnotes = readertest::Utf8Lines(reader.Footnotes);
+    EXPECT_NE(std::find(footnotes.begin(), footnotes.end(), "\tFootnote naïve text."), footnotes.end());
+}
+
+TEST(DocxReader, ParagraphLineRules) {
+    struct Case {
+        const char* what;
+        std::string body;
+        Lines lines;
+    } cases[] = {
+        {"runs, a tab, an empty paragraph",
+         "<w:p><w:r><w:t>a</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>b</w:t></w:r></w:p><w:p/>"
+         "<w:p><w:r><w:t>c</w:t></w:r></w:p>",
+         {"a\tb", "c"}},
+        {"tab stops give nothing",
+         "<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"1\"/></w:tabs></w:pPr><w:r><w:t>x</w:t></w:r></w:p>",
+         {"x"}},
+        {"table cells",
+         "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>one</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>two</w:t></w:r>"
+         "</w:p></w:tc></w:tr></w:tbl>",
+         {"one", "two"}},
+        {"a text box keeps the outer line whole; the fallback is not read twice",
+         "<w:p><w:r><w:t>before </w:t></w:r><w:r><mc:AlternateContent><mc:Choice><w:drawing><w:txbxContent>"
+         "<w:p><w:r><w:t>inner</w:t></w:r></w:p></w:txbxContent></w:drawing></mc:Choice><mc:Fallback><w:pict>"
+         "<w:txbxContent><w:p><w:r><w:t>inner</w:t></w:r></w:p></w:txbxContent></w:pict></mc:Fallback>"
+         "</mc:AlternateContent></w:r><w:r><w:t>after</w:t></w:r></w:p>",
+         {"before after", "inner"}},
+        {"field codes and deleted text give nothing; equations do",
+         "<w:p><w:r><w:instrText>PAGE</w:instrText></w:r><w:del><w:r><w:delText>gone</w:delText></w:r></w:del>"
+         "<w:r><w:t>kept </w:t></w:r><m:oMath><m:r><m:t>x=1</m:t></m:r></m:oMath></w:p>",
+         {"kept x=1"}},
+        {"quotes, a leading '>' and entities are kept as written, decoded once",
+         "<w:p><w:r><w:t>\"q\" </w:t><w:t>&gt;b &amp;lt; &#233;</w:t></w:r></w:p>", {"\"q\" >b &lt; é"}},
+        {"line breaks separate words", "<w:p><w:r><w:t>one</w:t><w:br/><w:t>two</w:t><w:cr/><w:t>3</w:t></w:r></w:p>",
+         {"one two 3"}},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir dir;
+        TMSWordXDocument reader;
+        EXPECT_EQ(Read(reader, Docx(dir, c.body)), c.lines) << c.what;
+    }
+}
+
+TEST(DocxReader, ContainerAndSignature) {
+    testsupport::TempDir dir;
+    TMSWordXDocument reader;
+    // Any local-header signature is accepted, whatever the flag bytes.
+    const std::string flagged = Docx(dir, "<w:p><w:r><w:t>flags</w:t></w:r></w:p>");
+    std::string bytes = testsupport::ReadFile(flagged);
+    bytes[6] = 0x08;
+    bytes[7] = 0x00;
+    EXPECT_EQ(Read(reader, dir.Write("flag.docx", bytes)), Lines{"flags"});
+
+    const std::string notZip = dir.Write("text.docx", "plain text, no container");
+    EXPECT_EQ(Read(reader, notZip), Lines{"error: File " + notZip + " is not valid MS Word document"});
+    EXPECT_EQ(reader.Lines.Count(), 1);  // the previous load's lines stay
+
+    EXPECT_EQ(Read(reader, readertest::WriteZip(dir, "empty.docx", {{.name = "other.xml", .data = "<x/>"}})), Lines{});
+
+    // A comment after the directory no longer hides the parts.
+    EXPECT_EQ(Read(reader, readertest::WriteZip(dir, "comment.docx",
+                                                {{.name = "word/document.xml",
+                                                  .data = std::string(kDocumentOpen) +
+                                                          "<w:p><w:r><w:t>found</w:t></w:r></w:p>" + kDocumentClose}},
+                                                {.comment = "saved by a tool that comments"})),
+              Lines{"found"});
+
+    const std::string bad = readertest::WriteZip(
+        dir, "crc.docx", {{.name = "word/document.xml", .data = "<w:p/>", .crc = 1}});
+    EXPECT_EQ(Read(reader, bad), Lines{"error: CRC Error in \"word/document.xml\"."});
+}
+
+TEST(DocxReader, SecondaryPartsAndPropertiesNeverFailTheLoad) {
+    testsupport::TempDir dir;
+    const std::string path = Docx(
+        dir, "<w:p><w:r><w:t>body</w:t></w:r></w:p>",
+        {{.name = "word/footnotes.xml", .data = "<w:p/>", .crc = 7},
+         {.name = "word/header1.xml", .data = "<w:hdr xmlns:w=\"w\"><w:p><w:r><w:t>head</w:t></w:r></w:p></w:hdr>"},
+         {.name = "docProps/core.xml",
+          .data = "<cp:coreProperties xmlns:cp=\"c\" xmlns:dc=\"d\" xmlns:dcterms=\"t\"><dc:title>T&amp;itle</dc:title>"
+                  "<dc:creator>Zoë</dc:creator><dcterms:created>2012-03-04T05:06:07Z</dcterms:created>"
+                  "</cp:coreProperties>"},
+         {.name = "docProps/app.xml",
+          .data = "<Properties><Pages>3</Pages><Words>x</Words><Application>Tool</Application></Properties>"}});
+    TMSWordXDocument reader;
+    EXPECT_EQ(Read(reader, path), Lines{"body"});
+    EXPECT_EQ(readertest::Utf8Lines(reader.Headers), Lines{"head"});
+    EXPECT_EQ(reader.Footnotes.Count(), 0);
+    const auto& info = reader.SummaryInformation;
+    EXPECT_EQ(info.Title, "T&itle");
+    EXPECT_EQ(info.Author, "Zo\xEB");
+    EXPECT_DOUBLE_EQ(info.Created, 40972.0 + 18367.0 / 86400.0);
+    EXPECT_EQ(info.PageCount, 3);
+    EXPECT_EQ(info.WordCount, 0);   // not a number
+    EXPECT_EQ(info.LineCount, 0);   // missing
+    EXPECT_EQ(info.AppName, "Tool");
+}
+
+TEST(DocxReader, SharedFixtures) {
+    REQUIRE_SHARED_FIXTURE(xxe, "docx/poi_ExternalEntityInText.docx");
+    TMSWordXDocument reader;
+    EXPECT_EQ(Read(reader, xxe), Lines{"Here should not be the POI web site: \"&testent;\""});
+
+    EXPECT_EQ(Read(reader, testsupport::SharedFixture("docx/tika_testWORD.docx")).at(0),
+              "Sample Word Document Title");
+    const auto sample = Read(reader, testsupport::SharedFixture("docx/poi_sample.docx"));
+    ASSERT_FALSE(sample.empty());
+    EXPECT_EQ(sample[0].rfind("Lorem ipsum dolor sit amet", 0), 0u) << sample[0];
+}

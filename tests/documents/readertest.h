@@ -1,0 +1,43 @@
+// Helpers for the reader tests: containers written into a scratch folder
+// and the lines of a reader as plain UTF-8 strings for readable failures.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/mswbase.h"
+#include "base/widestrings.h"
+#include "testsupport.h"
+#include "text/cp1252.h"
+#include "ziptestwriter.h"
+
+namespace readertest {
+
+// A fixture of tests/data/documents. The folder is compiled in, as the
+// test environment does not always carry it.
+inline std::string DataFile(const std::string& name) { return std::string(LORVANE_DOCUMENTS_TESTDATA "/") + name; }
+
+inline std::vector<std::string> Utf8Lines(const documents::TWideStrings& list) {
+    std::vector<std::string> out;
+    for (const auto& line : list.Entries()) out.push_back(platform::WideToUtf8(line));
+    return out;
+}
+
+// Runs the reader on `path`; the lines, or the error text as the only line
+// prefixed with "error: ".
+inline std::vector<std::string> Read(documents::TMSWBaseDocument& reader, const std::string& path) {
+    reader.SetFileName(path);
+    try {
+        reader.Execute();
+    } catch (const std::exception& e) {
+        return {std::string("error: ") + e.what()};
+    }
+    return Utf8Lines(reader.Lines);
+}
+
+inline std::string WriteZip(const testsupport::TempDir& dir, const std::string& name,
+                            const std::vector<ziptest::Member>& members, const ziptest::Options& options = {}) {
+    return dir.Write(name, ziptest::Build(members, options));
+}
+
+}  // namespace readertest
