@@ -1,0 +1,398 @@
+// The .doc reader on small documents built here, one fault or feature each.
+#include "msword/msworddocument.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/documenterror.h"
+#include "storage/storageerror.h"
+#include "testsupport.h"
+#include "wordbuilder.h"
+
+namespace {
+
+using documents::EDocumentError;
+using documents::TMSWordDocument;
+using wordtest::Clx;
+using wordtest::kCompressed;
+using wordtest::Utf16;
+
+// The Word stream used by most tests. At fcMin (0x400) the fallback text
+// "Hi\r" in UTF-16; elsewhere three pieces that the piece table strings
+// together as "Hello Wörld\r".
+wordtest::Fib BaseFib() {
+    wordtest::Fib f;
+    f.fcMin = 0x400;
+    f.fcMac = 0x406;
+    f.ccpText = 12;
+    return f;
+}
+std::vector<wordtest::Placed> BaseBody() {
+    return {{0x400, Utf16(u"Hi\r")}, {0x410, "Hello "}, {0x420, Utf16(u"Wörld")}, {0x430, "\r"}};
+}
+const std::vector<uint32_t> kCps = {0, 6, 11, 12};
+const std::vector<uint32_t> kFcs = {(0x410 * 2) | kCompressed, 0x420, (0x430 * 2) | kCompressed};
+
+std::string MakeWordStream(wordtest::Fib fib, const std::string& clx, std::vector<wordtest::Placed> body = BaseBody()) {
+    fib.lcbClx = static_cast<uint32_t>(clx.size());
+    return wordtest::WordStream(fib, body);
+}
+
+// Loads a file; returns the document text (the middle one of the three
+// lines) and checks the lines' shape.
+std::u16string TextOf(TMSWordDocument& doc, const std::string& path) {
+    doc.SetFileName(path);
+    doc.Execute();
+    EXPECT_EQ(doc.Lines.Count(), 3);
+    EXPECT_EQ(doc.Lines.Get(0), u"");
+    EXPECT_EQ(doc.Lines.Get(2), u"");
+    return doc.Lines.Get(1);
+}
+
+std::string ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(MSWordDocument, PieceTableAndItsFallbacks) {
+    const std::u16string pieces = u"Hello Wörld\r\n";
+    const std::u16string single = u"Hi\r\n";
+    std::vector<uint32_t> many(502), manyFcs(501, (0x410 * 2) | kCompressed);
+    for (uint32_t i = 0; i < many.size(); ++i) many[i] = i;
+    const std::string good = Clx(kCps, kFcs);
+    struct Case {
+        const char* what;
+        uint16_t flags;
+        std::vector<cfbtest::Node> tables;
+        std::u16string text;
+    };
+    const std::vector<Case> cases = {
+        {"pieces from 1Table", wordtest::kWhichTable, {cfbtest::StreamNode(u"1Table", good)}, pieces},
+        {"Prc entries before the piece table", wordtest::kWhichTable,
+         {cfbtest::StreamNode(u"1Table", Clx(kCps, kFcs, {"\x01\x02\x03", "", std::string(300, 'p')}))}, pieces},
+        {"flag clear takes 0Table although 1Table is there", 0,
+         {cfbtest::StreamNode(u"0Table", good), cfbtest::StreamNode(u"1Table", Clx({0, 2}, {kFcs[0]}))}, pieces},
+        {"flag clear and no 0Table", 0, {cfbtest::StreamNode(u"1Table", good)}, single},
+        {"no table stream", wordtest::kWhichTable, {}, single},
+        {"501 pieces are dropped", wordtest::kWhichTable, {cfbtest::StreamNode(u"1Table", Clx(many, manyFcs))}, single},
+        {"piece table runs past the table stream", wordtest::kWhichTable,
+         {cfbtest::StreamNode(u"1Table", good.substr(0, good.size() - 3))}, single},
+        {"Prc runs past the table stream", wordtest::kWhichTable,
+         {cfbtest::StreamNode(u"1Table", std::string("\x01\xFF\x7F" "abc", 6))}, single},
+        {"no Pcdt mark", wordtest::kWhichTable, {cfbtest::StreamNode(u"1Table", "\x07" + good)}, single},
+        {"Pcdt size below 4", wordtest::kWhichTable,
+         {cfbtest::StreamNode(u"1Table", std::string("\x02\x03\0\0\0", 5) + good)}, single},
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wordtest::Fib fib = BaseFib();
+        fib.flags = c.flags;
+        std::vector<cfbtest::Node> streams = c.tables;
+        streams.push_back(cfbtest::StreamNode(u"WordDocument", MakeWordStream(fib, good)));
+        const std::string path = dir / "t.doc";
+        wordtest::WriteDoc(path, streams);
+        TMSWordDocument doc;
+        EXPECT_EQ(TextOf(doc, path), c.text);
+        EXPECT_EQ(doc.DocVersion, 8);
+    }
+}
+
+TEST(MSWordDocument, PieceBoundsOutOfRange) {
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> cps;
+        std::vector<uint32_t> fcs;
+    };
+    const std::vector<Case> cases = {
+        {"a CP below the one before", {0, 6, 3}, {kFcs[0], kFcs[1]}},
+        {"piece starts past the stream", {0, 6}, {0x7FFFFF00}},
+        {"compressed piece starts past the stream", {0, 6}, {(0x1000 * 2) | kCompressed}},
+        {"piece runs past the stream", {0, 0x7FFFFFF0}, {kFcs[0]}},
+        {"piece's characters run past the stream", {0, 0x700}, {0x200}},
+        {"pieces hold more characters than the stream has bytes", {0, 0x7F0, 0xFE0}, {0x10, 0x10}},
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string clx = Clx(c.cps, c.fcs);
+        const std::string path = dir / "bad.doc";
+        wordtest::WriteDoc(path, {cfbtest::StreamNode(u"1Table", clx),
+                                  cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), clx))});
+        TMSWordDocument doc;
+        doc.Lines.Add(u"old");
+        doc.SetFileName(path);
+        EXPECT_EQ(ErrorOf([&] { doc.Execute(); }), "Piece Bounds out of range");
+        EXPECT_EQ(doc.Lines.Count(), 0);  // the earlier pieces are lost, nothing is added
+    }
+}
+
+// A two-byte piece that ends past the stream reads zeros there, which the
+// text mapping drops. A lone piece also stops once it has passed fcMac.
+TEST(MSWordDocument, SinglePieceReadingLimits) {
+    struct Case {
+        const char* what;
+        uint32_t fcMac;
+        std::u16string text;
+    };
+    const std::vector<Case> cases = {
+        {"runs past the stream", 0x800, u"ok"},
+        {"passes fcMac after one character", 0x7FC, u"o"},
+        {"starts after fcMac", 0x7F0, u""},
+    };
+    const std::string clx = Clx({0, 4}, {0x7FC});
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wordtest::Fib fib = BaseFib();
+        fib.fcMac = c.fcMac;
+        const std::string path = dir / "edge.doc";
+        wordtest::WriteDoc(path, {cfbtest::StreamNode(u"1Table", clx),
+                                  cfbtest::StreamNode(u"WordDocument", MakeWordStream(fib, clx, {{0x7FC, Utf16(u"ok")}}))});
+        TMSWordDocument doc;
+        EXPECT_EQ(TextOf(doc, path), c.text);
+    }
+}
+
+TEST(MSWordDocument, LanguageChoosesTheCodePage) {
+    struct Case {
+        uint16_t lid, lidFE, flags;
+        std::string bytes;
+        std::u16string text;
+    };
+    const std::vector<Case> cases = {
+        {0x0419, 0, wordtest::kWhichTable, "\xCF\xF0\xE8\xE2\xE5\xF2", u"Привет"},
+        {0x0408, 0, wordtest::kWhichTable, "\xE1\xE2\xE3", u"αβγ"},
+        {0x0409, 0x0411, wordtest::kWhichTable | wordtest::kFarEast, "\x93\xFA\x96\x7B", u"日本"},
+        {0x0411, 0x0409, wordtest::kWhichTable, "\x93\xFA\x96\x7B", u"日本"},
+        {0x0409, 0x0419, wordtest::kWhichTable, "caf\xE9", u"café"},
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lid);
+        const std::string clx = Clx({0, static_cast<uint32_t>(c.bytes.size())}, {(0x500 * 2) | kCompressed});
+        wordtest::Fib fib = BaseFib();
+        fib.fcMac = 0x600;  // a lone piece is read only up to fcMac
+        fib.lid = c.lid;
+        fib.lidFE = c.lidFE;
+        fib.flags = c.flags;
+        const std::string path = dir / "lang.doc";
+        wordtest::WriteDoc(path, {cfbtest::StreamNode(u"1Table", clx),
+                                  cfbtest::StreamNode(u"WordDocument", MakeWordStream(fib, clx, {{0x500, c.bytes}}))});
+        TMSWordDocument doc;
+        EXPECT_EQ(TextOf(doc, path), c.text);
+    }
+
+    // A handler may put another language in.
+    TMSWordDocument doc;
+    doc.OnGetDefaultLanguage = [](TMSWordDocument&, uint16_t& lang) { lang = 0x0419; };
+    EXPECT_EQ(TextOf(doc, dir / "lang.doc"), u"cafй");  // the same bytes read as Cyrillic
+    EXPECT_EQ(doc.GetCodePage(), 1251);
+}
+
+TEST(MSWordDocument, VersionTable) {
+    struct Case {
+        uint16_t wIdent, nFib;
+        int version;
+    };
+    const Case cases[] = {{0x37FE, 193, 5}, {0xA5DB, 45, 2}, {0xA5EC, 100, 2}, {0xA5DC, 101, 6}, {0xA5EC, 102, 8},
+                          {0xA5EC, 103, 0}, {0xA5DC, 104, 7}, {0xA5EC, 105, 8}, {0xA5EC, 193, 8}, {0xA5EC, 257, 8}};
+    for (const Case& c : cases) EXPECT_EQ(documents::WordVersionOf(c.wIdent, c.nFib), c.version) << c.nFib;
+}
+
+TEST(MSWordDocument, OlderLayoutsInAStorage) {
+    testsupport::TempDir dir;
+    {
+        // Word 6.0: no table stream, one piece read from fcMin through the
+        // language's code page; the unfilled half of the buffer is zeros.
+        wordtest::Fib fib;
+        fib.layout = wordtest::Layout::Word6;
+        fib.wIdent = 0xA5DC;
+        fib.nFib = 101;
+        fib.lid = 0x0419;
+        fib.flags = 0;
+        fib.fcMin = 0x300;
+        fib.fcMac = 0x307;
+        fib.ccpText = 7;
+        const std::string path = dir / "w6.doc";
+        wordtest::WriteDoc(path, {cfbtest::StreamNode(
+                                     u"WordDocument", wordtest::WordStream(fib, {{0x300, "\xCF\xF0\xE8\xE2\xE5\xF2\r"}}))});
+        TMSWordDocument doc;
+        EXPECT_EQ(TextOf(doc, path), u"Привет\r\n");
+        EXPECT_EQ(doc.DocVersion, 6);
+        EXPECT_EQ(doc.PieceCount(), 1u);
+    }
+    {
+        // nFib 103: the Word 97 FIB, text fcMin..fcMac as ANSI bytes.
+        wordtest::Fib fib;
+        fib.nFib = 103;
+        fib.fcMin = 0x400;
+        fib.fcMac = 0x409;
+        const std::string path = dir / "v0.doc";
+        wordtest::WriteDoc(path, {cfbtest::StreamNode(u"WordDocument",
+                                                      wordtest::WordStream(fib, {{0x400, "caf\xE9\x07\x07" "ab\r!!"}}))});
+        TMSWordDocument doc;
+        EXPECT_EQ(TextOf(doc, path), u"café\r\nab\r\n");
+        EXPECT_EQ(doc.DocVersion, 0);
+    }
+}
+
+TEST(MSWordDocument, PlainWordFiles) {
+    testsupport::TempDir dir;
+    wordtest::Fib fib;
+    fib.layout = wordtest::Layout::Word2;
+    fib.wIdent = 0xA5DB;
+    fib.nFib = 45;
+    fib.fcMin = 0x180;
+    fib.fcMac = 0x190;
+    const std::string word2 = wordtest::WordStream(fib, {{0x180, "Plain\x13 PAGE \x14" "7\x15\r"}}, 0x200);
+    const std::string path = dir.Write("w2.doc", word2);
+    TMSWordDocument doc;
+    EXPECT_EQ(TextOf(doc, path), u"Plain7\r\n");
+    EXPECT_EQ(doc.DocVersion, 2);
+
+    // fcMac past the end reads what is there.
+    fib.fcMac = 0x10000;
+    const std::string longer = dir.Write("w2b.doc", wordtest::WordStream(fib, {{0x180, "Plain\r"}}, 0x186));
+    EXPECT_EQ(TextOf(doc, longer), u"Plain\r\n");
+
+    const std::string other = dir.Write("x.doc", "PK\x03\x04 not a Word file");
+    doc.SetFileName(other);
+    EXPECT_EQ(ErrorOf([&] { doc.Execute(); }), "File " + other + " is not valid MS Word document");
+    EXPECT_EQ(doc.Lines.Get(1), u"Plain\r\n");  // a failed load leaves the lines
+
+    const std::string missing = dir / "missing.doc";
+    doc.SetFileName(missing);
+    EXPECT_EQ(ErrorOf([&] { doc.Execute(); }), "File " + missing + " is not found.");
+    const std::string tiny = dir.Write("tiny.doc", "\xDB");
+    doc.SetFileName(tiny);
+    EXPECT_EQ(ErrorOf([&] { doc.Execute(); }), "File " + tiny + " is not valid MS Word document");
+}
+
+TEST(MSWordDocument, StoragesWithoutText) {
+    testsupport::TempDir dir;
+    const std::string good = dir / "good.doc";
+    wordtest::WriteDoc(good, {cfbtest::StreamNode(u"1Table", Clx(kCps, kFcs)),
+                              cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), Clx(kCps, kFcs)))});
+    const std::string none = dir / "none.doc";
+    wordtest::WriteDoc(none, {cfbtest::StreamNode(u"Workbook", "x")});
+    const std::string empty = dir / "empty.doc";
+    wordtest::WriteDoc(empty, {cfbtest::StreamNode(u"WordDocument", "")});
+    wordtest::Fib locked = BaseFib();
+    locked.flags |= wordtest::kEncrypted;
+    const std::string encrypted = dir / "locked.doc";
+    wordtest::WriteDoc(encrypted, {cfbtest::StreamNode(u"WordDocument", MakeWordStream(locked, ""))});
+
+    TMSWordDocument doc;
+    EXPECT_EQ(TextOf(doc, good), u"Hello Wörld\r\n");
+    for (const std::string& p : {none, empty}) {
+        doc.SetFileName(p);
+        EXPECT_NO_THROW(doc.Execute());
+        EXPECT_EQ(doc.Lines.Get(1), u"Hello Wörld\r\n");  // no new text: the lines stay
+    }
+    doc.SetFileName(encrypted);
+    EXPECT_EQ(ErrorOf([&] { doc.Execute(); }), "Could not read the password protected file");
+    EXPECT_TRUE(doc.IsEncrypted());
+    EXPECT_EQ(doc.Lines.Get(1), u"Hello Wörld\r\n");
+}
+
+TEST(MSWordDocument, PropertySets) {
+    using wordtest::Le32;
+    using wordtest::Lpstr;
+    const std::string summary = wordtest::PropertySet({
+        {2, 30, Lpstr("My title")},
+        {4, 30, Lpstr("Ann Author")},
+        {14, 3, Le32(12)},
+        {19, 11, Le32(1)},  // a type that is passed over
+    });
+    const std::string docSummary = wordtest::PropertySet({{15, 30, Lpstr("Acme")}, {5, 3, Le32(40)}});
+    std::string damaged = wordtest::PropertySet({{2, 30, Lpstr("T")}, {4, 30, Lpstr("A")}, {3, 30, Lpstr("S")}});
+    damaged.replace(48 + 8 + 8 + 4, 4, Le32(0x7FFFFFF0));      // Author's value lies past the stream
+    damaged.replace(48 + 8 + 16 + 4, 4, Le32(0xFFFFFFFC));     // Subject's wraps around in 32 bits
+    std::string hugeCount = wordtest::PropertySet({{2, 30, Lpstr("Counted")}});
+    hugeCount.replace(48 + 4, 4, Le32(0xFFFFFFFF));
+    std::string longString = wordtest::PropertySet({{2, 30, Lpstr("Long")}, {8, 30, Lpstr("Last")}});
+    longString.replace(48 + 8 + 16 + 4, 4, Le32(0xFFFFFFF0));  // Title's byte count
+
+    struct Case {
+        const char* what;
+        std::string stream;
+        std::string title, author;
+    };
+    const std::vector<Case> cases = {
+        {"good", summary, "My title", "Ann Author"},
+        {"values outside the stream", damaged, "T", ""},
+        {"count larger than the stream", hugeCount, "Counted", ""},
+        {"string longer than the stream", longString, "", ""},
+        {"section offset past the stream", std::string(44, '\0') + Le32(0x7FFFFFFF), "", ""},
+        {"stream shorter than its header", "short", "", ""},
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir / "props.doc";
+        wordtest::WriteDoc(path, {cfbtest::StreamNode(u"\x05SummaryInformation", c.stream),
+                                  cfbtest::StreamNode(u"\x05" u"DocumentSummaryInformation", docSummary),
+                                  cfbtest::StreamNode(u"1Table", Clx(kCps, kFcs)),
+                                  cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), Clx(kCps, kFcs)))});
+        TMSWordDocument doc;
+        doc.SummaryInformation.Title = "stale";
+        EXPECT_EQ(TextOf(doc, path), u"Hello Wörld\r\n");
+        EXPECT_EQ(doc.SummaryInformation.Title, c.title);
+        EXPECT_EQ(doc.SummaryInformation.Author, c.author);
+        EXPECT_EQ(doc.SummaryInformation.Company, "Acme");
+        EXPECT_EQ(doc.SummaryInformation.LineCount, 40);
+    }
+}
+
+// A property stream whose sectors loop costs the properties, not the load.
+TEST(MSWordDocument, BrokenPropertyStreamDoesNotFailTheLoad) {
+    const std::string clx = Clx(kCps, kFcs);
+    cfbtest::Image img = cfbtest::WriteCompoundFile(
+        {cfbtest::StreamNode(u"\x05SummaryInformation", wordtest::PropertySet({{2, 30, wordtest::Lpstr("T")}})),
+         cfbtest::StreamNode(u"1Table", clx), cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), clx))});
+    const uint32_t start = img.StartOf(u"\x05SummaryInformation");
+    img.Put32(img.MiniFatEntryOffset(start), start);
+    testsupport::TempDir dir;
+    const std::string path = dir.Write("loop.doc", img.bytes);
+    TMSWordDocument doc;
+    EXPECT_EQ(TextOf(doc, path), u"Hello Wörld\r\n");
+    EXPECT_EQ(doc.SummaryInformation.Title, "");
+}
+
+// Random damage anywhere in a small document: the load ends normally or
+// with the reader's or the storage's error, never worse (the sanitizers
+// watch the rest).
+TEST(MSWordDocument, RandomDamageNeverEscapes) {
+    const std::string clx = Clx(kCps, kFcs, {"\x01\x02"});
+    const cfbtest::Image img = cfbtest::WriteCompoundFile(
+        {cfbtest::StreamNode(u"\x05SummaryInformation", wordtest::PropertySet({{2, 30, wordtest::Lpstr("T")}})),
+         cfbtest::StreamNode(u"1Table", clx), cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), clx))});
+    testsupport::TempDir dir;
+    const std::string path = dir / "fuzz.doc";
+    std::mt19937 rng(77);
+    TMSWordDocument doc;
+    for (int round = 0; round < 600; ++round) {
+        std::string bytes = img.bytes;
+        for (int k = 0, n = 1 + static_cast<int>(rng() % 6); k < n; ++k) {
+            bytes[rng() % bytes.size()] = static_cast<char>(rng());
+        }
+        testsupport::WriteFile(path, bytes);
+        doc.SetFileName(path);
+        try {
+            doc.Execute();
+        } catch (const EDocumentError&) {
+        } catch (const storage::StorageError&) {
+        }
+    }
+}
+
+}  // namespace
