@@ -1,0 +1,49 @@
+#include "filekind.h"
+
+namespace search {
+
+std::string UpperExtension(std::string_view fileName) {
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos) return {};
+    std::string ext(fileName.substr(dot));
+    for (char& c : ext) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return ext;
+}
+
+FileKind KindByExtension(std::string_view ext) {
+    if (ext == ".DOCX" || ext == ".ODT" || ext == ".EPUB") return FileKind::Document;
+    if (ext == ".PDF") return FileKind::Pdf;
+    if (ext == ".XLS" || ext == ".XLSX" || ext == ".ODS") return FileKind::Spreadsheet;
+    if (ext == ".DRW") return FileKind::RawBinary;
+    return FileKind::Text;
+}
+
+FileKind KindByContent(std::string_view first) {
+    if (first.size() >= 2 && static_cast<unsigned char>(first[0]) == 0xFF && static_cast<unsigned char>(first[1]) == 0xFE) {
+        return FileKind::Utf16;
+    }
+    for (char ch : first) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 32 && c != 9 && c != 10 && c != 12 && c != 13) return FileKind::RawBinary;
+    }
+    return FileKind::Text;
+}
+
+const char* FileTypeLetter(FileKind kind) {
+    switch (kind) {
+        case FileKind::Text: return "T";
+        case FileKind::Utf16: return "U";
+        default: return "B";
+    }
+}
+
+std::string_view ArchiveSignature(std::string_view ext) {
+    if (ext == ".ZIP") return "PK";
+    if (ext == ".RAR") return "Rar";
+    if (ext == ".CAB") return "MSCF";
+    return {};
+}
+
+}  // namespace search

@@ -1,0 +1,39 @@
+// The kind of a found file: by its extension, and for every other extension
+// by its first 2000 bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace search {
+
+enum class FileKind {
+    Text,         // "T"
+    Utf16,        // "U": begins with FF FE
+    RawBinary,    // "B": any other binary file, searched as raw bytes
+    Pdf,          // "B": through the converter
+    Document,     // "B": .docx, .odt, .epub through a reader
+    Spreadsheet,  // "B": .xls, .xlsx, .ods cell by cell
+};
+
+// Bytes read to decide between text, UTF-16 text and binary.
+constexpr size_t kKindProbeBytes = 2000;
+
+// The extension with its dot, letters a to z upper-cased; empty without one.
+std::string UpperExtension(std::string_view fileName);
+
+// The kind given by the extension alone: Pdf, Document, Spreadsheet, or
+// RawBinary for ".DRW"; Text means "decide by content".
+FileKind KindByExtension(std::string_view upperExt);
+
+// Text, Utf16 or RawBinary from the first bytes of a file.
+FileKind KindByContent(std::string_view firstBytes);
+
+// "T", "U" or "B".
+const char* FileTypeLetter(FileKind kind);
+
+// Archive signatures checked when archives are searched: "PK" for .ZIP,
+// "Rar" for .RAR, "MSCF" for .CAB; empty for other extensions.
+std::string_view ArchiveSignature(std::string_view upperExt);
+
+}  // namespace search

@@ -1,0 +1,41 @@
+// Reading found files: an owned read-only descriptor and whole-file reads
+// bounded by a size limit, so that no file can exhaust memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace search {
+
+// Files larger than this are passed over like unreadable ones.
+constexpr uint64_t kMaxFileBytes = uint64_t{1} << 30;
+
+// Owns a descriptor opened for reading (others may read and write the file).
+// Limits: close errors are ignored (nothing is written through it).
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::string& path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    void Close();
+    // Size and modification time (seconds since the epoch); false on failure.
+    bool Stat(int64_t& size, int64_t& mtime) const;
+    // Reads from offset 0 until the end of the file or `maxCount` bytes. False
+    // when reading fails or the file holds more than kMaxFileBytes (`out` is
+    // then empty).
+    bool ReadAll(std::string& out, uint64_t maxCount = UINT64_MAX) const;
+    // The first `count` bytes (fewer at the end of the file).
+    std::string ReadHead(size_t count) const;
+
+private:
+    int fd_ = -1;
+};
+
+// Writes bytes to an existing file (the temporary text files); false on failure.
+bool WriteWholeFile(const std::string& path, std::string_view bytes);
+
+}  // namespace search

@@ -1,0 +1,280 @@
+#include "filesearch.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "fileops.h"
+#include "filedate.h"
+#include "filekind.h"
+#include "filereader.h"
+#include "files/runfolder.h"
+#include "matchcounter.h"
+#include "pcreregex.h"
+#include "searchhost.h"
+#include "text/cp1252.h"
+#include "textlines.h"
+#include "treescan.h"
+#include "wildcard.h"
+
+namespace search {
+
+struct FileSearch::Found {
+    FileKind kind = FileKind::Text;
+    std::string ext;
+    int64_t size = 0;
+    int64_t mtime = INT64_MIN;
+    std::string fileDate;
+    std::string pdfText;
+    std::string docText;
+    std::string ansiCopy;
+
+    void RemoveTempFiles() {
+        for (std::string* p : {&pdfText, &docText, &ansiCopy}) {
+            if (!p->empty()) ::unlink(p->c_str());
+            p->clear();
+        }
+    }
+};
+
+namespace {
+
+bool IsArchiveExtension(const std::string& ext) { return !ArchiveSignature(ext).empty(); }
+
+DocumentKind DocumentKindOf(const std::string& ext) {
+    if (ext == ".ODT") return DocumentKind::Odt;
+    if (ext == ".EPUB") return DocumentKind::Epub;
+    return DocumentKind::Docx;
+}
+
+SpreadsheetKind SpreadsheetKindOf(const std::string& ext) {
+    if (ext == ".XLS") return SpreadsheetKind::Xls;
+    if (ext == ".ODS") return SpreadsheetKind::Ods;
+    return SpreadsheetKind::Xlsx;
+}
+
+}  // namespace
+
+FileSearch::FileSearch(FileSearchOptions options, TPcreRegEx& pattern, MatchCounter& counter,
+                       const SearchServices& services, const platform::RunFolder& temp, SearchHost& host,
+                       const bool& stopRequested, FileSearchOutput out)
+    : options_(std::move(options)),
+      pattern_(pattern),
+      counter_(counter),
+      services_(services),
+      temp_(temp),
+      host_(host),
+      stop_(stopRequested),
+      out_(out) {}
+
+void FileSearch::SetArchive(std::string archive, std::string extractDir) {
+    inArchivePhase_ = true;
+    currentArchive_ = std::move(archive);
+    extractDir_ = std::move(extractDir);
+}
+
+void FileSearch::FileFound(TTreeScanner& walker) { SearchFile(walker.FileFound(), &walker); }
+
+void FileSearch::SearchFile(const std::string& path, TTreeScanner* walker) {
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // Linux names may hold "*", "?" or "[": a listed file is its exact name.
+    if (listedName_ && name != *listedName_) return;
+
+    for (const std::string& mask : options_.excludeMasks) {
+        if (WildcardMatch(name, mask)) return;
+    }
+
+    if (options_.dateRange) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) {
+            if (const auto dt = LocalDateTime(static_cast<int64_t>(st.st_mtime))) {
+                const int64_t key = LocalKey(*dt);
+                if (options_.dateFrom && !(*options_.dateFrom < key)) return;
+                if (options_.dateTo && !(key < *options_.dateTo)) return;
+            }
+        }
+    }
+
+    host_.PumpMessages();
+
+    if (stop_) {
+        if (walker != nullptr) walker->KeepScanning = false;
+        return;
+    }
+
+    Found f;
+    f.ext = UpperExtension(name);
+    const bool archiveExt = IsArchiveExtension(f.ext);
+    if (!options_.searchArchives && archiveExt) return;
+
+    f.kind = KindByExtension(f.ext);
+    std::unique_ptr<ReadOnlyFile> file;
+    if (f.kind != FileKind::Text) {
+        // Known by extension: only the size is read, and a file that cannot
+        // be opened is still searched (with size 0).
+        file = std::make_unique<ReadOnlyFile>(path);
+        int64_t size = 0;
+        int64_t mtime = 0;
+        if (!file->Stat(size, mtime)) size = 0;
+        f.size = size;
+    } else {
+        file = std::make_unique<ReadOnlyFile>(path);
+        if (!file->IsOpen()) return;
+        if (options_.searchArchives && archiveExt) {
+            const std::string_view signature = ArchiveSignature(f.ext);
+            if (file->ReadHead(signature.size()) == signature) out_.archiveList.push_back(path);
+            return;
+        }
+        int64_t size = 0;
+        int64_t mtime = 0;
+        if (!file->Stat(size, mtime)) size = 0;
+        f.size = size;
+        const size_t probe = static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(size, 0), kKindProbeBytes));
+        f.kind = KindByContent(file->ReadHead(probe));
+    }
+
+    const bool binary = f.kind != FileKind::Text && f.kind != FileKind::Utf16;
+    if (binary && !options_.binaryFiles) return;
+    if (!binary && !options_.textFiles) return;
+
+    host_.ShowStatus(" Searching " + path);
+    ++out_.totals.filesSearched;
+
+    {
+        int64_t size = 0;
+        int64_t mtime = 0;
+        const bool statOk = file->Stat(size, mtime);
+        const auto dt = statOk ? LocalDateTime(mtime) : std::nullopt;
+        if (dt) {
+            f.mtime = mtime;
+            f.fileDate = FormatFileDateTime(options_.dateTimeFormat, *dt);
+        } else {
+            f.fileDate = UnreadableFileDate(options_.dateTimeFormat);
+        }
+    }
+
+    int64_t count = 0;
+    try {
+        count = CountText(path, f, file.get());
+    } catch (const std::exception&) {
+        // A failure the steps do not foresee (memory, a reader's own error):
+        // the file stays counted and gets no row.
+        f.RemoveTempFiles();
+        return;
+    }
+    if (count != 0) {
+        AddRow(path, f, count);
+    } else {
+        f.RemoveTempFiles();
+    }
+}
+
+int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* file) {
+    switch (f.kind) {
+        case FileKind::Spreadsheet: {
+            file->Close();
+            std::optional<int64_t> cells;
+            if (services_.searchSpreadsheet) cells = services_.searchSpreadsheet(path, SpreadsheetKindOf(f.ext), pattern_, nullptr);
+            if (!cells) {
+                --out_.totals.filesSearched;  // a workbook that does not load was not searched
+                return 0;
+            }
+            return *cells;
+        }
+        case FileKind::Pdf: {
+            file->Close();
+            f.pdfText = temp_.MakeTempFile("PDF", ".txt");
+            if (!f.pdfText.empty()) {
+                const std::vector<std::string> args = {"-layout", "-q", "-enc", "UTF-8", path, f.pdfText};
+                fileops::RunAndWait(options_.programFolder + "pdftext", args, [this] { host_.PumpMessages(); },
+                                    [this] { return stop_; });
+            }
+            f.size = fileops::TFileInfo(path).GetSize();
+            if (stop_) {
+                // The converter was ended: its partial text is of no use.
+                f.RemoveTempFiles();
+                return 0;
+            }
+            if (f.pdfText.empty()) return 0;
+            std::string content;
+            if (!ReadOnlyFile(f.pdfText).ReadAll(content)) content.clear();
+            // The converter writes UTF-8; everything after it reads code-page text.
+            content = platform::Utf8ToAnsi(content);
+            WriteWholeFile(f.pdfText, content);
+            return counter_.CountWhole(PdfSearchText(content));
+        }
+        case FileKind::Document: {
+            file->Close();
+            f.docText = temp_.MakeTempFile("DX", ".txt");
+            std::string text;
+            const bool ok = services_.readDocument && services_.readDocument(path, DocumentKindOf(f.ext), text);
+            if (!ok) text.clear();
+            if (!f.docText.empty()) WriteWholeFile(f.docText, JoinLinesCrLf(text));
+            f.size = fileops::TFileInfo(path).GetSize();
+            return counter_.CountWhole(CrLfToBlank(text));
+        }
+        case FileKind::RawBinary: {
+            std::string bytes;
+            const uint64_t limit = f.size > 0 ? static_cast<uint64_t>(f.size) : 0;
+            if (!file->ReadAll(bytes, limit)) bytes.clear();
+            file->Close();
+            if (bytes.size() >= 4 && static_cast<unsigned char>(bytes[0]) == 0xFF && bytes.compare(1, 3, "WPC") == 0) {
+                for (char& c : bytes) {
+                    if (c == '\x80' || c == '\xCF') c = ' ';
+                }
+            }
+            std::replace(bytes.begin(), bytes.end(), '\0', '\x01');
+            return counter_.CountWhole(bytes);
+        }
+        case FileKind::Text: {
+            std::string bytes;
+            if (!file->ReadAll(bytes)) bytes.clear();
+            file->Close();
+            return counter_.CountLines(CutAtNul(bytes));
+        }
+        case FileKind::Utf16: {
+            f.ansiCopy = temp_.MakeTempFile("UNI", ".txt");
+            std::string bytes;
+            if (!file->ReadAll(bytes)) bytes.clear();
+            file->Close();
+            std::string ansi = Utf16LeToAnsi(bytes);
+            std::string().swap(bytes);
+            if (!ansi.empty()) ansi.erase(0, 1);  // the byte-order mark
+            if (!f.ansiCopy.empty()) WriteWholeFile(f.ansiCopy, ansi);
+            return counter_.CountLines(CutAtNul(ansi));
+        }
+    }
+    return 0;
+}
+
+void FileSearch::AddRow(const std::string& path, const Found& f, int64_t count) {
+    TResultRow row;
+    const size_t slash = path.rfind('/');
+    row.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    row.Directory = inArchivePhase_ ? currentArchive_ : path.substr(0, slash == std::string::npos ? 0 : slash + 1);
+    row.Matches = count;
+    row.NumMatches = std::to_string(count);
+    row.FileType = FileTypeLetter(f.kind);
+    row.Size = f.size;
+    row.FileSize = FormatFileSize(f.size);
+    row.FileDate = f.fileDate;
+    row.ModifiedUnix = f.mtime;
+    if (inArchivePhase_) {
+        row.MemberPath = path;
+        row.MemberName = path.rfind(extractDir_, 0) == 0 ? path.substr(extractDir_.size()) : row.FileName;
+    }
+    row.PdfTextPath = f.pdfText;
+    row.DocTextPath = f.docText;
+    row.AnsiCopyPath = f.ansiCopy;
+    out_.rows.push_back(std::move(row));
+    ++out_.totals.filesWithMatches;
+    out_.totals.totalMatches += count;
+    host_.RowAdded(out_.rows.back(), out_.rows.size() - 1);
+}
+
+}  // namespace search

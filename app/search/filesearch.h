@@ -1,0 +1,88 @@
+// The per-file step of a search: every file a walk finds passes the exclude
+// masks and the date range, lets the window breathe, honours Stop, is queued
+// when it is an archive, gets its kind, passes the Text/Binary filter, has
+// its text read or converted and its matches counted, and gets a result row
+// when it has any.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "resultrow.h"
+#include "searchservices.h"
+
+class TTreeScanner;
+
+namespace platform {
+class RunFolder;
+}
+
+namespace search {
+
+class MatchCounter;
+class SearchHost;
+class TPcreRegEx;
+
+struct SearchTotals {
+    int64_t filesSearched = 0;
+    int64_t filesWithMatches = 0;
+    int64_t totalMatches = 0;
+};
+
+struct FileSearchOptions {
+    std::vector<std::string> excludeMasks;
+    bool searchArchives = false;
+    bool textFiles = true;
+    bool binaryFiles = true;
+    // The date range: files must lie strictly between the bounds (local
+    // wall-clock keys, see filedate.h); a missing bound is open.
+    bool dateRange = false;
+    std::optional<int64_t> dateFrom;
+    std::optional<int64_t> dateTo;
+    std::string dateTimeFormat;
+    std::string programFolder;  // ends in '/'
+};
+
+// Where the rows and counters go; owned by the driver.
+struct FileSearchOutput {
+    std::vector<TResultRow>& rows;
+    SearchTotals& totals;
+    std::vector<std::string>& archiveList;
+};
+
+class FileSearch {
+public:
+    FileSearch(FileSearchOptions options, TPcreRegEx& pattern, MatchCounter& counter, const SearchServices& services,
+               const platform::RunFolder& temp, SearchHost& host, const bool& stopRequested, FileSearchOutput out);
+
+    // Listed-files mode: only a file of exactly this name is searched.
+    void SetListedName(std::optional<std::string> name) { listedName_ = std::move(name); }
+    // The archive phase: rows point back at `archive`; members lie in `extractDir`.
+    void SetArchive(std::string archive, std::string extractDir);
+
+    // The file-found event of the walk.
+    void FileFound(TTreeScanner& walker);
+    void SearchFile(const std::string& path, TTreeScanner* walker);
+
+private:
+    struct Found;
+    int64_t CountText(const std::string& path, Found& f, class ReadOnlyFile* file);
+    void AddRow(const std::string& path, const Found& f, int64_t count);
+
+    FileSearchOptions options_;
+    TPcreRegEx& pattern_;
+    MatchCounter& counter_;
+    const SearchServices& services_;
+    const platform::RunFolder& temp_;
+    SearchHost& host_;
+    const bool& stop_;
+    FileSearchOutput out_;
+    std::optional<std::string> listedName_;
+    bool inArchivePhase_ = false;
+    std::string currentArchive_;
+    std::string extractDir_;
+};
+
+}  // namespace search

@@ -1,0 +1,131 @@
+#include "matchlist.h"
+
+#include <stdexcept>
+
+#include "filekind.h"
+#include "filereader.h"
+#include "locale/locale.h"
+#include "textlines.h"
+
+namespace search {
+namespace {
+
+constexpr size_t kExcerptLead = 60;
+
+bool IsExcerptChar(unsigned char c) { return c != 9 && (c < 32 || c >= 127); }
+
+std::string ReadTextFile(const std::string& path) {
+    ReadOnlyFile file(path);
+    std::string bytes;
+    if (!file.IsOpen() || !file.ReadAll(bytes)) throw std::runtime_error("Cannot open file \"" + path + "\"");
+    return bytes;
+}
+
+// The "Size" column read back as a byte count.
+int64_t SizeOf(const TResultRow& row) {
+    std::string digits;
+    for (char c : row.FileSize) {
+        if (c >= '0' && c <= '9') digits += c;
+        else if (c != ' ' && c != platform::Locale().thousandSeparator) return row.Size;
+    }
+    if (digits.empty() || digits.size() > 18) return row.Size;
+    return std::stoll(digits);
+}
+
+int64_t TextRows(TPcreRegEx& pattern, const std::string& path, std::vector<TMatchRow>& rows) {
+    const std::string bytes = ReadTextFile(path);
+    int64_t count = 0;
+    const std::vector<std::string_view> lines = SplitLines(CutAtNul(bytes));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        pattern.SetSubjectText(std::string(lines[i]));
+        if (!pattern.MatchFirst()) continue;
+        TMatchRow row;
+        row.LineNumber = std::to_string(i + 1);
+        row.LineText = std::string(lines[i]);
+        do {
+            ++count;
+            row.Marks.push_back({static_cast<size_t>(pattern.MatchOffset() - 1), static_cast<size_t>(pattern.MatchLength())});
+        } while (pattern.MatchNext());
+        rows.push_back(std::move(row));
+    }
+    return count;
+}
+
+}  // namespace
+
+const std::string& ControlChars() {
+    static const std::string chars = [] {
+        std::string s;
+        for (int c = 0; c < 32; ++c) {
+            if (c != 9 && c != 10 && c != 12 && c != 13) s += static_cast<char>(c);
+        }
+        return s;
+    }();
+    return chars;
+}
+
+int64_t BuildMatchRows(const TResultRow& row, TPcreRegEx& pattern, const SearchServices& services,
+                       const MatchListSettings& settings, std::vector<TMatchRow>& rows) {
+    std::string path = !row.PdfTextPath.empty()   ? row.PdfTextPath
+                       : !row.DocTextPath.empty() ? row.DocTextPath
+                       : !row.MemberPath.empty()  ? row.MemberPath
+                                                  : row.Directory + row.FileName;
+    const std::string ext = UpperExtension(path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1));
+    if (ext == ".XLS" || ext == ".XLSX" || ext == ".ODS") {
+        if (!services.searchSpreadsheet) return 0;
+        const SpreadsheetKind kind = ext == ".XLS" ? SpreadsheetKind::Xls
+                                     : ext == ".ODS" ? SpreadsheetKind::Ods
+                                                     : SpreadsheetKind::Xlsx;
+        return services.searchSpreadsheet(path, kind, pattern, &rows).value_or(0);
+    }
+    if (row.FileType != "B") return TextRows(pattern, row.FileType == "U" ? row.AnsiCopyPath : path, rows);
+
+    std::string text;
+    if (!row.PdfTextPath.empty()) {
+        text = PdfSearchText(ReadTextFile(row.PdfTextPath));
+    } else if (!row.DocTextPath.empty()) {
+        text = PdfSearchText(ReadTextFile(row.DocTextPath));
+    } else {
+        ReadOnlyFile file(path);
+        const int64_t size = SizeOf(row);
+        if (file.IsOpen() && size > 0 && file.ReadAll(text, static_cast<uint64_t>(size))) {
+            if (text.size() >= 4 && static_cast<unsigned char>(text[0]) == 0xFF && text.compare(1, 3, "WPC") == 0) {
+                for (char& c : text) {
+                    if (c == '\x80' || c == '\xCF') c = ' ';
+                }
+            }
+            std::string kept;
+            kept.reserve(text.size());
+            const std::string& control = ControlChars();
+            for (char c : text) {
+                if (control.find(c) == std::string::npos) kept += c;
+            }
+            text.swap(kept);
+        } else {
+            text.clear();
+        }
+    }
+    pattern.SetSubjectText(std::move(text));
+    int64_t count = 0;
+    if (!pattern.MatchFirst()) return 0;
+    const std::string& subject = pattern.SubjectText();
+    do {
+        ++count;
+        const size_t offset = static_cast<size_t>(pattern.MatchOffset() - 1);
+        const size_t length = static_cast<size_t>(pattern.MatchLength());
+        if (length <= static_cast<size_t>(settings.MaxMatchLen)) {
+            const size_t start = offset < kExcerptLead ? 0 : offset - kExcerptLead;
+            TMatchRow r;
+            r.Excerpt = true;
+            r.LineText = subject.substr(start, length + 2 * kExcerptLead);
+            for (char& c : r.LineText) {
+                if (IsExcerptChar(static_cast<unsigned char>(c))) c = '.';
+            }
+            r.Marks.push_back({offset - start, length});
+            rows.push_back(std::move(r));
+        }
+    } while (count < settings.MaxMatches && pattern.MatchNext());
+    return count;
+}
+
+}  // namespace search

@@ -1,0 +1,258 @@
+#include "searchengine.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "filedate.h"
+#include "filekind.h"
+#include "files/runfolder.h"
+#include "filesearch.h"
+#include "locale/locale.h"
+#include "masks.h"
+#include "matchcounter.h"
+#include "searchpattern.h"
+#include "summary.h"
+#include "treescan.h"
+
+namespace search {
+
+struct SearchEngine::State {
+    const platform::RunFolder& temp;
+    std::string programFolder;
+    SearchServices services;
+
+    TPcreRegEx pattern;
+    std::string rawSearchText;
+    std::string searchPattern;
+    std::vector<TResultRow> rows;
+    SearchTotals totals;
+    double elapsed = 0;
+    std::string summary;
+    std::string dateTimeFormat;
+
+    std::vector<std::string> archiveList;
+    std::vector<std::string> extractFolders;
+    bool inArchivePhase = false;
+    std::string currentArchive;
+
+    bool searching = false;
+    bool stopRequested = false;
+
+    State(const platform::RunFolder& t, std::string folder, SearchServices s)
+        : temp(t), programFolder(std::move(folder)), services(std::move(s)) {}
+};
+
+namespace {
+
+// Clears the "searching" mark however the search ends.
+class SearchingMark {
+public:
+    explicit SearchingMark(bool& flag) : flag_(flag) { flag_ = true; }
+    ~SearchingMark() { flag_ = false; }
+    SearchingMark(const SearchingMark&) = delete;
+    SearchingMark& operator=(const SearchingMark&) = delete;
+
+private:
+    bool& flag_;
+};
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+SearchEngine::SearchEngine(const platform::RunFolder& tempFolder, std::string programFolder, SearchServices services) {
+    if (!programFolder.empty() && programFolder.back() != '/') programFolder += '/';
+    s_ = std::make_unique<State>(tempFolder, std::move(programFolder), std::move(services));
+    s_->dateTimeFormat = DeriveDateTimeFormat();
+}
+
+SearchEngine::~SearchEngine() { DeleteExtractFolders(); }
+
+void SearchEngine::Stop() { s_->stopRequested = true; }
+bool SearchEngine::Searching() const { return s_->searching; }
+bool SearchEngine::StopRequested() const { return s_->stopRequested; }
+TPcreRegEx& SearchEngine::PcreRegEx1() { return s_->pattern; }
+const std::string& SearchEngine::RawSearchText() const { return s_->rawSearchText; }
+const std::string& SearchEngine::SearchPattern() const { return s_->searchPattern; }
+const std::vector<TResultRow>& SearchEngine::Rows() const { return s_->rows; }
+int64_t SearchEngine::FilesSearched() const { return s_->totals.filesSearched; }
+int64_t SearchEngine::FilesWithMatches() const { return s_->totals.filesWithMatches; }
+int64_t SearchEngine::TotalMatches() const { return s_->totals.totalMatches; }
+double SearchEngine::ElapsedSeconds() const { return s_->elapsed; }
+const std::string& SearchEngine::Summary() const { return s_->summary; }
+const std::string& SearchEngine::DateTimeFormat() const { return s_->dateTimeFormat; }
+void SearchEngine::SetDateTimeFormat(std::string format) { s_->dateTimeFormat = std::move(format); }
+const std::vector<std::string>& SearchEngine::ArchiveList() const { return s_->archiveList; }
+const std::vector<std::string>& SearchEngine::ExtractFolders() const { return s_->extractFolders; }
+bool SearchEngine::InArchivePhase() const { return s_->inArchivePhase; }
+const std::string& SearchEngine::CurrentArchive() const { return s_->currentArchive; }
+const SearchServices& SearchEngine::Services() const { return s_->services; }
+const std::string& SearchEngine::ProgramFolder() const { return s_->programFolder; }
+const platform::RunFolder& SearchEngine::TempFolder() const { return s_->temp; }
+
+void SearchEngine::DeleteExtractFolders() {
+    namespace fs = std::filesystem;
+    const std::string& root = s_->temp.path();
+    for (const std::string& folder : s_->extractFolders) {
+        // Each extraction folder sits in a numbered folder of its own inside
+        // the run folder; that one goes with it. Nothing outside is touched.
+        if (folder.rfind(root, 0) != 0) continue;
+        const std::string rest = folder.substr(root.size());
+        const std::string top = root + rest.substr(0, rest.find('/'));
+        std::error_code ec;
+        if (top.size() > root.size()) fs::remove_all(top, ec);
+    }
+    s_->extractFolders.clear();
+}
+
+SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& host) {
+    State& s = *s_;
+    if (s.searching) return SearchOutcome::Ignored;
+
+    // Validation, in its order; nothing but the two texts changes on failure.
+    if (auto message = CheckFolder(request)) {
+        host.ShowMessage(MessageKind::Error, "Error", *message);
+        return SearchOutcome::NotStarted;
+    }
+    s.rawSearchText = request.searchText;
+    s.searchPattern = request.searchText;
+    if (auto message = CheckInputs(request)) {
+        host.ShowMessage(MessageKind::Error, "Error", *message);
+        return SearchOutcome::NotStarted;
+    }
+    std::optional<int64_t> dateFrom;
+    std::optional<int64_t> dateTo;
+    if (request.dateRange) {
+        if (request.fromDate) dateFrom = LocalKey(request.fromDate->year, request.fromDate->month, request.fromDate->day, 0, 0, 0);
+        if (request.toDate) dateTo = LocalKey(request.toDate->year, request.toDate->month, request.toDate->day, 23, 59, 59);
+    }
+
+    // The pattern is compiled before anything is set up: a bad one leaves
+    // the previous results and their pattern as they were.
+    s.searchPattern = BuildSearchPattern(request.searchText, request.literal, request.wholeWords);
+    TPcreRegEx scratch;
+    scratch.SetRegEx(s.searchPattern);
+    scratch.SetOptions(PatternOptions(request.caseSensitive));
+    try {
+        scratch.Compile();
+    } catch (const TPcreRegExError& e) {
+        host.ShowMessage(MessageKind::Error, "Lorvane", e.what());
+        return SearchOutcome::NotStarted;
+    }
+
+    SearchingMark mark(s.searching);
+    host.SearchStarting(request);
+    s.inArchivePhase = false;
+    s.stopRequested = false;
+    s.totals = SearchTotals{};
+    s.pattern = std::move(scratch);
+    const std::vector<TResultRow> listed = request.searchListedOnly ? request.listedRows : std::vector<TResultRow>{};
+    s.rows.clear();
+    const std::string spec = IncludeSpecification(request.fileSpec, request.searchArchives);
+    s.archiveList.clear();
+    if (!request.searchListedOnly && !s.extractFolders.empty()) {
+        host.ShowStatus("Deleting temporary files");
+        DeleteExtractFolders();
+        host.ShowStatus("");
+    }
+    const auto started = std::chrono::steady_clock::now();
+
+    MatchCounter counter(s.pattern);
+    FileSearchOptions options;
+    if (!request.searchListedOnly) options.excludeMasks = ExcludeMasks(request.exclude);
+    options.searchArchives = request.searchArchives;
+    options.textFiles = request.textFiles;
+    options.binaryFiles = request.binaryFiles;
+    options.dateRange = request.dateRange;
+    options.dateFrom = dateFrom;
+    options.dateTo = dateTo;
+    options.dateTimeFormat = s.dateTimeFormat;
+    options.programFolder = s.programFolder;
+    FileSearch files(std::move(options), s.pattern, counter, s.services, s.temp, host, s.stopRequested,
+                     FileSearchOutput{s.rows, s.totals, s.archiveList});
+
+    TTreeScanner walker;
+    walker.Pump = [&host] { host.PumpMessages(); };
+    walker.OnDirectoryFound = [&request](TTreeScanner& w) {
+        if (!request.includeSubdirs) w.KeepScanning = false;
+    };
+    walker.OnFileFound = [&files](TTreeScanner& w) { files.FileFound(w); };
+
+    if (request.searchListedOnly) {
+        for (const TResultRow& row : listed) {
+            walker.InitialDirectory = !row.MemberPath.empty() ? FolderOf(row.MemberPath) : row.Directory;
+            walker.FileMask = row.FileName;
+            files.SetListedName(row.FileName);
+            walker.Execute();
+        }
+        files.SetListedName(std::nullopt);
+    } else {
+        for (const std::string& mask : WalkMasks(spec)) {
+            walker.InitialDirectory = request.folder;
+            walker.FileMask = mask;
+            walker.Execute();
+        }
+    }
+
+    if (!s.archiveList.empty() && s.services.extractArchive) {
+        const size_t queued = s.archiveList.size();
+        const std::vector<std::string> masks = ArchivePhaseMasks(request.fileSpec);
+        s.inArchivePhase = true;
+        for (size_t i = 0; i < queued; ++i) {
+            host.PumpMessages();
+            if (s.stopRequested) break;
+            const std::string archive = s.archiveList[i];
+            s.currentArchive = archive;
+            const std::string dir = s.temp.MakeUniqueFolder(NameOf(archive));
+            if (dir.empty()) continue;
+            s.extractFolders.push_back(dir);
+            const std::string ext = UpperExtension(NameOf(archive));
+            ArchiveJob job;
+            job.archivePath = archive;
+            job.extractDir = dir;
+            if (ext == ".ZIP") {
+                job.kind = ArchiveKind::Zip;
+                host.ShowStatus("Extracting Zip file " + archive);
+            } else if (ext == ".RAR") {
+                job.kind = ArchiveKind::Rar;
+                host.ShowStatus("Extracting RAR file " + archive);
+            } else {
+                job.kind = ArchiveKind::Cab;
+                host.ShowStatus("Extracting CAB file " + archive);
+            }
+            s.services.extractArchive(job, host);
+            files.SetArchive(archive, dir);
+            for (const std::string& mask : masks) {
+                walker.InitialDirectory = dir;
+                walker.FileMask = mask;
+                walker.Execute();
+            }
+        }
+    }
+
+    s.elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    s.summary = SummaryText(s.totals.totalMatches, s.totals.filesWithMatches, s.totals.filesSearched,
+                            s.stopRequested, s.elapsed);
+    host.ShowStatus(s.summary);
+    host.SearchEnding();
+    if (s.totals.filesSearched == 0) {
+        host.ShowMessage(MessageKind::Information, "Message", "No files found");
+        return SearchOutcome::NoFiles;
+    }
+    if (s.totals.totalMatches < 1) {
+        host.ShowMessage(MessageKind::Information, "Information", "No matches found");
+        return SearchOutcome::NoMatches;
+    }
+    return SearchOutcome::Found;
+}
+
+}  // namespace search

@@ -1,0 +1,90 @@
+#include "textlines.h"
+
+#include <cstring>
+
+#include "text/cp1252.h"
+
+namespace search {
+
+std::string_view CutAtNul(std::string_view text) {
+    const void* nul = std::memchr(text.data(), '\0', text.size());
+    return nul == nullptr ? text : text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data()));
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(text.substr(start, i - start));
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+        ++i;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::string JoinLinesCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::string_view line : SplitLines(text)) {
+        out.append(line);
+        out.append("\r\n");
+    }
+    return out;
+}
+
+std::string PdfSearchText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::string_view line : SplitLines(CutAtNul(text))) {
+        size_t b = 0;
+        size_t e = line.size();
+        while (b < e && static_cast<unsigned char>(line[b]) <= ' ') ++b;
+        while (e > b && static_cast<unsigned char>(line[e - 1]) <= ' ') --e;
+        out.append(line.substr(b, e - b));
+        out += ' ';
+    }
+    return out;
+}
+
+std::string CrLfToBlank(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += ' ';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string Utf16LeToAnsi(std::string_view bytes) {
+    std::string out;
+    const size_t units = bytes.size() / 2;
+    out.reserve(units);
+    auto unit = [&bytes](size_t k) {
+        return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * k]) |
+                                     (static_cast<unsigned>(static_cast<unsigned char>(bytes[2 * k + 1])) << 8));
+    };
+    for (size_t k = 0; k < units; ++k) {
+        const char16_t u = unit(k);
+        if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units && unit(k + 1) >= 0xDC00 && unit(k + 1) <= 0xDFFF) {
+            out += '?';
+            ++k;
+            continue;
+        }
+        const int b = platform::WideToAnsiChar(u);
+        out += b < 0 ? '?' : static_cast<char>(b);
+    }
+    return out;
+}
+
+}  // namespace search

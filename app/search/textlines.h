@@ -1,0 +1,31 @@
+// Line handling shared by the per-file search and the match list: lines end
+// at CR, LF or CR LF, and a NUL byte ends a loaded text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace search {
+
+// The text up to its first NUL byte.
+std::string_view CutAtNul(std::string_view text);
+
+// The lines of a text (a final line break adds no empty line).
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+// Each line followed by CR LF.
+std::string JoinLinesCrLf(std::string_view text);
+
+// The searched text of a converted PDF: every line without leading and
+// trailing blanks and control characters, each followed by one blank.
+std::string PdfSearchText(std::string_view text);
+
+// Every CR LF replaced by one blank.
+std::string CrLfToBlank(std::string_view text);
+
+// UTF-16 little-endian bytes to the code page (an odd last byte dropped,
+// characters without a byte and surrogate pairs become "?").
+std::string Utf16LeToAnsi(std::string_view bytes);
+
+}  // namespace search
