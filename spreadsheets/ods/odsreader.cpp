@@ -1,0 +1,266 @@
+#include "ods/odsreader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+#include "model/sheeterror.h"
+#include "text/cp1252.h"
+#include "xml/xmlreader.h"
+#include "zip/ziparchive.h"
+
+namespace sheets {
+namespace {
+
+using documents::XmlEvent;
+using documents::XmlReader;
+
+// A repetition count: a positive decimal number, 1 when absent or not one;
+// large values saturate (the callers clip them to the sheet's limits).
+int64_t RepeatCount(const XmlReader& reader, std::string_view attribute) {
+    bool found = false;
+    const std::u16string text = reader.AttributeValue(attribute, &found);
+    if (!found || text.empty()) return 1;
+    int64_t n = 0;
+    for (const char16_t c : text) {
+        if (c < u'0' || c > u'9') return 1;
+        n = std::min<int64_t>(n * 10 + (c - u'0'), INT32_MAX);
+    }
+    return n < 1 ? 1 : n;
+}
+
+bool IsParagraph(std::string_view name) { return name == "text:p" || name == "text:h"; }
+
+// One table read from the content's events: rows and cells advance the
+// position, each row's cells with text are held until the row ends and
+// then stored once for every row it repeats.
+class TableWalker {
+public:
+    TableWalker(TLVIOpenOfficeSpreadsheet& reader, const TLVIOOStyles& styles, int sheetNo)
+        : reader_(reader), styles_(styles), sheetNo_(sheetNo), maxCells_(reader.MaxCellsPerSheet) {}
+
+    // Handles one event inside the table (not the table's own start or end).
+    void Handle(XmlEvent event, XmlReader& xml);
+
+private:
+    struct HeldCell {
+        int32_t column;
+        int32_t count;
+        Variant value;
+        TAlignment alignment;
+        TLVICellType cellType;
+    };
+
+    void StartCell(const XmlReader& xml);
+    void FinishCell();
+    void FinishRow();
+    void Emit(int row, const HeldCell& cell);
+
+    TLVIOpenOfficeSpreadsheet& reader_;
+    const TLVIOOStyles& styles_;
+    const int sheetNo_;
+    const size_t maxCells_;
+
+    int64_t nextRow_ = 0;
+    size_t rowDepth_ = 0;  // depth of the open row, 0 when none
+    int64_t rowRepeat_ = 1;
+    int64_t nextColumn_ = 0;
+    std::vector<HeldCell> held_;
+
+    size_t cellDepth_ = 0;  // depth of the open cell, 0 when none
+    int64_t cellColumn_ = 0;
+    int64_t cellRepeat_ = 1;
+    TAlignment cellAlignment_ = TAlignment::taLeftJustify;
+    TLVICellType cellType_ = TLVICellType::ictString;
+    std::vector<std::u16string> paragraphs_;
+    std::vector<std::u16string> notes_;  // paragraphs of the cell's comments
+    size_t noteDepth_ = 0;
+    size_t paragraphDepth_ = 0;
+    std::u16string* paragraph_ = nullptr;
+
+    size_t stored_ = 0;
+};
+
+void TableWalker::Handle(XmlEvent event, XmlReader& xml) {
+    if (event == XmlEvent::StartElement) {
+        const std::string_view name = xml.Name();
+        if (cellDepth_ == 0) {
+            if (name == "table:table-row" && rowDepth_ == 0) {
+                rowDepth_ = xml.Depth();
+                rowRepeat_ = RepeatCount(xml, "table:number-rows-repeated");
+                nextColumn_ = 0;
+                held_.clear();
+            } else if (rowDepth_ != 0 && (name == "table:table-cell" || name == "table:covered-table-cell")) {
+                StartCell(xml);
+            }
+            return;
+        }
+        if (noteDepth_ == 0 && name == "office:annotation") {
+            noteDepth_ = xml.Depth();
+            return;
+        }
+        if (paragraphDepth_ == 0 && IsParagraph(name)) {
+            std::vector<std::u16string>& list = noteDepth_ != 0 ? notes_ : paragraphs_;
+            list.emplace_back();
+            paragraph_ = &list.back();
+            paragraphDepth_ = xml.Depth();
+            return;
+        }
+        if (paragraphDepth_ == 0) return;
+        if (name == "text:s") {
+            const int64_t blanks = std::min<int64_t>(RepeatCount(xml, "text:c"), TLVIOpenOfficeSpreadsheet::kMaxBlanks);
+            paragraph_->append(static_cast<size_t>(blanks), u' ');
+        } else if (name == "text:tab") {
+            *paragraph_ += u'\t';
+        } else if (name == "text:line-break") {
+            *paragraph_ += u'\n';
+        }
+        return;
+    }
+    if (event == XmlEvent::Text) {
+        if (paragraphDepth_ != 0) xml.AppendText(*paragraph_);
+        return;
+    }
+    if (event != XmlEvent::EndElement) return;
+    const size_t depth = xml.Depth() + 1;
+    if (depth == paragraphDepth_) {
+        paragraphDepth_ = 0;
+        paragraph_ = nullptr;
+    }
+    if (depth == noteDepth_) noteDepth_ = 0;
+    if (depth == cellDepth_) FinishCell();
+    if (depth == rowDepth_) FinishRow();
+}
+
+void TableWalker::StartCell(const XmlReader& xml) {
+    cellDepth_ = xml.Depth();
+    cellColumn_ = nextColumn_;
+    cellRepeat_ = RepeatCount(xml, "table:number-columns-repeated");
+    nextColumn_ = std::min<int64_t>(nextColumn_ + cellRepeat_, TSpreadSheetCells::kMaxCols);
+    cellAlignment_ = TAlignment::taLeftJustify;
+    bool found = false;
+    const std::u16string styleName = xml.AttributeValue("table:style-name", &found);
+    if (found) {
+        const auto* text = dynamic_cast<const TLVIOOStyleText*>(styles_.FindStyle(platform::WideToUtf8(styleName)));
+        if (text) cellAlignment_ = text->Alignment;
+    }
+    const std::u16string valueType = xml.AttributeValue("office:value-type");
+    cellType_ = valueType == u"float"  ? TLVICellType::ictDecimal
+                : valueType == u"date" ? TLVICellType::ictDateTime
+                                       : TLVICellType::ictString;
+    paragraphs_.clear();
+    notes_.clear();
+    noteDepth_ = paragraphDepth_ = 0;
+    paragraph_ = nullptr;
+}
+
+void TableWalker::FinishCell() {
+    cellDepth_ = 0;
+    if (cellColumn_ >= TSpreadSheetCells::kMaxCols) return;
+    std::u16string text;
+    if (!paragraphs_.empty()) {
+        for (size_t i = 0; i < paragraphs_.size(); ++i) {
+            if (i) text += u'\n';
+            text += paragraphs_[i];
+        }
+    } else if (!notes_.empty()) {
+        text = std::move(notes_.back());  // a cell with nothing but a comment
+    } else {
+        return;  // an empty cell only moves the position
+    }
+    const int64_t count = std::min<int64_t>(cellRepeat_, TSpreadSheetCells::kMaxCols - cellColumn_);
+    Variant value = Variant::Wide(std::move(text));
+    if (count > 1 || rowRepeat_ > 1) value.MarkReused();
+    held_.push_back(HeldCell{static_cast<int32_t>(cellColumn_), static_cast<int32_t>(count), std::move(value),
+                             cellAlignment_, cellType_});
+}
+
+void TableWalker::FinishRow() {
+    rowDepth_ = 0;
+    const int64_t first = nextRow_;
+    const int64_t rows = std::min<int64_t>(rowRepeat_, TSpreadSheetCells::kMaxRows - first);
+    nextRow_ = std::min<int64_t>(nextRow_ + rowRepeat_, TSpreadSheetCells::kMaxRows);
+    for (int64_t r = 0; r < rows && !held_.empty(); ++r)
+        for (const HeldCell& cell : held_) {
+            if (stored_ >= maxCells_) return;
+            Emit(static_cast<int>(first + r), cell);
+        }
+    held_.clear();
+}
+
+void TableWalker::Emit(int row, const HeldCell& cell) {
+    for (int32_t c = 0; c < cell.count && stored_ < maxCells_; ++c, ++stored_)
+        reader_.OnCellValue(reader_, sheetNo_, row, cell.column + c, -1, cell.value, cell.alignment, cell.cellType);
+}
+
+}  // namespace
+
+void TLVIOpenOfficeSpreadsheet::Reset() {
+    TSpreadSheetFile::Reset();
+    SummaryInformation.Clear();
+    styles_.Clear();
+    SheetIndex = -1;
+}
+
+void TLVIOpenOfficeSpreadsheet::LoadFromFile(const std::string& fileName) {
+    TSpreadSheetFile::LoadFromFile(fileName);
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) throw ESpreadSheetError("Cannot open file \"" + fileName + "\".");
+    LoadFromStream(in);
+}
+
+void TLVIOpenOfficeSpreadsheet::LoadFromStream(std::istream& stream) {
+    LoadScope scope(*this);
+    TSpreadSheetFile::LoadFromStream(stream);
+    SummaryInformation.Clear();
+    documents::TZipArchive zip;
+    zip.LoadFromStream(stream);
+    const std::string content = zip.GetDataByName("content.xml");
+    ReadOdsStyles(content, styles_);
+    ReadOdsContent(content);
+}
+
+void TLVIOpenOfficeSpreadsheet::ReadOdsContent(std::string_view content) {
+    XmlReader xml(content);
+    size_t bodyDepth = 0, spreadsheetDepth = 0;
+    int tableNo = -1;
+    for (;;) {
+        XmlEvent event = xml.Next();
+        if (event == XmlEvent::EndOfDocument) return;
+        if (event == XmlEvent::EndElement) {
+            const size_t depth = xml.Depth() + 1;
+            if (depth == spreadsheetDepth || depth == bodyDepth) return;
+            continue;
+        }
+        if (event != XmlEvent::StartElement) continue;
+        const std::string_view name = xml.Name();
+        if (bodyDepth == 0) {
+            if (name == "office:body") bodyDepth = xml.Depth();
+            continue;
+        }
+        if (spreadsheetDepth == 0) {
+            if (name == "office:spreadsheet") spreadsheetDepth = xml.Depth();
+            continue;
+        }
+        const size_t tableDepth = xml.Depth();
+        if (tableDepth != spreadsheetDepth + 1 || name != "table:table") continue;
+        ++tableNo;
+        if (SheetIndex >= 0 && SheetIndex < tableNo) return;
+        bool found = false;
+        std::u16string caption = xml.AttributeValue("table:name", &found);
+        if (!found) caption = platform::AnsiToWide("Sheet" + std::to_string(tableNo));
+        bool skip = false;
+        OnSheet(*this, caption, tableNo, skip);
+        TableWalker walker(*this, styles_, tableNo);
+        // The table's content, up to its end.
+        for (;;) {
+            event = xml.Next();
+            if (event == XmlEvent::EndOfDocument) return;
+            if (event == XmlEvent::EndElement && xml.Depth() + 1 == tableDepth) break;
+            if (!skip) walker.Handle(event, xml);
+        }
+    }
+}
+
+}  // namespace sheets

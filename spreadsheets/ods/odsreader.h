@@ -1,0 +1,49 @@
+// The .ods reader: an OpenDocument spreadsheet into the spreadsheet model,
+// one sheet per table, one cell per table cell that holds text. A cell's
+// value is the text of its paragraphs (several joined by LF), as shown, with
+// spans, links and the blanks of text:s kept; a comment's text counts only
+// for a cell with no paragraph of its own (then its last paragraph). Only
+// "content.xml" is read.
+//
+// Repeated and covered cells and repeated rows move the position; a
+// repeated cell with text is stored at every position it covers.
+//
+// Limits: 16,384 columns, 1,048,576 rows and MaxCellsPerSheet (10 million)
+// stored cells per sheet; expansion stops there. A text:s stands for at
+// most kMaxBlanks blanks.
+#pragma once
+
+#include <istream>
+#include <string>
+
+#include "common/summaryinfo.h"
+#include "model/spreadsheetfile.h"
+#include "ods/oostyles.h"
+
+namespace sheets {
+
+class TLVIOpenOfficeSpreadsheet : public TSpreadSheetFile {
+public:
+    static constexpr int kMaxBlanks = 32767;
+
+    TLVIOpenOfficeSpreadsheet() = default;
+
+    void Reset() override;
+    void LoadFromFile(const std::string& fileName) override;
+    void LoadFromStream(std::istream& stream) override;
+
+    TLVISummaryInformation SummaryInformation;
+    // When 0 or more, tables after this zero-based one are not read.
+    int SheetIndex = -1;
+    // Cells stored per sheet before expansion stops.
+    size_t MaxCellsPerSheet = TSpreadSheetCells::kMaxCells;
+
+    const TLVIOOStyles& Styles() const { return styles_; }
+
+private:
+    void ReadOdsContent(std::string_view content);
+
+    TLVIOOStyles styles_;
+};
+
+}  // namespace sheets
