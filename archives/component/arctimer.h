@@ -1,0 +1,38 @@
+// The stopwatch of an extraction run; paused spans (error reports, member
+// set-up, password prompts) do not count.
+#pragma once
+
+#include <cstdint>
+
+namespace arc {
+
+class TArcTimer {
+public:
+    void Start();
+    void Stop();
+    void Pause();
+    void Resume();
+    bool Started() const { return start_ != 0; }
+    // Seconds between Start and Stop, pauses left out.
+    double Elapsed() const { return elapsed_; }
+
+private:
+    static int64_t NowMs();
+    int64_t start_ = 0;
+    int64_t pause_ = 0;
+    double elapsed_ = 0;
+};
+
+// Pauses a timer for one scope.
+class TTimerPause {
+public:
+    explicit TTimerPause(TArcTimer& t) : t_(t) { t_.Pause(); }
+    ~TTimerPause() { t_.Resume(); }
+    TTimerPause(const TTimerPause&) = delete;
+    TTimerPause& operator=(const TTimerPause&) = delete;
+
+private:
+    TArcTimer& t_;
+};
+
+}  // namespace arc

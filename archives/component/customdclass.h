@@ -1,0 +1,60 @@
+// The extraction run shared by the ZIP, RAR and CAB extractors: open the
+// archive, reset the run, let the extractor walk its members, and turn every
+// failure into a numbered report. Also the per-member steps: selection,
+// the overwrite decision, output files, the password procedure and the CRC
+// test.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zipcommon.h"
+
+namespace arc {
+
+class TCustomDClass : public TZipCommon {
+public:
+    // Extracts the selected members into ExtractDir; the members accepted,
+    // 0 when the archive cannot be opened. Never throws; failures reach the
+    // caller through OnError only.
+    int Extract();
+
+    // The members of an archive are selected by FileSpec, ExcludeSpec and
+    // RecurseDirs; `fileSpec` may gain a '.' on entries without one.
+    bool IsMemberSelected(const std::string& name, std::vector<std::string>& fileSpec, bool recurseDirs,
+                          const std::vector<std::string>* excludeSpec);
+
+    // Per-member steps, called by the extractors.
+    bool BeginMember(bool isFolder);
+    // Creates `path` (which must lie below ExtractDir) as a new file.
+    bool CreateOutputFile(std::unique_ptr<TStream32>& outStream, const std::string& path);
+    // Sets the date, applies the read-only attribute and closes the file.
+    void CloseOutputFile(std::unique_ptr<TStream32>& outStream, const std::string& path, uint32_t dosDateTime,
+                         uint32_t attributes);
+    // Creates the folders of a path below ExtractDir (folder entries).
+    bool ForceOutputFolder(const std::string& path);
+    void SkipMemberProgress(const TMemberInfo& info);
+    virtual bool CheckCrc(int kind, uint32_t storedCrc);
+    // The password procedure for one encrypted member: reads its 12-byte
+    // encryption header from `stream` and tests CurrentPassword, Passwords,
+    // then asks OnGetPassword up to PasswordAttempts times.
+    bool VerifyPassword(TStream32& stream);
+
+protected:
+    // The extractor's member walk, once per run.
+    virtual void ExtractArchive(std::unique_ptr<TStream32>& archiveStream);
+    // Tests CurrentPassword against an encryption header (bytes 12..23 raw).
+    virtual bool CheckPassword(std::array<uint8_t, 24>& header);
+
+    bool OpenArchive(std::unique_ptr<TStream32>& archiveStream);
+    int RunExtract(std::unique_ptr<TStream32>& archiveStream);
+    void CloseArchive(std::unique_ptr<TStream32>& archiveStream);
+    void ResetCounters();
+};
+
+// The published face of the extractors; no behaviour of its own.
+class TUnBase : public TCustomDClass {};
+
+}  // namespace arc

@@ -1,0 +1,35 @@
+// The events of the archive components. The sender is the component; "var"
+// parameters of the handlers are references.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/arctypes.h"
+
+namespace arc {
+
+class TZipCommon;
+
+using TNotifyEvent = std::function<void(TZipCommon& sender)>;
+using TOnError = std::function<void(TZipCommon& sender, const std::string& fileName, const std::string& extendedMsg,
+                                    const std::string& volumeId, int eCode)>;
+using TOnElapsedTime = std::function<void(TZipCommon& sender, float elapsedTime)>;
+using TOnExcludeFile = std::function<void(TZipCommon& sender, const std::string& fileName)>;
+using TOnBegin = std::function<void(TZipCommon& sender, const std::string& fileName, int count, bool& extract)>;
+using TOnEnd = std::function<void(TZipCommon& sender, const std::string& fileName, bool crcPass)>;
+using TUnBase_OnFileExists = std::function<void(TZipCommon& sender, const std::string& fileName, std::string& newFileName,
+                                                TOverwriteMode& overwriteMode)>;
+using TOnNextVolume = std::function<void(TZipCommon& sender, std::string& volumeName, int volumeId, bool fileExists,
+                                         bool& cancel)>;
+using TOnProgress = std::function<void(TZipCommon& sender, uint8_t byFile, uint8_t byArchive)>;
+using TOnRenameFile = std::function<void(TZipCommon& sender, const std::string& fileName, std::string& newFileName)>;
+using TOnGetPassword = std::function<void(TZipCommon& sender, const std::string& fileName, std::string& password,
+                                          bool& tryAgain)>;
+using TOnCorruptZipHeader = std::function<void(TZipCommon& sender, THeaderTypeState headFlag, bool& cancel)>;
+using TOnGetZipFirstDisk = std::function<void(TZipCommon& sender, bool& cancel)>;
+using TOnGetZipLastDisk = std::function<void(TZipCommon& sender, bool& cancel)>;
+using TOnGetZipNextDisk = std::function<void(TZipCommon& sender, const std::string& volumeName, bool& cancel)>;
+
+}  // namespace arc

@@ -1,0 +1,16 @@
+// What the archive components show the user themselves: a plain message box
+// with the application's title. The application implements it; without one
+// nothing is shown.
+#pragma once
+
+#include <string>
+
+namespace arc {
+
+class TArchiveNotifier {
+public:
+    virtual ~TArchiveNotifier() = default;
+    virtual void ShowMessage(const std::string& text) = 0;
+};
+
+}  // namespace arc

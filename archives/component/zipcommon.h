@@ -1,0 +1,177 @@
+// The settings, events and shared services of the archive components: error
+// reports and cancel, progress with message pumping, the read and write
+// steps every decoder moves member data through, the output path of a
+// member, volume requests and RAR names.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arctimer.h"
+#include "core/diskmanager.h"
+#include "core/streams.h"
+#include "detect/registerarchive.h"
+#include "events.h"
+#include "messagepump.h"
+#include "notifier.h"
+
+namespace arc {
+
+// The running checksums, shared by all components: extractors start
+// RunningCrc32 at 0xFFFFFFFF before a member and complement it after it.
+extern uint32_t RunningCrc32;
+extern uint32_t RunningCrc16;
+
+// The member being extracted, filled by the extractor.
+struct TMemberInfo {
+    uint16_t flag = 0;  // bit 0 encrypted, bit 3 sizes after the data
+    uint32_t method = 0;
+    uint64_t compressedSize = 0;
+    uint64_t uncompressedSize = 0;
+    uint64_t archiveTotal = 0;
+};
+
+class TZipCommon : public TRegisterArchive {
+public:
+    TZipCommon();
+    ~TZipCommon() override;
+
+    // Settings (defaults as the components start).
+    TCpuType CpuType = TCpuType::cptAuto;
+    bool RecurseDirs = true;
+    bool TranslateOemChar = true;
+    std::vector<std::string> ExcludeSpec;
+    bool ConfirmOverwrites = false;
+    std::vector<std::string> FileSpec;
+    TOverwriteMode OverwriteMode = TOverwriteMode::omOverwrite;
+    bool RestoreFileAttr = true;
+    bool UseStoredDirs = true;
+    bool CreateStoredDirs = false;
+    TDateAttribute DateAttribute = TDateAttribute::daFileDate;
+    int PasswordAttempts = 3;
+    std::vector<std::string> Passwords;
+    std::string Password;  // handed to the RAR layer
+
+    // Always ends with '/'. Empty takes the archive's folder.
+    const std::string& ExtractDir() const { return extractDir_; }
+    void SetExtractDir(const std::string& value);
+    int ZipCmntBufSize() const { return zipCmntBufSize_; }
+    // Clamped into 2000..32767.
+    void SetZipCmntBufSize(int value);
+
+    // Events.
+    TOnError OnError;
+    TOnElapsedTime OnElapsedTime;
+    TOnExcludeFile OnExcludeFile;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TOnBegin OnBegin;
+    TOnEnd OnEnd;
+    TUnBase_OnFileExists OnFileExists;
+    TOnNextVolume OnNextVolume;
+    TOnProgress OnProgress;
+    TOnRenameFile OnRenameFile;
+    TOnGetPassword OnGetPassword;
+    TOnCorruptZipHeader OnCorruptZipHeader;
+    TOnGetZipFirstDisk OnGetZipFirstDisk;
+    TOnGetZipLastDisk OnGetZipLastDisk;
+    TOnGetZipNextDisk OnGetZipNextDisk;
+
+    // Called at every progress report so the window stays responsive.
+    platform::MessagePump Pump;
+    // Shows the component's own message boxes; not owned, may be null.
+    TArchiveNotifier* Notifier = nullptr;
+
+    // Run state, readable by the application and its handlers.
+    const std::string& OutputPath() const { return outputPath_; }
+    const std::string& StoredName() const { return storedName_; }
+    const std::string& CurrentVolume() const { return currentVolume_; }
+    int FilesExtracted() const { return filesExtracted_; }
+    const std::string& CurrentPassword() const { return currentPassword_; }
+    int VolumeNumber() const { return volumeNumber_; }
+    bool WritesToFiles() const { return true; }
+
+    // Errors and cancel. A report calls OnError (with 25443 while the cancel
+    // flag is set) and does nothing else; RaiseError then throws E_RAISE with
+    // the code's text unless the run is cancelled.
+    virtual void ReportError(const std::string& fileName, const std::string& extendedMsg, const std::string& volumeId,
+                             int eCode);
+    virtual void RaiseError(const std::string& fileName, const std::string& extendedMsg, const std::string& volumeId,
+                            int eCode);
+    virtual bool GetCancel() const;
+    // True also reports 25443.
+    virtual void SetCancel(bool value);
+
+    // Progress: percentages of the member and of the archive, then the
+    // message pump and OnProgress.
+    void ReportProgress(int64_t total, int64_t memberSize, int64_t memberDone);
+    void DoProgress(uint8_t byFile, uint8_t byArchive);
+
+    // Member output services.
+    virtual void BuildOutputFileName(const std::string& storedName);
+    uint32_t OutputFileDate(uint32_t storedDosDateTime) const;
+    virtual int ReadBlock(TStream32& stream, uint8_t* buffer, int count, uint8_t crcKind, bool decrypt);
+    virtual void DecryptBuffer(bool decrypt, uint8_t* buffer, int count);
+    virtual int WriteBlock(TStream32* outStream, uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind, bool decrypt);
+    int WriteOutput(TStream32* outStream, const uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind);
+    // Copies a stored member; the bytes not copied.
+    int64_t CopyStoredData(TStream32& archiveStream, TStream32* outStream, const TMemberInfo& info, uint8_t crcKind);
+    void UpdateCrc(uint8_t kind, const uint8_t* buffer, int count);
+    // Shows a text through the notifier.
+    void ShowMessage(const std::string& text);
+
+    // Volumes. NextVolume serves RAR and CAB sets: a name without a folder is
+    // looked up in the archive's folder. NextZipVolume serves split ZIP sets.
+    bool NextVolume(std::string& volumeName, int volumeId);
+    bool NextZipVolume(std::unique_ptr<TStream32>& archiveStream, int& counter, int lastVolume);
+    std::string NextZipVolumeName(const std::string& name, int& counter, int lastVolume) const;
+
+    // The wide name of a RAR header's whole name field, and the same as UTF-8.
+    void DecodeRarUnicodeName(const std::string& nameField, uint16_t fieldSize, std::u16string& wideName) const;
+    std::string DecodeRarUnicodeNameUtf8(const std::string& nameField, uint16_t fieldSize) const;
+
+protected:
+    friend class TDiskSpannObj;
+
+    // Sets the cancel flag without the report SetCancel makes.
+    void SetCancelFlag(bool value) { *cancelPtr_ = value; }
+
+    std::string extractDir_;
+    int zipCmntBufSize_ = 0;
+
+    std::string outputPath_;
+    std::string storedName_;
+    std::string currentVolume_;
+    int filesExtracted_ = 0;
+    std::string currentPassword_;
+    bool memberEncrypted_ = false;
+    bool passwordFailed_ = false;
+    TMemberInfo memberInfo_;
+    TMemberInfo* currentMember_ = &memberInfo_;
+    int64_t totalPacked_ = 0;
+    int64_t totalUnpacked_ = 0;
+    int64_t bytesRemaining_ = 0;
+    int64_t memberBytesLeft_ = 0;
+    uint8_t byFile_ = 0;
+    uint8_t byArchive_ = 0;
+    uint32_t newestMemberDate_ = 0;
+    int volumeNumber_ = -1;
+    size_t arjKeyPos_ = 0;
+
+    bool cancel_ = false;
+    bool* cancelPtr_ = &cancel_;
+
+    TArcTimer timer_;
+    TDiskManager diskManager_;
+    // Drive events of the open step; nothing fills them, so the drive check
+    // reports instead of asking.
+    TDiskCommon::DriveEvent notReady_;
+    TDiskCommon::DriveEvent writeProtect_;
+};
+
+// ".z" and the number with at least two digits.
+std::string ZipVolumeExtension(int number);
+
+}  // namespace arc

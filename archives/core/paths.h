@@ -1,0 +1,42 @@
+// Path and text helpers shared by the archive components. Paths are POSIX
+// paths ('/' separates folders) held as UTF-8 bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace arc {
+
+// Path with '/' appended, unless it is empty or already ends with one.
+std::string AppendDirTail(std::string_view path);
+// Every '/' replaced by '\' (the separator of stored member names).
+std::string SlashToBackslash(std::string_view name);
+// The folder part including its closing '/', or empty.
+std::string ExtractFilePath(std::string_view path);
+// The part after the last '/'.
+std::string ExtractFileName(std::string_view path);
+// The current folder, ending in '/'.
+std::string CurrentFolder();
+
+// True when the file system knows `path` and it is a folder (links followed).
+bool IsDirectory(const std::string& path);
+// True when `path` is a regular file (links followed).
+bool FileExists(const std::string& path);
+// True when a search for `path` finds anything: a file, a folder, or a match
+// of a pattern with '*' and '?'.
+bool PathExists(const std::string& path);
+// Creates every missing folder of `path`; true when it is a folder afterwards.
+bool ForceDirectories(const std::string& path);
+// The system's temporary folder, ending in '/'.
+std::string GetTempDir();
+
+// The part of `s` before the first `separator`; `s` loses that part and the
+// separator. Without one the whole of `s` is returned and `s` becomes empty.
+std::string CutToken(std::string& s, char separator);
+// Characters before the first '.', or the whole length; kept in 8 bits.
+uint8_t NameLength(std::string_view name);
+// Longer than 2 characters and starting with two backslashes.
+bool IsUncPath(std::string_view path);
+
+}  // namespace arc

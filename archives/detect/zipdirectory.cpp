@@ -1,0 +1,175 @@
+#include "zipdirectory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "core/bytes.h"
+#include "zipheaders.h"
+
+namespace arc {
+namespace {
+
+constexpr int64_t kWindow = 32768;
+
+// Reads exactly `count` bytes at `pos`; false for a position outside the
+// file or a short read.
+bool ReadAt(TStream32& s, int64_t size, int64_t pos, uint8_t* out, size_t count) {
+    if (pos < 0 || pos > size || static_cast<int64_t>(count) > size - pos) return false;
+    if (s.Seek(pos, soFromBeginning) != pos) return false;
+    return s.ReadFully(out, static_cast<int>(count)) == static_cast<int>(count);
+}
+
+bool IsCentral(const uint8_t* p) {
+    bool enc = false;
+    return ClassifyZipSignature(Le32(p), THeaderType::htCentral, enc) == THeaderType::htCentral;
+}
+
+// a - b for an unsigned stored value, or -1 when it does not fit.
+int64_t Minus(int64_t a, uint64_t b) {
+    if (b > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return -1;
+    return a - static_cast<int64_t>(b);
+}
+
+int64_t ForwardScan(TStream32& s, int64_t size, int64_t window, TZipDirectory& d) {
+    std::vector<uint8_t> block(static_cast<size_t>(window));
+    for (int64_t b = 0; b < 4 && b * window < size; ++b) {
+        if (s.Seek(b * window, soFromBeginning) != b * window) break;
+        const int got = s.ReadFully(block.data(), static_cast<int>(window));
+        for (int k = 0; k + 4 <= got; ++k) {
+            if (block[static_cast<size_t>(k)] != 'P') continue;
+            bool enc = false;
+            if (ClassifyZipSignature(Le32(&block[static_cast<size_t>(k)]), THeaderType::htLocal, enc) == THeaderType::htLocal) {
+                d.found = THeaderTypeState::Only(THeaderType::htLocal);
+                return b * window + k;
+            }
+        }
+        if (got < window) break;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TZipDirectory ScanZipEnd(TStream32& s) {
+    TZipDirectory d;
+    const int64_t size = s.Size();
+    if (size <= 0) return d;
+    const int64_t window = size <= kWindow ? size - 1 : kWindow;
+    if (window < 4) return d;
+    const int64_t windowStart = size - window;
+    std::vector<uint8_t> buf(static_cast<size_t>(window));
+    if (s.Seek(windowStart, soFromBeginning) != windowStart) return d;
+    const int got = s.ReadFully(buf.data(), static_cast<int>(window));
+    if (got < 4) return d;
+
+    // The end record nearest the end of the file.
+    int hit = -1;
+    for (int i = got - 4; i >= 0; --i) {
+        if (buf[static_cast<size_t>(i)] == 'P' && EndRecordSizeOf(Le32(&buf[static_cast<size_t>(i)])) != 0) {
+            hit = i;
+            break;
+        }
+    }
+    if (hit < 0) return d;
+    const int64_t P = windowStart + hit;
+    d.found = THeaderTypeState::Only(THeaderType::htEnding);
+    const uint32_t endSig = Le32(&buf[static_cast<size_t>(hit)]);
+    d.endRecordSize = EndRecordSizeOf(endSig);
+    std::memcpy(d.endRecord.data(), &buf[static_cast<size_t>(hit)], std::min<size_t>(d.endRecordSize, static_cast<size_t>(got - hit)));
+    bool enciphered = false;
+    ClassifyZipSignature(endSig, THeaderType::htEnding, enciphered);
+    if (enciphered && !DecryptZipHeader(d.endRecord.data(), d.endRecordSize)) {
+        d.enciphered = true;
+        return d;
+    }
+    const uint8_t* e = d.endRecord.data();
+    d.thisDisk = Le16(e + 4);
+    d.directoryDisk = Le16(e + 6);
+    d.directorySize = Le32(e + 12);
+    d.directoryOffset = d.endRecordSize == kLongEndRecordSize ? Le64(e + 16) : Le32(e + 16);
+
+    // ZIP64 locator and end record right in front of the end record.
+    bool zip64 = false;
+    uint64_t zip64RecordOffset = 0;
+    if (hit >= static_cast<int>(kZip64LocatorSize) && Le32(&buf[static_cast<size_t>(hit) - kZip64LocatorSize]) == kZip64LocatorSig) {
+        d.found.Add(THeaderType::htLocator);
+        std::memcpy(d.locator.data(), &buf[static_cast<size_t>(hit) - kZip64LocatorSize], kZip64LocatorSize);
+        zip64RecordOffset = Le64(d.locator.data() + 8);
+        const int rec = hit - static_cast<int>(kZip64LocatorSize + kZip64EndSize);
+        if (rec >= 0 && Le32(&buf[static_cast<size_t>(rec)]) == kZip64EndSig) {
+            d.found.Add(THeaderType::htEnding64);
+            std::memcpy(d.end64.data(), &buf[static_cast<size_t>(rec)], kZip64EndSize);
+            zip64 = true;
+            d.thisDisk = Le32(d.end64.data() + 16);
+            d.directoryDisk = Le32(d.end64.data() + 20);
+            d.directorySize = Le64(d.end64.data() + 40);
+            d.directoryOffset = Le64(d.end64.data() + 48);
+        }
+    }
+
+    // Where the directory should be, and where it is when the offsets were
+    // not adjusted for data in front: right before the records that follow it.
+    const int64_t directoryEnd = zip64 ? P - static_cast<int64_t>(kZip64LocatorSize + kZip64EndSize) : P;
+    int64_t Q;
+    if (d.endRecordSize == kLongEndRecordSize) {
+        Q = d.directoryOffset > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? -1 : static_cast<int64_t>(d.directoryOffset);
+    } else if (zip64) {
+        Q = zip64RecordOffset > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                ? -1
+                : Minus(static_cast<int64_t>(zip64RecordOffset), d.directorySize);
+    } else {
+        Q = Minus(P, d.directorySize);
+    }
+    uint8_t central[kCentralHeaderSize];
+    bool located = false;
+    if (!ReadAt(s, size, Q, central, sizeof central)) {
+        Q = Minus(directoryEnd, d.directorySize);
+        if (!ReadAt(s, size, Q, central, sizeof central)) return d;
+    }
+    if (IsCentral(central)) {
+        located = true;
+    } else {
+        Q = Minus(directoryEnd, d.directorySize);
+        if (!ReadAt(s, size, Q, central, sizeof central)) return d;
+        located = IsCentral(central);
+    }
+
+    if (!located) {
+        d.start = ForwardScan(s, size, window, d);
+        return d;
+    }
+
+    const int64_t shift = Minus(Q, d.directoryOffset);
+    d.sfxOffset = shift < 0 || shift > size ? 0 : shift;
+    d.found.Add(THeaderType::htCentral);
+    d.start = Q;
+    std::memcpy(d.firstCentral.data(), central, kCentralHeaderSize);
+    bool centralEnciphered = false;
+    ClassifyZipSignature(Le32(central), THeaderType::htCentral, centralEnciphered);
+    if (centralEnciphered && !DecryptZipHeader(d.firstCentral.data(), kCentralHeaderSize)) {
+        d.enciphered = true;
+        return d;
+    }
+    const uint8_t* c = d.firstCentral.data();
+    TZipSizeFields fields;
+    fields.compressed = Le32(c + 20);
+    fields.uncompressed = Le32(c + 24);
+    fields.localOffset = Le32(c + 42);
+    if (fields.localOffset == 0xFFFFFFFFu && !centralEnciphered) {
+        const int64_t extraAt = Q + static_cast<int64_t>(kCentralHeaderSize) + Le16(c + 28);
+        if (s.Seek(extraAt, soFromBeginning) == extraAt) ReadExtraFields(s, Le16(c + 30), fields, TExtraMode::emCentral);
+    }
+    const int64_t local = static_cast<int64_t>(fields.LocalOffset()) + d.sfxOffset;
+    uint8_t header[kLocalHeaderSize];
+    bool localEnciphered = false;
+    if (ReadAt(s, size, local, header, sizeof header) &&
+        ClassifyZipSignature(Le32(header), THeaderType::htLocal, localEnciphered) == THeaderType::htLocal) {
+        d.found.Add(THeaderType::htLocal);
+        std::memcpy(d.firstLocal.data(), header, kLocalHeaderSize);
+    }
+    return d;
+}
+
+}  // namespace arc

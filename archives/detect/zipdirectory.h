@@ -1,0 +1,43 @@
+// The search for a ZIP archive's central directory, run when an archive file
+// is assigned, and what it leaves for the ZIP extractor.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/arctypes.h"
+#include "core/streams.h"
+
+namespace arc {
+
+struct TZipDirectory {
+    // The central directory's position; in local-header mode the first local
+    // header's; -1 when an end record exists but nothing can be listed.
+    int64_t start = 0;
+    THeaderTypeState found;
+    // Added to every stored local header offset: the length of data in front
+    // of an archive whose offsets were not adjusted for it (0..file size).
+    int64_t sfxOffset = 0;
+    // From the ZIP64 end record when there is one, else from the end record.
+    uint32_t thisDisk = 0;
+    uint32_t directoryDisk = 0;
+    uint64_t directorySize = 0;
+    uint64_t directoryOffset = 0;
+    // The records as read (enciphered ones deciphered; zero-filled when absent).
+    std::array<uint8_t, 26> endRecord{};
+    size_t endRecordSize = 0;
+    std::array<uint8_t, 20> locator{};
+    std::array<uint8_t, 56> end64{};
+    std::array<uint8_t, 46> firstCentral{};
+    std::array<uint8_t, 30> firstLocal{};
+    // An enciphered record was met and no header key is set.
+    bool enciphered = false;
+};
+
+// Looks for the end record in the last 32768 bytes (in a smaller file, in all
+// but its first byte), then for the central directory it points at, allowing
+// for data in front of the archive; when the directory is not where the end
+// record says, scans the first four windows for a local header.
+TZipDirectory ScanZipEnd(TStream32& stream);
+
+}  // namespace arc
