@@ -1,0 +1,15 @@
+// One pass over one cabinet, notifying the caller file by file.
+#pragma once
+
+#include <string>
+
+#include "cabcontext.h"
+
+namespace lorvane_cab {
+
+// True when the pass completed; otherwise the context's error record says
+// why (USER_ABORT when a notification asked to stop).
+bool CopyCabinet(CabContext& context, const std::string& name, const std::string& path, lorvane_cab_notify_fn notify,
+                 void* user);
+
+}  // namespace lorvane_cab
