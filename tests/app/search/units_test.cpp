@@ -1,0 +1,161 @@
+// Masks, pattern building, checks, dates, sizes and the summary.
+#include <gtest/gtest.h>
+
+#include "filedate.h"
+#include "filekind.h"
+#include "locale/locale.h"
+#include "masks.h"
+#include "searchpattern.h"
+#include "searchrequest.h"
+#include "summary.h"
+#include "textlines.h"
+#include "wildcard.h"
+
+using namespace search;
+
+namespace {
+
+TEST(WildcardMatch, BacktracksLikeAStandardMatcher) {
+    struct Case {
+        const char* name;
+        const char* mask;
+        bool match;
+    } cases[] = {
+        {"X.BAK", "*.BAK", true},   {"x.bak", "*.BAK", true},   {"ABC", "A?C", true},      {"AC", "A?C", false},
+        {"A.B.TXT", "*.TXT", true}, {"A.TXT.TXT", "*.TXT", true}, {"AAXC", "*A?C", true}, {"B", "*?B", false},
+        {"AB", "*?B", true},        {"README", "*.*", false},   {"a.b", "*.*", true},      {"x", "", false},
+        {"my file.txt", "my file.txt", true}, {"\xC3\xA9.txt", "?.TXT", true}, {"ab", "a*b*", true},
+        {"\xC3\xA9", "\xC3\x89", false},  // only a to z fold
+    };
+    for (const Case& c : cases) EXPECT_EQ(WildcardMatch(c.name, c.mask), c.match) << c.name << " / " << c.mask;
+}
+
+TEST(Masks, CommaSplitKeepsQuotesAndEmptyTokens) {
+    EXPECT_EQ(CommaSplit("a,b"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(CommaSplit("a,,b,"), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(CommaSplit("\"a,b\",c"), (std::vector<std::string>{"\"a,b\"", "c"}));
+    EXPECT_EQ(CommaSplit(",a"), (std::vector<std::string>{"", "a"}));
+}
+
+TEST(Masks, IncludeSpecificationAndWalks) {
+    struct Case {
+        const char* spec;
+        bool archives;
+        const char* expected;
+    } cases[] = {
+        {"*.txt,*.*", false, "*.*"},
+        {"*.*", true, "*.*"},
+        {"*.*x", false, "*.*"},
+        {"*.txt , *.doc", false, "*.TXT , *.DOC"},
+        {"*.txt , *.doc", true, "*.TXT , *.DOC,*.ZIP,*.RAR,*.CAB"},
+        {"*.zip", true, "*.ZIP,*.RAR,*.CAB"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IncludeSpecification(c.spec, c.archives), c.expected) << c.spec;
+    EXPECT_EQ(WalkMasks("*.TXT , *.DOC"), (std::vector<std::string>{"*.TXT", "*.DOC"}));
+    EXPECT_EQ(WalkMasks("MY FILE.TXT"), (std::vector<std::string>{"MY FILE.TXT"}));
+    EXPECT_EQ(ExcludeMasks("   "), std::vector<std::string>{});
+    EXPECT_EQ(ExcludeMasks(" my file.txt "), std::vector<std::string>{"my file.txt"});
+    EXPECT_EQ(ExcludeMasks("*.bak, ,*.tmp"), (std::vector<std::string>{"*.bak", "", "*.tmp"}));
+    EXPECT_EQ(ArchivePhaseMasks("*.*,*.txt"), (std::vector<std::string>{"*.*", "*.TXT"}));
+}
+
+TEST(SearchPattern, LiteralEscapingAndWholeWords) {
+    EXPECT_EQ(EscapeLiteral("a.b"), "a\\.b");
+    EXPECT_EQ(EscapeLiteral("\\|&^$.*+-[]}{)(?"), "\\\\\\|\\&\\^\\$\\.\\*\\+\\-\\[\\]\\}\\{\\)\\(\\?");
+    EXPECT_EQ(BuildSearchPattern("cat", false, true), "\\bcat\\b");
+    EXPECT_EQ(BuildSearchPattern("c.t", true, true), "\\bc\\.t\\b");
+    EXPECT_EQ(BuildSearchPattern("c.t", false, false), "c.t");
+}
+
+TEST(SearchPattern, ChecksInTheirOrder) {
+    SearchRequest r;
+    r.folder = "/x";
+    r.searchText = "abc";
+    EXPECT_FALSE(CheckFolder(r));
+    EXPECT_FALSE(CheckInputs(r));
+    r.folderIsTreeRoot = true;
+    r.selectedNodeText = "Computer";
+    EXPECT_EQ(*CheckFolder(r), "A directory must be selected - You cannot select Computer");
+    for (const char* lone : {"+", "*", ".", "^", "$", ".+", ".*", "?"}) {
+        r.searchText = lone;
+        EXPECT_EQ(*CheckInputs(r), std::string("Regular expression error:\nSearch pattern cannot consist only of \"") +
+                                       lone + "\"\nunless you check the Literal option");
+    }
+    r.literal = true;
+    EXPECT_FALSE(CheckInputs(r));
+    r.searchText = "";
+    EXPECT_EQ(*CheckInputs(r), "File specification and search text must be entered");
+    r.searchText = "*";
+    r.fileSpec = "";
+    EXPECT_EQ(*CheckInputs(r), "File specification and search text must be entered");
+    r.searchListedOnly = true;
+    EXPECT_FALSE(CheckInputs(r));
+}
+
+TEST(FileDate, FormatDerivedFromTheLocale) {
+    struct Case {
+        const char* date;
+        const char* time;
+        const char* expected;
+    } cases[] = {
+        {"M/d/yyyy", "h:mm:ss tt", "mm/dd/yyyy  h:mmam/pm"},
+        {"d/M/yyyy", "h:mm:ss tt", "dd/mm/yyyy  h:mmam/pm"},
+        {"yyyy-MM-dd", "HH:mm:ss", "yyyy/mm/dd  h:mm"},
+        {"dd.MM.yyyy", "HH:mm", "dd/mm/yyyy  h:mm"},
+        {"ddd d MMM", "h:mm", "dd/mm/yyyy  h:mmam/pm"},
+        {"G", "H:mm", ""},
+        {"G", "h:mm", ""},  // the locale's own date and time then carry am/pm
+    };
+    for (const Case& c : cases) EXPECT_EQ(DeriveDateTimeFormat(c.date, c.time), c.expected) << c.date;
+}
+
+TEST(FileDate, FormatsDatesSizesAndSummary) {
+    platform::LocaleInfo info;
+    info.thousandSeparator = '.';
+    info.decimalSeparator = ',';
+    info.dateSeparator = '-';
+    const platform::LocaleInfo saved = platform::Locale();
+    platform::SetLocale(info);
+    platform::DateTime dt;
+    dt.year = 2009;
+    dt.month = 12;
+    dt.day = 31;
+    dt.hour = 15;
+    dt.minute = 5;
+    EXPECT_EQ(FormatFileDateTime("mm/dd/yyyy  h:mmam/pm", dt), "12-31-2009  3:05pm");
+    EXPECT_EQ(FormatFileDateTime("yyyy/mm/dd  h:mm", dt), "2009-12-31  15:05");
+    dt.hour = 0;
+    EXPECT_EQ(FormatFileDateTime("dd/mm/yyyy  h:mmam/pm", dt), "31-12-2009  12:05am");
+    EXPECT_EQ(UnreadableFileDate("dd/mm/yyyy  h:mm"), "01-01-1980  0:00");
+    EXPECT_EQ(FormatFileSize(0), "         0");
+    EXPECT_EQ(FormatFileSize(1234567), " 1.234.567");
+    EXPECT_EQ(FormatFileSize(12345678901), "12.345.678.901");
+    EXPECT_EQ(SummaryText(1, 1, 5, false, 0.26), " Found 1 match in 1 file of 5 searched - elapsed time 0,3 seconds");
+    EXPECT_EQ(SummaryText(3, 2, 2, true, 9), " Found 3 matches in 2 files of 2 searched - search canceled");
+    EXPECT_EQ(SummaryText(0, 0, 0, false, 0), " Found 0 matches in 0 files of 0 searched - elapsed time 0,0 seconds");
+    platform::SetLocale(saved);
+}
+
+TEST(FileKind, ByExtensionAndFirstBytes) {
+    EXPECT_EQ(UpperExtension("a.b.docx"), ".DOCX");
+    EXPECT_EQ(UpperExtension("noext"), "");
+    EXPECT_EQ(KindByExtension(".EPUB"), FileKind::Document);
+    EXPECT_EQ(KindByExtension(".ODS"), FileKind::Spreadsheet);
+    EXPECT_EQ(KindByExtension(".DRW"), FileKind::RawBinary);
+    EXPECT_EQ(KindByContent(""), FileKind::Text);
+    EXPECT_EQ(KindByContent("a\tb\r\n\f"), FileKind::Text);
+    EXPECT_EQ(KindByContent("a\vb"), FileKind::RawBinary);
+    EXPECT_EQ(KindByContent(std::string("\xFF\xFE" "a\0", 4)), FileKind::Utf16);
+    EXPECT_EQ(KindByContent(std::string("a\0", 2)), FileKind::RawBinary);
+}
+
+TEST(TextLines, SplitsTrimsAndConverts) {
+    EXPECT_EQ(SplitLines("a\r\nb\rc\n\nd\n"), (std::vector<std::string_view>{"a", "b", "c", "", "d"}));
+    EXPECT_EQ(CutAtNul(std::string_view("ab\0cd", 5)), "ab");
+    EXPECT_EQ(PdfSearchText("  one \f\r\n\ttwo\n"), "one two ");
+    EXPECT_EQ(CrLfToBlank("a\r\nb\nc\rd"), "a b\nc\rd");
+    EXPECT_EQ(Utf16LeToAnsi(std::string("\xFF\xFE" "A\0\xAC\x20\x3D\xD8\x00\xDE" "B", 11)), "?A\x80?");  // the mark has no byte
+    EXPECT_EQ(Utf16LeToAnsi(std::string("A\0" "\x01\x04" "x", 5)), "A?");
+}
+
+}  // namespace
