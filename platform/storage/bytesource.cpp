@@ -12,7 +12,9 @@
 namespace storage {
 
 FileSource::FileSource(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO or device cannot hang; anything
+    // but a regular file is refused below.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         throw StorageError(StorageErrc::CannotOpen, "Cannot open " + path + ": " + std::strerror(errno));
     }

@@ -1,6 +1,7 @@
 #include "storage/compoundfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -141,6 +142,9 @@ TEST(CompoundFile, OpensFilesAndTellsThemApart) {
     EXPECT_FALSE(CompoundFile::IsCompoundFile(plain));
     EXPECT_FALSE(CompoundFile::IsCompoundFile(dir / "missing.doc"));
     EXPECT_FALSE(CompoundFile::IsCompoundFile(dir.path()));
+    // A FIFO without a writer would block an ordinary open.
+    ASSERT_EQ(mkfifo((dir / "fifo.doc").c_str(), 0600), 0);
+    EXPECT_FALSE(CompoundFile::IsCompoundFile(dir / "fifo.doc"));
 
     // The stream keeps what it needs after the file object is gone.
     storage::Stream s;
