@@ -1,0 +1,170 @@
+#include "detect/zipdirectory.h"
+
+#include <gtest/gtest.h>
+
+#include "core/bytes.h"
+#include "detect/zipheaders.h"
+#include "testsupport.h"
+#include "zipbuilder.h"
+
+namespace arc {
+namespace {
+
+using HT = THeaderType;
+
+THeaderTypeState Set(std::initializer_list<HT> types) {
+    THeaderTypeState s;
+    for (HT t : types) s.Add(t);
+    return s;
+}
+
+TZipDirectory Scan(const std::string& bytes) {
+    TMemoryStream32 s(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    return ScanZipEnd(s);
+}
+
+TZipDirectory ScanFile(const std::string& path) {
+    TFileStream32 s(path, fmOpenRead);
+    EXPECT_GE(s.Handle(), 0) << path;
+    return ScanZipEnd(s);
+}
+
+const THeaderTypeState kFound = Set({HT::htEnding, HT::htCentral, HT::htLocal});
+const std::vector<ziptest::Entry> kTwo = {{"a.txt", "alpha\n"}, {"dir/b.txt", "bravo\n"}};
+
+TEST(ZipDirectory, RealArchives) {
+    const TZipDirectory plain = ScanFile(testsupport::TestData("archives/plain.zip"));
+    EXPECT_EQ(plain.found, kFound);
+    EXPECT_EQ(plain.start, static_cast<int64_t>(plain.directoryOffset));
+    EXPECT_EQ(plain.sfxOffset, 0);
+    EXPECT_EQ(Le32(plain.firstLocal.data()), kZipLocalSig);
+}
+
+TEST(ZipDirectory, SharedSamples) {
+    const struct {
+        const char* fixture;
+        THeaderTypeState found;
+        int64_t start;
+        int64_t sfxOffset;
+    } cases[] = {
+        {"zip/zip64/sc_Zip.zip64.zip", Set({HT::htEnding, HT::htLocator, HT::htEnding64, HT::htCentral, HT::htLocal}), 60959, 0},
+        {"zip/sfx/libzip_junk-at-start.zip", kFound, 192, 4},         // offsets not adjusted for 4 bytes
+        {"zip/sfx/la_test_read_format_zip_sfx.bin", kFound, 1176, 1024},
+        {"zip/sfx/dn_prepended.zip", kFound, 0x383, 0},                // offsets adjusted
+        {"zip/split-infozip-stored/Infozip.nocomp.multi.zip", Set({HT::htEnding, HT::htCentral}), 0x897E, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string path = testsupport::SharedFixture(c.fixture);
+        if (path.empty()) GTEST_SKIP() << "shared fixtures missing";
+        const TZipDirectory d = ScanFile(path);
+        EXPECT_EQ(d.found, c.found) << c.fixture;
+        EXPECT_EQ(d.start, c.start) << c.fixture;
+        EXPECT_EQ(d.sfxOffset, c.sfxOffset) << c.fixture;
+    }
+}
+
+TEST(ZipDirectory, DataInFrontOfAnyLength) {
+    for (size_t junk : {size_t{1}, size_t{4096}, size_t{100000}}) {
+        ziptest::Options o;
+        o.prefix = std::string(junk, 'j');
+        const TZipDirectory d = Scan(ziptest::Build(kTwo, o));
+        EXPECT_EQ(d.found, kFound) << junk;
+        EXPECT_EQ(d.sfxOffset, static_cast<int64_t>(junk));
+        o.adjustOffsets = true;
+        const TZipDirectory adjusted = Scan(ziptest::Build(kTwo, o));
+        EXPECT_EQ(adjusted.found, kFound) << junk;
+        EXPECT_EQ(adjusted.sfxOffset, 0);
+    }
+}
+
+TEST(ZipDirectory, Zip64RecordsWithAndWithoutDataInFront) {
+    ziptest::Options o;
+    o.zip64 = true;
+    const std::string bare = ziptest::Build(kTwo, o);
+    const TZipDirectory d = Scan(bare);
+    EXPECT_EQ(d.found, Set({HT::htEnding, HT::htLocator, HT::htEnding64, HT::htCentral, HT::htLocal}));
+    EXPECT_EQ(d.directorySize, 46u + 5 + 46 + 9);
+    o.prefix = std::string(777, 'x');
+    const TZipDirectory shifted = Scan(ziptest::Build(kTwo, o));
+    EXPECT_TRUE(shifted.found.Has(HT::htLocal));
+    EXPECT_EQ(shifted.sfxOffset, 777);
+    EXPECT_EQ(shifted.start, d.start + 777);
+}
+
+TEST(ZipDirectory, LongEndRecordForm) {
+    ziptest::Options o;
+    o.longEndRecord = true;
+    const TZipDirectory d = Scan(ziptest::Build(kTwo, o));
+    EXPECT_EQ(d.endRecordSize, 26u);
+    EXPECT_EQ(d.found, kFound);
+}
+
+TEST(ZipDirectory, WhatIsNotFound) {
+    // An end record more than 32768 bytes before the end (a long comment).
+    ziptest::Options comment;
+    comment.comment = std::string(40000, 'c');
+    const TZipDirectory far = Scan(ziptest::Build(kTwo, comment));
+    EXPECT_TRUE(far.found.Empty());
+    EXPECT_EQ(far.start, 0);
+    // An empty archive is only its 22-byte end record, at offset 0, which a
+    // window of size - 1 bytes does not reach.
+    const TZipDirectory empty = Scan(ziptest::Build({}));
+    EXPECT_TRUE(empty.found.Empty());
+    // Too short, or nothing at all.
+    EXPECT_TRUE(Scan("PK\x05\x06").found.Empty());
+    EXPECT_TRUE(Scan("").found.Empty());
+}
+
+TEST(ZipDirectory, MisplacedDirectoryFallsBackToLocalHeaders) {
+    ziptest::Options o;
+    o.directorySizeDelta = 5;  // the directory is not where the end record says
+    const TZipDirectory d = Scan(ziptest::Build(kTwo, o));
+    EXPECT_EQ(d.found, THeaderTypeState::Only(HT::htLocal));
+    EXPECT_EQ(d.start, 0);
+    // With its first local header past the first four windows nothing is found.
+    o.prefix = std::string(4 * 32768 + 10, 'j');
+    const TZipDirectory none = Scan(ziptest::Build(kTwo, o));
+    EXPECT_EQ(none.found, THeaderTypeState::Only(HT::htEnding));
+    EXPECT_EQ(none.start, -1);
+}
+
+TEST(ZipDirectory, HostileSizesAndOffsetsStayInBounds) {
+    std::string z = ziptest::Build(kTwo);
+    const size_t end = z.size() - 22;
+    for (uint32_t size : {0xFFFFFFFFu, 0x7FFFFFFFu, 0u}) {
+        std::string bad = z;
+        ziptest::Put32(bad, end + 12, size);
+        ziptest::Put32(bad, end + 16, 0xFFFFFFF0u);
+        const TZipDirectory d = Scan(bad);
+        EXPECT_GE(d.sfxOffset, 0);
+        EXPECT_LE(d.sfxOffset, static_cast<int64_t>(bad.size()));
+    }
+    // A first member whose local header offset points past the file.
+    std::string off = z;
+    const size_t central = static_cast<size_t>(Scan(z).start);
+    ziptest::Put32(off, central + 42, 0xFFFFFFF0u);
+    const TZipDirectory d = Scan(off);
+    EXPECT_TRUE(d.found.Has(HT::htCentral));
+    EXPECT_FALSE(d.found.Has(HT::htLocal));
+}
+
+TEST(ZipDirectory, EncipheredRecordsNeedTheHeaderKey) {
+    const TZipKeys key{0x11111111u, 0x22222222u, 0x33333333u};
+    ziptest::Options o;
+    o.headerKey = key;
+    const std::string z = ziptest::Build(kTwo, o);
+    SetHeaderKey(std::nullopt);
+    const TZipDirectory without = Scan(z);
+    EXPECT_TRUE(without.enciphered);
+    EXPECT_EQ(without.found, THeaderTypeState::Only(HT::htEnding));
+    SetHeaderKey(key);
+    const TZipDirectory with = Scan(z);
+    SetHeaderKey(std::nullopt);
+    EXPECT_FALSE(with.enciphered);
+    EXPECT_EQ(with.found, kFound);
+    EXPECT_EQ(Le32(with.firstCentral.data() + 42), 0u);  // deciphered local offset
+    EXPECT_EQ(Le16(with.firstCentral.data() + 28), 5u);  // name length of a.txt
+}
+
+}  // namespace
+}  // namespace arc
