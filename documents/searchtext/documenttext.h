@@ -1,0 +1,16 @@
+// The document text the search matches and keeps in its converted text
+// file: the reader's lines in the 8-bit code page, each ending in CR LF.
+#pragma once
+
+#include <string>
+
+#include "searchservices.h"
+
+namespace documents {
+
+// The text of the .docx, .odt or EPUB file at `path`; false (and an empty
+// text) when the reader fails, which the search treats as a document
+// without text.
+bool ReadDocumentText(const std::string& path, search::DocumentKind kind, std::string& text);
+
+}  // namespace documents
