@@ -39,7 +39,9 @@ struct SpanningSet {
     std::vector<File> spanning;      // the folder that runs across the cabinets
     std::vector<File> tail;          // a folder of its own at the end of the last cabinet
     size_t blockSize = 1000;
-    size_t bytesPerCabinet = 2000;   // of the spanning folder's data
+    // Of the spanning folder's data. Cabinet makers fill a cabinet to its
+    // size and so cut a data block at its end; libmspack relies on that.
+    size_t bytesPerCabinet = 1700;
     uint16_t setId = 4321;
 };
 

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "core/crc.h"
+#include "core/errorcodes.h"
+#include "core/zipcipher.h"
+#include "scriptedextractor.h"
+#include "testsupport.h"
+
+namespace arctest {
+namespace {
+
+// Records the size of every write; optionally fails after `limit` bytes.
+class TRecordingStream : public arc::TStream32 {
+public:
+    std::vector<int> writes;
+    std::string data;
+    int64_t limit = -1;
+    int error = EIO;
+    int Read(void*, int) override { return 0; }
+    int Write(const void* buffer, int count) override {
+        lastError_ = 0;
+        writes.push_back(count);
+        int n = count;
+        if (limit >= 0 && static_cast<int64_t>(data.size()) + n > limit) {
+            n = static_cast<int>(limit - static_cast<int64_t>(data.size()));
+            lastError_ = error;
+        }
+        data.append(static_cast<const char*>(buffer), static_cast<size_t>(n));
+        return n;
+    }
+    int64_t Seek(int64_t, int) override { return static_cast<int64_t>(data.size()); }
+    int LastError() const override { return lastError_; }
+
+private:
+    int lastError_ = 0;
+};
+
+class DataTransfer : public ::testing::Test {
+protected:
+    TScriptedExtractor x;
+    ReportLog log;
+    std::vector<std::pair<int, int>> progress;
+    int pumps = 0;
+    void SetUp() override {
+        log.Attach(x);
+        x.OnProgress = [this](arc::TZipCommon&, uint8_t byFile, uint8_t byArchive) { progress.emplace_back(byFile, byArchive); };
+        x.Pump = [this] { ++pumps; };
+    }
+};
+
+std::string Bytes(size_t n) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 31 + 7);
+    return s;
+}
+
+TEST_F(DataTransfer, StoredCopyMovesBlocksOf32KAndReportsEach) {
+    const std::string member = Bytes(70000);
+    arc::TMemoryStream32 archive(std::vector<uint8_t>(member.begin(), member.end()));
+    TRecordingStream out;
+    arc::TMemberInfo info;
+    info.uncompressedSize = member.size();
+    x.TotalPacked() = 70000;
+    x.BytesRemaining() = 70000;
+    arc::RunningCrc32 = 0xFFFFFFFFu;
+    EXPECT_EQ(x.CopyStoredData(archive, &out, info, 32), 0);
+    EXPECT_EQ(out.writes, (std::vector<int>{32768, 32768, 4464}));
+    EXPECT_TRUE(out.data == member);
+    EXPECT_EQ(~arc::RunningCrc32, arc::Crc32Of(member.data(), member.size()));
+    ASSERT_EQ(progress.size(), 3u);
+    EXPECT_EQ(progress[0], std::make_pair(47, 47));
+    EXPECT_EQ(progress[2], std::make_pair(100, 100));
+    EXPECT_EQ(pumps, 3);
+}
+
+TEST_F(DataTransfer, StoredCopyOfATruncatedMemberStopsWithoutPadding) {
+    const std::string member = Bytes(1000);
+    arc::TMemoryStream32 archive(std::vector<uint8_t>(member.begin(), member.end()));
+    TRecordingStream out;
+    arc::TMemberInfo info;
+    info.uncompressedSize = 5000;
+    EXPECT_EQ(x.CopyStoredData(archive, &out, info, 32), 4000);
+    EXPECT_EQ(out.data.size(), 1000u);
+}
+
+TEST_F(DataTransfer, EncryptedStoredCopyIsDecipheredInTheWriteStep) {
+    x.SetArchiveFile(testsupport::TestData("archives/plain.zip"));  // a ZIP: the PKWARE cipher applies
+    std::string member = "secret member data";
+    arc::InitKeys("pw");
+    arc::EncipherBuffer(reinterpret_cast<uint8_t*>(member.data()), member.size());
+    arc::TMemoryStream32 archive(std::vector<uint8_t>(member.begin(), member.end()));
+    TRecordingStream out;
+    arc::TMemberInfo info;
+    info.flag = 1;
+    info.uncompressedSize = member.size();
+    arc::InitKeys("pw");
+    x.CopyStoredData(archive, &out, info, 32);
+    EXPECT_EQ(out.data, "secret member data");
+}
+
+TEST_F(DataTransfer, ShortWriteIsReportedOnceAndUncounted) {
+    x.SetArchiveFile(testsupport::TestData("archives/plain.zip"));
+    x.Files() = 2;
+    const std::string member = Bytes(70000);
+    arc::TMemoryStream32 archive(std::vector<uint8_t>(member.begin(), member.end()));
+    TRecordingStream out;
+    out.limit = 40000;
+    arc::TMemberInfo info;
+    info.uncompressedSize = member.size();
+    x.CopyStoredData(archive, &out, info, 32);
+    EXPECT_EQ(log.Codes(), std::vector<int>{25136});
+    EXPECT_EQ(log.items[0].vol, x.ArchiveFile());
+    EXPECT_EQ(x.FilesExtracted(), 1);
+    EXPECT_EQ(out.writes.size(), 2u);
+}
+
+TEST_F(DataTransfer, DiskFullRaisesAndRestartsTheCount) {
+    testsupport::TempDir dir;
+    x.SetArchiveFile(dir.Write("a.zip", testsupport::ReadFile(testsupport::TestData("archives/plain.zip"))));
+    x.SetExtractDir(dir / "out");
+    std::vector<std::string> shown;
+    struct Notifier : arc::TArchiveNotifier {
+        std::vector<std::string>* shown;
+        void ShowMessage(const std::string& text) override { shown->push_back(text); }
+    } notifier;
+    notifier.shown = &shown;
+    x.Notifier = &notifier;
+    x.OnWalk = [](TScriptedExtractor& self, std::unique_ptr<arc::TStream32>&) {
+        const std::string data = "member";
+        for (int member = 0; member < 3; ++member) {
+            self.BuildOutputFileName("m" + std::to_string(member));
+            ASSERT_TRUE(self.BeginMember(false));
+            TRecordingStream out;
+            if (member == 1) {
+                out.limit = 2;
+                out.error = ENOSPC;
+            }
+            try {
+                self.WriteOutput(&out, reinterpret_cast<const uint8_t*>(data.data()), 6, true, 32);
+            } catch (const arc::E_RAISE& e) {
+                self.ShowMessage(e.what());  // as the ZIP extractor does, then on to the next member
+            }
+        }
+    };
+    EXPECT_EQ(x.Extract(), 1);  // only the member after the disk-full error counts
+    ASSERT_EQ(log.Codes(), std::vector<int>{25160});
+    EXPECT_EQ(log.items[0].file, x.ArchiveFile());
+    EXPECT_EQ(log.items[0].ext, dir / "out/m1");
+    EXPECT_EQ(log.items[0].vol, "0");
+    EXPECT_EQ(shown, std::vector<std::string>{"Disk full"});
+}
+
+TEST_F(DataTransfer, RealFullDeviceIsDiskFull) {
+    const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) GTEST_SKIP() << "no /dev/full";
+    auto out = arc::TFileStream32::Adopt(fd);
+    const uint8_t b[4] = {1, 2, 3, 4};
+    EXPECT_THROW(x.WriteOutput(out.get(), b, 4, false, 0), arc::E_RAISE);
+    EXPECT_EQ(log.Codes(), std::vector<int>{25160});
+}
+
+TEST_F(DataTransfer, CrcTest) {
+    const std::string abc = "abc";
+    arc::RunningCrc32 = 0xFFFFFFFFu;
+    x.UpdateCrc(32, reinterpret_cast<const uint8_t*>(abc.data()), 3);
+    EXPECT_EQ(~arc::RunningCrc32, 0x352441C2u);
+    EXPECT_TRUE(x.CheckCrc(32, 0x352441C2u));              // complemented register
+    EXPECT_TRUE(x.CheckCrc(32, arc::RunningCrc32));        // raw register
+    EXPECT_TRUE(log.items.empty());
+    EXPECT_FALSE(x.CheckCrc(32, 0x12345678u));
+    EXPECT_EQ(log.Codes(), std::vector<int>{25151});
+    std::vector<bool> ends;
+    x.OnEnd = [&](arc::TZipCommon&, const std::string&, bool pass) { ends.push_back(pass); };
+    EXPECT_FALSE(x.CheckCrc(32, 0x12345678u));
+    EXPECT_EQ(ends, std::vector<bool>{false});
+    EXPECT_EQ(log.items.size(), 1u);  // OnEnd alone hears of it
+    x.SetCancelFlagForTest(true);
+    EXPECT_FALSE(x.CheckCrc(32, 0x352441C2u));
+}
+
+TEST_F(DataTransfer, SkippedMemberCountsAsDone) {
+    x.TotalUnpacked() = 200;
+    x.BytesRemaining() = 200;
+    arc::TMemberInfo info;
+    info.uncompressedSize = 50;
+    x.SkipMemberProgress(info);
+    ASSERT_EQ(progress.size(), 1u);
+    EXPECT_EQ(progress[0], std::make_pair(100, 25));
+}
+
+}  // namespace
+}  // namespace arctest

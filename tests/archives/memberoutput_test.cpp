@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+
+#include "core/bytes.h"
+#include "core/dosdate.h"
+#include "core/errorcodes.h"
+#include "core/membernames.h"
+#include "detect/zipdirectory.h"
+#include "scriptedextractor.h"
+#include "testsupport.h"
+
+namespace arctest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> FilesBelow(const std::string& root) {
+    std::set<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (!e.is_directory()) files.insert(fs::relative(e.path(), root).string());
+    return files;
+}
+
+// Extracts the stored members of a ZIP file through the member services, as
+// an extractor does: name, selection, begin, create, copy, close, CRC test.
+void ExtractStored(TScriptedExtractor& x, arc::TStream32& zip) {
+    const arc::TZipDirectory d = arc::ScanZipEnd(zip);
+    ASSERT_TRUE(d.found.Has(arc::THeaderType::htCentral));
+    int64_t pos = d.start;
+    uint8_t c[46];
+    for (;;) {
+        zip.SetPosition(pos);
+        if (zip.ReadFully(c, 46) != 46 || arc::Le32(c) != 0x02014B50u) break;
+        const uint16_t nameLen = arc::Le16(c + 28);
+        std::string raw(nameLen, '\0');
+        zip.ReadFully(raw.data(), nameLen);
+        pos += 46 + nameLen + arc::Le16(c + 30) + arc::Le16(c + 32);
+        const std::string stored = arc::OemToAnsiName(raw, x.TranslateOemChar);
+        if (arc::Le16(c + 10) != 0) continue;  // only stored members here
+        if (!x.IsMemberSelected(stored, x.FileSpec, x.RecurseDirs, &x.ExcludeSpec)) continue;
+        x.StoredNameRef() = stored;
+        x.BuildOutputFileName(stored);
+        arc::TMemberInfo info;
+        info.uncompressedSize = arc::Le32(c + 24);
+        const bool folder = (arc::Le32(c + 38) & 0x10) != 0;
+        if (folder) {
+            if (x.BeginMember(true)) x.ForceOutputFolder(x.OutputPath());
+            continue;
+        }
+        if (!x.BeginMember(false)) {
+            x.SkipMemberProgress(info);
+            continue;
+        }
+        std::unique_ptr<arc::TStream32> out;
+        if (!x.CreateOutputFile(out, x.OutputPath())) {
+            x.ReportError(x.OutputPath(), "", x.CurrentVolume(), arc::E_OPEN_ERROR);
+            --x.Files();
+            continue;
+        }
+        uint8_t local[30];
+        zip.SetPosition(arc::Le32(c + 42) + d.sfxOffset);
+        zip.ReadFully(local, 30);
+        zip.Seek(arc::Le16(local + 26) + arc::Le16(local + 28), arc::soFromCurrent);
+        arc::RunningCrc32 = 0xFFFFFFFFu;
+        x.CopyStoredData(zip, out.get(), info, 32);
+        x.CloseOutputFile(out, x.OutputPath(), arc::Le32(c + 12), arc::Le32(c + 38));
+        x.CheckCrc(32, arc::Le32(c + 16));
+    }
+}
+
+class MemberOutput : public ::testing::Test {
+protected:
+    testsupport::TempDir tmp;
+    TScriptedExtractor x;
+    ReportLog log;
+    std::string root;
+    void SetUp() override {
+        log.Attach(x);
+        x.FileSpec = {"*.*"};
+        root = tmp / "run/out.zip/";
+        x.SetExtractDir(tmp / "run/out.zip");
+    }
+    int Run(const std::string& fixture) {
+        x.SetArchiveFile(tmp.Write("in/" + fs::path(fixture).filename().string(), testsupport::ReadFile(testsupport::TestData(fixture))));
+        x.OnWalk = [](TScriptedExtractor& self, std::unique_ptr<arc::TStream32>& archive) { ExtractStored(self, *archive); };
+        return x.Extract();
+    }
+};
+
+TEST_F(MemberOutput, OutputPathsStayBelowTheExtractionFolder) {
+    x.SetExtractDir("/T/a.zip");
+    const struct {
+        const char* stored;
+        const char* path;
+    } cases[] = {
+        {"dir\\x.txt", "/T/a.zip/dir/x.txt"},
+        {"C:\\data\\x.txt", "/T/a.zip/data/x.txt"},
+        {"\\x.txt", "/T/a.zip/x.txt"},
+        {"..\\..\\etc\\passwd", "/T/a.zip/etc/passwd"},
+        {"a/./b/../c.txt", "/T/a.zip/a/b/c.txt"},
+        {"d:rel.txt", "/T/a.zip/rel.txt"},
+        {"x\\:colon:.txt", "/T/a.zip/x/:colon:.txt"},
+        {"dir\\", "/T/a.zip/dir/"},
+        {"..", ""},
+        {"C:", ""},
+        {"\\", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        x.BuildOutputFileName(c.stored);
+        EXPECT_EQ(x.OutputPath(), c.path) << c.stored;
+    }
+    x.UseStoredDirs = false;
+    x.BuildOutputFileName("a\\x.txt");
+    EXPECT_EQ(x.OutputPath(), "/T/a.zip/x.txt");
+}
+
+TEST_F(MemberOutput, EmptyExtractDirTakesTheArchivesFolder) {
+    x.SetExtractDir("");
+    x.SetArchiveFile(tmp.Write("in/a.zip", testsupport::ReadFile(testsupport::TestData("archives/plain.zip"))));
+    x.SetExtractDir("");
+    x.BuildOutputFileName("m.txt");
+    EXPECT_EQ(x.OutputPath(), tmp / "in/m.txt");
+}
+
+TEST_F(MemberOutput, HostileNamesNeverLeaveTheFolder) {
+    Run("archives/traversal.zip");
+    const std::set<std::string> expected = {"evil.txt", "abs.txt", "win/drive.txt", "a/up.txt", "dot.txt",
+                                            "sub/bs.txt", "rel.txt", "ok/inner.txt", "x/:colon:.txt"};
+    EXPECT_EQ(FilesBelow(root), expected);
+    // Nothing anywhere else: only the archive copy and the output folder.
+    EXPECT_EQ(FilesBelow(tmp.path()).size(), expected.size() + 1);
+    EXPECT_EQ(testsupport::ReadFile(root + "win/drive.txt"), "C:\\win\\drive.txt");
+    EXPECT_EQ(x.FilesExtracted(), 9);
+}
+
+TEST_F(MemberOutput, LinksInTheFolderAreNeverFollowed) {
+    const std::string outside = tmp.MakeDir("outside");
+    const std::string victim = tmp.Write("victim.txt", "keep");
+    fs::create_directories(root);
+    ASSERT_EQ(::symlink(outside.c_str(), (root + "ok").c_str()), 0);       // a folder link
+    ASSERT_EQ(::symlink(victim.c_str(), (root + "dot.txt").c_str()), 0);   // a file link
+    Run("archives/traversal.zip");
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_EQ(testsupport::ReadFile(victim), "keep");
+    // The file link was replaced by the member; the folder link stopped it.
+    EXPECT_FALSE(fs::is_symlink(root + "dot.txt"));
+    EXPECT_EQ(testsupport::ReadFile(root + "dot.txt"), "./dot.txt");
+    EXPECT_TRUE(fs::is_symlink(root + "ok"));
+    bool reportedOpen = false;
+    for (const Report& r : log.items) reportedOpen |= r.code == arc::E_OPEN_ERROR && r.file == root + "ok/inner.txt";
+    EXPECT_TRUE(reportedOpen);
+}
+
+TEST_F(MemberOutput, RealArchiveGetsFoldersDatesAndNoCrcReports) {
+    EXPECT_EQ(Run("archives/plain.zip"), 2);  // a.txt and README; folders are not counted
+    EXPECT_TRUE(fs::is_directory(root + "dir"));
+    EXPECT_EQ(testsupport::ReadFile(root + "a.txt"), "alpha\n");
+    EXPECT_EQ(testsupport::ReadFile(root + "README"), "readme\n");  // selected by "*.*" through the '.' retry
+    EXPECT_TRUE(log.items.empty());
+    struct stat st {};
+    ASSERT_EQ(::stat((root + "a.txt").c_str(), &st), 0);
+    EXPECT_EQ(arc::UnixToDosDateTime(st.st_mtime), 0x526428C4u);  // 2021-03-04 05:06:08
+}
+
+TEST_F(MemberOutput, StoredFoldersAreMadeForFilesAndExistingFilesReplaced) {
+    ASSERT_FALSE(x.CreateStoredDirs);
+    tmp.Write("run/out.zip/a.txt", "older and longer content");
+    Run("archives/plain.zip");
+    EXPECT_EQ(testsupport::ReadFile(root + "a.txt"), "alpha\n");
+    // With omSkip nothing is extracted at all, existing or not.
+    fs::remove_all(root);
+    x.OverwriteMode = arc::TOverwriteMode::omSkip;
+    EXPECT_EQ(Run("archives/plain.zip"), 0);
+    EXPECT_FALSE(fs::exists(root + "a.txt"));
+}
+
+TEST_F(MemberOutput, OnlyTheReadOnlyAttributeIsApplied) {
+    const struct {
+        uint32_t attributes;
+        bool restore;
+        bool writable;
+    } cases[] = {
+        {0x20, true, true},
+        {0x01, true, false},
+        {0x21, true, false},
+        {0x06, true, true},        // hidden and system mean nothing here
+        {0x81FF0020, true, true},  // a Unix mode 0777 in the high bits is not applied
+        {0xA1FF0020, true, true},  // nor a symbolic link's
+        {0x01, false, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        x.RestoreFileAttr = c.restore;
+        const std::string path = root + "f" + std::to_string(n++);
+        std::unique_ptr<arc::TStream32> out;
+        ASSERT_TRUE(x.CreateOutputFile(out, path));
+        x.CloseOutputFile(out, path, 0x526428C4u, c.attributes);
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << std::hex << c.attributes;
+        EXPECT_EQ((st.st_mode & 0222) != 0, c.writable) << std::hex << c.attributes;
+        EXPECT_EQ(st.st_mode & 07111, 0u) << std::hex << c.attributes;
+    }
+}
+
+TEST_F(MemberOutput, DateFollowsTheDateSetting) {
+    x.NewestMemberDate() = 0x52643EC4u;
+    const struct {
+        arc::TDateAttribute setting;
+        uint32_t expected;  // 0: the current time
+    } cases[] = {{arc::TDateAttribute::daFileDate, 0x526428C4u},
+                 {arc::TDateAttribute::daMaxFileDate, 0x52643EC4u},
+                 {arc::TDateAttribute::daSysDate, 0}};
+    for (const auto& c : cases) {
+        x.DateAttribute = c.setting;
+        const std::string path = root + "d.txt";
+        std::unique_ptr<arc::TStream32> out;
+        ASSERT_TRUE(x.CreateOutputFile(out, path));
+        const time_t before = std::time(nullptr);
+        x.CloseOutputFile(out, path, 0x526428C4u, 0x20);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        if (c.expected) EXPECT_EQ(arc::UnixToDosDateTime(st.st_mtime), c.expected);
+        else EXPECT_LE(std::llabs(static_cast<long long>(st.st_mtime - before)), 4);
+    }
+}
+
+TEST_F(MemberOutput, FailedPasswordCreatesNothing) {
+    x.MemberEncrypted() = true;
+    x.PasswordFailed() = true;
+    std::unique_ptr<arc::TStream32> out;
+    EXPECT_TRUE(x.CreateOutputFile(out, root + "secret.txt"));
+    EXPECT_FALSE(out);
+    EXPECT_FALSE(fs::exists(root + "secret.txt"));
+    x.PasswordFailed() = false;
+    EXPECT_FALSE(x.CreateOutputFile(out, ""));
+    EXPECT_FALSE(x.CreateOutputFile(out, "/etc/elsewhere.txt"));  // outside the folder
+}
+
+}  // namespace
+}  // namespace arctest

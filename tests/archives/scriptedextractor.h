@@ -1,0 +1,62 @@
+// An extractor whose member walk is a test's script, with its run state open
+// to the test, and a recorder for its error reports.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "component/customdclass.h"
+
+namespace arctest {
+
+class TScriptedExtractor : public arc::TUnBase {
+public:
+    using Script = std::function<void(TScriptedExtractor& self, std::unique_ptr<arc::TStream32>& archive)>;
+    Script OnWalk;
+    std::function<bool(std::array<uint8_t, 24>& header)> PasswordCheck;
+    int Walks = 0;
+
+    // Run state the extractors own.
+    int& Files() { return filesExtracted_; }
+    int64_t& TotalPacked() { return totalPacked_; }
+    int64_t& TotalUnpacked() { return totalUnpacked_; }
+    int64_t& BytesRemaining() { return bytesRemaining_; }
+    uint32_t& NewestMemberDate() { return newestMemberDate_; }
+    bool& MemberEncrypted() { return memberEncrypted_; }
+    bool& PasswordFailed() { return passwordFailed_; }
+    std::string& StoredNameRef() { return storedName_; }
+    std::string& CurrentPasswordRef() { return currentPassword_; }
+    std::string& ArchiveFileRef() { return archiveFile_; }
+    void SetCancelFlagForTest(bool v) { SetCancelFlag(v); }
+
+protected:
+    void ExtractArchive(std::unique_ptr<arc::TStream32>& archive) override {
+        ++Walks;
+        if (OnWalk) OnWalk(*this, archive);
+    }
+    bool CheckPassword(std::array<uint8_t, 24>& header) override { return PasswordCheck && PasswordCheck(header); }
+};
+
+struct Report {
+    std::string file, ext, vol;
+    int code;
+};
+
+// Records every OnError report of a component.
+struct ReportLog {
+    std::vector<Report> items;
+    void Attach(arc::TZipCommon& c) {
+        c.OnError = [this](arc::TZipCommon&, const std::string& f, const std::string& e, const std::string& v, int code) {
+            items.push_back({f, e, v, code});
+        };
+    }
+    std::vector<int> Codes() const {
+        std::vector<int> codes;
+        for (const Report& r : items) codes.push_back(r.code);
+        return codes;
+    }
+};
+
+}  // namespace arctest
