@@ -12,6 +12,8 @@ namespace {
 
 using documents::TMSWordDocument;
 
+std::string Sample(const std::string& name) { return std::string(MSWORD_TEST_DATA) + name; }
+
 TEST(WordFixtures, SharedSamples) {
     struct Case {
         const char* file;
@@ -73,18 +75,18 @@ TEST(WordFixtures, LibreOfficeFilesInSeveralLanguages) {
         std::u16string text;
     };
     const std::vector<Case> cases = {
-        {"msword/fields_en.doc",
+        {"fields_en.doc",
          u"Before the table.\r\na1 b1\r\na2 b2\r\nSee the example site now.\r\nPage 1 of the text.\tTabbed.\r\n"
          u"Line one\r\nline two.\r\n"},
-        {"msword/cyrillic_ru.doc", u"Съешь же ещё этих мягких французских булок, да выпей чаю.\r\n"},
-        {"msword/central_cs.doc", u"Příliš žluťoučký kůň úpěl ďábelské ódy.\r\n"},
-        {"msword/greek_el.doc", u"Ξεσκεπάζω την ψυχοφθόρα βδελυγμία.\r\n"},
-        {"msword/japanese_ja.doc", u"日本語の文章です。\r\n"},
+        {"cyrillic_ru.doc", u"Съешь же ещё этих мягких французских булок, да выпей чаю.\r\n"},
+        {"central_cs.doc", u"Příliš žluťoučký kůň úpěl ďábelské ódy.\r\n"},
+        {"greek_el.doc", u"Ξεσκεπάζω την ψυχοφθόρα βδελυγμία.\r\n"},
+        {"japanese_ja.doc", u"日本語の文章です。\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         TMSWordDocument doc;
-        doc.SetFileName(testsupport::TestData(c.file));
+        doc.SetFileName(Sample(c.file));
         doc.Execute();
         ASSERT_EQ(doc.Lines.Count(), 3);
         EXPECT_EQ(doc.Lines.Get(1), c.text);
@@ -95,7 +97,7 @@ TEST(WordFixtures, LibreOfficeFilesInSeveralLanguages) {
 // outside it as '?'.
 TEST(WordFixtures, AnsiTextForTheViewer) {
     TMSWordDocument doc;
-    doc.SetFileName(testsupport::TestData("msword/central_cs.doc"));
+    doc.SetFileName(Sample("central_cs.doc"));
     doc.Execute();
     EXPECT_EQ(doc.Lines.GetAnsiText(), "\r\nP?\xEDli\x9A \x9Elu?ou?k\xFD k?? \xFAp?l ?\xE1" "belsk\xE9 \xF3" "dy.\r\n\r\n\r\n");
 }
