@@ -223,19 +223,19 @@ int CabChain::Extract(const FileRecord& file, intptr_t output) {
     if (int error = OpenHome(); error != LORVANE_CAB_ERROR_NONE) return error;
     mscabd_folder* folder = MergedFolder(Home().FolderOf(file));
     if (!folder) return LORVANE_CAB_ERROR_CORRUPT_CABINET;
-    // libmspack rebuilds its file list whenever cabinets join, so the file
-    // is looked up afresh each time.
-    mscabd_file* target = nullptr;
-    for (mscabd_file* f = links_.front()->cabinet->files; f; f = f->next) {
-        if (f->folder == folder && f->offset == file.offset && f->length == file.size) {
-            target = f;
-            break;
-        }
-    }
-    if (!target) return LORVANE_CAB_ERROR_CORRUPT_CABINET;
+    // libmspack rebuilds its file list whenever cabinets join, and drops the
+    // files that start in the part of a joined folder held by a later
+    // cabinet; the file is therefore described afresh from its own record.
+    std::string name = file.name;
+    mscabd_file target{};
+    target.filename = name.data();
+    target.length = file.size;
+    target.attribs = file.attribs;
+    target.folder = folder;
+    target.offset = file.offset;
     mscab_decompressor* d = context_.decompressor();
     context_.pendingOutput = output;
-    int result = d->extract(d, target, CabContext::kOutputName);
+    int result = d->extract(d, &target, CabContext::kOutputName);
     context_.pendingOutput = -1;
     return MapLibraryError(result);
 }

@@ -19,10 +19,16 @@ struct LayerFile {
 // without saying through which system.
 constexpr size_t kBlockPrefix = 16;
 
-CabContext* ContextOf(mspack_system* self) { return reinterpret_cast<LayerSystem*>(self)->context; }
+// libmspack hands its methods copies of the system structure, so the
+// context cannot be found through the self pointer; the entry point that
+// called into libmspack names it instead.
+thread_local CabContext* tCurrent = nullptr;
+
+CabContext* ContextOf(mspack_system*) { return tCurrent; }
 
 mspack_file* SystemOpen(mspack_system* self, const char* filename, int mode) {
     CabContext* context = ContextOf(self);
+    if (!context) return nullptr;
     intptr_t handle = -1;
     bool output = false;
     if (mode == MSPACK_SYS_OPEN_WRITE) {
@@ -89,7 +95,7 @@ void SystemMessage(mspack_file*, const char*, ...) {}
 
 void* SystemAlloc(mspack_system* self, size_t bytes) {
     CabContext* context = ContextOf(self);
-    if (bytes > UINT32_MAX - kBlockPrefix) return nullptr;
+    if (!context || bytes > UINT32_MAX - kBlockPrefix) return nullptr;
     auto* block = static_cast<unsigned char*>(context->callbacks().alloc(static_cast<uint32_t>(bytes + kBlockPrefix)));
     if (!block) return nullptr;
     std::memcpy(block, &context, sizeof context);
@@ -108,6 +114,9 @@ void SystemCopy(void* src, void* dest, size_t bytes) { std::memcpy(dest, src, by
 
 }  // namespace
 
+ContextScope::ContextScope(CabContext* context) : previous_(tCurrent) { tCurrent = context; }
+ContextScope::~ContextScope() { tCurrent = previous_; }
+
 CabContext::CabContext(const Callbacks& callbacks, lorvane_cab_error* error) : callbacks_(callbacks), error_(error) {
     std::memset(&system_, 0, sizeof system_);
     system_.base.open = SystemOpen;
@@ -121,12 +130,12 @@ CabContext::CabContext(const Callbacks& callbacks, lorvane_cab_error* error) : c
     system_.base.free = SystemFree;
     system_.base.copy = SystemCopy;
     system_.base.null_ptr = nullptr;
-    system_.context = this;
 }
 
 CabContext* CabContext::Create(const Callbacks& callbacks, lorvane_cab_error* error) {
     auto* context = new (std::nothrow) CabContext(callbacks, error);
     if (!context) return nullptr;
+    ContextScope scope(context);
     int selftest = MSPACK_ERR_OK;
     MSPACK_SYS_SELFTEST(selftest);
     if (selftest == MSPACK_ERR_OK)
@@ -140,6 +149,7 @@ CabContext* CabContext::Create(const Callbacks& callbacks, lorvane_cab_error* er
 }
 
 CabContext::~CabContext() {
+    ContextScope scope(this);
     if (decompressor_) mspack_destroy_cab_decompressor(decompressor_);
 }
 

@@ -23,11 +23,22 @@ struct Callbacks {
 
 class CabContext;
 
-// libmspack's view of the callbacks. `base` comes first so that the
-// library's self pointer leads back here.
+// libmspack's view of the callbacks.
 struct LayerSystem {
     mspack_system base;
-    CabContext* context;
+};
+
+// Names the context whose callbacks libmspack reaches while the scope lives;
+// every entry point that calls into libmspack opens one.
+class ContextScope {
+public:
+    explicit ContextScope(CabContext* context);
+    ~ContextScope();
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
+
+private:
+    CabContext* previous_;
 };
 
 class CabContext {

@@ -32,6 +32,7 @@ LORVANE_CAB_API void* lorvane_cab_create(lorvane_cab_alloc_fn alloc, lorvane_cab
 
 LORVANE_CAB_API int lorvane_cab_is_cabinet(void* context, intptr_t hf, struct lorvane_cab_info* info) {
     if (!context) return 0;
+    lorvane_cab::ContextScope scope(static_cast<CabContext*>(context));
     try {
         return lorvane_cab::ReadCabinetInfo(*static_cast<CabContext*>(context), hf, info) ? 1 : 0;
     } catch (...) {
@@ -43,6 +44,7 @@ LORVANE_CAB_API int lorvane_cab_copy(void* context, const char* cabinet_name, co
                                      lorvane_cab_notify_fn notify, void*, void* user_value) {
     if (!context) return 0;
     auto* cab = static_cast<CabContext*>(context);
+    lorvane_cab::ContextScope scope(cab);
     try {
         return lorvane_cab::CopyCabinet(*cab, cabinet_name ? cabinet_name : "", cabinet_path ? cabinet_path : "",
                                         notify, user_value)
