@@ -192,7 +192,9 @@ TEST_F(CabLayer, SingleCabinetsOfEveryMethodUnpack) {
             if (storedFile1.empty()) storedFile1 = written["dir1\\file1"];
             EXPECT_EQ(written["dir1\\file1"], storedFile1);
         }
-        if (written.count("zeroes")) EXPECT_EQ(written["zeroes"], std::string(524159, '\0'));
+        if (written.count("zeroes")) {
+            EXPECT_TRUE(written["zeroes"] == std::string(524159, '\0'));
+        }
     }
 }
 
