@@ -1,0 +1,102 @@
+// Runs one search from the command line and prints its rows and totals.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "benchoptions.h"
+#include "files/runfolder.h"
+#include "matchlist.h"
+#include "searchengine.h"
+#include "standardservices.h"
+
+namespace {
+
+// Answers the engine without a window: messages go to stderr, password
+// prompts take the given passwords in order and then Cancel.
+class BenchHost : public search::SearchHost {
+public:
+    explicit BenchHost(std::vector<std::string> passwords) : passwords_(std::move(passwords)) {}
+
+    void ShowMessage(search::MessageKind, const std::string& caption, const std::string& text) override {
+        std::cerr << caption << ": " << text << "\n";
+    }
+    std::optional<std::string> AskPassword(const std::string&, const std::string&, const std::string&) override {
+        if (next_ >= passwords_.size()) return std::nullopt;
+        return passwords_[next_++];
+    }
+
+private:
+    std::vector<std::string> passwords_;
+    size_t next_ = 0;
+};
+
+std::string ProgramFolder() {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "./";
+    std::string path(buf, static_cast<size_t>(n));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+double PeakMegabytes() {
+    struct rusage ru {};
+    ::getrusage(RUSAGE_SELF, &ru);
+    return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = bench::ParseArguments(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "lorvane-bench: " << error << "\n" << bench::kUsage;
+        return 2;
+    }
+    try {
+        platform::RunFolder temp;
+        search::SearchEngine engine(temp, ProgramFolder(), search::StandardServices());
+        double fastest = -1;
+        for (int run = 0; run < options->repeat; ++run) {
+            BenchHost host(options->passwords);
+            const auto started = std::chrono::steady_clock::now();
+            const search::SearchOutcome outcome = engine.Search(options->request, host);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            if (outcome == search::SearchOutcome::NotStarted) return 1;
+            if (fastest < 0 || seconds < fastest) fastest = seconds;
+        }
+        std::string out;
+        search::MatchListSettings settings;
+        for (const search::TResultRow& row : engine.Rows()) {
+            const bool member = !row.MemberPath.empty();
+            out += row.NumMatches + "\t" + row.FileType + "\t" + row.Directory + "\t" +
+                   (member ? row.MemberName : row.FileName) + "\n";
+            if (options->rows) {
+                std::vector<search::TMatchRow> matches;
+                try {
+                    search::BuildMatchRows(row, engine.PcreRegEx1(), engine.Services(), settings, matches);
+                } catch (const std::exception& e) {
+                    std::cerr << e.what() << "\n";
+                }
+                for (const search::TMatchRow& m : matches) out += m.LineNumber + "\t" + m.LineText + "\n";
+            }
+            if (out.size() > (1u << 20)) {
+                std::fwrite(out.data(), 1, out.size(), stdout);
+                out.clear();
+            }
+        }
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::printf("files searched %lld, files with matches %lld, matches %lld, seconds %.3f, peak memory %.1f MB\n",
+                    static_cast<long long>(engine.FilesSearched()), static_cast<long long>(engine.FilesWithMatches()),
+                    static_cast<long long>(engine.TotalMatches()), fastest, PeakMegabytes());
+    } catch (const std::exception& e) {
+        std::cerr << "lorvane-bench: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
