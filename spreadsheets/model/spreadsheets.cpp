@@ -17,6 +17,11 @@ TSpreadSheet* TSpreadSheets::GetSheet(int index) {
     return sheets_[static_cast<size_t>(index)].get();
 }
 
+const TSpreadSheet* TSpreadSheets::Sheet(int index) const {
+    if (index < 0 || index >= Count()) return nullptr;
+    return sheets_[static_cast<size_t>(index)].get();
+}
+
 void TSpreadSheets::DeleteSheet(int index) {
     if (index < 0 || index >= Count()) return;
     sheets_.erase(sheets_.begin() + index);

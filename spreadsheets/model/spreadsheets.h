@@ -26,6 +26,8 @@ public:
     // Never null: a negative index reads as 0, an index at or past the end
     // appends exactly one sheet and returns that one.
     TSpreadSheet* GetSheet(int index);
+    // The sheet at index, or nullptr outside the list; adds nothing.
+    const TSpreadSheet* Sheet(int index) const;
     // Appends a sheet captioned "Sheet" and its one-based position.
     int AddSheet();
     void DeleteSheet(int index);

@@ -44,7 +44,7 @@ std::string Cell(const std::string& inner, const std::string& attributes = "") {
 
 TEST(Ods, SampleMadeByLibreOffice) {
     TLVIOpenOfficeSpreadsheet reader;
-    reader.LoadFromFile(testsupport::TestData("spreadsheets/sample.ods"));
+    reader.LoadFromFile(sheettest::SheetData("sample.ods"));
     EXPECT_EQ(Captions(reader), "Budget|Notes");
     const Cells expected = {
         {"Budget!A1", "Line one\nLine two"},

@@ -48,6 +48,12 @@ std::map<std::string, std::string> Dump(sheets::TSpreadSheetFile& reader) {
     return out;
 }
 
+std::string SheetData(std::string_view name) {
+    std::string here = __FILE__;
+    here.erase(here.find_last_of('/') + 1);
+    return here + "../data/spreadsheets/" + std::string(name);
+}
+
 std::string Captions(sheets::TSpreadSheetFile& reader) {
     std::string out;
     for (int s = 0; s < reader.Sheets.Count(); ++s)

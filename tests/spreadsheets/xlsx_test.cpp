@@ -30,7 +30,7 @@ void LoadBytes(TMSExcelX& reader, const std::string& bytes) {
 
 TEST(Xlsx, SampleMadeByLibreOffice) {
     TMSExcelX reader;
-    reader.LoadFromFile(testsupport::TestData("spreadsheets/sample.xlsx"));
+    reader.LoadFromFile(sheettest::SheetData("sample.xlsx"));
     EXPECT_EQ(Captions(reader), "Budget|Notes");
     const Cells expected = {
         {"Budget!A1", "Line one\nLine two"},

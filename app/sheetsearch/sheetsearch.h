@@ -1,0 +1,36 @@
+// Spreadsheets searched cell by cell: every stored cell's value is turned
+// into its 8-bit text and matched on its own, and the count of a workbook
+// is the number of matching cells. Cells are visited in sheet, row, column
+// order; only stored cells are visited (a position without a cell has an
+// empty text, which never matches).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "matchrow.h"
+#include "model/spreadsheetfile.h"
+#include "pcreregex.h"
+#include "searchservices.h"
+
+namespace sheetsearch {
+
+// The reader for a kind of workbook; nullptr when none is available.
+std::unique_ptr<sheets::TSpreadSheetFile> MakeSpreadsheetReader(search::SpreadsheetKind kind);
+
+// The matching cells of a loaded workbook; with `rows`, one row per
+// matching cell is appended, captioned with its cell reference and with
+// every match of the cell's text marked.
+int64_t SearchWorkbook(const sheets::TSpreadSheetFile& reader, search::TPcreRegEx& pattern,
+                       std::vector<search::TMatchRow>* rows);
+
+// Loads and searches a workbook; nullopt when it cannot be loaded (any
+// error of the reader), so the caller takes back its count of searched
+// files. No message is shown.
+std::optional<int64_t> SearchSpreadsheet(const std::string& path, search::SpreadsheetKind kind,
+                                         search::TPcreRegEx& pattern, std::vector<search::TMatchRow>* rows);
+
+}  // namespace sheetsearch

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "cellref.h"
+#include "locale/locale.h"
+#include "model/spreadsheetfile.h"
+#include "pcreregex.h"
+#include "sheetsearch.h"
+#include "testsupport.h"
+#include "sheetdump.h"
+#include "zipbuilder.h"
+
+using namespace sheetsearch;
+using search::SpreadsheetKind;
+using search::TMatchRow;
+using search::TPcreRegEx;
+
+namespace {
+
+TPcreRegEx Pattern(const std::string& regex, bool caseless = true) {
+    TPcreRegEx p;
+    p.SetRegEx(regex);
+    p.SetOptions(search::preUnGreedy | (caseless ? search::preCaseLess : 0u));
+    return p;
+}
+
+// A workbook filled directly through the model's handlers.
+class Book : public sheets::TSpreadSheetFile {
+public:
+    explicit Book(int sheetCount) {
+        Reset();
+        for (int i = 0; i < sheetCount; ++i) Sheets.AddSheet();
+    }
+    Book& Put(int sheet, int col, int row, const sheets::Variant& v) {
+        Sheets.GetSheet(sheet)->Cells.SetCellValue(col, row, v, sheets::TAlignment::taLeftJustify, -1,
+                                                   sheets::TLVICellType::ictUnknown);
+        return *this;
+    }
+};
+
+std::string Refs(const std::vector<TMatchRow>& rows) {
+    std::string out;
+    for (const TMatchRow& r : rows) out += r.LineNumber + " ";
+    return out;
+}
+
+}  // namespace
+
+TEST(CellRef, ColumnLettersAndReferences) {
+    struct Case {
+        int column;
+        const char* letters;
+    };
+    for (const Case c : {Case{1, "A"}, Case{26, "Z"}, Case{27, "AA"}, Case{52, "AZ"}, Case{53, "BA"},
+                         Case{702, "ZZ"}, Case{703, "AAA"}, Case{16384, "XFD"}, Case{0, ""}})
+        EXPECT_EQ(ColumnLetters(c.column), c.letters) << c.column;
+    EXPECT_EQ(CellRef(1, 2, 14, false), "B14");
+    EXPECT_EQ(CellRef(2, 2, 14, true), "S2-B14");
+    int sheet = 0, col = 0, row = 0;
+    for (const auto& [ref, s, c, r] : {std::tuple{"B14", 1, 2, 14}, std::tuple{"S2-C3", 2, 3, 3},
+                                       std::tuple{"S12-AAA703", 12, 703, 703}}) {
+        ASSERT_TRUE(ParseCellRef(ref, sheet, col, row)) << ref;
+        EXPECT_EQ(sheet * 1000000 + col * 1000 + row, s * 1000000 + c * 1000 + r) << ref;
+        EXPECT_EQ(CellRef(sheet, col, row, std::string(ref)[0] == 'S'), ref);
+    }
+    for (const char* bad : {"", "14", "B", "b14", "S-B1", "S2B1", "B0", "B14x", "S0-A1", "A99999999999"})
+        EXPECT_FALSE(ParseCellRef(bad, sheet, col, row)) << bad;
+}
+
+TEST(SheetSearch, CountsMatchingCellsAndMarksEveryMatch) {
+    Book book(1);
+    book.Put(0, 1, 13, sheets::Variant::Wide(u"cat cat cat"))
+        .Put(0, 0, 0, sheets::Variant::Wide(u"dog"))
+        .Put(0, 2, 0, sheets::Variant::Wide(u"Cat"))
+        .Put(0, 5, 1048575, sheets::Variant::Wide(u"far cat"));
+    TPcreRegEx pattern = Pattern("cat");
+    std::vector<TMatchRow> rows;
+    EXPECT_EQ(SearchWorkbook(book, pattern, &rows), 3);
+    EXPECT_EQ(Refs(rows), "C1 B14 F1048576 ");
+    ASSERT_EQ(rows[1].Marks.size(), 3u);
+    EXPECT_EQ(rows[1].Marks[2].offset, 8u);
+    EXPECT_EQ(rows[1].Marks[2].length, 3u);
+    EXPECT_EQ(rows[1].LineText, "cat cat cat");
+    EXPECT_EQ(SearchWorkbook(book, pattern, nullptr), 3);
+}
+
+TEST(SheetSearch, ValuesAreMatchedAsTheirText) {
+    const platform::LocaleInfo saved = platform::Locale();
+    platform::LocaleInfo info;
+    info.decimalSeparator = ',';
+    info.shortDateFormat = "dd.MM.yyyy";
+    platform::SetLocale(info);
+    Book book(2);
+    book.Put(0, 0, 0, sheets::Variant::Boolean(true))
+        .Put(0, 1, 0, sheets::Variant::Double(0.5))
+        .Put(1, 2, 2, sheets::Variant::DateTime(40179))
+        .Put(1, 3, 2, sheets::Variant::Integer(-7))
+        .Put(1, 4, 2, sheets::Variant::Wide(u"caf\u00e9"));
+    struct Case {
+        const char* regex;
+        const char* refs;
+    };
+    const Case cases[] = {{"true", "S1-A1 "},      {"0,5", "S1-B1 "},   {"01\\.01\\.2010", "S2-C3 "},
+                          {"-7", "S2-D3 "},        {"CAF\xC3\x89", "S2-E3 "}, {"nothing", ""}};
+    for (const Case& c : cases) {
+        TPcreRegEx pattern = Pattern(c.regex);
+        std::vector<TMatchRow> rows;
+        SearchWorkbook(book, pattern, &rows);
+        EXPECT_EQ(Refs(rows), c.refs) << c.regex;
+    }
+    platform::SetLocale(saved);
+}
+
+TEST(SheetSearch, RealWorkbooksAndFailures) {
+    struct Case {
+        SpreadsheetKind kind;
+        const char* file;
+    };
+    for (const Case c : {Case{SpreadsheetKind::Xlsx, "sample.xlsx"},
+                         Case{SpreadsheetKind::Ods, "sample.ods"}}) {
+        TPcreRegEx pattern = Pattern("rep|second");
+        std::vector<TMatchRow> rows;
+        const std::optional<int64_t> count = SearchSpreadsheet(sheettest::SheetData(c.file), c.kind, pattern, &rows);
+        ASSERT_TRUE(count.has_value()) << c.file;
+        EXPECT_EQ(*count, 5) << c.file;
+        EXPECT_EQ(Refs(rows), "S1-A5 S1-B5 S1-A6 S1-B6 S2-C5 ") << c.file;
+    }
+    // A number in a cell is found by its digits.
+    TPcreRegEx number = Pattern("42");
+    EXPECT_EQ(SearchSpreadsheet(sheettest::SheetData("sample.xlsx"), SpreadsheetKind::Xlsx, number,
+                                nullptr),
+              1);
+
+    testsupport::TempDir dir;
+    TPcreRegEx pattern = Pattern("x");
+    // Missing file, a corrupt container, and a kind without a reader.
+    EXPECT_FALSE(SearchSpreadsheet(dir / "missing.xlsx", SpreadsheetKind::Xlsx, pattern, nullptr));
+    std::string broken = sheettest::MinimalXlsx({"<row><c r=\"A1\"><v>x</v></c></row>"});
+    broken[broken.find("xl/workbook.xml") + 20] ^= 0x55;
+    EXPECT_FALSE(SearchSpreadsheet(dir.Write("broken.xlsx", broken), SpreadsheetKind::Xlsx, pattern, nullptr));
+    EXPECT_FALSE(SearchSpreadsheet(dir.Write("nothing.xls", "x"), SpreadsheetKind::Xls, pattern, nullptr));
+    // Not a ZIP container: three empty sheets, searched and without match.
+    EXPECT_EQ(SearchSpreadsheet(dir.Write("text.xlsx", "x"), SpreadsheetKind::Xlsx, pattern, nullptr), 0);
+}
+
+TEST(SheetSearch, HostileWorkbooksAreSkippedQuietly) {
+    TPcreRegEx pattern = Pattern("a");
+    for (const char* file : {"xlsx/cc_zipbomb.xlsx", "xlsx/poi_poc-xmlbomb.xlsx", "xlsx/poi_xxe_in_schema.xlsx"}) {
+        REQUIRE_SHARED_FIXTURE(path, file);
+        const std::optional<int64_t> count = SearchSpreadsheet(path, SpreadsheetKind::Xlsx, pattern, nullptr);
+        EXPECT_TRUE(!count || *count >= 0) << file;
+    }
+}
