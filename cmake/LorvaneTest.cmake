@@ -1,15 +1,21 @@
 # lorvane_add_test(NAME name SOURCES ... LIBS ...)
 # One GoogleTest executable, each of its tests registered with CTest.
-# Tests find shared fixtures through LORVANE_FIXTURES and the project's own
-# through LORVANE_TESTDATA.
+# Tests find shared fixtures, the project's own test data and the program's
+# folder through testsupport (built-in paths, overridable by LORVANE_FIXTURES,
+# LORVANE_TESTDATA and LORVANE_BIN_DIR).
 function(lorvane_add_test)
     cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main lorvane_warnings lorvane_testsupport)
+    # Window tests bring their own main(), which creates the application object.
+    if(T_GUI)
+        set(_gtest GTest::gtest)
+    else()
+        set(_gtest GTest::gtest GTest::gtest_main)
+    endif()
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${_gtest} lorvane_warnings lorvane_testsupport)
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     gtest_discover_tests(${T_NAME}
         WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
         DISCOVERY_TIMEOUT 60
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "LORVANE_FIXTURES=${LORVANE_SHARED_FIXTURES};LORVANE_TESTDATA=${CMAKE_SOURCE_DIR}/tests/data;LORVANE_BIN_DIR=${LORVANE_BIN_DIR}")
+        DISCOVERY_MODE PRE_TEST)
 endfunction()

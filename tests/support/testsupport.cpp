@@ -58,22 +58,27 @@ void WriteFile(const std::string& path, std::string_view bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+namespace {
+
+std::string Setting(const char* variable, const char* builtIn) {
+    const char* value = std::getenv(variable);
+    return std::string(value != nullptr && *value != '\0' ? value : builtIn);
+}
+
+}  // namespace
+
 std::string SharedFixture(std::string_view relative) {
-    const char* base = std::getenv("LORVANE_FIXTURES");
-    if (base == nullptr || *base == '\0') return {};
-    const std::string p = std::string(base) + "/" + std::string(relative);
+    const std::string p = Setting("LORVANE_FIXTURES", LORVANE_DEFAULT_FIXTURES) + "/" + std::string(relative);
     std::error_code ec;
     return fs::exists(p, ec) ? p : std::string();
 }
 
 std::string TestData(std::string_view relative) {
-    const char* base = std::getenv("LORVANE_TESTDATA");
-    return std::string(base != nullptr ? base : "tests/data") + "/" + std::string(relative);
+    return Setting("LORVANE_TESTDATA", LORVANE_DEFAULT_TESTDATA) + "/" + std::string(relative);
 }
 
 std::string BinDir() {
-    const char* base = std::getenv("LORVANE_BIN_DIR");
-    return std::string(base != nullptr ? base : ".") + "/";
+    return Setting("LORVANE_BIN_DIR", LORVANE_DEFAULT_BIN_DIR) + "/";
 }
 
 }  // namespace testsupport
