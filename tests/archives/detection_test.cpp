@@ -211,3 +211,39 @@ TEST_F(Detection, EncipheredHeadersAreClassifiedAndMarked) {
 
 }  // namespace
 }  // namespace arc
+
+namespace arc {
+namespace {
+
+// Truncated and damaged copies of real archives: detection and the
+// directory search must answer something sensible, never crash or read
+// outside their buffers (the sanitizers watch).
+TEST(DetectionRobustness, TruncatedAndDamagedArchives) {
+    testsupport::TempDir dir;
+    for (const char* fixture : {"archives/plain.zip", "archives/traversal.zip", "archives/small.cab"}) {
+        const std::string good = testsupport::ReadFile(testsupport::TestData(fixture));
+        for (size_t len = 0; len <= good.size(); len += 13) {
+            TRegisterArchive a;
+            a.SetArchiveFile(dir.Write("cut.zip", good.substr(0, len)));
+            EXPECT_GE(a.ArchiveStart(), -1);
+        }
+        uint32_t seed = 12345;
+        for (int round = 0; round < 300; ++round) {
+            std::string bad = good;
+            for (int k = 0; k < 4; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                const size_t at = (seed >> 8) % bad.size();
+                bad[at] = static_cast<char>(seed >> 24);
+            }
+            TMemoryStream32 s(std::vector<uint8_t>(bad.begin(), bad.end()));
+            TRegisterArchive a;
+            a.DetectArcType(&s);
+            const TZipDirectory d = ScanZipEnd(s);
+            EXPECT_GE(d.sfxOffset, 0);
+            EXPECT_LE(d.sfxOffset, static_cast<int64_t>(bad.size()));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace arc

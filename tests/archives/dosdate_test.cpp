@@ -49,3 +49,31 @@ TEST(Percent, RoundsHalvesToEvenAndStaysInRange) {
 
 }  // namespace
 }  // namespace arc
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "testsupport.h"
+
+namespace arc {
+namespace {
+
+TEST(DosDate, TimesOfAnOpenFile) {
+    testsupport::TempDir dir;
+    const std::string path = dir.Write("f.txt", "x");
+    time_t t = 0;
+    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 3, 4, 5, 6, 8), t));
+    const struct timespec times[2] = {{t, 0}, {t, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(FileDosDateTime(fd, 1), Dos(2021, 3, 4, 5, 6, 8));
+    EXPECT_EQ(FileDosDateTime(fd, 2), Dos(2021, 3, 4, 5, 6, 8));
+    EXPECT_NE(FileDosDateTime(fd, 0), 0u);
+    ::close(fd);
+    EXPECT_EQ(FileDosDateTime(-1, 1), 0u);
+}
+
+}  // namespace
+}  // namespace arc

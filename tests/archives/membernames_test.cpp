@@ -38,6 +38,7 @@ TEST(MemberNames, StoredNameUsesBackslashesAndConvertsBack) {
 
 TEST(MemberNames, InfoZipNameWithoutFlagReadsAsUtf8) {
     const std::string zip = testsupport::ReadFile(testsupport::TestData("archives/utf8-name-infozip.zip"));
+    ASSERT_GT(zip.size(), 30u);
     const auto* p = reinterpret_cast<const uint8_t*>(zip.data());
     ASSERT_EQ(Le16(p + 6) & 0x0800, 0);
     const std::string raw = zip.substr(30, Le16(p + 26));

@@ -244,5 +244,37 @@ TEST_F(MemberOutput, FailedPasswordCreatesNothing) {
     EXPECT_FALSE(x.CreateOutputFile(out, "/etc/elsewhere.txt"));  // outside the folder
 }
 
+TEST_F(MemberOutput, BeginMemberEventsAndOverwriteQuestions) {
+    x.BuildOutputFileName("dir\\m.txt");
+    EXPECT_TRUE(x.BeginMember(true));  // folders pass and are not counted
+    EXPECT_EQ(x.FilesExtracted(), 0);
+    std::vector<std::pair<std::string, int>> begun;
+    x.OnBegin = [&](arc::TZipCommon&, const std::string& name, int count, bool& extract) {
+        begun.emplace_back(name, count);
+        extract = count == 1;
+    };
+    x.OnRenameFile = [&](arc::TZipCommon&, const std::string& name, std::string& newName) { newName = name + ".renamed"; };
+    EXPECT_TRUE(x.BeginMember(false));
+    EXPECT_FALSE(x.BeginMember(false));  // OnBegin declines the second
+    ASSERT_EQ(begun.size(), 2u);
+    EXPECT_EQ(begun[0], std::make_pair(root + "dir/m.txt.renamed", 1));
+    EXPECT_EQ(x.FilesExtracted(), 1);
+    EXPECT_TRUE(fs::is_directory(root + "dir"));  // the renamed file's folder is made
+    // Asking before replacing needs OnFileExists.
+    x.OnBegin = nullptr;
+    x.ConfirmOverwrites = true;
+    tmp.Write("run/out.zip/there.txt", "x");
+    x.BuildOutputFileName("there.txt");
+    EXPECT_FALSE(x.BeginMember(false));
+    ASSERT_EQ(log.Codes(), std::vector<int>{25270});
+    EXPECT_EQ(log.items[0].ext, "OnFileExists");
+    x.OnFileExists = [](arc::TZipCommon&, const std::string&, std::string&, arc::TOverwriteMode& mode) {
+        mode = arc::TOverwriteMode::omSkip;
+    };
+    EXPECT_FALSE(x.BeginMember(false));
+    x.BuildOutputFileName("new.txt");
+    EXPECT_TRUE(x.BeginMember(false));  // nothing there: no question
+}
+
 }  // namespace
 }  // namespace arctest

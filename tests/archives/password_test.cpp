@@ -24,6 +24,7 @@ protected:
     void SetUp() override {
         log.Attach(x);
         zip = testsupport::ReadFile(testsupport::TestData("archives/encrypted-7z.zip"));
+        ASSERT_GT(zip.size(), 100u);
         const auto* p = reinterpret_cast<const uint8_t*>(zip.data());
         dataAt = 30 + arc::Le16(p + 26) + arc::Le16(p + 28);
         const uint16_t flag = arc::Le16(p + 6);

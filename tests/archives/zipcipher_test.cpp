@@ -22,6 +22,8 @@ struct EncryptedMember {
 
 EncryptedMember FirstMember(const std::string& fixture) {
     const std::string zip = testsupport::ReadFile(testsupport::TestData(fixture));
+    EXPECT_GT(zip.size(), 100u) << fixture;
+    if (zip.size() < 100) return {};
     const auto* p = reinterpret_cast<const uint8_t*>(zip.data());
     EncryptedMember m;
     m.flag = Le16(p + 6);
