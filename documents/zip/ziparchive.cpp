@@ -83,10 +83,15 @@ private:
     bool ok_ = false;
 };
 
-// Inflates `compressed` bytes at `offset` until the stream ends, the input
-// runs out, or `limit` bytes came out; `overflow` tells that more would
-// have followed.
-std::string Inflate(ZipSource& src, uint64_t offset, uint64_t compressed, uint64_t limit, bool& overflow,
+// Deflate cannot expand data by more than this factor (a 258-byte match
+// costs at least two bits), so no more output space is taken up front than
+// the compressed size allows, whatever a header claims.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// Inflates `compressed` bytes at `offset` straight into a buffer of the
+// expected size. `overflow` tells that the data holds more than `expected`
+// bytes; short data comes back shorter.
+std::string Inflate(ZipSource& src, uint64_t offset, uint64_t compressed, uint64_t expected, bool& overflow,
                     bool& dataError) {
     overflow = false;
     dataError = false;
@@ -96,10 +101,12 @@ std::string Inflate(ZipSource& src, uint64_t offset, uint64_t compressed, uint64
         dataError = true;
         return out;
     }
+    out.resize(static_cast<size_t>(std::min(expected, compressed * kMaxDeflateRatio + 64)));
     z_stream& z = inf.z();
     std::string in(static_cast<size_t>(std::min<uint64_t>(compressed, kInputChunk)), '\0');
-    std::array<char, 64 * 1024> buffer{};
+    std::array<char, 256> spare{};  // catches output beyond the expected size
     uint64_t consumed = 0;
+    uint64_t produced = 0;
     bool inputEnded = false;
     for (;;) {
         if (z.avail_in == 0 && !inputEnded) {
@@ -112,27 +119,30 @@ std::string Inflate(ZipSource& src, uint64_t offset, uint64_t compressed, uint64
                 z.avail_in = static_cast<uInt>(n);
             }
         }
-        z.next_out = reinterpret_cast<Bytef*>(buffer.data());
-        z.avail_out = static_cast<uInt>(buffer.size());
+        const bool full = produced >= out.size();
+        char* target = full ? spare.data() : out.data() + produced;
+        const auto room =
+            static_cast<uInt>(full ? spare.size() : std::min<uint64_t>(out.size() - produced, 1u << 30));
+        z.next_out = reinterpret_cast<Bytef*>(target);
+        z.avail_out = room;
         const int rc = inflate(&z, Z_NO_FLUSH);
-        const size_t produced = buffer.size() - z.avail_out;
-        if (produced > 0) {
-            if (out.size() + produced > limit) {
-                overflow = true;
-                return out;
-            }
-            out.append(buffer.data(), produced);
+        const uInt made = room - z.avail_out;
+        if (full && made > 0) {
+            overflow = true;
+            return out;
         }
-        if (rc == Z_STREAM_END) return out;
+        produced += made;
+        if (rc == Z_STREAM_END) break;
         if (rc == Z_DATA_ERROR || rc == Z_MEM_ERROR || rc == Z_NEED_DICT || rc == Z_STREAM_ERROR) {
             dataError = true;
             return out;
         }
         // Nothing more can come: the input is used up and the inflater
-        // could make no progress.
-        if (rc == Z_BUF_ERROR && inputEnded && z.avail_in == 0) return out;
-        if (inputEnded && z.avail_in == 0 && produced == 0) return out;
+        // made no progress.
+        if (inputEnded && z.avail_in == 0 && made == 0) break;
     }
+    out.resize(static_cast<size_t>(produced));
+    return out;
 }
 
 }  // namespace
