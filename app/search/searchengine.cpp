@@ -166,7 +166,13 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
     }
     const auto started = std::chrono::steady_clock::now();
 
-    MatchCounter counter(s.pattern);
+    // The search counts with its own compiled copy, so that whatever the
+    // window does with the shared pattern object while messages are pumped
+    // cannot disturb a count.
+    TPcreRegEx working;
+    working.SetRegEx(s.pattern.RegEx());
+    working.SetOptions(s.pattern.Options());
+    MatchCounter counter(working);
     FileSearchOptions options;
     if (!request.searchListedOnly) options.excludeMasks = ExcludeMasks(request.exclude);
     options.searchArchives = request.searchArchives;
@@ -177,7 +183,7 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
     options.dateTo = dateTo;
     options.dateTimeFormat = s.dateTimeFormat;
     options.programFolder = s.programFolder;
-    FileSearch files(std::move(options), s.pattern, counter, s.services, s.temp, host, s.stopRequested,
+    FileSearch files(std::move(options), working, counter, s.services, s.temp, host, s.stopRequested,
                      FileSearchOutput{s.rows, s.totals, s.archiveList});
 
     TTreeScanner walker;
