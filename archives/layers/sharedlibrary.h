@@ -1,4 +1,5 @@
-// A dynamic library opened with dlopen and closed when the object goes.
+// A dynamic library loaded without any message to the user and freed when
+// the object goes.
 #pragma once
 
 #include <cstring>
@@ -9,8 +10,6 @@ namespace arc {
 class SharedLibrary {
 public:
     SharedLibrary() = default;
-    // Binds every symbol at once, so a library that lacks one of them fails
-    // to load here rather than in the middle of an extraction.
     explicit SharedLibrary(const std::string& path);
     ~SharedLibrary();
     SharedLibrary(const SharedLibrary&) = delete;
@@ -26,8 +25,8 @@ private:
     void* handle_ = nullptr;
 };
 
-// A symbol as a function pointer (null when missing). dlsym hands out object
-// pointers; copying the bits is the conversion POSIX guarantees to work.
+// A symbol as a function pointer (null when missing). The loader hands out
+// object pointers; copying the bits is the conversion POSIX guarantees.
 template <typename Fn>
 Fn SymbolAs(const SharedLibrary& library, const char* name) {
     static_assert(sizeof(Fn) == sizeof(void*));
@@ -36,9 +35,5 @@ Fn SymbolAs(const SharedLibrary& library, const char* name) {
     std::memcpy(&fn, &symbol, sizeof fn);
     return fn;
 }
-
-// The folder of the running program, ending in '/'; empty when the system
-// cannot tell.
-std::string ProgramFolder();
 
 }  // namespace arc

@@ -1,0 +1,96 @@
+// The RAR component's answers to the layer's callback messages.
+#include <algorithm>
+#include <cstring>
+
+#include "core/errorcodes.h"
+#include "core/membernames.h"
+#include "core/paths.h"
+#include "unrar.h"
+#include "volumelookup.h"
+
+namespace arc {
+
+int TUnRar::Callback(unsigned msg, intptr_t user, intptr_t p1, intptr_t p2) {
+    auto* self = reinterpret_cast<TUnRar*>(user);
+    if (!self) return -1;
+    // Nothing may be thrown through the layer: an error is kept and raised
+    // again once the layer has returned.
+    try {
+        switch (msg) {
+        case LORVANE_RAR_MSG_CHANGE_VOLUME: return self->ChangeVolume(reinterpret_cast<char*>(p1));
+        case LORVANE_RAR_MSG_PROCESS_DATA:
+            return p2 < 0 ? -1 : self->ProcessData(reinterpret_cast<uint8_t*>(p1), static_cast<size_t>(p2));
+        case LORVANE_RAR_MSG_NEED_PASSWORD:
+            return p2 <= 0 ? 0 : self->NeedPassword(reinterpret_cast<char*>(p1), static_cast<size_t>(p2));
+        default: return 0;
+        }
+    } catch (...) {
+        if (!self->pending_) self->pending_ = std::current_exception();
+        return -1;
+    }
+}
+
+int TUnRar::ChangeVolume(char* name) {
+    if (!name) return -1;
+    std::string folder = ExtractFilePath(ArchiveFile());
+    if (folder.empty()) folder = CurrentFolder();
+    std::string volume = ResolveVolumeName(folder, std::string(name, strnlen(name, LORVANE_RAR_VOLUME_NAME_SIZE)));
+    if (!NextVolume(volume, volumeNumber_) || volume.size() >= LORVANE_RAR_VOLUME_NAME_SIZE) {
+        DoProgress(100, 100);
+        return -1;
+    }
+    std::memcpy(name, volume.c_str(), volume.size() + 1);
+    currentVolume_ = volume;
+    ScanHeaders(volume, false);
+    return 0;
+}
+
+int TUnRar::ProcessData(uint8_t* data, size_t size) {
+    if (GetCancel()) return -1;
+    const int n = static_cast<int>(std::min<size_t>(size, INT32_MAX));
+    if (bytesRemaining_ <= 0) {
+        DoProgress(0, 0);
+        rarTotal_ = bytesToProcess_;
+        bytesRemaining_ = rarTotal_;
+    }
+    if (processMode_ == 0) return 0;
+    if (processMode_ == 2) {
+        // After a short write (reported once) the rest of the member is let
+        // go; its CRC test then fails.
+        if (!writeFailed_ && WriteBlock(output_.get(), data, n, true, 32, false) < n) writeFailed_ = true;
+    } else {
+        UpdateCrc(32, data, n);
+    }
+    if (GetCancel()) return 0;
+    if (bytesToProcess_ > 0) {
+        memberBytesLeft_ -= n;
+        bytesToProcess_ -= n;
+        bytesRemaining_ -= n;
+        ReportProgress(rarTotal_, memberSize_, memberSize_ - memberBytesLeft_);
+    }
+    return 0;
+}
+
+int TUnRar::NeedPassword(char* buffer, size_t size) {
+    try {
+        if (!OnGetPassword) {
+            ReportError(outputPath_, "", "0", E_INVALID_PASSWORD);
+            return 0;
+        }
+        bool tryAgain = true;
+        if (Password.empty()) {
+            storedName_ = OemToAnsiName(headerName_, false);
+            BuildOutputFileName(storedName_);
+            OnGetPassword(*this, outputPath_, Password, tryAgain);
+        }
+        if (tryAgain) {
+            const size_t n = std::min(Password.size(), size - 1);
+            std::memcpy(buffer, Password.data(), n);
+            buffer[n] = '\0';
+        }
+    } catch (...) {
+    }
+    return 0;
+}
+
+}  // namespace arc

@@ -1,0 +1,258 @@
+// The RAR component over the layer: what lands in ExtractDir, and what is
+// reported for the archives it cannot read.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "core/dosdate.h"
+#include "rarlibrary.h"
+#include "rarwriter.h"
+#include "testsupport.h"
+#include "unrar/unrar.h"
+
+namespace {
+
+struct Report {
+    std::string file, ext, volume;
+    int code;
+};
+
+class UnRar : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(arc::LoadRarLibrary(testsupport::BinDir())); }
+    static void TearDownTestSuite() { arc::UnloadRarLibrary(); }
+
+    void SetUp() override {
+        rar.FileSpec = {"*.*"};
+        rar.OnError = [this](arc::TZipCommon&, const std::string& f, const std::string& e, const std::string& v,
+                             int code) { reports.push_back({f, e, v, code}); };
+        rar.Pump = [this] { ++pumps; };
+    }
+
+    // Extracts `archive` into a fresh folder "out/" of `dir`.
+    int Extract(const std::string& archive) {
+        rar.SetArchiveFile(archive);
+        rar.SetExtractDir(out());
+        return rar.Extract();
+    }
+    std::string out() const { return dir / "out/"; }
+    std::vector<int> Codes() const {
+        std::vector<int> c;
+        for (const Report& r : reports) c.push_back(r.code);
+        return c;
+    }
+    bool Exists(const std::string& rel) const {
+        struct stat st {};
+        return ::lstat((out() + rel).c_str(), &st) == 0;
+    }
+    std::string Read(const std::string& rel) const { return testsupport::ReadFile(out() + rel); }
+
+    testsupport::TempDir dir;
+    arc::TUnRar rar;
+    std::vector<Report> reports;
+    int pumps = 0;
+};
+
+TEST_F(UnRar, StoredMembersLandWithTheirFoldersAndDates) {
+    REQUIRE_SHARED_FIXTURE(path, "rar/v29/la_test_read_format_rar.rar");
+    EXPECT_EQ(Extract(path), 2);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(Read("test.txt").size(), 20u);
+    EXPECT_EQ(Read("testdir/test.txt"), Read("test.txt"));
+    // Folder members make no folder of their own; links are never made.
+    EXPECT_FALSE(Exists("testemptydir"));
+    EXPECT_FALSE(Exists("testlink"));
+    struct stat st {};
+    ASSERT_EQ(::stat((out() + "test.txt").c_str(), &st), 0);
+    struct tm local {};
+    localtime_r(&st.st_mtime, &local);
+    EXPECT_LT(local.tm_year + 1900, 2020);  // the member's date, not the day of the test
+}
+
+TEST_F(UnRar, CompressedMembersAndNamesOfEveryKind) {
+    REQUIRE_SHARED_FIXTURE(path, "rar/v29/sc_Rar.rar");
+    REQUIRE_SHARED_FIXTURE(jpg, "zip/expected/test.jpg");
+    EXPECT_EQ(Extract(path), 3);
+    EXPECT_TRUE(reports.empty()) << reports.size();
+    EXPECT_EQ(Read("exe/test.exe").size(), 45056u);
+    EXPECT_TRUE(Read("jpg/test.jpg") == testsupport::ReadFile(jpg));
+    EXPECT_EQ(Read("тест.txt").size(), 15498u);
+    EXPECT_GT(pumps, 3);
+}
+
+TEST_F(UnRar, UnicodeNamesAreWrittenAsUtf8) {
+    REQUIRE_SHARED_FIXTURE(path, "rar/v29/la_test_read_format_rar_unicode.rar");
+    Extract(path);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(Read("表だよ/漢字長いファイル名long-filename-in-漢字.txt").size(), 5u);
+    EXPECT_TRUE(Exists("表だよ/新しいフォルダ/新規テキスト ドキュメント.txt"));
+    EXPECT_EQ(Read("abcdefghijklmnopqrsテスト.txt").size(), 16u);
+}
+
+// The archives this component cannot read, and what it reports for each.
+TEST_F(UnRar, ArchivesItCannotReadReportTheirCodes) {
+    struct Case {
+        const char* fixture;
+        std::vector<int> codes;
+        int extracted;
+    };
+    const Case cases[] = {
+        {"rar/v5/la_test_read_format_rar5_stored.rar", {25244}, 0},
+        {"rar/v5-multivolume-nonsolid/Rar5.multi.part01.rar", {25244}, 0},
+        {"rar/v29-encrypted/la_test_read_format_rar4_encrypted_filenames.rar", {25244}, 0},
+        {"rar/v29-encrypted/sc_Rar.encrypted_filesAndHeader.rar", {25244}, 0},
+        // a.txt is plain; b.txt is enciphered and ends the run.
+        {"rar/v29-encrypted/la_test_read_format_rar4_encrypted.rar", {25244}, 1},
+        {"rar/v29-encrypted/la_test_read_format_rar4_solid_encrypted.rar", {25244}, 0},
+        // The first member of a solid archive is read, the rest cannot be.
+        {"rar/v29/sc_Rar.solid.rar", {25244, 25151}, 1},
+        // RAR 1.5 and 2.0 compression.
+        {"rar/v15/sc_Rar15.rar", {25244, 25151}, 0},
+        {"rar/v20-multivolume-oldnames/Rar2.multi.rar", {25244, 25151}, 0},
+        // Headers libarchive rejects at once.
+        {"rar/v15/rf_rar15-comment.rar", {25114}, 0},
+        {"rar/v20/rf_rar202-comment-psw.rar", {25114}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        std::string path = testsupport::SharedFixture(c.fixture);
+        if (path.empty()) continue;
+        reports.clear();
+        EXPECT_EQ(Extract(path), c.extracted);
+        EXPECT_EQ(Codes(), c.codes);
+    }
+}
+
+TEST_F(UnRar, WithoutTheLayerEveryArchiveReportsItOnce) {
+    REQUIRE_SHARED_FIXTURE(path, "rar/v29/la_test_read_format_rar.rar");
+    arc::UnloadRarLibrary();
+    const int extracted = Extract(path);
+    ASSERT_TRUE(arc::LoadRarLibrary(testsupport::BinDir()));
+    EXPECT_EQ(extracted, 0);
+    EXPECT_EQ(Codes(), std::vector<int>{25260});
+    EXPECT_FALSE(Exists("test.txt"));
+}
+
+TEST_F(UnRar, VolumeSetIsFollowedInTheArchivesFolder) {
+    REQUIRE_SHARED_FIXTURE(path, "rar/v29-multivolume-single/test_rar_multivolume_single_file.part1.rar");
+    EXPECT_EQ(Extract(path), 1);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(Read("LibarchiveAddingTest.html").size(), 20111u);
+    EXPECT_EQ(rar.VolumeNumber(), 1);
+    EXPECT_EQ(rar.ArchiveFile(), path);
+}
+
+TEST_F(UnRar, MissingVolumeStopsTheSetAndSaysSo) {
+    REQUIRE_SHARED_FIXTURE(part1, "rar/v29-multivolume-single/test_rar_multivolume_single_file.part1.rar");
+    std::string alone = dir.Write("single.part1.rar", testsupport::ReadFile(part1));
+    std::vector<std::pair<int, int>> progress;
+    rar.OnProgress = [&](arc::TZipCommon&, uint8_t f, uint8_t a) { progress.emplace_back(f, a); };
+    EXPECT_EQ(Extract(alone), 0);
+    ASSERT_GE(reports.size(), 1u);
+    EXPECT_EQ(reports[0].code, 25270);
+    EXPECT_EQ(reports[0].ext, "OnNextVolume");
+    EXPECT_EQ(reports[0].volume, dir / "single.part2.rar");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), std::make_pair(100, 100));
+    // The member runs on into the missing volume.
+    EXPECT_EQ(Codes(), (std::vector<int>{25270, 25135, 25151}));
+}
+
+TEST_F(UnRar, VolumeNamesAreFoundWhateverTheirLetterCase) {
+    auto volumes = rartest::StoredVolumes({rartest::Stored("a.txt", std::string(3000, 'a'))}, 2000, true);
+    ASSERT_EQ(volumes.size(), 2u);
+    std::string first = dir.Write("Case.part1.rar", volumes[0]);
+    dir.Write("CASE.PART2.RAR", volumes[1]);
+    EXPECT_EQ(Extract(first), 1);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(Read("a.txt"), std::string(3000, 'a'));
+}
+
+TEST_F(UnRar, SelectedMembersOfASetWithAHugeOneSkipped) {
+    REQUIRE_SHARED_FIXTURE(path, "rar/v29-multivolume/test_read_format_rar_multivolume.part0001.rar");
+    rar.FileSpec = {"*.html"};
+    EXPECT_EQ(Extract(path), 2);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(Read("LibarchiveAddingTest.html").size(), 20111u);
+    EXPECT_EQ(Read("testdir/LibarchiveAddingTest.html").size(), 20111u);
+    EXPECT_FALSE(Exists("ppmd_lzss_conversion_test.txt"));
+}
+
+TEST_F(UnRar, SetOpenedAtALaterVolumeExtractsWhatStartsThere) {
+    auto volumes = rartest::StoredVolumes(
+        {rartest::Stored("a.txt", std::string(3000, 'a')), rartest::Stored("b.txt", "bee")}, 2000, true);
+    ASSERT_EQ(volumes.size(), 2u);
+    dir.Write("mid.part1.rar", volumes[0]);
+    std::string second = dir.Write("mid.part2.rar", volumes[1]);
+    EXPECT_EQ(Extract(second), 1);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(Read("b.txt"), "bee");
+    EXPECT_FALSE(Exists("a.txt"));
+}
+
+TEST_F(UnRar, HostileNamesStayInsideExtractDir) {
+    const char* names[] = {"..\\..\\evil1.txt", "\\evil2.txt", "C:\\evil3.txt", "a\\..\\..\\evil4.txt",
+                           "../evil5.txt", ".."};
+    std::vector<rartest::Member> members;
+    for (const char* n : names) members.push_back(rartest::Stored(n, n));
+    std::string path = dir.Write("hostile.rar", rartest::StoredArchive(members));
+    Extract(path);
+    for (int i = 1; i <= 5; ++i) {
+        const std::string leaf = "evil" + std::to_string(i) + ".txt";
+        EXPECT_FALSE(testsupport::ReadFile(dir / leaf).size()) << leaf;
+        EXPECT_TRUE(Exists(leaf) || Exists("a/" + leaf)) << leaf;
+    }
+    struct stat st {};
+    EXPECT_NE(::lstat((dir.path() + "../evil1.txt").c_str(), &st), 0);
+}
+
+TEST_F(UnRar, DamagedOrOddMembers) {
+    rartest::Member folder = rartest::Stored("sub", "");
+    folder.flags = 0x00E0;
+    folder.attr = 0x10;
+    rartest::Member inFolder = rartest::Stored("sub\\in.txt", "inside");
+    rartest::Member empty = rartest::Stored("empty.txt", "");
+    rartest::Member shortOne = rartest::Stored("short.txt", "abc");
+    shortOne.unpSize = 10;
+    shortOne.crc = rartest::Crc32("abcdefghij");
+    rartest::Member after = rartest::Stored("after.txt", "never reached");
+    std::string path = dir.Write("odd.rar", rartest::StoredArchive({folder, inFolder, empty, shortOne, after}));
+    EXPECT_EQ(Extract(path), 2);
+    EXPECT_EQ(Read("sub/in.txt"), "inside");
+    EXPECT_TRUE(Exists("empty.txt"));
+    EXPECT_EQ(Read("empty.txt"), "");
+    // Fewer bytes than its size promised: damaged, and the run ends there.
+    EXPECT_EQ(Codes(), (std::vector<int>{25116, 25151}));
+    EXPECT_EQ(reports[0].file, "short.txt");
+    EXPECT_FALSE(Exists("after.txt"));
+}
+
+TEST_F(UnRar, WrongStoredCrcIsReportedAndTheFileKept) {
+    rartest::Member bad = rartest::Stored("bad.txt", "content");
+    bad.crc = 0x12345678;
+    rartest::Member good = rartest::Stored("good.txt", "fine");
+    EXPECT_EQ(Extract(dir.Write("crc.rar", rartest::StoredArchive({bad, good}))), 1);
+    EXPECT_EQ(Codes(), std::vector<int>{25151});
+    EXPECT_EQ(reports[0].file, out() + "bad.txt");
+    EXPECT_EQ(Read("bad.txt"), "content");
+    EXPECT_EQ(Read("good.txt"), "fine");
+}
+
+TEST_F(UnRar, OutputThatCannotBeCreatedIsReportedAndTheRunGoesOn) {
+    dir.MakeDir("out/a.txt");
+    rartest::Member a = rartest::Stored("a.txt", "alpha");
+    rartest::Member b = rartest::Stored("b.txt", "beta");
+    EXPECT_EQ(Extract(dir.Write("blocked.rar", rartest::StoredArchive({a, b}))), 1);
+    EXPECT_EQ(Codes(), std::vector<int>{25235});
+    EXPECT_EQ(Read("b.txt"), "beta");
+}
+
+TEST_F(UnRar, NotARarArchive) {
+    std::string path = dir.Write("text.rar", "Rar! this is only text pretending");
+    EXPECT_EQ(Extract(path), 0);
+    EXPECT_FALSE(reports.empty());
+}
+
+}  // namespace
