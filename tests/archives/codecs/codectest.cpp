@@ -1,0 +1,108 @@
+#include "codectest.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "testsupport.h"
+
+namespace codectest {
+
+Decoded Run(const Decoder& decoder, const std::string& input, uint64_t outputSize, size_t piece, const bool* cancel,
+            std::function<bool(size_t)> acceptBlock) {
+    Decoded result;
+    size_t pos = 0;
+    codec::DecodeJob job;
+    job.input = [&](uint8_t* buffer, size_t max) {
+        size_t n = std::min(max, input.size() - pos);
+        if (piece > 0) n = std::min(n, piece);
+        std::memcpy(buffer, input.data() + pos, n);
+        pos += n;
+        return n;
+    };
+    job.output = [&](const uint8_t* data, size_t count) {
+        result.blocks.push_back(count);
+        if (acceptBlock && !acceptBlock(result.blocks.size())) return false;
+        result.data.append(reinterpret_cast<const char*>(data), count);
+        return true;
+    };
+    job.outputSize = outputSize;
+    job.cancel = cancel;
+    result.status = decoder(job);
+    return result;
+}
+
+void BitWriter::Put(uint32_t value, unsigned n) {
+    for (unsigned i = 0; i < n; ++i) {
+        acc_ |= ((value >> i) & 1u) << count_;
+        if (++count_ == 8) {
+            bytes_.push_back(static_cast<char>(acc_));
+            acc_ = 0;
+            count_ = 0;
+        }
+    }
+}
+
+void BitWriter::PutCode(uint32_t code, unsigned length) {
+    for (unsigned i = length; i-- > 0;) Put((code >> i) & 1u, 1);
+}
+
+void BitWriter::AlignToByte() {
+    if (count_ > 0) Put(0, 8 - count_);
+}
+
+std::string BitWriter::Bytes() const {
+    std::string out = bytes_;
+    if (count_ > 0) out.push_back(static_cast<char>(acc_));
+    return out;
+}
+
+namespace {
+
+uint32_t Le32(const std::string& s, size_t at) {
+    return static_cast<uint8_t>(s[at]) | (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 8) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 2])) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24);
+}
+uint16_t Le16(const std::string& s, size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8));
+}
+
+}  // namespace
+
+std::vector<RawMember> ReadRawMembers(const std::string& path) {
+    const std::string zip = testsupport::ReadFile(path);
+    std::vector<RawMember> members;
+    if (zip.size() < 22) return members;
+    size_t end = zip.size() - 22;
+    while (end > 0 && Le32(zip, end) != 0x06054B50u) --end;
+    if (Le32(zip, end) != 0x06054B50u) return members;
+    size_t at = Le32(zip, end + 16);
+    const uint16_t count = Le16(zip, end + 10);
+    for (uint16_t i = 0; i < count && at + 46 <= zip.size() && Le32(zip, at) == 0x02014B50u; ++i) {
+        RawMember m;
+        m.flag = Le16(zip, at + 8);
+        m.method = Le16(zip, at + 10);
+        m.crc = Le32(zip, at + 16);
+        m.compressedSize = Le32(zip, at + 20);
+        m.uncompressedSize = Le32(zip, at + 24);
+        const uint16_t nameLen = Le16(zip, at + 28);
+        const size_t next = at + 46 + nameLen + Le16(zip, at + 30) + Le16(zip, at + 32);
+        m.name = zip.substr(at + 46, nameLen);
+        const size_t local = Le32(zip, at + 42);
+        if (local + 30 > zip.size()) break;
+        const size_t data = local + 30 + Le16(zip, local + 26) + Le16(zip, local + 28);
+        if (data + m.compressedSize > zip.size()) break;
+        m.data = zip.substr(data, m.compressedSize);
+        members.push_back(std::move(m));
+        at = next;
+    }
+    return members;
+}
+
+uint32_t Crc32(const std::string& data) {
+    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+}  // namespace codectest
