@@ -1,5 +1,6 @@
 #include "standardservices.h"
 
+#include "searchtext/documenttext.h"
 #include "sheetsearch.h"
 
 namespace search {
@@ -8,6 +9,7 @@ SearchServices StandardServices() {
     SearchServices services;
     // The program's document, spreadsheet and archive readers are connected
     // here, each by one assignment.
+    services.readDocument = documents::ReadDocumentText;
     services.searchSpreadsheet = sheetsearch::SearchSpreadsheet;
     return services;
 }
