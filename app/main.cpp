@@ -1,13 +1,23 @@
 #include <QApplication>
+#include <QMessageBox>
+#include <exception>
 
 #include "application.h"
 #include "mainwindow.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // The title is the caption of plain message boxes.
     QApplication::setApplicationName(QStringLiteral("Lorvane"));
     lorvane::InstallSystemLocale();
-    TfrmMain frmMain;
-    frmMain.show();
-    return QApplication::exec();
+    try {
+        QStringList args = QApplication::arguments();
+        args.removeFirst();
+        TfrmMain frmMain(lorvane::DesktopServices(), args);
+        frmMain.show();
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Lorvane"), QString::fromUtf8(e.what()));
+        return 1;
+    }
 }

@@ -1,0 +1,71 @@
+#include "foldertree.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace lorvane {
+
+TFolderTree::TFolderTree(QWidget* parent) : QTreeView(parent), model_(nullptr) {
+    header()->hide();
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformRowHeights(true);
+    UseFreshModel();
+}
+
+void TFolderTree::UseFreshModel() {
+    QFileSystemModel* old = model_;
+    model_ = new QFileSystemModel(this);
+    model_->setReadOnly(true);
+    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    model_->setRootPath(QStringLiteral("/"));
+    // The view's root is the model's invisible parent, so "/" is a visible node.
+    setModel(model_);
+    for (int c = 1; c < model_->columnCount(); ++c) hideColumn(c);
+    delete old;
+}
+
+QString TFolderTree::SelectedPath() const {
+    const QModelIndex idx = currentIndex();
+    if (!idx.isValid()) return {};
+    QString p = model_->filePath(idx);
+    if (p.isEmpty()) return {};
+    if (!p.endsWith(QLatin1Char('/'))) p += QLatin1Char('/');
+    return p;
+}
+
+QString TFolderTree::SelectedText() const {
+    const QModelIndex idx = currentIndex();
+    return idx.isValid() ? model_->fileName(idx) : QString();
+}
+
+bool TFolderTree::SelectPath(const QString& path) {
+    const QFileInfo fi(path);
+    if (path.isEmpty() || !fi.isDir()) return false;
+    QString clean = QDir::cleanPath(fi.absoluteFilePath());
+    const QModelIndex idx = model_->index(clean);
+    if (!idx.isValid()) return false;
+    for (QModelIndex p = idx.parent(); p.isValid(); p = p.parent()) expand(p);
+    setCurrentIndex(idx);
+    scrollTo(idx, QAbstractItemView::PositionAtCenter);
+    return true;
+}
+
+void TFolderTree::Refresh() {
+    // The model has no way to forget what it has read; a new one reads afresh.
+    const QString keep = SelectedPath();
+    UseFreshModel();
+    if (!keep.isEmpty()) SelectPath(keep);
+}
+
+void TFolderTree::ScrollToFirst() { scrollToTop(); }
+
+void TFolderTree::mousePressEvent(QMouseEvent* event) {
+    QTreeView::mousePressEvent(event);
+    if (event->button() == Qt::RightButton) emit rightClicked(event->globalPosition().toPoint());
+}
+
+}  // namespace lorvane

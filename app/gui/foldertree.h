@@ -1,0 +1,40 @@
+// The folder tree: every folder of the file system under "/", hidden ones
+// included, read-only. Its first node is "/" itself, a real folder.
+#pragma once
+
+#include <QTreeView>
+
+class QFileSystemModel;
+
+namespace lorvane {
+
+class TFolderTree : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TFolderTree(QWidget* parent = nullptr);
+
+    // The selected folder ending in '/', empty when nothing is selected.
+    QString SelectedPath() const;
+    // The text of the selected node ("" when none).
+    QString SelectedText() const;
+    // Moves the selection to an existing folder; false (selection unchanged)
+    // when the path is not a folder.
+    bool SelectPath(const QString& path);
+    // Re-reads the folders.
+    void Refresh();
+    // Scrolls so that the first node is the top one.
+    void ScrollToFirst();
+
+signals:
+    void rightClicked(const QPoint& globalPos);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void UseFreshModel();
+
+    QFileSystemModel* model_;
+};
+
+}  // namespace lorvane

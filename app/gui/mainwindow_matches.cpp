@@ -1,0 +1,92 @@
+// The match list of the selected file, and the same rows for the print feed.
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QScreen>
+#include <QTreeView>
+#include <algorithm>
+
+#include "filelistmodel.h"
+#include "guards.h"
+#include "mainwindow.h"
+#include "matchlist.h"
+#include "matchlistmodel.h"
+#include "searchengine.h"
+
+const search::TResultRow* TfrmMain::SelectedRow() const {
+    const QItemSelectionModel* sel = lstFiles1->selectionModel();
+    if (sel == nullptr) return nullptr;
+    const QModelIndexList rows = sel->selectedRows();
+    if (rows.isEmpty()) return nullptr;
+    const int i = rows.constFirst().row();
+    if (i < 0 || i >= fileModel_->rowCount()) return nullptr;
+    return &fileModel_->Row(i);
+}
+
+int TfrmMain::MatchColumnWidth() const {
+    const QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    return s != nullptr && s->size().width() > 800 ? 60 : 45;
+}
+
+void TfrmMain::SetMatchColumnWidths() {
+    const int first = lstLines1->columnWidth(0);
+    lstLines1->setColumnWidth(1, std::max(0, lstLines1->viewport()->width() - first - 4));
+    lstLines1->setColumnWidth(2, 0);
+}
+
+void TfrmMain::ShowMatches(bool forPrint) {
+    // The engine's pattern object is busy while a search runs.
+    if (SearchRunning()) return;
+    lorvane::TRedrawSuspender redraw(this);
+    const search::TResultRow* selected = nullptr;
+    if (forPrint) {
+        if (lstFiles2Selected >= 0 && lstFiles2Selected < static_cast<int>(lstFiles2.size())) {
+            selected = &lstFiles2[static_cast<size_t>(lstFiles2Selected)];
+        }
+    } else {
+        selected = SelectedRow();
+    }
+    if (selected == nullptr) return;
+    // The row may go away while the list is rebuilt; work on a copy.
+    const search::TResultRow r = *selected;
+    const std::string path = lorvane::MatchSourcePath(r);
+
+    lorvane::TWaitCursor wait;
+    std::vector<search::TMatchRow> rows;
+    rows.reserve(static_cast<size_t>(std::clamp<int64_t>(r.Matches, 0, 100000)));
+    if (forPrint) {
+        lstLines2.clear();
+    } else {
+        matchModel_->Clear();
+    }
+    const search::MatchListSettings limits{Settings.MaxMatchLen, Settings.MaxMatches};
+    const int64_t count = search::BuildMatchRows(r, engine_->PcreRegEx1(), engine_->Services(), limits, rows);
+    const bool sheet = lorvane::IsSpreadsheetPath(path);
+
+    lstLines1->setColumnWidth(0, MatchColumnWidth());
+    if (forPrint) {
+        std::vector<lorvane::TPrintMatch> records = lorvane::PrintMatchRecords(r, count, rows);
+        tblMatches.insert(tblMatches.end(), std::make_move_iterator(records.begin()),
+                          std::make_move_iterator(records.end()));
+        lstLines2 = std::move(rows);
+    } else {
+        std::vector<lorvane::TMatchListRow> display;
+        display.reserve(rows.size() + 1);
+        for (search::TMatchRow& m : rows) display.push_back(lorvane::TMatchListRow{std::move(m), false});
+        if (!sheet) {
+            lorvane::TMatchListRow closing;
+            closing.row.LineNumber = " ";
+            closing.closing = true;
+            display.push_back(std::move(closing));
+        }
+        matchModel_->SetRows(std::move(display));
+        lblMatches->setText(QString::fromStdString(lorvane::MatchesLabel(r)));
+        lblMatches->show();
+    }
+    SetMatchColumnWidths();
+    lstLines1->setEnabled(true);
+}
+
+void TfrmMain::lstFiles1Click() {
+    Guard([this] { ShowMatches(false); });
+}

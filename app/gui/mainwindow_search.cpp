@@ -1,0 +1,159 @@
+// The window's side of a search: the inputs handed to the engine, the
+// controls while it runs, and what follows its end.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+
+#include "dateedit.h"
+#include "filelistmodel.h"
+#include "foldertree.h"
+#include "guards.h"
+#include "mainwindow.h"
+#include "matchlistmodel.h"
+#include "searchengine.h"
+
+using lorvane::MsgIcon;
+
+namespace {
+
+std::optional<search::CalendarDate> ToCalendar(const std::optional<QDate>& d) {
+    if (!d) return std::nullopt;
+    return search::CalendarDate{d->year(), d->month(), d->day()};
+}
+
+}  // namespace
+
+bool TfrmMain::BuildRequest(search::SearchRequest& r) {
+    r.folder = Dir1->SelectedPath().toStdString();
+    r.folderIsTreeRoot = false;  // the tree's first node is "/", a real folder
+    r.selectedNodeText = Dir1->SelectedText().toStdString();
+    r.searchText = cboSearch->currentText().toStdString();
+    r.fileSpec = txtFilespec->text().toStdString();
+    r.exclude = txtExclude->text().toStdString();
+    r.includeSubdirs = chkInclSub->isChecked();
+    r.searchListedOnly = chkSearchListed->isChecked();
+    r.searchArchives = chkSearchZip->isChecked();
+    r.caseSensitive = chkCase->isChecked();
+    r.wholeWords = chkWord->isChecked();
+    r.literal = chkLiteral->isChecked();
+    r.textFiles = chkTextFiles->isChecked();
+    r.binaryFiles = chkBinaryFiles->isChecked();
+    r.dateRange = chkDateRange->isChecked();
+    if (r.dateRange) {
+        for (lorvane::TDateEdit* e : {txtFromDate, txtToDate}) {
+            if (!e->IsBlank() && !e->Date()) {
+                services_.prompts->Message(this, MsgIcon::Error, QStringLiteral("Lorvane"),
+                                           QStringLiteral("'%1' is not a valid date").arg(e->displayText().trimmed()));
+                return false;
+            }
+        }
+        r.fromDate = ToCalendar(txtFromDate->Date());
+        r.toDate = ToCalendar(txtToDate->Date());
+    }
+    if (r.searchListedOnly) r.listedRows = fileModel_->Rows();
+    return true;
+}
+
+void TfrmMain::cmdSearchClick() {
+    // Search's accelerator still works during a search; a second one is ignored.
+    if (SearchRunning()) return;
+    search::SearchRequest request;
+    if (!BuildRequest(request)) return;
+
+    search::SearchOutcome outcome = search::SearchOutcome::NotStarted;
+    {
+        // Whatever happens inside, Stop goes and the cursor comes back.
+        struct Restore {
+            TfrmMain* w;
+            ~Restore() {
+                w->searchCursor_.reset();
+                w->cmdStop->hide();
+            }
+        } restore{this};
+        outcome = engine_->Search(request, *this);
+    }
+
+    switch (outcome) {
+        case search::SearchOutcome::NoFiles:
+        case search::SearchOutcome::NoMatches:
+            lstFiles1->setEnabled(false);
+            chkSearchListed->setEnabled(false);
+            chkSearchListed->setChecked(false);
+            break;
+        case search::SearchOutcome::Found:
+            chkSearchListed->setEnabled(true);
+            lstFiles1->setFocus();
+            if (fileModel_->rowCount() > 0) {
+                lstFiles1->setCurrentIndex(fileModel_->index(0, 0));
+                ShowMatches(false);
+            }
+            SetResultCommandsEnabled(true);
+            chkSearchListed->setChecked(false);
+            break;
+        case search::SearchOutcome::Ignored:
+        case search::SearchOutcome::NotStarted:
+            break;
+    }
+    if (closePending_) {
+        closePending_ = false;
+        close();
+    }
+}
+
+void TfrmMain::cmdStopClick() {
+    if (engine_) engine_->Stop();
+}
+
+void TfrmMain::PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TfrmMain::ShowStatus(const std::string& text) {
+    pnlStatus->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    pnlStatus->repaint();
+}
+
+void TfrmMain::ShowMessage(search::MessageKind kind, const std::string& caption, const std::string& text) {
+    const MsgIcon icon = kind == search::MessageKind::Error ? MsgIcon::Error : MsgIcon::Information;
+    services_.prompts->Message(this, icon, QString::fromStdString(caption), QString::fromStdString(text));
+}
+
+void TfrmMain::SearchStarting(const search::SearchRequest& request) {
+    searchCursor_ = std::make_unique<lorvane::TWaitCursor>();
+    cmdStop->setGeometry(cmdSearch->geometry());
+    cmdStop->show();
+    cmdStop->raise();
+    lblMatches->hide();
+    lstFiles1->setEnabled(true);
+    lstLines1->setEnabled(false);
+    SetResultCommandsEnabled(false);
+    // The history takes every search, repeats included.
+    const QString typed = QString::fromStdString(request.searchText);
+    cboSearch->insertItem(0, typed);
+    cboSearch->setCurrentIndex(0);
+    cboSearch->setEditText(typed);
+    if (request.searchListedOnly) {
+        lstFiles2 = fileModel_->Rows();
+        lstFiles2Selected = -1;
+    }
+    fileModel_->Clear();
+    matchModel_->Clear();
+}
+
+void TfrmMain::RowAdded(const search::TResultRow& row, size_t /*index*/) { fileModel_->Append(row); }
+
+void TfrmMain::SearchEnding() {
+    cmdStop->hide();
+    cmdReplace->setEnabled(false);
+    searchCursor_.reset();
+}
+
+std::optional<std::string> TfrmMain::AskPassword(const std::string& caption, const std::string& prompt,
+                                                 const std::string& /*initial*/) {
+    const auto p = services_.prompts->AskPassword(this, QString::fromStdString(caption), QString::fromStdString(prompt));
+    if (!p) return std::nullopt;
+    return p->toStdString();
+}

@@ -1,0 +1,77 @@
+// Which handler each control and menu item runs.
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeView>
+
+#include "dateedit.h"
+#include "mainwindow.h"
+
+using lorvane::MsgIcon;
+
+void TfrmMain::ConnectHandlers() {
+    auto guarded = [this](void (TfrmMain::*handler)()) {
+        return [this, handler] { Guard([this, handler] { (this->*handler)(); }); };
+    };
+    connect(cmdSearch, &QPushButton::clicked, this, guarded(&TfrmMain::cmdSearchClick));
+    connect(cmdStop, &QPushButton::clicked, this, guarded(&TfrmMain::cmdStopClick));
+    connect(cmdFolder, &QPushButton::clicked, this, guarded(&TfrmMain::cmdFolderClick));
+    connect(lstFiles1, &QTreeView::clicked, this, [this] { lstFiles1Click(); });
+    connect(lstFiles1->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { Guard([this, column] { lstFiles1ColumnClick(column); }); });
+    connect(lstFiles1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (lstFiles1->indexAt(pos).isValid()) mnuFilesPopup->popup(lstFiles1->viewport()->mapToGlobal(pos));
+    });
+    connect(lstLines1, &QTreeView::doubleClicked, this, guarded(&TfrmMain::lstLines1DblClick));
+    connect(View1, &QAction::triggered, this, guarded(&TfrmMain::View1Click));
+    connect(Open1, &QAction::triggered, this, guarded(&TfrmMain::Open1Click));
+    connect(Edit1, &QAction::triggered, this, guarded(&TfrmMain::Edit1Click));
+    connect(Refresh1, &QAction::triggered, this, guarded(&TfrmMain::Refresh1Click));
+    connect(Preferences1, &QAction::triggered, this, guarded(&TfrmMain::Preferences1Click));
+    connect(Contents1, &QAction::triggered, this, guarded(&TfrmMain::Contents1Click));
+    connect(Exit1, &QAction::triggered, this, &QWidget::close);
+
+    auto hook = [this](std::function<void()> lorvane::TWindowHooks::*member) {
+        return [this, member] {
+            Guard([this, member] {
+                if (hooks_.*member) (hooks_.*member)();
+            });
+        };
+    };
+    connect(RetrieveSearch1, &QAction::triggered, this, hook(&lorvane::TWindowHooks::retrieveSearch));
+    connect(SaveSearch1, &QAction::triggered, this, hook(&lorvane::TWindowHooks::saveSearch));
+    connect(HowtoFixProblemAccessingHelp1, &QAction::triggered, this, hook(&lorvane::TWindowHooks::helpProblem));
+    connect(About1, &QAction::triggered, this, hook(&lorvane::TWindowHooks::about));
+    connect(cmdPrint, &QPushButton::clicked, this, hook(&lorvane::TWindowHooks::print));
+    connect(cmdReplace, &QPushButton::clicked, this, hook(&lorvane::TWindowHooks::replace));
+    connect(cmdCopyMove, &QPushButton::clicked, this, hook(&lorvane::TWindowHooks::copyMove));
+    connect(cmdRegexp, &QPushButton::clicked, this, hook(&lorvane::TWindowHooks::insertRegexp));
+
+    for (lorvane::TDateEdit* e : {txtFromDate, txtToDate}) {
+        connect(e, &lorvane::TDateEdit::invalidDateLeft, this, [this](const QString& text) {
+            services_.prompts->Message(this, MsgIcon::Error, QStringLiteral("Lorvane"),
+                                       QStringLiteral("'%1' is not a valid date").arg(text));
+        });
+    }
+    lstFiles1->installEventFilter(this);
+    lstLines1->viewport()->installEventFilter(this);
+    UpdateHookedCommands();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstFiles1 && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) {
+            const int k = key->key();
+            Guard([this, k] { lstFiles1KeyUp(k); });
+        }
+    } else if (watched == lstLines1->viewport() && event->type() == QEvent::Resize) {
+        SetMatchColumnWidths();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,73 @@
+#include "matchdisplay.h"
+
+#include <algorithm>
+
+namespace lorvane {
+namespace {
+
+std::string UpperExt(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot);
+    for (char& c : ext) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return ext;
+}
+
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+}  // namespace
+
+std::string MatchSourcePath(const search::TResultRow& row) {
+    if (!row.PdfTextPath.empty()) return row.PdfTextPath;
+    if (!row.DocTextPath.empty()) return row.DocTextPath;
+    if (!row.MemberPath.empty()) return row.MemberPath;
+    return row.Directory + row.FileName;
+}
+
+bool IsSpreadsheetPath(const std::string& path) {
+    const std::string ext = UpperExt(path);
+    return ext == ".XLS" || ext == ".XLSX" || ext == ".ODS";
+}
+
+std::string DisplayName(const search::TResultRow& row) {
+    if (!row.MemberPath.empty()) return row.FileName + " (in " + row.Directory + ")";
+    return row.Directory + row.FileName;
+}
+
+std::string MatchesLabel(const search::TResultRow& row) { return "Matches in: " + DisplayName(row); }
+
+std::vector<TPrintMatch> PrintMatchRecords(const search::TResultRow& row, int64_t count,
+                                           const std::vector<search::TMatchRow>& rows) {
+    // An archive's path does not end in a separator; its member's name
+    // needs one to read as a path.
+    std::string file = row.Directory;
+    if (!row.MemberPath.empty() && !file.empty() && file.back() != '/') file += '/';
+    file += row.FileName + " - " + std::to_string(count) + " matches";
+
+    std::vector<TPrintMatch> out;
+    out.reserve(rows.size());
+    for (const search::TMatchRow& m : rows) {
+        TPrintMatch rec;
+        rec.FileName = file;
+        rec.LineNumber = m.LineNumber;
+        const std::string& t = m.LineText;
+        size_t first = 0;
+        while (first < t.size() && IsBlankOrControl(t[first])) ++first;
+        size_t last = t.size();
+        while (last > first && IsBlankOrControl(t[last - 1])) --last;
+        rec.MatchText = t.substr(first, last - first);
+        for (const search::MatchMark& mark : m.Marks) {
+            const size_t from = std::max(mark.offset, first);
+            const size_t to = std::min(mark.offset + mark.length, last);
+            if (to <= from) continue;
+            rec.Spans.push_back(TPrintSpan{from - first, to - from, true, m.Excerpt});
+        }
+        out.push_back(std::move(rec));
+    }
+    return out;
+}
+
+}  // namespace lorvane

@@ -1,0 +1,48 @@
+#include "matchlistmodel.h"
+
+#include "filelistmodel.h"
+#include "richtextdelegate.h"
+
+namespace lorvane {
+
+int TMatchListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TMatchListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+
+QVariant TMatchListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const TMatchListRow& r = rows_[static_cast<size_t>(index.row())];
+    switch (index.column()) {
+        case 0:
+            if (role == Qt::DisplayRole) return AnsiText(r.row.LineNumber);
+            if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+            return {};
+        case 1:
+            if (role == Qt::DisplayRole) return r.closing ? QStringLiteral(" ") : AnsiText(r.row.LineText);
+            if (role == kMarksRole) {
+                TMarks marks;
+                for (const search::MatchMark& m : r.row.Marks) {
+                    marks.push_back(TMark{static_cast<int>(m.offset), static_cast<int>(m.length), r.row.Excerpt});
+                }
+                return QVariant::fromValue(marks);
+            }
+            return {};
+        case 2:
+            if (role == Qt::DisplayRole && !r.closing) return AnsiText(r.row.LineText);
+            return {};
+        default:
+            return {};
+    }
+}
+
+void TMatchListModel::SetRows(std::vector<TMatchListRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+void TMatchListModel::Clear() { SetRows({}); }
+
+}  // namespace lorvane

@@ -1,0 +1,20 @@
+// The window tests need an application object before any widget exists; the
+// offscreen platform with a fixed 1280x1024 screen stands in for a display.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "testsupport.h"
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + LORVANE_OFFSCREEN_CONFIG);
+    }
+    // Each test points this at its own folder; nothing may reach the user's.
+    testsupport::TempDir config;
+    qputenv("LORVANE_CONFIG_DIR", QByteArray::fromStdString(config.path()));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lorvane"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include "dateedit.h"
+#include "fakeservices.h"
+#include "filelistmodel.h"
+#include "foldertree.h"
+#include "matchlistmodel.h"
+#include "richtextdelegate.h"
+
+namespace {
+
+class SearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // a.txt: matches on lines 1 and 3; b.txt: none; c.bin: binary (a control byte),
+        // its match at the tenth character once the control bytes are gone.
+        dir.Write("a.txt", "one cat\nno\ncat and cat\n");
+        dir.Write("b.txt", "dog\n");
+        dir.Write("c.bin", "\xAA\xAA\xAA\xAA\xAA\xAA\xAA\xAA\xAA" "cat\x01\ttail");
+        win.Make({QString::fromStdString(dir.path())});
+        win.Show();
+        w = win.w.get();
+        w->activateWindow();
+        (void)QTest::qWaitForWindowActive(w);
+    }
+    void Search(const QString& text) {
+        w->cboSearch->setEditText(text);
+        QTest::mouseClick(w->cmdSearch, Qt::LeftButton);
+    }
+    QStringList Column(int column) const {
+        QStringList out;
+        for (int r = 0; r < w->FileRows().rowCount(); ++r) out << w->FileRows().index(r, column).data().toString();
+        return out;
+    }
+    QStringList MatchCaptions() const {
+        QStringList out;
+        for (int r = 0; r < w->MatchRows().rowCount(); ++r) out << w->MatchRows().index(r, 0).data().toString();
+        return out;
+    }
+    lorvane::TMarks Marks(int row) const {
+        return w->MatchRows().index(row, 1).data(lorvane::kMarksRole).value<lorvane::TMarks>();
+    }
+
+    guitest::Environment env;
+    testsupport::TempDir dir;
+    guitest::Window win;
+    TfrmMain* w = nullptr;
+};
+
+TEST_F(SearchTest, ListsFilesSelectsTheFirstAndShowsItsMatches) {
+    Search(QStringLiteral("cat"));
+    EXPECT_EQ(Column(lorvane::colFileName), (QStringList{"a.txt", "c.bin"}));
+    EXPECT_EQ(Column(lorvane::colMatches), (QStringList{"3", "1"}));
+    EXPECT_EQ(Column(lorvane::colType), (QStringList{"T", "B"}));
+    EXPECT_TRUE(w->pnlStatus->text().startsWith(QStringLiteral(" Found 4 matches in 2 files of 3 searched - elapsed time ")))
+        << w->pnlStatus->text().toStdString();
+    EXPECT_TRUE(w->pnlStatus->text().endsWith(QStringLiteral(" seconds")));
+    EXPECT_TRUE(win.prompts->messages.empty());
+
+    // The first row is selected, focused, and its matches are listed.
+    ASSERT_NE(w->SelectedRow(), nullptr);
+    EXPECT_EQ(w->SelectedRow()->FileName, "a.txt");
+    EXPECT_TRUE(w->lstFiles1->hasFocus());
+    EXPECT_TRUE(w->lstFiles1->isEnabled());
+    EXPECT_TRUE(w->lstLines1->isEnabled());
+    EXPECT_TRUE(w->lblMatches->isVisible());
+    EXPECT_EQ(w->lblMatches->text(), QStringLiteral("Matches in: ") + QString::fromStdString(dir.path()) +
+                                         QStringLiteral("a.txt"));
+    EXPECT_EQ(MatchCaptions(), (QStringList{"1", "3", " "}));
+    EXPECT_EQ(Marks(0), (lorvane::TMarks{{4, 3, false}}));
+    EXPECT_EQ(Marks(1), (lorvane::TMarks{{0, 3, false}, {8, 3, false}}));
+    EXPECT_EQ(w->MatchRows().index(1, 2).data().toString(), QStringLiteral("cat and cat"));
+    EXPECT_EQ(w->lstLines1->columnWidth(0), 60);
+
+    EXPECT_TRUE(w->chkSearchListed->isEnabled());
+    EXPECT_FALSE(w->chkSearchListed->isChecked());
+    EXPECT_FALSE(w->cmdStop->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(w->cboSearch->count(), 1);
+}
+
+TEST_F(SearchTest, BinaryRowShowsExcerptsMarkedOnYellow) {
+    Search(QStringLiteral("cat"));
+    w->lstFiles1->setCurrentIndex(w->FileRows().index(1, 0));
+    QTest::mouseClick(w->lstFiles1->viewport(), Qt::LeftButton, {},
+                      w->lstFiles1->visualRect(w->FileRows().index(1, 0)).center());
+    ASSERT_EQ(w->SelectedRow()->FileName, "c.bin");
+    EXPECT_EQ(MatchCaptions(), (QStringList{"", " "}));
+    // The excerpt starts at the first character: the mark is at the tenth.
+    EXPECT_EQ(Marks(0), (lorvane::TMarks{{9, 3, true}}));
+    const QString excerpt = w->MatchRows().index(0, 1).data().toString();
+    EXPECT_EQ(excerpt, QStringLiteral(".........cat\ttail"));
+}
+
+TEST_F(SearchTest, EveryKeyButDeleteShowsTheRowsMatches) {
+    Search(QStringLiteral("cat"));
+    QTest::keyClick(w->lstFiles1, Qt::Key_Down);
+    ASSERT_EQ(w->SelectedRow()->FileName, "c.bin");
+    EXPECT_EQ(MatchCaptions(), (QStringList{"", " "}));
+}
+
+TEST_F(SearchTest, HistoryTakesEverySearchAndListedOnlySearchesTheRows) {
+    Search(QStringLiteral("cat"));
+    dir.Write("d.txt", "cat\n");  // not in the list: a listed-files search passes it over
+    w->chkSearchListed->setChecked(true);
+    Search(QStringLiteral("cat"));
+    EXPECT_EQ(Column(lorvane::colFileName), (QStringList{"a.txt", "c.bin"}));
+    EXPECT_EQ(w->lstFiles2.size(), 2u);
+    EXPECT_FALSE(w->chkSearchListed->isChecked());
+    EXPECT_EQ(w->cboSearch->count(), 2);
+    EXPECT_EQ(w->cboSearch->itemText(0), QStringLiteral("cat"));
+    EXPECT_EQ(w->cboSearch->itemText(1), QStringLiteral("cat"));
+}
+
+TEST_F(SearchTest, EndMessagesDisableTheList) {
+    struct Case {
+        const char* spec;
+        const char* text;
+        const char* message;
+        const char* caption;
+        lorvane::MsgIcon icon;
+    };
+    const Case cases[] = {
+        {"*.none", "cat", "No files found", "Message", lorvane::MsgIcon::Information},
+        {"*.*", "zebra", "No matches found", "Information", lorvane::MsgIcon::Information},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        win.prompts->messages.clear();
+        w->txtFilespec->setText(QString::fromUtf8(c.spec));
+        Search(QString::fromUtf8(c.text));
+        ASSERT_EQ(win.prompts->messages.size(), 1u);
+        EXPECT_EQ(win.prompts->messages[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(win.prompts->messages[0].caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(win.prompts->messages[0].icon, c.icon);
+        EXPECT_FALSE(w->lstFiles1->isEnabled());
+        EXPECT_FALSE(w->chkSearchListed->isEnabled());
+        EXPECT_FALSE(w->lblMatches->isVisible());
+        EXPECT_EQ(w->FileRows().rowCount(), 0);
+    }
+}
+
+TEST_F(SearchTest, ValidationStopsBeforeAnyChange) {
+    struct Case {
+        QString text;
+        QString spec;
+        bool literal;
+        QString message;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("*.*"), false, QStringLiteral("File specification and search text must be entered")},
+        {QStringLiteral("cat"), QString(), false, QStringLiteral("File specification and search text must be entered")},
+        {QStringLiteral(".*"), QStringLiteral("*.*"), false,
+         QStringLiteral("Regular expression error:\nSearch pattern cannot consist only of \".*\"\nunless you check the "
+                        "Literal option")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        win.prompts->messages.clear();
+        w->txtFilespec->setText(c.spec);
+        w->chkLiteral->setChecked(c.literal);
+        Search(c.text);
+        ASSERT_EQ(win.prompts->messages.size(), 1u);
+        EXPECT_EQ(win.prompts->messages[0].text, c.message);
+        EXPECT_EQ(win.prompts->messages[0].icon, lorvane::MsgIcon::Error);
+        EXPECT_EQ(w->cboSearch->count(), 0);
+        EXPECT_FALSE(w->lstFiles1->isEnabled());
+    }
+    // With Literal the same text searches.
+    w->txtFilespec->setText(QStringLiteral("*.*"));
+    w->chkLiteral->setChecked(true);
+    win.prompts->messages.clear();
+    Search(QStringLiteral(".*"));
+    EXPECT_EQ(win.prompts->Texts(), QStringList{QStringLiteral("No matches found")});
+}
+
+TEST_F(SearchTest, UnreadableDateStopsTheSearch) {
+    w->chkDateRange->setChecked(true);
+    w->txtFromDate->setText(QStringLiteral("13/45/2009"));
+    Search(QStringLiteral("cat"));
+    ASSERT_EQ(win.prompts->messages.size(), 1u);
+    EXPECT_EQ(win.prompts->messages[0].text, QStringLiteral("'13/45/2009' is not a valid date"));
+    EXPECT_EQ(win.prompts->messages[0].caption, QStringLiteral("Lorvane"));
+    EXPECT_EQ(w->FileRows().rowCount(), 0);
+    // A blank bound is open.
+    win.prompts->messages.clear();
+    w->txtFromDate->clear();
+    w->txtToDate->SetDate(QDate::currentDate().addDays(1));
+    Search(QStringLiteral("cat"));
+    EXPECT_TRUE(win.prompts->messages.empty());
+    EXPECT_EQ(w->FileRows().rowCount(), 2);
+}
+
+TEST_F(SearchTest, StopDuringTheSearchCancelsAndRestoresTheWindow) {
+    bool stopVisible = false;
+    QTimer::singleShot(0, w, [this, &stopVisible] {
+        stopVisible = w->cmdStop->isVisible() && w->cmdStop->geometry() == w->cmdSearch->geometry();
+        QTest::mouseClick(w->cmdStop, Qt::LeftButton);
+    });
+    Search(QStringLiteral("cat"));
+    EXPECT_TRUE(stopVisible);
+    EXPECT_TRUE(w->pnlStatus->text().endsWith(QStringLiteral(" - search canceled"))) << w->pnlStatus->text().toStdString();
+    EXPECT_FALSE(w->cmdStop->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(SearchTest, ClosingDuringTheSearchStopsItFirst) {
+    QTimer::singleShot(0, w, [this] { w->close(); });
+    Search(QStringLiteral("cat"));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->pnlStatus->text().endsWith(QStringLiteral(" - search canceled")));
+}
+
+}  // namespace

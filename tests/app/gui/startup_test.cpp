@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "fakeservices.h"
+#include "foldertree.h"
+#include "settings/settingsstore.h"
+#include "startupnotice.h"
+
+namespace {
+
+using guitest::Environment;
+using guitest::FakePrompts;
+
+// The notice shows until it is closed with its box checked; the box's
+// stored state becomes its initial state.
+TEST(StartupNoticeTest, ShownUntilClosedChecked) {
+    struct Case {
+        const char* name;
+        std::optional<bool> storedCheck;
+        bool storedResult;
+        bool userLeavesChecked;
+        int shown;
+        bool checkedIn;
+    };
+    const Case cases[] = {
+        {"first start", std::nullopt, false, true, 1, true},
+        {"kept checked", true, true, true, 0, false},
+        {"unchecked last time", false, true, false, 1, false},
+        {"check without result", true, false, true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Environment env;
+        platform::SettingsStore store(env.SettingsFile());
+        if (c.storedCheck) store.WriteBool("AdvMsgBox1Check", *c.storedCheck);
+        if (c.storedResult) store.WriteInteger("AdvMsgBox1Result", 1);
+        FakePrompts prompts;
+        prompts.noticeCheckedOut = c.userLeavesChecked;
+        lorvane::RunStartupNotice(nullptr, prompts, store);
+        EXPECT_EQ(prompts.notices, c.shown);
+        if (c.shown > 0) {
+            EXPECT_EQ(prompts.noticeCheckedIn, c.checkedIn);
+            EXPECT_EQ(store.ReadBool("AdvMsgBox1Check"), c.userLeavesChecked);
+            EXPECT_EQ(store.ReadInteger("AdvMsgBox1Result"), 1);
+        }
+    }
+}
+
+TEST(StartupNoticeTest, TextIsFourLinesWithTrailingBlankOnTheThird) {
+    const QStringList lines = QString::fromUtf8(lorvane::kNoticeText).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringLiteral("If you are upgrading from a previous version of Lorvane"));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("component ")));
+    EXPECT_EQ(lines[3], QStringLiteral("with somewhat different syntax. Please read the help for details."));
+}
+
+TEST(StartupFolderTest, CommandLineFolderOrFileFolder) {
+    Environment env;
+    testsupport::TempDir dir;
+    dir.Write("sub/file.txt", "x");
+    const QString sub = QString::fromStdString(dir.path()) + QStringLiteral("sub/");
+    struct Case {
+        QString arg;
+        QString selected;
+    };
+    const Case cases[] = {
+        {sub, sub},
+        {sub + QStringLiteral("file.txt"), sub},
+        {sub + QStringLiteral("missing.txt"), sub},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg.toStdString());
+        guitest::Window win;
+        win.Make({c.arg});
+        win.Show();
+        EXPECT_EQ(win.w->Dir1->SelectedPath(), c.selected);
+    }
+}
+
+TEST(StartupFolderTest, RelativeArgumentIsTakenFromTheCurrentFolder) {
+    Environment env;
+    testsupport::TempDir dir;
+    dir.MakeDir("rel/inner");
+    const QString keep = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.path())));
+    guitest::Window win;
+    win.Make({QStringLiteral("rel/inner")});
+    QDir::setCurrent(keep);
+    win.Show();
+    EXPECT_EQ(win.w->Dir1->SelectedPath(), QString::fromStdString(dir.path()) + QStringLiteral("rel/inner/"));
+}
+
+TEST(StartupFolderTest, StartupDirWithoutArgument) {
+    testsupport::TempDir dir;
+    const QString valid = QString::fromStdString(dir.path());
+    struct Case {
+        const char* name;
+        QString startupDir;
+        QStringList args;
+        QString selected;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"no setting", QString(), {}, QStringLiteral("/"), false},
+        {"valid setting", valid, {}, valid, false},
+        {"invalid setting", valid + QStringLiteral("gone"), {}, QStringLiteral("/"), true},
+        {"argument wins", valid + QStringLiteral("gone"), {valid}, valid, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Environment env;
+        if (!c.startupDir.isEmpty()) {
+            platform::SettingsStore store(env.SettingsFile());
+            store.WriteString("StartupDir", c.startupDir.toStdString());
+        }
+        guitest::Window win;
+        win.Make(c.args);
+        win.Show();
+        EXPECT_EQ(win.w->Dir1->SelectedPath(), c.selected);
+        const QString warning = QStringLiteral(
+            "Default startup directory is invalid - \nstarting in root directory\n\nPlease correct this in "
+            "File/Preferences");
+        const bool warned = win.prompts->Texts().contains(warning);
+        EXPECT_EQ(warned, c.warned);
+        if (warned) EXPECT_EQ(win.prompts->messages.back().caption, QStringLiteral("Warning"));
+    }
+}
+
+TEST(StartupTest, ControlCharsAreTheControlCodesButTabLineFeedFormFeedAndReturn) {
+    Environment env;
+    guitest::Window win;
+    win.Make();
+    std::string expected;
+    for (int c = 0; c < 32; ++c) {
+        if (c != 9 && c != 10 && c != 12 && c != 13) expected.push_back(static_cast<char>(c));
+    }
+    EXPECT_EQ(win.w->ControlChars, expected);
+    EXPECT_EQ(win.w->ControlChars.size(), 28u);
+    EXPECT_EQ(win.w->SortDirection, 1);
+    EXPECT_FALSE(win.w->TempFolder.empty());
+    EXPECT_EQ(win.w->TempFolder.back(), '/');
+}
+
+}  // namespace

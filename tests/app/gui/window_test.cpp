@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolTip>
+#include <QTreeView>
+
+#include "dateedit.h"
+#include "fakeservices.h"
+#include "foldertree.h"
+#include "hints.h"
+
+#include <QTest>
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win.Make();
+        win.Show();
+    }
+    guitest::Environment env;
+    guitest::Window win;
+};
+
+TEST_F(WindowTest, CaptionsOfControls) {
+    TfrmMain& w = *win.w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Lorvane"));
+    const std::pair<QAbstractButton*, const char*> buttons[] = {
+        {w.chkInclSub, "&Include subdirectories"},
+        {w.chkSearchListed, "Search listed files &only"},
+        {w.chkSearchZip, "Search &ZIP/RAR/CAB files"},
+        {w.chkCase, "&Case-sensitive search"},
+        {w.chkWord, "Match &whole words only"},
+        {w.chkLiteral, "&Literal (no regular expressions)"},
+        {w.chkTextFiles, "Te&xt"},
+        {w.chkBinaryFiles, "&Binary"},
+        {w.chkDateRange, "Inclu&de only files"},
+        {w.cmdFolder, "OK"},
+        {w.cmdSearch, "&Search"},
+        {w.cmdPrint, "&Print/\nExport"},
+        {w.cmdReplace, "&Replace"},
+        {w.cmdCopyMove, "Copy or \nMove Files"},
+        {w.cmdRegexp, "Insert Regular\n  Expressions"},
+    };
+    for (const auto& [button, text] : buttons) EXPECT_EQ(button->text(), QString::fromUtf8(text));
+    EXPECT_EQ(w.grpOptions->title(), QStringLiteral(" Options "));
+    EXPECT_EQ(w.grpFileTypes->title(), QStringLiteral(" File Types "));
+    EXPECT_EQ(w.cmdStop->text(), QString());
+    EXPECT_FALSE(w.cmdStop->icon().isNull());
+
+    QStringList labels;
+    for (const QLabel* l : w.findChildren<QLabel*>()) labels << l->text();
+    for (const char* t : {"S&earch for:", "Fi&les to search:", "Exclude files:", "in date range", "From", "To",
+                          "Go to folder", "Matches in:"}) {
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(t))) << t;
+    }
+    const QStringList headers = {"File Name", "Directory", "Matches", "Type", "Size", "Date/Time"};
+    for (int c = 0; c < headers.size(); ++c) {
+        EXPECT_EQ(w.lstFiles1->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
+    }
+    EXPECT_FALSE(w.lstLines1->header()->isVisible());
+}
+
+TEST_F(WindowTest, HintsOfControls) {
+    TfrmMain& w = *win.w;
+    EXPECT_EQ(w.lstFiles1->toolTip(),
+              QStringLiteral("Click the right mouse button\nfor a menu of file options.\n\nClick on a column header "
+                             "to\nsort by that column (successive\nclicks will swtich between\nascending and "
+                             "descending)."));
+    EXPECT_EQ(w.lstLines1->toolTip(),
+              QStringLiteral("Double-click on any match  to view the\nfile with the viewer  positioned at that match."));
+    EXPECT_EQ(w.Dir1->toolTip(), QStringLiteral("Right-click for list of files in current directory"));
+    EXPECT_TRUE(w.cboSearch->toolTip().startsWith(QStringLiteral("If your search text contains any regular expression\n")));
+    const QString spec =
+        QStringLiteral("Multiple file specs may be entered\nby separating them with commas\n(i.e., \" *.txt , *.doc \").");
+    EXPECT_EQ(w.txtFilespec->toolTip(), spec);
+    EXPECT_EQ(w.txtExclude->toolTip(), spec);
+    EXPECT_EQ(w.chkSearchListed->toolTip(),
+              QStringLiteral("Search only in the list of files\nreturned by the previous search\n(ignores the entered "
+                             "file spec)"));
+    EXPECT_EQ(w.chkLiteral->toolTip(), QStringLiteral("Treat all regular expression\ncharacters as normal text"));
+    EXPECT_TRUE(w.chkWord->toolTip().endsWith(QStringLiteral("when combined with any regular expressions)")));
+    EXPECT_TRUE(w.grpFileTypes->toolTip().endsWith(QStringLiteral("Binary must be checked.")));
+}
+
+TEST_F(WindowTest, MenusAndShortcuts) {
+    TfrmMain& w = *win.w;
+    const QList<QAction*> menus = w.menuBar()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("&Help"));
+    struct Item {
+        QAction* action;
+        const char* caption;
+        QKeySequence key;
+        bool enabled;
+    };
+    const Item items[] = {
+        {w.RetrieveSearch1, "&Retrieve Search", QKeySequence(QStringLiteral("Ctrl+R")), false},
+        {w.SaveSearch1, "&Save Search", QKeySequence(QStringLiteral("Ctrl+S")), false},
+        {w.Refresh1, "Re&fresh", QKeySequence(QStringLiteral("F5")), true},
+        {w.Preferences1, "&Preferences", QKeySequence(QStringLiteral("Ctrl+P")), true},
+        {w.Exit1, "E&xit", QKeySequence(), true},
+        {w.Contents1, "&Contents", QKeySequence(QStringLiteral("F1")), true},
+        {w.HowtoFixProblemAccessingHelp1, "&How to Fix Problem Accessing Help", QKeySequence(), false},
+        {w.About1, "&About", QKeySequence(), false},
+        {w.View1, "&View", QKeySequence(QStringLiteral("Ctrl+V")), false},
+        {w.Open1, "&Open", QKeySequence(QStringLiteral("Ctrl+O")), true},
+        {w.Edit1, "&Edit", QKeySequence(QStringLiteral("Ctrl+E")), true},
+    };
+    for (const Item& i : items) {
+        SCOPED_TRACE(i.caption);
+        EXPECT_EQ(i.action->text(), QString::fromUtf8(i.caption));
+        EXPECT_EQ(i.action->shortcut(), i.key);
+        EXPECT_EQ(i.action->isEnabled(), i.enabled);
+    }
+    // The file list's shortcuts belong to the list alone.
+    for (QAction* a : {w.View1, w.Open1, w.Edit1}) {
+        EXPECT_EQ(a->shortcutContext(), Qt::WidgetShortcut);
+        EXPECT_TRUE(w.lstFiles1->actions().contains(a));
+    }
+    // About comes after a separator.
+    const QList<QAction*> help = menus[1]->menu()->actions();
+    ASSERT_EQ(help.size(), 4);
+    EXPECT_TRUE(help[2]->isSeparator());
+}
+
+TEST_F(WindowTest, StateAtStart) {
+    TfrmMain& w = *win.w;
+    EXPECT_FALSE(w.lstFiles1->isEnabled());
+    EXPECT_FALSE(w.lstLines1->isEnabled());
+    EXPECT_FALSE(w.lblMatches->isVisible());
+    EXPECT_FALSE(w.cmdStop->isVisible());
+    EXPECT_FALSE(w.chkSearchListed->isEnabled());
+    for (QCheckBox* c : {w.chkInclSub, w.chkSearchListed, w.chkSearchZip, w.chkCase, w.chkWord, w.chkLiteral,
+                         w.chkDateRange}) {
+        EXPECT_FALSE(c->isChecked()) << c->text().toStdString();
+    }
+    EXPECT_TRUE(w.chkTextFiles->isChecked());
+    EXPECT_TRUE(w.chkBinaryFiles->isChecked());
+    EXPECT_EQ(w.txtFilespec->text(), QStringLiteral("*.*"));
+    EXPECT_FALSE(w.cmdPrint->isEnabled());
+    EXPECT_FALSE(w.cmdReplace->isEnabled());
+    EXPECT_FALSE(w.cmdCopyMove->isEnabled());
+    EXPECT_EQ(w.Dir1->SelectedPath(), QStringLiteral("/"));
+    EXPECT_FALSE(w.IsCompact());
+    const int widths[] = {250, 297, 70, 50, 81, 140};
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(w.lstFiles1->columnWidth(c), widths[c]);
+    EXPECT_TRUE(w.lstLines1->isColumnHidden(2));
+}
+
+TEST_F(WindowTest, InstalledWindowsEnableTheirCommands) {
+    TfrmMain& w = *win.w;
+    int saved = 0;
+    lorvane::TWindowHooks hooks;
+    hooks.saveSearch = [&saved] { ++saved; };
+    hooks.showViewer = [](const lorvane::TViewerRequest&) {};
+    w.InstallHooks(hooks);
+    EXPECT_TRUE(w.SaveSearch1->isEnabled());
+    EXPECT_TRUE(w.View1->isEnabled());
+    EXPECT_FALSE(w.RetrieveSearch1->isEnabled());
+    w.SaveSearch1->trigger();
+    EXPECT_EQ(saved, 1);
+}
+
+TEST(CompactLayoutTest, ChosenForScreensOf800WideOr600High) {
+    const std::pair<QSize, bool> cases[] = {
+        {QSize(800, 600), true},   {QSize(800, 768), true},    {QSize(1024, 600), true},
+        {QSize(1024, 768), false}, {QSize(1280, 1024), false}, {QSize(799, 599), false},
+    };
+    for (const auto& [size, compact] : cases) EXPECT_EQ(TfrmMain::WantsCompactLayout(size), compact);
+}
+
+TEST(CompactLayoutTest, SizesAndColumnWidths) {
+    guitest::Environment env;
+    guitest::Window win;
+    win.Make();
+    win.Show();
+    TfrmMain& w = *win.w;
+    w.ApplyCompactLayout();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.IsCompact());
+    EXPECT_EQ(w.size(), QSize(800, 575));
+    const int widths[] = {208, 232, 66, 50, 70, 140};
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(w.lstFiles1->columnWidth(c), widths[c]);
+    EXPECT_EQ(w.lstLines1->columnWidth(0), 45);
+    // Every input stays inside the window and keeps its size.
+    for (QWidget* c : std::initializer_list<QWidget*>{w.cboSearch, w.txtFilespec, w.txtExclude, w.cboFolder,
+                                                      w.cmdFolder, w.cmdSearch, w.cmdPrint, w.grpOptions,
+                                                      w.grpFileTypes, w.txtFromDate, w.txtToDate, w.cmdRegexp}) {
+        const QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(w.rect().contains(r)) << c->metaObject()->className();
+        // A button only needs room for its text; the style asks for more.
+        auto* button = qobject_cast<QPushButton*>(c);
+        const int needed = button != nullptr
+                               ? button->fontMetrics().size(0, button->text().remove(QLatin1Char('&'))).width() + 6
+                               : c->minimumSizeHint().width();
+        EXPECT_GE(c->width(), needed) << c->metaObject()->className();
+    }
+    EXPECT_EQ(w.cmdSearch->width(), 88);
+}
+
+TEST_F(WindowTest, HintSwitchSwallowsToolTips) {
+    QLineEdit* target = win.w->txtFilespec;
+    auto hover = [target] {
+        QToolTip::hideText();
+        QHelpEvent e(QEvent::ToolTip, QPoint(2, 2), target->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(target, &e);
+        return QToolTip::text();
+    };
+    lorvane::SetHintsEnabled(false);
+    EXPECT_EQ(hover(), QString());
+    lorvane::SetHintsEnabled(true);
+    EXPECT_EQ(hover(), target->toolTip());
+    QToolTip::hideText();
+}
+
+TEST(DateEditTest, OrderBlankAndValidity) {
+    struct Case {
+        std::string format;
+        lorvane::DateOrder order;
+        const char* typed;
+        QDate date;
+    };
+    const Case cases[] = {
+        {"mm/dd/yyyy  h:mm", lorvane::DateOrder::MonthDayYear, "12312009", QDate(2009, 12, 31)},
+        {"dd/mm/yyyy  h:mm", lorvane::DateOrder::DayMonthYear, "31122009", QDate(2009, 12, 31)},
+        {"yyyy/mm/dd  h:mm", lorvane::DateOrder::YearMonthDay, "20091231", QDate(2009, 12, 31)},
+        {"", lorvane::DateOrder::YearMonthDay, "20090230", QDate()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        lorvane::TDateEdit e;
+        e.SetOrder(lorvane::DateOrderOf(c.format), '/');
+        EXPECT_EQ(lorvane::DateOrderOf(c.format), c.order);
+        EXPECT_TRUE(e.IsBlank());
+        EXPECT_FALSE(e.Date().has_value());
+        e.setCursorPosition(0);
+        QTest::keyClicks(&e, QString::fromUtf8(c.typed));
+        EXPECT_FALSE(e.IsBlank());
+        EXPECT_EQ(e.Date().value_or(QDate()), c.date);
+    }
+}
+
+}  // namespace
