@@ -13,6 +13,7 @@ public:
     void Pause();
     void Resume();
     bool Started() const { return start_ != 0; }
+    bool Paused() const { return pause_ != 0; }
     // Seconds between Start and Stop, pauses left out.
     double Elapsed() const { return elapsed_; }
 
@@ -23,16 +24,21 @@ private:
     double elapsed_ = 0;
 };
 
-// Pauses a timer for one scope.
+// Pauses a timer for one scope; an inner pause leaves an outer one alone.
 class TTimerPause {
 public:
-    explicit TTimerPause(TArcTimer& t) : t_(t) { t_.Pause(); }
-    ~TTimerPause() { t_.Resume(); }
+    explicit TTimerPause(TArcTimer& t) : t_(t), owner_(!t.Paused()) {
+        if (owner_) t_.Pause();
+    }
+    ~TTimerPause() {
+        if (owner_) t_.Resume();
+    }
     TTimerPause(const TTimerPause&) = delete;
     TTimerPause& operator=(const TTimerPause&) = delete;
 
 private:
     TArcTimer& t_;
+    bool owner_;
 };
 
 }  // namespace arc

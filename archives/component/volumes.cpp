@@ -41,6 +41,7 @@ bool TZipCommon::NextVolume(std::string& volumeName, int volumeId) {
         if (folder.empty()) folder = CurrentFolder();
         volumeName = folder + volumeName;
     }
+    volumeName = MatchFileCaseless(volumeName);
     bool exists = FileExists(volumeName);
     if (!OnNextVolume) {
         if (!exists) {
@@ -55,6 +56,7 @@ bool TZipCommon::NextVolume(std::string& volumeName, int volumeId) {
                 SetCancel(true);
                 return false;
             }
+            volumeName = MatchFileCaseless(volumeName);
             exists = FileExists(volumeName);
         }
     }

@@ -123,7 +123,9 @@ public:
     void ShowMessage(const std::string& text);
 
     // Volumes. NextVolume serves RAR and CAB sets: a name without a folder is
-    // looked up in the archive's folder. NextZipVolume serves split ZIP sets.
+    // looked up in the archive's folder, and a file whose name differs only
+    // in letter case counts (the name becomes the file's). NextZipVolume
+    // serves split ZIP sets.
     bool NextVolume(std::string& volumeName, int volumeId);
     bool NextZipVolume(std::unique_ptr<TStream32>& archiveStream, int& counter, int lastVolume);
     std::string NextZipVolumeName(const std::string& name, int& counter, int lastVolume) const;

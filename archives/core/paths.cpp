@@ -1,5 +1,6 @@
 #include "paths.h"
 
+#include <dirent.h>
 #include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,39 @@ bool IsDirectory(const std::string& path) {
 bool FileExists(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+namespace {
+
+bool SameCaselessAscii(const char* a, const std::string& b) {
+    size_t i = 0;
+    for (; a[i] && i < b.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return a[i] == '\0' && i == b.size();
+}
+
+}  // namespace
+
+std::string MatchFileCaseless(const std::string& path) {
+    if (path.empty() || FileExists(path)) return path;
+    const std::string folder = ExtractFilePath(path);
+    const std::string name = ExtractFileName(path);
+    if (name.empty() || name == "." || name == "..") return path;
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return path;
+    std::string found;
+    while (const dirent* e = ::readdir(d)) {
+        if (SameCaselessAscii(e->d_name, name) && FileExists(folder + e->d_name)) {
+            found = folder + e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found.empty() ? path : found;
 }
 
 bool PathExists(const std::string& path) {

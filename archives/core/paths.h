@@ -26,6 +26,10 @@ bool FileExists(const std::string& path);
 // True when a search for `path` finds anything: a file, a folder, or a match
 // of a pattern with '*' and '?'.
 bool PathExists(const std::string& path);
+// `path` when it is a regular file, else the first regular file of its
+// folder whose name differs only in ASCII letter case (names written inside
+// archives come from a system that ignores case), else `path` unchanged.
+std::string MatchFileCaseless(const std::string& path);
 // Creates every missing folder of `path`; true when it is a folder afterwards.
 bool ForceDirectories(const std::string& path);
 // The system's temporary folder, ending in '/'.

@@ -41,6 +41,17 @@ TEST_F(Volumes, NextVolumeOfRarAndCabSets) {
     EXPECT_EQ(x.VolumeNumber(), 0);
 }
 
+TEST_F(Volumes, NextVolumeIgnoresLetterCase) {
+    // Cabinets name their neighbours as written on a system without case.
+    const std::string actual = dir.Write("set/split-2.cab", "cabinet");
+    std::string name = "Split-2.CAB";
+    EXPECT_TRUE(x.NextVolume(name, 1));
+    EXPECT_EQ(name, actual);
+    std::string other = "Split-3.CAB";
+    EXPECT_FALSE(x.NextVolume(other, 2));
+    EXPECT_EQ(other, dir / "set/Split-3.CAB");
+}
+
 TEST_F(Volumes, NextVolumeAsksItsEventUntilTheFileExists) {
     int asked = 0;
     x.OnNextVolume = [&](arc::TZipCommon&, std::string& name, int, bool exists, bool& cancel) {
