@@ -1,0 +1,84 @@
+#include "matchlist.h"
+
+#include <gtest/gtest.h>
+
+#include "searchpattern.h"
+#include "testsupport.h"
+
+using namespace search;
+
+namespace {
+
+TPcreRegEx Pattern(const std::string& text) {
+    TPcreRegEx re;
+    re.SetRegEx(text);
+    re.SetOptions(PatternOptions(false));
+    return re;
+}
+
+TEST(MatchList, TextRowsCarryLineNumbersAndEveryMatch) {
+    testsupport::TempDir dir;
+    dir.Write("a.txt", "one cat cat cat\r\nnone\ncat\rdog");
+    TResultRow row;
+    row.FileName = "a.txt";
+    row.Directory = dir.path();
+    row.FileType = "T";
+    TPcreRegEx re = Pattern("cat");
+    std::vector<TMatchRow> rows;
+    EXPECT_EQ(BuildMatchRows(row, re, {}, {}, rows), 4);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].LineNumber, "1");
+    EXPECT_EQ(rows[0].LineText, "one cat cat cat");
+    ASSERT_EQ(rows[0].Marks.size(), 3u);
+    EXPECT_EQ(rows[0].Marks[2].offset, 12u);
+    EXPECT_EQ(rows[1].LineNumber, "3");
+
+    // A UTF-16 row reads its 8-bit copy.
+    dir.Write("copy.txt", "x\ncat");
+    row.FileType = "U";
+    row.AnsiCopyPath = dir / "copy.txt";
+    rows.clear();
+    EXPECT_EQ(BuildMatchRows(row, re, {}, {}, rows), 1);
+    EXPECT_EQ(rows.at(0).LineNumber, "2");
+
+    row.AnsiCopyPath = dir / "gone.txt";
+    EXPECT_THROW(BuildMatchRows(row, re, {}, {}, rows), std::runtime_error);
+}
+
+TEST(MatchList, BinaryExcerptsAreLimitedAndCleaned) {
+    testsupport::TempDir dir;
+    std::string bytes = "123456789cat\t\n\xE9";
+    bytes += std::string(200, '\0');
+    for (int i = 0; i < 10; ++i) bytes += std::string(70, 'x') + "cat";
+    bytes += std::string(100, 'x') + "cat" + std::string(400, 'x');
+    dir.Write("b.bin", bytes);
+    TResultRow row;
+    row.FileName = "b.bin";
+    row.Directory = dir.path();
+    row.FileType = "B";
+    row.FileSize = "     1,000";  // only this much is read back
+    TPcreRegEx re = Pattern("cat");
+    std::vector<TMatchRow> rows;
+    MatchListSettings settings;
+    settings.MaxMatches = 5;
+    EXPECT_EQ(BuildMatchRows(row, re, {}, settings, rows), 5);
+    ASSERT_EQ(rows.size(), 5u);
+    // A match at offset 10 starts its excerpt at the first character; the
+    // NULs are gone, other excerpt characters show as ".", a tab stays.
+    EXPECT_TRUE(rows[0].Excerpt);
+    EXPECT_EQ(rows[0].LineNumber, "");
+    EXPECT_EQ(rows[0].Marks[0].offset, 9u);
+    EXPECT_EQ(rows[0].LineText.substr(0, 15), "123456789cat\t..");
+    EXPECT_EQ(rows[1].Marks[0].offset, 60u);
+    EXPECT_EQ(rows[1].LineText.size(), 123u);
+
+    // Matches longer than MaxMatchLen are counted but get no excerpt.
+    TPcreRegEx longer = Pattern("x{70}cat");
+    rows.clear();
+    settings.MaxMatches = 500;
+    settings.MaxMatchLen = 50;
+    EXPECT_EQ(BuildMatchRows(row, longer, {}, settings, rows), 10);
+    EXPECT_TRUE(rows.empty());
+}
+
+}  // namespace
