@@ -5,6 +5,7 @@
 #include "cellref.h"
 #include "model/celltext.h"
 #include "ods/odsreader.h"
+#include "xls/msexcel.h"
 #include "xlsx/msexcelx.h"
 
 namespace sheetsearch {
@@ -16,7 +17,7 @@ std::unique_ptr<sheets::TSpreadSheetFile> MakeSpreadsheetReader(search::Spreadsh
         case search::SpreadsheetKind::Ods:
             return std::make_unique<sheets::TLVIOpenOfficeSpreadsheet>();
         case search::SpreadsheetKind::Xls:
-            break;  // the .xls reader is connected here
+            return std::make_unique<sheets::TMSExcel>();
     }
     return nullptr;
 }
