@@ -1,0 +1,63 @@
+// The CAB extractor: drives the cabinet layer (loaded at start-up) over a
+// cabinet and the cabinets that follow it in its set, answering the layer's
+// notifications: which files to extract, where they go, how they end, and
+// where the next cabinet is.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "component/customdclass.h"
+#include "lorvane_cabinet.h"
+
+namespace arc {
+
+class TUnCab : public TUnBase {
+public:
+    TUnCab() = default;
+    ~TUnCab() override;
+
+    // The layer's callbacks. The write callback writes for the component on
+    // top of the stack of components inside a layer call.
+    static intptr_t CabExtractNotify(int type, lorvane_cab_notification* n);
+    static intptr_t CabCountNotify(int type, lorvane_cab_notification* n);
+    static uint32_t WriteCallback(intptr_t handle, const void* buffer, uint32_t count);
+
+protected:
+    void ExtractArchive(std::unique_ptr<TStream32>& archiveStream) override;
+
+    // The notification handlers.
+    virtual void DoCabinetInfo(const std::string& nextCabinet, const std::string& nextDisk, const std::string& path,
+                               uint16_t setId, uint16_t cabinetIndex, bool& abort);
+    virtual void DoCopyFile(const std::string& name, int32_t size, intptr_t& handle, uint16_t attributes,
+                            uint16_t time, uint16_t date);
+    virtual void DoCloseFileInfo(const std::string& name, intptr_t handle, bool& abort, uint16_t attributes,
+                                 uint16_t time, uint16_t date);
+    virtual void DoNextCabinet(std::string& name, std::string& path, bool& abort);
+
+private:
+    void CreateContext();
+    bool IsCabinet(const std::string& fileName);
+    void CountPass(const std::string& fileName);
+    void CheckFdiResult(bool success);
+    // A pass that ends with the output of a member still open (aborted or
+    // damaged data) closes it with the member's own date and attributes.
+    void FinishOpenOutput();
+    void RaisePending();
+    std::string MemberName(const char* raw, uint16_t attributes) const;
+
+    std::unique_ptr<TStream32> cabOutputStream_;
+    void* fdiContext_ = nullptr;
+    bool captureInfo_ = false;
+    std::string nextCabinet_;
+    uint8_t copyAction_ = 1;
+    lorvane_cab_error fdiError_{};
+    // The copy notification of the member being extracted.
+    uint16_t memberDate_ = 0, memberTime_ = 0, memberAttributes_ = 0;
+    std::string countPassLastNext_;
+    std::exception_ptr pending_;
+};
+
+}  // namespace arc

@@ -1,0 +1,278 @@
+// The CAB component over the cabinet layer: single cabinets, sets walked
+// cabinet by cabinet, and what stops a run.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "cablibrary.h"
+#include "cabwriter.h"
+#include "testsupport.h"
+#include "uncab/uncab.h"
+
+namespace {
+
+struct Report {
+    std::string file, ext, volume;
+    int code;
+};
+
+class UnCab : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(arc::LoadCabLibrary(testsupport::BinDir())); }
+    static void TearDownTestSuite() { arc::UnloadCabLibrary(); }
+
+    void SetUp() override {
+        cab.FileSpec = {"*.*"};
+        cab.OnError = [this](arc::TZipCommon&, const std::string& f, const std::string& e, const std::string& v,
+                             int code) { reports.push_back({f, e, v, code}); };
+    }
+
+    int Extract(const std::string& archive) {
+        cab.SetArchiveFile(archive);
+        cab.SetExtractDir(out());
+        return cab.Extract();
+    }
+    std::string out() const { return dir / "out/"; }
+    std::vector<int> Codes() const {
+        std::vector<int> c;
+        for (const Report& r : reports) c.push_back(r.code);
+        return c;
+    }
+    bool Exists(const std::string& rel) const {
+        struct stat st {};
+        return ::lstat((out() + rel).c_str(), &st) == 0;
+    }
+    std::string Read(const std::string& rel) const { return testsupport::ReadFile(out() + rel); }
+    // Copies a set of shared samples into the scratch folder.
+    std::string CopyIn(const std::string& folder, const std::vector<std::string>& names) {
+        std::string first;
+        for (const std::string& n : names) {
+            std::string path = dir.Write(n, testsupport::ReadFile(testsupport::SharedFixture(folder + n)));
+            if (first.empty()) first = path;
+        }
+        return first;
+    }
+
+    testsupport::TempDir dir;
+    arc::TUnCab cab;
+    std::vector<Report> reports;
+};
+
+TEST_F(UnCab, SingleCabinetsOfEveryMethod) {
+    struct Case {
+        const char* fixture;
+        std::vector<std::pair<std::string, size_t>> files;
+    };
+    const Case cases[] = {
+        {"cab/la_test_read_format_cab_1.cab", {{"empty", 0}, {"dir1/file1", 60}, {"dir2/file2", 78}}},
+        {"cab/la_test_read_format_cab_2.cab", {{"zero", 33000}, {"dir1/file1", 60}, {"dir2/file2", 78}}},
+        {"cab/la_test_read_format_cab_3.cab", {{"zero", 33000}, {"dir1/file1", 60}, {"dir2/file2", 78}}},
+        {"cab/la_test_read_format_cab_lzx_e8.cab", {{"e8.bin", 30}}},
+        {"cab/ce_cve-2010-2801-qtm-flush.cab", {{"zeroes", 524159}}},
+        {"cab/ms_normal_2files_2folders.cab", {{"mszip1.txt", 31}, {"mszip2.txt", 36}, {"lzx1.txt", 23}, {"lzx2.txt", 28}}},
+        {"cab/ms_reserve_HFD.cab", {{"test1.txt", 5}, {"test2.txt", 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        std::string path = testsupport::SharedFixture(c.fixture);
+        if (path.empty()) continue;
+        reports.clear();
+        testsupport::TempDir scratch;
+        cab.SetArchiveFile(path);
+        cab.SetExtractDir(scratch.path());
+        EXPECT_GE(cab.Extract(), static_cast<int>(c.files.size()));
+        EXPECT_TRUE(reports.empty());
+        for (const auto& [name, size] : c.files)
+            EXPECT_EQ(testsupport::ReadFile(scratch / name).size(), size) << name;
+    }
+}
+
+TEST_F(UnCab, NamesFollowTheUtf8Attribute) {
+    EXPECT_EQ(Extract(testsupport::TestData("archives/cab/gcab-mszip.cab")), 3);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(Read("grüße.txt"), "grüße\n");
+    EXPECT_EQ(Read("sub/inner.txt"), "inner text\n");
+    EXPECT_EQ(Read("plain.txt"), "plain\n");
+}
+
+TEST_F(UnCab, SetsAreWalkedCabinetByCabinet) {
+    struct Case {
+        const char* folder;
+        std::vector<std::string> cabinets;
+        std::vector<std::pair<std::string, size_t>> files;
+    };
+    const Case cases[] = {
+        {"cab/multi-basic/",
+         {"cabd_multi_basic_pt1.cab", "cabd_multi_basic_pt2.cab", "cabd_multi_basic_pt3.cab",
+          "cabd_multi_basic_pt4.cab", "cabd_multi_basic_pt5.cab"},
+         {{"test1.txt", 76}, {"test2.txt", 38}, {"test3.txt", 76}}},
+        {"cab/multi-libarchive/",
+         {"test_read_format_cab_multi.p1.cab", "test_read_format_cab_multi.p2.cab"},
+         {{"ones", 512}}},
+        // The headers name "Split-2.CAB" and so on.
+        {"cab/multi-split/",
+         {"split-1.cab", "split-2.cab", "split-3.cab", "split-4.cab", "split-5.cab"},
+         {{"small1.bin", 2000}, {"small2.bin", 8000}, {"medium1.bin", 40000}, {"medium2.bin", 50000},
+          {"small3.bin", 128}, {"medium3.bin", 40000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        if (testsupport::SharedFixture(c.folder).empty()) continue;
+        reports.clear();
+        testsupport::TempDir scratch;
+        cab.SetArchiveFile(testsupport::SharedFixture(std::string(c.folder) + c.cabinets[0]));
+        cab.SetExtractDir(scratch.path());
+        EXPECT_EQ(cab.Extract(), static_cast<int>(c.files.size()));
+        EXPECT_TRUE(reports.empty());
+        for (const auto& [name, size] : c.files)
+            EXPECT_EQ(testsupport::ReadFile(scratch / name).size(), size) << name;
+    }
+}
+
+TEST_F(UnCab, SetStartedInItsMiddleTakesWhatStartsThere) {
+    REQUIRE_SHARED_FIXTURE(probe, "cab/multi-split/split-3.cab");
+    std::string third = testsupport::SharedFixture("cab/multi-split/split-3.cab");
+    EXPECT_EQ(Extract(third), 2);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(Read("small3.bin").size(), 128u);
+    EXPECT_EQ(Read("medium3.bin").size(), 40000u);
+    EXPECT_FALSE(Exists("medium2.bin"));
+    EXPECT_FALSE(Exists("small1.bin"));
+}
+
+TEST_F(UnCab, MissingNextCabinetEndsTheRunAndKeepsWhatWasWritten) {
+    REQUIRE_SHARED_FIXTURE(probe, "cab/multi-split/split-1.cab");
+    std::string first = CopyIn("cab/multi-split/", {"split-1.cab"});
+    Extract(first);
+    EXPECT_EQ(Read("small1.bin").size(), 2000u);
+    // The file that runs on into the missing cabinet is closed with what it
+    // holds; the run then stops at the missing cabinet once more.
+    EXPECT_TRUE(Exists("small2.bin"));
+    EXPECT_FALSE(Exists("medium1.bin"));
+    EXPECT_EQ(Codes(), (std::vector<int>{25270, 25270}));
+    EXPECT_EQ(reports[0].ext, "OnNextVolume");
+}
+
+TEST_F(UnCab, SetsThatLeadBackToThemselvesStop) {
+    struct Case {
+        std::vector<std::string> names;  // as the headers give them
+        std::vector<std::string> files;  // as they are on disk
+    };
+    const Case cases[] = {
+        {{"a.cab", "A.CAB"}, {"a.cab"}},
+        {{"a.cab", "b.cab", "a.cab"}, {"a.cab", "b.cab"}},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir scratch;
+        for (size_t i = 0; i < c.files.size(); ++i) {
+            cabtest::Cabinet cabinet;
+            cabinet.folders = {{cabtest::MakeFile("f" + std::to_string(i) + ".txt", "member " + std::to_string(i))}};
+            cabinet.index = static_cast<uint16_t>(i);
+            if (i > 0) cabinet.prevName = c.names[i - 1];
+            cabinet.nextName = c.names[i + 1];
+            scratch.Write(c.files[i], cabtest::StoredCabinet(cabinet));
+        }
+        reports.clear();
+        cab.SetArchiveFile(scratch / c.files[0]);
+        cab.SetExtractDir(scratch / "out/");
+        EXPECT_EQ(cab.Extract(), static_cast<int>(c.files.size()));
+        EXPECT_TRUE(reports.empty());
+    }
+}
+
+TEST_F(UnCab, FoldersBeforeAndAfterASpanningOne) {
+    cabtest::SpanningSet set;
+    set.names = {"s1.cab", "s2.cab", "s3.cab"};
+    set.head = {cabtest::MakeFile("head.txt", "head")};
+    set.spanning = {cabtest::MakeFile("long.bin", std::string(4200, 'L')), cabtest::MakeFile("late.txt", "late")};
+    set.tail = {cabtest::MakeFile("tail.txt", "tail")};
+    auto cabinets = cabtest::StoredSet(set);
+    ASSERT_EQ(cabinets.size(), 3u);
+    for (size_t i = 0; i < cabinets.size(); ++i) dir.Write(set.names[i], cabinets[i]);
+    EXPECT_EQ(Extract(dir / "s1.cab"), 4);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(Read("head.txt"), "head");
+    EXPECT_TRUE(Read("long.bin") == std::string(4200, 'L'));
+    EXPECT_EQ(Read("late.txt"), "late");
+    EXPECT_EQ(Read("tail.txt"), "tail");
+}
+
+TEST_F(UnCab, FilesThatAreNoCabinetsExtractNothingSilently) {
+    EXPECT_EQ(Extract(dir.Write("text.cab", "just text in a file named like a cabinet")), 0);
+    EXPECT_TRUE(reports.empty());
+    REQUIRE_SHARED_FIXTURE(embedded, "cab/ms_search_basic.cab");
+    EXPECT_EQ(Extract(embedded), 0);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(UnCab, WithoutTheLayerEveryCabinetReportsItOnce) {
+    REQUIRE_SHARED_FIXTURE(path, "cab/ms_normal_2files_2folders.cab");
+    arc::UnloadCabLibrary();
+    int extracted;
+    {
+        arc::TUnCab fresh;
+        fresh.FileSpec = {"*.*"};
+        fresh.OnError = cab.OnError;
+        fresh.SetArchiveFile(path);
+        fresh.SetExtractDir(out());
+        extracted = fresh.Extract();
+    }
+    ASSERT_TRUE(arc::LoadCabLibrary(testsupport::BinDir()));
+    EXPECT_EQ(extracted, 0);
+    EXPECT_EQ(Codes(), std::vector<int>{25261});
+    EXPECT_FALSE(Exists("mszip1.txt"));
+}
+
+TEST_F(UnCab, OutputThatCannotBeCreatedCancelsTheRest) {
+    REQUIRE_SHARED_FIXTURE(path, "cab/ms_normal_2files_2folders.cab");
+    dir.MakeDir("out/mszip2.txt");
+    EXPECT_EQ(Extract(path), 1);
+    EXPECT_EQ(Read("mszip1.txt").size(), 31u);
+    EXPECT_FALSE(Exists("lzx1.txt"));
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports[0].code, 25443);
+}
+
+TEST_F(UnCab, HostileNamesStayInsideExtractDir) {
+    cabtest::Cabinet cabinet;
+    cabinet.folders = {{cabtest::MakeFile("..\\..\\evil1.txt", "1"), cabtest::MakeFile("\\evil2.txt", "2"),
+                        cabtest::MakeFile("C:\\evil3.txt", "3"), cabtest::MakeFile("a/../../evil4.txt", "4"),
+                        cabtest::MakeFile("..", "dots"), cabtest::MakeFile("ok.txt", "ok")}};
+    Extract(dir.Write("hostile.cab", cabtest::StoredCabinet(cabinet)));
+    for (int i = 1; i <= 4; ++i) {
+        const std::string leaf = "evil" + std::to_string(i) + ".txt";
+        EXPECT_TRUE(Exists(leaf) || Exists("a/" + leaf)) << leaf;
+        EXPECT_TRUE(testsupport::ReadFile(dir / leaf).empty()) << leaf;
+    }
+    EXPECT_EQ(Read("ok.txt"), "ok");
+}
+
+TEST_F(UnCab, DamagedDataIsCorruptInputAndTheFileIsClosed) {
+    REQUIRE_SHARED_FIXTURE(path, "cab/la_test_read_format_cab_2.cab");
+    std::string bytes = testsupport::ReadFile(path);
+    for (size_t i = 160; i < 200; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0xA5);
+    Extract(dir.Write("damaged.cab", bytes));
+    EXPECT_EQ(Codes(), std::vector<int>{25140});
+}
+
+TEST_F(UnCab, ReadOnlyAttributeAndNewestDateOfTheCountingPass) {
+    cabtest::Cabinet cabinet;
+    cabtest::File locked = cabtest::MakeFile("locked.txt", "x");
+    locked.attribs = 0x21;
+    locked.date = 0x4A21;  // 2017-01-01
+    cabtest::File newer = cabtest::MakeFile("newer.txt", "y");
+    newer.date = 0x5A21;  // 2025-01-01
+    cabinet.folders = {{locked, newer}};
+    cab.DateAttribute = arc::TDateAttribute::daMaxFileDate;
+    EXPECT_EQ(Extract(dir.Write("attrs.cab", cabtest::StoredCabinet(cabinet))), 2);
+    struct stat a {}, b {};
+    ASSERT_EQ(::stat((out() + "locked.txt").c_str(), &a), 0);
+    ASSERT_EQ(::stat((out() + "newer.txt").c_str(), &b), 0);
+    EXPECT_EQ(a.st_mode & 0222, 0u);
+    EXPECT_NE(b.st_mode & 0200, 0u);
+    EXPECT_EQ(a.st_mtime, b.st_mtime);
+}
+
+}  // namespace
