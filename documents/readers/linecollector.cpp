@@ -2,29 +2,34 @@
 
 namespace documents {
 
-void LineCollector::Emit(std::u16string&& line) {
-    if (frames_.size() > 1) frames_.back().nested.push_back(std::move(line));
-    else sink_(std::move(line));
+void LineCollector::Open() {
+    frames_.push_back(Frame{{}, pending_.size()});
+    pending_.emplace_back();
 }
 
 void LineCollector::Close(bool keepEmpty) {
-    if (frames_.size() <= 1) return;
-    Frame done = std::move(frames_.back());
+    if (frames_.empty()) return;
+    Frame& done = frames_.back();
+    if (keepEmpty || !done.text.empty()) pending_[done.slot] = std::move(done.text);
     frames_.pop_back();
-    if (keepEmpty || !done.text.empty()) Emit(std::move(done.text));
-    for (auto& line : done.nested) Emit(std::move(line));
+    if (!frames_.empty()) return;
+    for (auto& line : pending_)
+        if (line) sink_(std::move(*line));
+    pending_.clear();
 }
 
-void LineCollector::AddLine(std::u16string line) { Emit(std::move(line)); }
+void LineCollector::AddLine(std::u16string line) {
+    if (frames_.empty()) sink_(std::move(line));
+    else pending_.emplace_back(std::move(line));
+}
 
 void LineCollector::FlushLooseText(bool keepEmpty) {
-    std::u16string& loose = frames_.front().text;
-    if (keepEmpty || !loose.empty()) sink_(std::move(loose));
-    loose.clear();
+    if (keepEmpty || !loose_.empty()) sink_(std::move(loose_));
+    loose_.clear();
 }
 
 void LineCollector::Finish() {
-    while (frames_.size() > 1) Close(false);
+    while (!frames_.empty()) Close(false);
     FlushLooseText();
 }
 

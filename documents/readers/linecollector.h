@@ -1,10 +1,12 @@
 // Gathers the lines of a document from a stream of element events when
 // line-giving elements (paragraphs) may nest: a nested element's line
 // follows the line of the element around it, which keeps all of its own
-// text, however deep the nesting.
+// text, however deep the nesting. Each line takes its place once, when its
+// element opens, so nesting costs no more than the lines themselves.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,37 +16,39 @@ class LineCollector {
 public:
     using Sink = std::function<void(std::u16string&& line)>;
 
-    explicit LineCollector(Sink sink) : sink_(std::move(sink)), frames_(1) {}
+    explicit LineCollector(Sink sink) : sink_(std::move(sink)) {}
 
     // A line-giving element begins.
-    void Open() { frames_.emplace_back(); }
-    // The innermost one ends: its line (when not empty, or always with
-    // keepEmpty), then the lines that were nested in it, go to the element
-    // around it or out.
+    void Open();
+    // The innermost one ends with its line (dropped when empty, unless
+    // keepEmpty). Lines go out once no element is open any more.
     void Close(bool keepEmpty);
     // Text of the innermost open element; outside any, the loose text.
-    std::u16string& Text() { return frames_.back().text; }
-    bool InElement() const { return frames_.size() > 1; }
-    size_t Depth() const { return frames_.size() - 1; }
-    // A line of its own, placed after the line of the innermost open
-    // element (or given out at once when none is open).
+    std::u16string& Text() { return frames_.empty() ? loose_ : frames_.back().text; }
+    bool InElement() const { return !frames_.empty(); }
+    size_t Depth() const { return frames_.size(); }
+    // A line of its own, placed after the lines already placed (so after
+    // the line of the innermost open element), or given out at once when no
+    // element is open.
     void AddLine(std::u16string line);
     // Gives out the loose text as a line when it is not empty.
     void FlushLooseText(bool keepEmpty = false);
-    // Closes whatever is still open (keeping their lines as Close(false)),
-    // then flushes the loose text.
+    // Closes whatever is still open (as Close(false)), then flushes the
+    // loose text.
     void Finish();
 
 private:
     struct Frame {
         std::u16string text;
-        std::vector<std::u16string> nested;
+        size_t slot = 0;  // its line's place in pending_
     };
-
-    void Emit(std::u16string&& line);
 
     Sink sink_;
     std::vector<Frame> frames_;
+    // Lines in their final order while an element is open; an empty
+    // optional is a dropped line.
+    std::vector<std::optional<std::u16string>> pending_;
+    std::u16string loose_;
 };
 
 }  // namespace documents

@@ -5,12 +5,14 @@
 // with the elements opened inside it; an end tag that matches no open
 // element is ignored; elements still open at the end of the input are
 // closed there. Processing instructions are passed over. Open elements are
-// held as views into the input, so depth costs no recursion.
+// held as views into the input, so depth costs no recursion, and the work
+// stays in proportion to the input, whatever its nesting.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "xml/xmltokenizer.h"
@@ -47,11 +49,21 @@ public:
     const XmlTokenizer& Tokenizer() const { return tokenizer_; }
 
 private:
+    void Push(std::string_view name);
+    std::string_view Pop();
+
     static constexpr size_t kNoTarget = static_cast<size_t>(-1);
 
     XmlTokenizer tokenizer_;
     XmlToken token_;
     std::vector<std::string_view> open_;
+    // How many elements of each name are open: an end tag that matches
+    // none is passed over without searching the stack, so a run of stray
+    // end tags under deep nesting costs no more than the tags themselves.
+    // Kept only from the first end tag that does not close the innermost
+    // element on (well-formed input never needs it).
+    std::unordered_map<std::string_view, size_t> openCount_;
+    bool counting_ = false;
     std::string_view name_;
     // While set, EndElement events are due until only this many elements
     // stay open.

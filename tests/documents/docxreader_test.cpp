@@ -128,6 +128,21 @@ TEST(DocxReader, SecondaryPartsAndPropertiesNeverFailTheLoad) {
     EXPECT_EQ(info.AppName, "Tool");
 }
 
+TEST(DocxReader, HostileNestingCostsInProportionToTheInput) {
+    // Paragraphs nested 50,000 deep, never closed, then as many stray end
+    // tags: every paragraph still gives its line, outermost first.
+    constexpr int kDepth = 50000;
+    std::string body;
+    for (int i = 0; i < kDepth; ++i) body += "<w:p><w:r><w:t>" + std::to_string(i) + "</w:t></w:r>";
+    for (int i = 0; i < kDepth; ++i) body += "</w:q>";
+    testsupport::TempDir dir;
+    TMSWordXDocument reader;
+    const Lines lines = Read(reader, Docx(dir, body));
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kDepth));
+    EXPECT_EQ(lines.front(), "0");
+    EXPECT_EQ(lines.back(), std::to_string(kDepth - 1));
+}
+
 TEST(DocxReader, SharedFixtures) {
     REQUIRE_SHARED_FIXTURE(xxe, "docx/poi_ExternalEntityInText.docx");
     TMSWordXDocument reader;

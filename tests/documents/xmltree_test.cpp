@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "testsupport.h"
 #include "xml/xmltree.h"
+#include "zip/ziparchive.h"
 
 using namespace documents;
 
@@ -88,4 +90,17 @@ TEST(XmlTree, TooManyItemsRaise) {
     e.LoadFromBytes("<a x=\"1\"><b/>t</a>");  // a, x, b, text: 4 items
     EXPECT_THROW(e.LoadFromBytes("<a x=\"1\" y=\"2\" z=\"3\"><b/>t</a>"), EXmlError);
     EXPECT_THROW(e.LoadFromBytes("<a><b/><b/><b/><b/><b/></a>"), EXmlError);
+}
+
+TEST(XmlTree, EntityBombExpandsNothing) {
+    REQUIRE_SHARED_FIXTURE(path, "xlsx/poi_poc-xmlbomb.xlsx");
+    TZipArchive zip;
+    zip.LoadFromFile(path);
+    const std::string xml = zip.GetDataByName("xl/sharedStrings.xml");
+    TLVXMLEngine e;
+    e.LoadFromBytes(xml);
+    const TLVXMLItem* t = e.FindItem(nullptr, "t");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Value.substr(0, 15), u"test123&a5;&a5;");
+    EXPECT_LT(t->Value.size(), xml.size());
 }
