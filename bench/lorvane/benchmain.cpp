@@ -13,6 +13,7 @@
 #include "matchlist.h"
 #include "searchengine.h"
 #include "standardservices.h"
+#include "text/cp1252.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ public:
     explicit BenchHost(std::vector<std::string> passwords) : passwords_(std::move(passwords)) {}
 
     void ShowMessage(search::MessageKind, const std::string& caption, const std::string& text) override {
-        std::cerr << caption << ": " << text << "\n";
+        std::cerr << platform::AnsiToUtf8(caption) << ": " << platform::AnsiToUtf8(text) << "\n";
     }
     std::optional<std::string> AskPassword(const std::string&, const std::string&, const std::string&) override {
         if (next_ >= passwords_.size()) return std::nullopt;
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
                 } catch (const std::exception& e) {
                     std::cerr << e.what() << "\n";
                 }
-                for (const search::TMatchRow& m : matches) out += m.LineNumber + "\t" + m.LineText + "\n";
+                for (const search::TMatchRow& m : matches) out += m.LineNumber + "\t" + platform::AnsiToUtf8(m.LineText) + "\n";
             }
             if (out.size() > (1u << 20)) {
                 std::fwrite(out.data(), 1, out.size(), stdout);

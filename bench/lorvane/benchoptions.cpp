@@ -1,5 +1,7 @@
 #include "benchoptions.h"
 
+#include "text/cp1252.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -104,7 +106,8 @@ std::optional<BenchOptions> ParseArguments(const std::vector<std::string>& args,
     }
     o.request.folder = Absolute(positional[0]);
     o.request.selectedNodeText = positional[0];
-    o.request.searchText = positional[1];
+    // The terminal speaks UTF-8; the engine matches Windows-1252 text.
+    o.request.searchText = platform::Utf8ToAnsi(positional[1]);
     return o;
 }
 
