@@ -1,6 +1,7 @@
 #include "model/sheetcells.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "text/cp1252.h"
@@ -16,30 +17,69 @@ bool Before(int32_t rowA, int32_t colA, int32_t rowB, int32_t colB) {
 
 }  // namespace
 
+void TSpreadSheetCells::Append(const Slot& slot) {
+    if (count_ % kBlockSlots == 0 && count_ / kBlockSlots == blocks_.size()) {
+        blocks_.push_back(std::make_unique_for_overwrite<Slot[]>(kBlockSlots));
+        lastBlockSlots_ = kBlockSlots;
+    } else if (count_ - (blocks_.size() - 1) * kBlockSlots == lastBlockSlots_) {
+        // The last block was cut to size when a load ended; give it its room back.
+        auto full = std::make_unique_for_overwrite<Slot[]>(kBlockSlots);
+        std::copy_n(blocks_.back().get(), lastBlockSlots_, full.get());
+        blocks_.back() = std::move(full);
+        lastBlockSlots_ = kBlockSlots;
+    }
+    SlotAt(count_++) = slot;
+}
+
 bool TSpreadSheetCells::StoreText(std::u16string_view text, const Variant& value, Slot& slot) {
     if (value.Reused()) {
         const auto it = reusedText_.find(value.TextIdentity());
         if (it != reusedText_.end()) {
-            slot.data.text.offset = it->second.first;
-            slot.data.text.length = it->second.second;
+            slot.ownTextBlock = it->second.ownTextBlock;
+            slot.data.text = it->second.data.text;
             return true;
         }
     }
-    if (text.size() > kMaxTextUnits - text_.size()) return false;
-    slot.data.text.offset = static_cast<uint32_t>(text_.size());
-    slot.data.text.length = static_cast<uint32_t>(text.size());
-    text_.append(text);
+    if (text.size() > kMaxTextUnits || text_.size() >= std::numeric_limits<uint32_t>::max()) return false;
+    slot.ownTextBlock = 0;
+    slot.data.text = {0, 0, 0};
+    if (text.empty()) return true;  // needs no room at all
+    // A text never spans two blocks; a long one gets a block of its own.
+    const bool own = text.size() >= kOwnBlockText;
+    if (own || text_.empty() || text_.back().capacity - text_.back().size < text.size()) {
+        TextBlock block;
+        block.capacity = static_cast<uint32_t>(own ? text.size() : kTextBlock);
+        block.data = std::make_unique_for_overwrite<char16_t[]>(block.capacity);
+        text_.push_back(std::move(block));
+    }
+    TextBlock& block = text_.back();
+    slot.ownTextBlock = own ? 1 : 0;
+    slot.data.text.block = static_cast<uint32_t>(text_.size() - 1);
+    slot.data.text.offset = own ? 0 : static_cast<uint16_t>(block.size);
+    slot.data.text.length = own ? 0 : static_cast<uint16_t>(text.size());
+    std::memcpy(block.data.get() + block.size, text.data(), text.size() * sizeof(char16_t));
+    block.size += static_cast<uint32_t>(text.size());
+    if (own) block.capacity = block.size;  // nothing else goes there
     if (value.Reused()) {
-        reusedText_.emplace(value.TextIdentity(), std::make_pair(slot.data.text.offset, slot.data.text.length));
+        reusedText_.emplace(value.TextIdentity(), slot);
         reusedHeld_.push_back(value);
     }
     return true;
+}
+
+std::u16string_view TSpreadSheetCells::TextOf(const Slot& slot) const {
+    if (!slot.ownTextBlock && slot.data.text.length == 0) return {};
+    const TextBlock& block = text_[slot.data.text.block];
+    if (slot.ownTextBlock) return std::u16string_view(block.data.get(), block.size);
+    return std::u16string_view(block.data.get() + slot.data.text.offset, slot.data.text.length);
 }
 
 bool TSpreadSheetCells::SetCellValue(int col, int row, const Variant& value, TAlignment alignment, int formatIndex,
                                      TLVICellType cellType) {
     if (value.IsNullOrEmpty()) return true;
     if (col < 0 || row < 0 || col >= kMaxCols || row >= kMaxRows) return false;
+    const bool replacesLast = count_ != 0 && SlotAt(count_ - 1).row == row && SlotAt(count_ - 1).col == col;
+    if (!replacesLast && count_ >= kMaxCells) return false;
     Slot slot{};
     slot.row = row;
     slot.col = col;
@@ -66,12 +106,12 @@ bool TSpreadSheetCells::SetCellValue(int col, int row, const Variant& value, TAl
         case VarType::Empty:
             return true;
     }
-    if (!slots_.empty() && slots_.back().row == row && slots_.back().col == col) {
-        slots_.back() = slot;  // the usual way a cell is reported again
+    if (replacesLast) {
+        SlotAt(count_ - 1) = slot;  // the usual way a cell is reported again
     } else {
-        if (slots_.size() >= kMaxCells) return false;
-        if (!slots_.empty() && sorted_ && !Before(slots_.back().row, slots_.back().col, row, col)) sorted_ = false;
-        slots_.push_back(slot);
+        if (count_ != 0 && sorted_ && !Before(SlotAt(count_ - 1).row, SlotAt(count_ - 1).col, row, col))
+            sorted_ = false;
+        Append(slot);
     }
     if (AutoExtend) {
         if (colCount_ <= col) colCount_ = col + 1;
@@ -82,27 +122,33 @@ bool TSpreadSheetCells::SetCellValue(int col, int row, const Variant& value, TAl
 
 void TSpreadSheetCells::Normalize() const {
     if (sorted_) return;
-    std::stable_sort(slots_.begin(), slots_.end(),
+    std::vector<Slot> all(count_);
+    for (size_t i = 0; i < count_; ++i) all[i] = SlotAt(i);
+    std::stable_sort(all.begin(), all.end(),
                      [](const Slot& a, const Slot& b) { return Before(a.row, a.col, b.row, b.col); });
     // Of the reports at one position the last one counts.
     size_t out = 0;
-    for (size_t i = 0; i < slots_.size(); ++i) {
-        if (i + 1 < slots_.size() && slots_[i + 1].row == slots_[i].row && slots_[i + 1].col == slots_[i].col)
-            continue;
-        slots_[out++] = slots_[i];
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i + 1 < all.size() && all[i + 1].row == all[i].row && all[i + 1].col == all[i].col) continue;
+        SlotAt(out++) = all[i];
     }
-    slots_.resize(out);
+    count_ = out;
     sorted_ = true;
 }
 
 const TSpreadSheetCells::Slot* TSpreadSheetCells::Find(int col, int row) const {
     Normalize();
-    const auto it = std::lower_bound(slots_.begin(), slots_.end(), std::make_pair(row, col),
-                                     [](const Slot& s, const std::pair<int, int>& key) {
-                                         return Before(s.row, s.col, key.first, key.second);
-                                     });
-    if (it == slots_.end() || it->row != row || it->col != col) return nullptr;
-    return &*it;
+    size_t lo = 0, hi = count_;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        const Slot& s = SlotAt(mid);
+        if (Before(s.row, s.col, row, col))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == count_ || SlotAt(lo).row != row || SlotAt(lo).col != col) return nullptr;
+    return &SlotAt(lo);
 }
 
 VariantView TSpreadSheetCells::ViewOf(const Slot& slot) const {
@@ -111,7 +157,7 @@ VariantView TSpreadSheetCells::ViewOf(const Slot& slot) const {
     switch (slot.type) {
         case VarType::WideString:
         case VarType::AnsiString:
-            view.wide = std::u16string_view(text_).substr(slot.data.text.offset, slot.data.text.length);
+            view.wide = TextOf(slot);
             break;
         case VarType::Integer:
             view.integer = slot.data.integer;
@@ -169,22 +215,25 @@ bool TSpreadSheetCells::GetCell(int col, int row, TLVICell& cell) const {
 
 void TSpreadSheetCells::ForEachCell(const std::function<void(int col, int row, const VariantView& value)>& visit) const {
     Normalize();
-    for (const Slot& slot : slots_) visit(slot.col, slot.row, ViewOf(slot));
+    for (size_t i = 0; i < count_; ++i) {
+        const Slot& slot = SlotAt(i);
+        visit(slot.col, slot.row, ViewOf(slot));
+    }
 }
 
 size_t TSpreadSheetCells::StoredCells() const {
     Normalize();
-    return slots_.size();
+    return count_;
 }
 
 void TSpreadSheetCells::Clear() {
-    slots_.clear();
-    slots_.shrink_to_fit();
+    decltype(blocks_)().swap(blocks_);
+    count_ = 0;
+    lastBlockSlots_ = 0;
     sorted_ = true;
-    text_.clear();
-    text_.shrink_to_fit();
-    reusedText_.clear();
-    reusedHeld_.clear();
+    decltype(text_)().swap(text_);
+    decltype(reusedText_)().swap(reusedText_);
+    decltype(reusedHeld_)().swap(reusedHeld_);
     LastColumn = 0;
     LastRow = 0;
     colCount_ = 0;
@@ -193,16 +242,40 @@ void TSpreadSheetCells::Clear() {
 
 void TSpreadSheetCells::Compact() {
     Normalize();
-    slots_.shrink_to_fit();
+    // Blocks a sort emptied, and the spare room of the last one.
+    const size_t used = (count_ + kBlockSlots - 1) / kBlockSlots;
+    blocks_.resize(used);
+    blocks_.shrink_to_fit();
+    if (used != 0) {
+        const size_t inLast = count_ - (used - 1) * kBlockSlots;
+        if (inLast < lastBlockSlots_) {
+            auto cut = std::make_unique_for_overwrite<Slot[]>(inLast);
+            std::copy_n(blocks_.back().get(), inLast, cut.get());
+            blocks_.back() = std::move(cut);
+        }
+        lastBlockSlots_ = inLast;
+    } else {
+        lastBlockSlots_ = 0;
+    }
+    if (!text_.empty() && text_.back().size < text_.back().capacity) {
+        TextBlock& last = text_.back();
+        auto cut = std::make_unique_for_overwrite<char16_t[]>(last.size);
+        std::copy_n(last.data.get(), last.size, cut.get());
+        last.data = std::move(cut);
+        last.capacity = last.size;
+    }
     text_.shrink_to_fit();
-    // Once the load is over no reader reports a text again.
-    reusedText_ = {};
-    reusedHeld_ = {};
+    // Once the load is over no reader reports a text again. (Assigning {}
+    // would keep the room the lists had.)
+    decltype(reusedText_)().swap(reusedText_);
+    decltype(reusedHeld_)().swap(reusedHeld_);
 }
 
 size_t TSpreadSheetCells::RetainedBytes() const {
-    return slots_.capacity() * sizeof(Slot) + text_.capacity() * sizeof(char16_t) +
-           reusedHeld_.capacity() * sizeof(Variant) + reusedText_.size() * 32;
+    size_t bytes = blocks_.capacity() * sizeof(blocks_[0]) + text_.capacity() * sizeof(TextBlock);
+    if (!blocks_.empty()) bytes += ((blocks_.size() - 1) * kBlockSlots + lastBlockSlots_) * sizeof(Slot);
+    for (const TextBlock& b : text_) bytes += b.capacity * sizeof(char16_t);
+    return bytes + reusedHeld_.capacity() * sizeof(Variant) + reusedText_.size() * 32;
 }
 
 }  // namespace sheets

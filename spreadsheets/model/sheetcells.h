@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -72,31 +73,49 @@ private:
         VarType type;
         TAlignment alignment;
         TLVICellType cellType;
-        uint8_t unused = 0;
+        uint8_t ownTextBlock;  // the text fills a block of its own
         union {
             int64_t integer;
             double number;
             bool boolean;
             struct {
-                uint32_t offset;
-                uint32_t length;
+                uint32_t block;
+                uint16_t offset;
+                uint16_t length;  // both 0 for a text in a block of its own
             } text;
         } data;
     };
     static_assert(sizeof(Slot) == 24, "a stored cell is meant to take 24 bytes");
 
+    // Slots and texts live in fixed blocks that never move, so a growing
+    // sheet is not copied over and over while it loads; only the last block
+    // of each is cut to size once the load ends.
+    static constexpr size_t kBlockSlots = 4096;
+    static constexpr size_t kTextBlock = 32768;  // UTF-16 units
+    static constexpr size_t kOwnBlockText = 4096;  // texts this long get a block
+    struct TextBlock {
+        std::unique_ptr<char16_t[]> data;
+        uint32_t size = 0;
+        uint32_t capacity = 0;
+    };
+
+    Slot& SlotAt(size_t i) const { return blocks_[i / kBlockSlots][i % kBlockSlots]; }
+    void Append(const Slot& slot);
     void Normalize() const;
     const Slot* Find(int col, int row) const;
     bool StoreText(std::u16string_view text, const Variant& value, Slot& slot);
+    std::u16string_view TextOf(const Slot& slot) const;
     VariantView ViewOf(const Slot& slot) const;
     Variant ValueOf(const Slot& slot) const;
 
-    mutable std::vector<Slot> slots_;
+    mutable std::vector<std::unique_ptr<Slot[]>> blocks_;
+    mutable size_t count_ = 0;
+    size_t lastBlockSlots_ = 0;  // room in the last block
     mutable bool sorted_ = true;
-    std::u16string text_;
+    std::vector<TextBlock> text_;
     // Texts the reader said it would report again: buffer identity to the
     // stored copy. The held values keep the identities unique.
-    std::unordered_map<const void*, std::pair<uint32_t, uint32_t>> reusedText_;
+    std::unordered_map<const void*, Slot> reusedText_;
     std::vector<Variant> reusedHeld_;
     int colCount_ = 0;
     int rowCount_ = 0;

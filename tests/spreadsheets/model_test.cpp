@@ -75,12 +75,30 @@ TEST(SheetCells, KeepsEveryValueType) {
         EXPECT_EQ(got.Type(), v.Type());
     }
     EXPECT_EQ(cells.GetCellValue(0, 1).AnsiText(), "a\xe9");
+
+    // Long and empty texts, blocks filled past their end, and cells added
+    // after a load ended.
+    const std::u16string longText(70000, u'L');
+    for (int c = 0; c < 5000; ++c) Store(cells, c + 1, 0, W(c % 7 == 0 ? u"" : u"some text here"));
+    Store(cells, 0, 10, Variant::Wide(longText));
+    cells.Compact();
+    Store(cells, 1, 10, W(u"after"));
+    Store(cells, 2, 10, Variant::Wide(std::u16string(5000, u'M')));
+    for (int c = 3; c < 5000; ++c) Store(cells, c, 10, W(u"more"));
+    EXPECT_EQ(cells.GetCellValue(0, 10), Variant::Wide(longText));
+    EXPECT_EQ(cells.GetCellValue(1, 10), W(u"after"));
+    EXPECT_EQ(cells.GetCellValue(2, 10).WideText().size(), 5000u);
+    EXPECT_EQ(cells.GetCellValue(4999, 10), W(u"more"));
+    EXPECT_EQ(cells.GetCellValue(1, 0), W(u""));
+    EXPECT_EQ(cells.GetCellValue(4999, 0), W(u""));
+    EXPECT_EQ(cells.GetCellValue(5000, 0), W(u"some text here"));
 }
 
 TEST(SheetCells, FarCellCostsOneSlotAndOutOfRangeIsDropped) {
     TSpreadSheetCells cells;
     EXPECT_TRUE(cells.SetCellValue(5, 1048575, W(u"far"), TAlignment::taLeftJustify, -1, TLVICellType::ictString));
     EXPECT_EQ(cells.RowCount(), 1048576);
+    cells.Compact();
     EXPECT_LT(cells.RetainedBytes(), 4096u);
     struct Pos {
         int col, row;
@@ -109,12 +127,14 @@ TEST(SheetCells, ReusedTextIsStoredOnce) {
     Variant text = Variant::Wide(std::u16string(1000, u'x'));
     text.MarkReused();
     for (int c = 0; c < 100; ++c) Store(cells, c, 0, text);
+    cells.Compact();
     EXPECT_LT(cells.RetainedBytes(), 100 * 24 + 1000 * 2 + 1024);
     EXPECT_EQ(cells.GetCellValue(99, 0), text);
     // Without the mark every cell holds its own copy.
     TSpreadSheetCells plain;
     const Variant same = Variant::Wide(std::u16string(1000, u'x'));
     for (int c = 0; c < 100; ++c) Store(plain, c, 0, same);
+    plain.Compact();
     EXPECT_GT(plain.RetainedBytes(), 100 * 1000 * 2);
 }
 

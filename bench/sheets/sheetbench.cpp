@@ -1,0 +1,98 @@
+// Loads and walks a generated .xlsx of 250,000 cells (50,000 rows x 5,
+// numbers and text), timed against openpyxl in read-only mode on the same
+// file, and measures the model's retained memory against the cells' text as
+// UTF-16. Build it optimised:
+//   cmake -DCMAKE_BUILD_TYPE=Release ... && sheet_bench [folder] [rows] [runs]
+// Exits 1 when either figure misses its bound (a tenth of openpyxl's time,
+// five times the text).
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "bigxlsx.h"
+#include "model/celltext.h"
+#include "xlsx/msexcelx.h"
+
+namespace {
+
+struct Walk {
+    size_t cells = 0;
+    size_t textBytes = 0;   // the cells' values as UTF-16
+    size_t textLength = 0;  // of the 8-bit texts the search matches
+};
+
+Walk WalkBook(const sheets::TSpreadSheetFile& reader) {
+    Walk w;
+    for (int s = 0; s < reader.Sheets.Count(); ++s)
+        reader.Sheets.Sheet(s)->Cells.ForEachCell([&](int, int, const sheets::VariantView& v) {
+            ++w.cells;
+            w.textBytes += v.wide.size() * sizeof(char16_t);
+            w.textLength += sheets::CellText(v).size();
+        });
+    return w;
+}
+
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+double OpenpyxlSeconds(const std::string& path, int runs) {
+    const std::string command =
+        "/usr/bin/python3 " LORVANE_SHEET_OPENPYXL " '" + path + "' " + std::to_string(runs) + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    double seconds = -1;
+    size_t cells = 0;
+    if (std::fscanf(pipe, "%lf %zu", &seconds, &cells) != 2) seconds = -1;
+    pclose(pipe);
+    return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string folder = argc > 1 ? argv[1] : "/tmp";
+    const int rows = argc > 2 ? std::atoi(argv[2]) : 50000;
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
+    const std::string path = folder + "/sheet_bench.xlsx";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << sheetbench::BuildBigXlsx(rows);
+    }
+
+    double best = 1e9;
+    Walk walk;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        sheets::TMSExcelX reader;
+        reader.LoadFromFile(path);
+        walk = WalkBook(reader);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+
+    const size_t before = HeapInUse();
+    auto reader = std::make_unique<sheets::TMSExcelX>();
+    reader->LoadFromFile(path);
+    const size_t heapAfter = HeapInUse() - before;
+    size_t model = 0;
+    for (int s = 0; s < reader->Sheets.Count(); ++s) model += reader->Sheets.Sheet(s)->Cells.RetainedBytes();
+
+    std::printf("cells %zu, text as UTF-16 %zu bytes\n", walk.cells, walk.textBytes);
+    std::printf("load and walk: best of %d %.3f s\n", runs, best);
+    std::printf("model retained %zu bytes = %.2fx the text; heap held by the whole reader %zu bytes = %.2fx\n", model,
+                static_cast<double>(model) / static_cast<double>(walk.textBytes), heapAfter,
+                static_cast<double>(heapAfter) / static_cast<double>(walk.textBytes));
+    const double reference = OpenpyxlSeconds(path, std::max(1, runs / 2));
+    bool ok = static_cast<double>(model) < 5.0 * static_cast<double>(walk.textBytes);
+    if (reference > 0) {
+        std::printf("openpyxl read-only load and walk: %.3f s; ratio %.3f (bound 0.1)\n", reference, best / reference);
+        ok = ok && best < reference / 10;
+    } else {
+        std::printf("openpyxl not available: no time reference\n");
+    }
+    return ok ? 0 : 1;
+}
