@@ -1,6 +1,7 @@
 #include "readers/epubreader.h"
 
 #include <fstream>
+#include <set>
 
 #include "readers/documentfile.h"
 #include "readers/epubpath.h"
@@ -12,6 +13,9 @@
 
 namespace documents {
 namespace {
+
+// A container or package document lists a few thousand items at most.
+constexpr size_t kMaxPackageItems = 500'000;
 
 bool GivesLine(std::string_view name) {
     return name == "p" || name == "li" || name == "td" || name == "th" ||
@@ -83,6 +87,7 @@ void TLVWEPub::ParseStream(std::istream& stream) {
 
 void TLVWEPub::ReadEpubContainer(TZipArchive& zip) {
     TLVXMLEngine engine;
+    engine.MaxItems = kMaxPackageItems;
     engine.LoadFromBytes(zip.GetDataByName("META-INF/container.xml"));
     TLVXMLItem* rootfiles = engine.FindItem(nullptr, "rootfiles");
     if (rootfiles == nullptr) return;
@@ -92,14 +97,17 @@ void TLVWEPub::ReadEpubContainer(TZipArchive& zip) {
         const std::u16string path = Utf8Attribute(engine, item.get(), "full-path");
         if (!path.empty()) paths.push_back(ResolveEpubHref("", platform::WideToUtf8(path)));
     }
+    // A package or chapter listed twice is read once.
+    std::set<std::string> read;
     for (const std::string& path : paths)
-        if (!path.empty()) ReadEpubPackage(zip, path);
+        if (!path.empty() && read.insert(path).second) ReadEpubPackage(zip, path, read);
 }
 
-void TLVWEPub::ReadEpubPackage(TZipArchive& zip, const std::string& path) {
+void TLVWEPub::ReadEpubPackage(TZipArchive& zip, const std::string& path, std::set<std::string>& read) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     TLVXMLEngine engine;
+    engine.MaxItems = kMaxPackageItems;
     engine.LoadFromBytes(zip.GetDataByName(path));
 
     if (HasParseItem(wpiSummaryInformation)) {
@@ -135,7 +143,7 @@ void TLVWEPub::ReadEpubPackage(TZipArchive& zip, const std::string& path) {
             continue;
         const std::string href = platform::WideToUtf8(Utf8Attribute(engine, item.get(), "href"));
         const std::string member = ResolveEpubHref(folder, href);
-        if (!member.empty()) chapters.push_back(member);
+        if (!member.empty() && read.insert(member).second) chapters.push_back(member);
     }
     for (const std::string& chapter : chapters) ParseEpubChapter(zip.GetDataByName(chapter));
 }

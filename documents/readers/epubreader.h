@@ -5,13 +5,15 @@
 // lines, each holding its text outside the line-giving elements nested in
 // it (whose lines follow it); p gives a line also when empty. Text outside
 // them is not lost: it becomes a line of its own at the next block
-// boundary. Runs of white space become one blank, line ends are trimmed,
+// boundary. A package or chapter listed more than once is read once. Runs
+// of white space become one blank, line ends are trimmed,
 // br gives a blank; script and style content is not text. An empty-line
 // element gives a line holding CR LF, the end of a section an empty line.
 // The HTML 4 named entities are decoded. The text is framed by the text
 // header and footer lines, which are empty for plain text.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -38,7 +40,8 @@ public:
 
 private:
     void ReadEpubContainer(TZipArchive& zip);
-    void ReadEpubPackage(TZipArchive& zip, const std::string& path);
+    // `read` holds the packages and chapters read so far.
+    void ReadEpubPackage(TZipArchive& zip, const std::string& path, std::set<std::string>& read);
 };
 
 }  // namespace documents

@@ -179,6 +179,7 @@ void TZipArchive::LoadFromBytes(std::string bytes) {
 
 void TZipArchive::ReadDirectory() {
     files_.clear();
+    bytesRead_ = 0;
     ZipSource& src = *source_;
     std::array<char, kEndRecordSize> end{};
     if (!FindEndRecord(src, end)) return;
@@ -291,6 +292,8 @@ std::string TZipArchive::GetData(int index) {
     }
     const uint32_t crc = ZipCrc32(data);
     if (crc != f.Crc32 && crc != f.CentralCrc32) throw EZipFileCRCError(Quoted("CRC Error in", f.FileName));
+    bytesRead_ += data.size();
+    if (bytesRead_ > MaxTotalSize) throw EZipError(Quoted("Archive members too large in all at", f.FileName));
     return data;
 }
 

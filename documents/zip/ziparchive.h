@@ -5,7 +5,10 @@
 // Limits: stored members are copied and deflated ones inflated; any other
 // method, an encrypted member that does not inflate, bad data or a CRC
 // mismatch raises. An inflated member may not exceed kMaxMemberSize, so a
-// ZIP bomb costs at most that much memory. No ZIP64, no split archives.
+// ZIP bomb costs at most that much memory, and all members read from one
+// archive together may not exceed kMaxTotalSize, so a container that asks
+// for the same large member again and again ends. No ZIP64, no split
+// archives.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +79,10 @@ using TLocalFiles = std::vector<TLocalFile>;
 class TZipArchive {
 public:
     static constexpr uint64_t kMaxMemberSize = 256ull * 1024 * 1024;
+    static constexpr uint64_t kMaxTotalSize = 1024ull * 1024 * 1024;
+
+    // Lowered by callers (and tests) that want a tighter bound.
+    uint64_t MaxTotalSize = kMaxTotalSize;
 
     TZipArchive() = default;
     TZipArchive(const TZipArchive&) = delete;
@@ -95,7 +102,8 @@ public:
 
     // The member's bytes. Raises EZipError "Index out of range." for a bad
     // index, and for bad data, an unsupported method or a member above
-    // kMaxMemberSize; EZipFileCRCError when the CRC does not match.
+    // kMaxMemberSize or beyond MaxTotalSize in all; EZipFileCRCError when
+    // the CRC does not match.
     std::string GetData(int index);
     void GetData(int index, std::string& data) { data = GetData(index); }
     // First member whose local-header name equals `name` (ASCII caseless);
@@ -110,6 +118,7 @@ private:
 
     std::unique_ptr<ZipSource> source_;
     TLocalFiles files_;
+    uint64_t bytesRead_ = 0;  // member bytes handed out since the last load
 };
 
 // CRC-32 of the ZIP format; 0 for empty data.

@@ -26,6 +26,7 @@ const char* kContainer =
     "<?xml version=\"1.0\"?><container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>\n"
     "  <rootfile full-path=\"OEBPS/a.opf\" media-type=\"application/oebps-package+xml\"/>\n"
     "  <rootfile full-path=\"Other/b.opf\" media-type=\"application/oebps-package+xml\"/>\n"
+    "  <rootfile full-path=\"./OEBPS/a.opf\" media-type=\"application/oebps-package+xml\"/>\n"
     "</rootfiles></container>";
 
 }  // namespace
@@ -60,6 +61,7 @@ TEST(EpubReader, PackagesManifestAndLineRules) {
                   "<item id=\"css\" href=\"s.css\" media-type=\"text/css\"/>"
                   "<item id=\"a\" href=\"./x/../../OEBPS/text/a.xhtml\" media-type=\"application/xhtml+xml\"/>"
                   "<item id=\"gone\" href=\"missing.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                  "<item id=\"again\" href=\"text/a.xhtml\" media-type=\"application/xhtml+xml\"/>"
                   "</manifest><spine><itemref idref=\"a\"/><itemref idref=\"b\"/></spine></package>"},
          {.name = "OEBPS/text/ch b.xhtml", .data = Xhtml("<p>B text</p>")},
          {.name = "OEBPS/text/a.xhtml",

@@ -106,6 +106,14 @@ TEST(ZipArchive, InflatedSizeIsBounded) {
     Load(zip, bytes);
     EXPECT_EQ(ErrorOf(zip, "liar"), "Member larger than its stated size: \"liar\".");
     EXPECT_EQ(ErrorOf(zip, "huge"), "Member too large: \"huge\".");
+
+    // Reading members again and again is bounded in all.
+    TZipArchive again;
+    again.MaxTotalSize = 10;
+    Load(again, ziptest::Build({{.name = "m", .data = "1234"}}));
+    EXPECT_EQ(again.GetDataByName("m"), "1234");
+    EXPECT_EQ(again.GetDataByName("m"), "1234");
+    EXPECT_EQ(ErrorOf(again, "m"), "Archive members too large in all at \"m\".");
 }
 
 TEST(ZipArchive, NoDirectoryMeansNoMembers) {
