@@ -205,7 +205,8 @@ TEST(XlsLoader, PlainBiffFiles) {
         Rec(0x0009, U16(0x0002) + U16(0x0010)) + Rec(0x0002, U16(0) + U16(0) + attrs + U16(42)) +
         Rec(0x0003, U16(0) + U16(1) + attrs + F64(2.5)) + Rec(0x0004, U16(1) + U16(0) + attrs + U8(4) + "caf\xE9") +
         Rec(0x0005, U16(1) + U16(1) + U8(0) + U8(0) + U8(3) + U8(1) + U8(0)) +
-        Rec(0x0006, U16(2) + U16(0) + attrs + F64(6) + U8(0) + U8(1) + U8(0)) + Rec(0x000A, "");
+        Rec(0x0006, U16(2) + U16(0) + attrs + F64(6) + U8(0) + U8(1) + U8(0)) +
+        Rec(0x0024, U8(1) + U8(2) + U16(0x0A80)) + Rec(0x000A, "");
     const Loaded book = LoadBytes(biff2);
     ASSERT_EQ(book.error, "");
     EXPECT_EQ(book.excel->Version, TExcelVersion::evExcel2);
@@ -217,6 +218,8 @@ TEST(XlsLoader, PlainBiffFiles) {
     EXPECT_EQ(book.CellInfo(0, 1, 1).Alignment, sheets::TAlignment::taRightJustify);
     EXPECT_EQ(book.Cell(0, 1, 1), Variant::Boolean(true));
     EXPECT_EQ(book.Cell(0, 2, 0), Variant::Double(6));
+    // COLWIDTH passes whole characters only.
+    EXPECT_EQ(book.excel->Sheets.GetSheet(0)->ColumnWidths, (std::vector<int>{0, 10, 10}));
 
     // A formula's text result needs the look-ahead a plain file does not get.
     const Loaded text = LoadBytes(Bof5(0x0010) + FormulaSpecial(0, 0, 0, 0) + String8("lost") + Eof());

@@ -279,3 +279,29 @@ TEST(XlsRecords, ErrorHandlerCanDropTheFailingRecord) {
     EXPECT_EQ(book.error, "");
     EXPECT_EQ(book.Cell(0, 0, 0), Variant::Double(1));
 }
+
+// Each version lays its XF out differently; BIFF3 XFs carry no format, so
+// their numbers are never dates.
+TEST(XlsRecords, XfLayoutsByVersion) {
+    const std::string rest(10, '\0');
+    struct Case {
+        const char* what;
+        std::string file;
+        TLVICellType type;
+    } cases[] = {
+        {"BIFF2", Rec(0x0009, U16(2) + U16(0x10)) + Rec(0x0043, U8(0) + U8(0) + U8(14) + U8(0)),
+         TLVICellType::ictDateTime},
+        {"BIFF3", Rec(0x0209, U16(0) + U16(0x10)) + Rec(0x0243, U8(0) + U8(14) + rest), TLVICellType::ictDecimal},
+        {"BIFF4", Rec(0x0409, U16(0) + U16(0x10)) + Rec(0x0443, U8(0) + U8(14) + rest), TLVICellType::ictDateTime},
+        {"BIFF4 own format", Rec(0x0409, U16(0) + U16(0x10)) + Rec(0x041E, U16(170) + U8(8) + "yy-mm-dd") +
+                                 Rec(0x0443, U8(0) + U8(170) + rest),
+         TLVICellType::ictDateTime},
+        {"BIFF5", Bof5(0x0010) + Xf(14), TLVICellType::ictDateTime},
+        {"BIFF5 percent", Bof5(0x0010) + Xf(10), TLVICellType::ictDecimal},
+    };
+    for (const Case& c : cases) {
+        const Loaded book = LoadBytes(c.file + Number(0, 0, 0, 40000) + Eof());
+        ASSERT_EQ(book.error, "") << c.what;
+        EXPECT_EQ(book.CellInfo(0, 0, 0).CellType, c.type) << c.what;
+    }
+}

@@ -1,0 +1,78 @@
+// .xls files through the spreadsheet search: matching cells listed under
+// their references, unreadable files skipped.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "biffbuilder.h"
+#include "pcreregex.h"
+#include "sheetsearch.h"
+#include "testsupport.h"
+
+using search::SpreadsheetKind;
+using search::TMatchRow;
+using search::TPcreRegEx;
+
+namespace {
+
+TPcreRegEx Pattern(const std::string& regex) {
+    TPcreRegEx p;
+    p.SetRegEx(regex);
+    p.SetOptions(search::preUnGreedy | search::preCaseLess);
+    return p;
+}
+
+// The references of the matching cells, or "unreadable".
+std::string Search(const std::string& path, const std::string& regex) {
+    TPcreRegEx pattern = Pattern(regex);
+    std::vector<TMatchRow> rows;
+    const auto count = sheetsearch::SearchSpreadsheet(path, SpreadsheetKind::Xls, pattern, &rows);
+    if (!count) return "unreadable";
+    std::string out;
+    for (const TMatchRow& r : rows) out += r.LineNumber + " ";
+    EXPECT_EQ(static_cast<size_t>(*count), rows.size());
+    return out;
+}
+
+}  // namespace
+
+TEST(XlsSearch, MatchingCellsOfEveryVersion) {
+    struct Case {
+        const char* file;
+        const char* regex;
+        const char* refs;
+    } cases[] = {
+        {"data:xls/sample.xls", "rep", "S1-A5 S1-B5 S1-A6 S1-B6 "},
+        {"data:xls/sample.xls", "second sheet", "S2-C5 "},
+        {"data:xls/sample.xls", "^42$", "S1-C3 "},
+        {"data:xls/sample.xls", "^true$", "S1-D2 "},
+        {"xls/freexl_simple2003_21.xls", "cell5", "B3 "},
+        {"xls/poi_testEXCEL_3.xls", "lemons", "A1 "},
+        {"xls/xlrd_biff4_no_format_no_window2.xls", "bird", "B3 C3 B16 C16 B24 C24 "},
+        {"xls/poi_testEXCEL_5.xls", "squares", "S1-A1 "},
+        {"xls/tika_testEXCEL.xls", "^36$", "S1-C11 "},
+        {"xls/poi_xor-encryption-abc.xls", "a", "unreadable"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = c.file;
+        const std::string path = file.rfind("data:", 0) == 0 ? testsupport::TestData(file.substr(5))
+                                                               : testsupport::SharedFixture(file);
+        if (path.empty()) continue;  // the shared samples are absent
+        EXPECT_EQ(Search(path, c.regex), c.refs) << c.file << " " << c.regex;
+    }
+}
+
+TEST(XlsSearch, DamagedWorkbooksAreSkipped) {
+    const testsupport::TempDir dir;
+    const std::string cases[] = {
+        "",
+        "not a workbook",
+        xlstest::CompoundFile("data", u"Other"),
+        xlstest::CompoundFile(xlstest::Biff8Stream(xlstest::Rec(0x00FC, xlstest::SstHead(1) + xlstest::U16(9) + "\x02"),
+                                                   {{"S", ""}})),
+    };
+    int i = 0;
+    for (const std::string& bytes : cases)
+        EXPECT_EQ(Search(dir.Write("bad" + std::to_string(i++) + ".xls", bytes), "a"), "unreadable") << i;
+}
