@@ -1,6 +1,8 @@
 // The RAR component's walk over the block headers of a volume.
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "core/bytes.h"
 #include "core/errorcodes.h"
@@ -19,6 +21,11 @@ constexpr uint16_t kUnicodeName = 0x0200;
 constexpr uint16_t kSkipIfUnknown = 0x4000;
 constexpr uint16_t kHasData = 0x8000;
 constexpr char kRar5Marker[] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x01};
+// The layer lists no more file blocks of a volume than this either; the two
+// lists must stay alike.
+constexpr size_t kMaxFileBlocksPerVolume = 1000000;
+// A self-extracting program keeps its archive within its first megabyte.
+constexpr int64_t kSfxSearchLimit = 1 << 20;
 
 // Where the block after one of `headSize` bytes with `dataSize` bytes of
 // data at `pos` starts; 0 when that is not strictly further on inside a
@@ -28,6 +35,25 @@ int64_t NextBlock(int64_t pos, uint16_t headSize, uint64_t dataSize, int64_t fil
     const auto room = static_cast<uint64_t>(fileSize - pos);
     if (headSize > room || dataSize > room - headSize) return 0;
     return pos + headSize + static_cast<int64_t>(dataSize);
+}
+
+bool MarkerAt(TStream32& file, int64_t pos) {
+    std::array<uint8_t, 7> m{};
+    file.SetPosition(pos);
+    return file.ReadFully(m.data(), static_cast<int>(m.size())) == 7 && std::memcmp(m.data(), "Rar!\x1a\x07", 6) == 0;
+}
+
+int64_t FindMarker(TStream32& file, int64_t start) {
+    if (MarkerAt(file, start)) return start;
+    std::array<uint8_t, 2> mz{};
+    file.SetPosition(0);
+    if (file.ReadFully(mz.data(), 2) != 2 || mz[0] != 'M' || mz[1] != 'Z') return start;
+    std::vector<uint8_t> window(static_cast<size_t>(std::min<int64_t>(file.Size(), kSfxSearchLimit)));
+    file.SetPosition(0);
+    const int n = file.ReadFully(window.data(), static_cast<int>(window.size()));
+    for (int i = 1; i + 6 < n; ++i)
+        if (std::memcmp(&window[static_cast<size_t>(i)], "Rar!\x1a\x07", 6) == 0) return i;
+    return start;
 }
 
 }  // namespace
@@ -46,9 +72,11 @@ void TUnRar::ScanHeaders(const std::string& archiveName, bool firstVolume) {
     if (file.Handle() < 0) RaiseError(currentVolume_, "", "0", E_OPEN_ERROR);
     const int64_t fileSize = file.Size();
 
-    // The first volume starts where the detection found the archive; later
-    // volumes of a set start with their marker.
-    int64_t pos = firstVolume && ArchiveStart() > 0 ? ArchiveStart() : 0;
+    // The first volume starts where the detection found the archive, later
+    // volumes of a set at their beginning; where no marker stands there, a
+    // program's first megabyte is searched as the layer searches it, so that
+    // both find the same blocks.
+    int64_t pos = FindMarker(file, firstVolume && ArchiveStart() > 0 ? ArchiveStart() : 0);
     std::array<uint8_t, 7> marker{};
     file.SetPosition(pos);
     const int markerRead = file.ReadFully(marker.data(), static_cast<int>(marker.size()));
@@ -64,8 +92,9 @@ void TUnRar::ScanHeaders(const std::string& archiveName, bool firstVolume) {
         return;
     }
 
+    size_t fileBlocks = 0;
     try {
-        while (pos > 0 && !GetCancel()) {
+        while (pos > 0 && !GetCancel() && fileBlocks < kMaxFileBlocksPerVolume) {
             std::array<uint8_t, 32> block{};
             file.SetPosition(pos);
             const int got = file.ReadFully(block.data(), static_cast<int>(block.size()));
@@ -96,6 +125,7 @@ void TUnRar::ScanHeaders(const std::string& archiveName, bool firstVolume) {
             file.SetPosition(pos + static_cast<int64_t>(nameAt));
             if (file.ReadFully(nameField.data(), nameSize) != nameSize) break;
             const int64_t next = NextBlock(pos, headSize, packed, fileSize);
+            ++fileBlocks;
 
             TRarWalkEntry entry;
             entry.highPacked = Le32(&high[0]);

@@ -249,6 +249,17 @@ TEST_F(UnRar, OutputThatCannotBeCreatedIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(Read("b.txt"), "beta");
 }
 
+TEST_F(UnRar, ArchiveInsideAProgram) {
+    // Self-extracting modules are larger than 64 KB, and their size is a
+    // multiple of 512 bytes; libarchive looks for the archive only there.
+    std::string program = "MZ" + std::string(140 * 512 - 2, '\x90');
+    std::string path =
+        dir.Write("setup.exe", program + rartest::StoredArchive({rartest::Stored("readme.txt", "inside")}));
+    EXPECT_EQ(Extract(path), 1);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(Read("readme.txt"), "inside");
+}
+
 TEST_F(UnRar, NotARarArchive) {
     std::string path = dir.Write("text.rar", "Rar! this is only text pretending");
     EXPECT_EQ(Extract(path), 0);
