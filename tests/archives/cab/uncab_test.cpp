@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cablibrary.h"
+#include "core/dosdate.h"
 #include "cabwriter.h"
 #include "testsupport.h"
 #include "uncab/uncab.h"
@@ -153,6 +154,36 @@ TEST_F(UnCab, MissingNextCabinetEndsTheRunAndKeepsWhatWasWritten) {
     EXPECT_FALSE(Exists("medium1.bin"));
     EXPECT_EQ(Codes(), (std::vector<int>{25270, 25270}));
     EXPECT_EQ(reports[0].ext, "OnNextVolume");
+}
+
+TEST_F(UnCab, FileCutByAMissingCabinetKeepsItsOwnDate) {
+    cabtest::SpanningSet set;
+    set.names = {"d1.cab", "d2.cab"};
+    set.spanning = {cabtest::MakeFile("long.bin", std::string(2500, 'L'))};
+    set.spanning[0].date = 0x4A21;  // 2017-01-01
+    set.spanning[0].time = 0x6000;  // 12:00:00
+    auto cabinets = cabtest::StoredSet(set);
+    ASSERT_EQ(cabinets.size(), 2u);
+    Extract(dir.Write("d1.cab", cabinets[0]));
+    EXPECT_EQ(Codes(), (std::vector<int>{25270, 25270}));
+    struct stat st {};
+    ASSERT_EQ(::stat((out() + "long.bin").c_str(), &st), 0);
+    time_t expected = 0;
+    ASSERT_TRUE(arc::DosDateTimeToUnix(0x4A216000u, expected));
+    EXPECT_EQ(st.st_mtime, expected);
+}
+
+TEST_F(UnCab, CountingPassGivesUpOnACabinetAskedForTwice) {
+    char name[LORVANE_CAB_NAME_SIZE] = "next.cab";
+    char disk[LORVANE_CAB_NAME_SIZE] = "";
+    char path[LORVANE_CAB_PATH_SIZE] = "/nowhere/";
+    lorvane_cab_notification n{};
+    n.psz1 = name;
+    n.psz2 = disk;
+    n.psz3 = path;
+    n.pv = &cab;
+    EXPECT_EQ(arc::TUnCab::CabCountNotify(LORVANE_CAB_NEXT_CABINET, &n), 0);
+    EXPECT_EQ(arc::TUnCab::CabCountNotify(LORVANE_CAB_NEXT_CABINET, &n), -1);
 }
 
 TEST_F(UnCab, SetsThatLeadBackToThemselvesStop) {

@@ -229,6 +229,19 @@ TEST_F(UnRar, DamagedOrOddMembers) {
     EXPECT_FALSE(Exists("after.txt"));
 }
 
+TEST_F(UnRar, LongNamesAreReadWhole) {
+    std::string name;
+    for (int i = 0; i < 12; ++i) name += "folder-number-" + std::to_string(i) + "-of-a-long-path\\";
+    name += "leaf.txt";
+    ASSERT_GT(name.size(), 255u);
+    EXPECT_EQ(Extract(dir.Write("long.rar", rartest::StoredArchive({rartest::Stored(name, "deep")}))), 1);
+    EXPECT_TRUE(reports.empty());
+    std::string rel = name;
+    for (char& c : rel)
+        if (c == '\\') c = '/';
+    EXPECT_EQ(Read(rel), "deep");
+}
+
 TEST_F(UnRar, WrongStoredCrcIsReportedAndTheFileKept) {
     rartest::Member bad = rartest::Stored("bad.txt", "content");
     bad.crc = 0x12345678;
