@@ -1,0 +1,232 @@
+#include "unzip.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/bytes.h"
+#include "core/errorcodes.h"
+#include "core/membernames.h"
+#include "core/paths.h"
+#include "zipentry.h"
+
+namespace arc {
+namespace {
+
+bool IsLocal(uint32_t signature, bool& enciphered) {
+    return ClassifyZipSignature(signature, THeaderType::htLocal, enciphered) == THeaderType::htLocal;
+}
+
+// Reads exactly `count` bytes at `position`.
+bool ReadAt(TStream32& stream, int64_t position, uint8_t* out, int count) {
+    if (position < 0 || stream.Seek(position, soFromBeginning) != position) return false;
+    return stream.ReadFully(out, count) == count;
+}
+
+// The name field: at most its first 255 bytes, deciphered in the running
+// header cipher when the record is enciphered, cut at a zero byte.
+std::string ReadNameField(TStream32& stream, size_t length, bool enciphered) {
+    char buffer[256] = {};
+    const int got = stream.ReadFully(buffer, static_cast<int>(std::min<size_t>(length, 255)));
+    if (enciphered && got > 0) DecryptHeaderBytes(reinterpret_cast<uint8_t*>(buffer), static_cast<size_t>(got));
+    return std::string(buffer);
+}
+
+}  // namespace
+
+TUnZip::TUnZip() { diskSpann_.Init(*this); }
+TUnZip::~TUnZip() = default;
+
+bool TUnZip::CheckPassword(std::array<uint8_t, 24>& header) {
+    return CheckEncryptionHeader(header, local_.flag, local_.crc, local_.dosDateTime, currentPassword_);
+}
+
+std::string TUnZip::StoredNameOf(const std::string& raw, uint16_t flag) const {
+    return SlashToBackslash(MemberNameToUtf8(raw, (flag & 0x0800) != 0, TranslateOemChar));
+}
+
+void TUnZip::CountListed(uint32_t dosDateTime, uint16_t flag, uint64_t compressed, uint64_t uncompressed) {
+    if (static_cast<int32_t>(dosDateTime) > static_cast<int32_t>(newestMemberDate_)) newestMemberDate_ = dosDateTime;
+    if (flag & 1) compressed = compressed >= 12 ? compressed - 12 : 0;
+    totalPacked_ += static_cast<int64_t>(std::min<uint64_t>(compressed, kMaxMemberSize));
+    totalUnpacked_ += static_cast<int64_t>(std::min<uint64_t>(uncompressed, kMaxMemberSize));
+}
+
+void TUnZip::ExtractArchive(std::unique_ptr<TStream32>& archiveStream) {
+    messageShown_ = false;
+    resyncShift_ = 0;
+    list_.Init();
+    try {
+        if (!archiveStream) return;
+        const TZipDirectory& dir = ZipDirectory();
+        lastVolume_ = static_cast<int>(std::min<uint32_t>(dir.thisDisk, 0xFFFF)) + 1;
+        currentVolumeNumber_ = lastVolume_;
+        if (ArcType() == TArcType::atZipDS) {
+            // The last disk holds the directory; the application offers no
+            // disk dialogue, so this normally ends the run.
+            diskSpann_.Init(*this);
+            if (!diskSpann_.NextDisk(archiveStream)) {
+                list_.Clear();
+                return;
+            }
+        }
+        const bool localMode = FoundHeaders() == THeaderTypeState::Only(THeaderType::htLocal);
+        size_t listed = 0;
+        {
+            TTimerPause pause(timer_);
+            listed = localMode ? ScanLocalHeaders(*archiveStream) : ReadCentralDirectory(*archiveStream);
+        }
+        if (listed > 0) ExtractEntries(archiveStream, !localMode);
+    } catch (...) {
+    }
+    list_.Clear();
+    output_.reset();
+}
+
+bool TUnZip::ReadLocalHeader(TStream32& stream, int64_t position, TLocalHeader& header) {
+    uint8_t raw[kLocalHeaderSize] = {};
+    if (!ReadAt(stream, position, raw, static_cast<int>(kLocalHeaderSize))) return false;
+    bool enciphered = false;
+    if (!IsLocal(Le32(raw), enciphered)) return false;
+    if (enciphered && !DecryptZipHeader(raw, kLocalHeaderSize)) return false;
+    header = TLocalHeader{};
+    header.flag = Le16(raw + 6);
+    header.method = Le16(raw + 8);
+    header.dosDateTime = Le32(raw + 10);
+    header.crc = Le32(raw + 14);
+    header.sizes.compressed = Le32(raw + 18);
+    header.sizes.uncompressed = Le32(raw + 22);
+    header.nameLength = Le16(raw + 26);
+    header.extraLength = Le16(raw + 28);
+    header.name = ReadNameField(stream, header.nameLength, enciphered);
+    const int64_t extraAt = position + static_cast<int64_t>(kLocalHeaderSize) + header.nameLength;
+    if (header.extraLength > 0 && stream.Seek(extraAt, soFromBeginning) == extraAt)
+        ReadExtraFields(stream, header.extraLength, header.sizes, TExtraMode::emLocal);
+    return true;
+}
+
+size_t TUnZip::ReadCentralDirectory(TStream32& stream) {
+    const TZipDirectory& dir = ZipDirectory();
+    int64_t at = ArchiveStart();
+    if (at < 0 || dir.thisDisk < dir.directoryDisk) return 0;
+    const bool checkLocal = ArcType() != TArcType::atZipDS && ArcType() != TArcType::atZipMV;
+    for (size_t index = 0; !GetCancel(); ++index) {
+        uint8_t record[kCentralHeaderSize] = {};
+        if (!ReadAt(stream, at, record, static_cast<int>(kCentralHeaderSize))) break;
+        bool enciphered = false;
+        if (ClassifyZipSignature(Le32(record), THeaderType::htCentral, enciphered) != THeaderType::htCentral) break;
+        if (enciphered && !DecryptZipHeader(record, kCentralHeaderSize)) break;
+        const uint16_t flag = Le16(record + 8);
+        const uint16_t nameLength = Le16(record + 28);
+        const uint16_t extraLength = Le16(record + 30);
+        const uint16_t commentLength = Le16(record + 32);
+        const std::string rawName = ReadNameField(stream, nameLength, enciphered);
+        TZipSizeFields sizes;
+        sizes.compressed = Le32(record + 20);
+        sizes.uncompressed = Le32(record + 24);
+        sizes.localOffset = Le32(record + 42);
+        const int64_t extraAt = at + static_cast<int64_t>(kCentralHeaderSize) + nameLength;
+        if (extraLength > 0 && stream.Seek(extraAt, soFromBeginning) == extraAt)
+            ReadExtraFields(stream, extraLength, sizes, TExtraMode::emCentral);
+        const std::string name = StoredNameOf(rawName, flag);
+
+        if (IsMemberSelected(name, FileSpec, RecurseDirs, &ExcludeSpec)) {
+            TZipEntry entry;
+            entry.attributes = Le32(record + 38);
+            entry.disk = static_cast<uint16_t>(Le16(record + 34) + (ArcType() == TArcType::atZipDS ? 1 : 0));
+            // Names ending in a separator are folders whatever the
+            // attributes say (archives made on Unix set no DOS bits).
+            entry.folder = (entry.attributes & 0x10) != 0 || (!name.empty() && name.back() == '\\');
+            entry.position = static_cast<int64_t>(std::min<uint64_t>(sizes.LocalOffset(), kMaxMemberSize)) + SfxOffset() + resyncShift_;
+            bool found = true;
+            if (checkLocal) {
+                uint8_t header[kLocalHeaderSize];
+                bool localEnciphered = false;
+                const auto isHeaderAt = [&](int64_t position) {
+                    return ReadAt(stream, position, header, static_cast<int>(kLocalHeaderSize)) && IsLocal(Le32(header), localEnciphered);
+                };
+                found = isHeaderAt(entry.position);
+                // A directory that moved for another reason than data in
+                // front (a writer that left its data descriptors out of the
+                // offsets) leaves some headers where they were stored.
+                if (!found && SfxOffset() > 0 && isHeaderAt(entry.position - SfxOffset())) {
+                    entry.position -= SfxOffset();
+                    found = true;
+                }
+                if (!found && index == 0) {
+                    const int64_t shift = ResyncLocalHeader(stream, entry.position);
+                    if (shift > 0) {
+                        resyncShift_ = shift;
+                        entry.position += shift;
+                        found = true;
+                    }
+                }
+            }
+            if (!found) {
+                ReportError(name, "", currentVolume_, E_BAD_LOCAL_OFFSET);
+            } else {
+                // The record as read, its sizes with their high parts.
+                uint8_t blob[kCentralBlobSize] = {};
+                std::memcpy(blob, record, kCentralHeaderSize);
+                PutLe32(blob + 20, sizes.compressed);
+                PutLe32(blob + 24, sizes.uncompressed);
+                PutLe32(blob + 42, sizes.localOffset);
+                PutLe16(blob + kCentralHeaderSize, sizes.highs.compressed);
+                PutLe16(blob + kCentralHeaderSize + 2, sizes.highs.uncompressed);
+                PutLe16(blob + kCentralHeaderSize + 4, sizes.highs.offset);
+                if (!list_.Add(&entry, blob, kCentralBlobSize)) break;
+                CountListed(Le32(record + 12), flag, sizes.Compressed(), sizes.Uncompressed());
+            }
+        }
+        at += static_cast<int64_t>(kCentralHeaderSize) + nameLength + extraLength + commentLength;
+    }
+    return list_.Count();
+}
+
+int64_t TUnZip::ResyncLocalHeader(TStream32& stream, int64_t position) {
+    const int64_t back = stream.Position();
+    std::vector<uint8_t> block(32768);
+    if (stream.Seek(position + 1, soFromBeginning) == position + 1) {
+        const int got = stream.ReadFully(block.data(), static_cast<int>(block.size()));
+        for (int k = 0; k + 4 <= got; ++k) {
+            bool enciphered = false;
+            if (block[static_cast<size_t>(k)] != 'P' || !IsLocal(Le32(&block[static_cast<size_t>(k)]), enciphered)) continue;
+            uint8_t header[kLocalHeaderSize];
+            if (ReadAt(stream, position + 1 + k, header, static_cast<int>(kLocalHeaderSize)) && IsLocal(Le32(header), enciphered))
+                return k + 1;
+        }
+    }
+    stream.Seek(back, soFromBeginning);
+    return 0;
+}
+
+size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
+    if (OnCorruptZipHeader) {
+        bool cancel = true;
+        OnCorruptZipHeader(*this, FoundHeaders(), cancel);
+        if (cancel) return 0;
+    }
+    int64_t at = ArchiveStart();
+    if (at < 0) return 0;
+    uint8_t first[4] = {};
+    if (ReadAt(stream, at, first, 4) && Le32(first) == kZipDataDescriptorSig) at += 4;
+    const int64_t size = stream.Size();
+    TLocalHeader header;
+    while (!GetCancel() && at >= 0 && at < size && ReadLocalHeader(stream, at, header)) {
+        const std::string name = StoredNameOf(header.name, header.flag);
+        if (!name.empty() && IsMemberSelected(name, FileSpec, RecurseDirs, &ExcludeSpec)) {
+            TZipEntry entry;
+            entry.disk = 1;
+            entry.position = at;
+            if (!list_.Add(&entry, nullptr, 0)) break;
+            CountListed(header.dosDateTime, header.flag, header.sizes.Compressed(), header.sizes.Uncompressed());
+        }
+        // A member whose sizes follow its data says 0 here: the walk then
+        // lands inside its data and ends.
+        at += static_cast<int64_t>(kLocalHeaderSize) + header.nameLength + header.extraLength +
+              static_cast<int64_t>(std::min<uint64_t>(header.sizes.Compressed(), kMaxMemberSize));
+    }
+    return list_.Count();
+}
+
+}  // namespace arc

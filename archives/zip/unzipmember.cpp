@@ -1,0 +1,134 @@
+// The walk over the listed members and the steps of one member: volume,
+// local header, password, output file, decoding, CRC test.
+#include <algorithm>
+#include <cstring>
+
+#include "core/bytes.h"
+#include "core/errorcodes.h"
+#include "unzip.h"
+#include "zipentry.h"
+
+namespace arc {
+
+bool TUnZip::SwitchToDisk(std::unique_ptr<TStream32>& archiveStream, uint32_t disk, size_t index) {
+    if (ArcType() == TArcType::atZipDS) return index > 0 || diskSpann_.NextDisk(archiveStream);
+    if (ArcType() != TArcType::atZipMV) return true;
+    const int needed = static_cast<int>(disk) + 1;
+    if (needed == currentVolumeNumber_) return true;
+    int counter = needed - 1;
+    if (!NextZipVolume(archiveStream, counter, lastVolume_)) return false;
+    currentVolumeNumber_ = needed;
+    return true;
+}
+
+bool TUnZip::NextVolumeForData(std::unique_ptr<TStream32>& archiveStream) {
+    if (ArcType() == TArcType::atZipDS) return diskSpann_.NextDisk(archiveStream);
+    if (ArcType() != TArcType::atZipMV || currentVolumeNumber_ >= lastVolume_) return false;
+    int counter = currentVolumeNumber_;
+    if (!NextZipVolume(archiveStream, counter, lastVolume_)) {
+        SetCancelFlag(true);
+        return false;
+    }
+    currentVolumeNumber_ = counter;
+    return true;
+}
+
+void TUnZip::ExtractEntries(std::unique_ptr<TStream32>& archiveStream, bool centralMode) {
+    bytesRemaining_ = totalUnpacked_;
+    memberInfo_.archiveTotal = static_cast<uint64_t>(totalUnpacked_);
+    for (size_t i = 0; i < list_.Count(); ++i) {
+        if (GetCancel()) break;
+        TZipEntry entry;
+        std::memcpy(&entry, list_.Items(i), sizeof entry);
+        if (!SwitchToDisk(archiveStream, entry.disk, i) || !archiveStream) break;
+        if (!ReadLocalHeader(*archiveStream, entry.position, local_)) {
+            // The header was there while listing; whatever happened since,
+            // this member cannot be read.
+            ReportError(storedName_, "", currentVolume_, E_BAD_LOCAL_OFFSET);
+            continue;
+        }
+        uint32_t centralCrc = 0;
+        uint64_t centralCompressed = 0;
+        if (centralMode && i < list_.Blobs().size()) {
+            const uint8_t* c = list_.Blobs()[i].data();
+            memberInfo_.flag = Le16(c + 8);
+            memberInfo_.method = Le16(c + 10);
+            centralCrc = Le32(c + 16);
+            TZipSizeFields central;
+            central.compressed = Le32(c + 20);
+            central.uncompressed = Le32(c + 24);
+            central.highs.compressed = Le16(c + kCentralHeaderSize);
+            central.highs.uncompressed = Le16(c + kCentralHeaderSize + 2);
+            // The local header's ZIP64 values when it has them, else the
+            // central directory's: a member is never cut to 32 bits.
+            if (local_.sizes.highs.compressed != 0) central.highs.compressed = local_.sizes.highs.compressed;
+            if (local_.sizes.highs.uncompressed != 0) central.highs.uncompressed = local_.sizes.highs.uncompressed;
+            centralCompressed = central.Compressed();
+            memberInfo_.compressedSize = std::min(central.Compressed(), kMaxMemberSize);
+            memberInfo_.uncompressedSize = std::min(central.Uncompressed(), kMaxMemberSize);
+        } else {
+            memberInfo_.flag = local_.flag;
+            memberInfo_.method = local_.method;
+            memberInfo_.compressedSize = std::min(local_.sizes.Compressed(), kMaxMemberSize);
+            memberInfo_.uncompressedSize = std::min(local_.sizes.Uncompressed(), kMaxMemberSize);
+        }
+        storedName_ = StoredNameOf(local_.name, local_.flag);
+        BuildOutputFileName(storedName_);
+        const int64_t dataAt = entry.position + static_cast<int64_t>(kLocalHeaderSize) + local_.nameLength + local_.extraLength;
+        if (archiveStream->Seek(dataAt, soFromBeginning) != dataAt) continue;
+        ExtractMember(archiveStream, entry.attributes, centralMode && entry.folder != 0, centralCrc, centralCompressed,
+                      centralMode);
+    }
+}
+
+void TUnZip::ExtractMember(std::unique_ptr<TStream32>& archiveStream, uint32_t attributes, bool isFolder,
+                           uint32_t centralCrc, uint64_t centralCompressed, bool centralMode) {
+    try {
+        if (!BeginMember(isFolder)) {
+            SkipMemberProgress(memberInfo_);
+            return;
+        }
+        // AES and strong encryption are not deciphered, so no password is
+        // asked for them: decoding reports them as unsupported.
+        const bool unsupportedCipher = memberInfo_.method == 99 || (memberInfo_.flag & 0x40) != 0;
+        memberEncrypted_ = !isFolder && (memberInfo_.flag & 1) != 0 && !unsupportedCipher;
+        if (memberEncrypted_ && !passwordFailed_ && !VerifyPassword(*archiveStream)) passwordFailed_ = true;
+
+        uint32_t expectedCrc = local_.crc;
+        if (isFolder) {
+            if (CreateStoredDirs && !ForceOutputFolder(outputPath_)) {
+                RunningCrc32 = expectedCrc ^ 1u;  // the CRC test reports the failure
+            } else {
+                RunningCrc32 = expectedCrc;
+            }
+        } else if (!CreateOutputFile(output_, outputPath_)) {
+            ReportError(outputPath_, "", currentVolume_, E_OPEN_ERROR);
+            SkipMemberProgress(memberInfo_);
+            if (filesExtracted_ > 0) --filesExtracted_;
+        } else if (memberEncrypted_ && passwordFailed_) {
+            // Skipped without a file; the CRC test still runs, on whatever
+            // the register holds.
+            if (filesExtracted_ > 0) --filesExtracted_;
+            SkipMemberProgress(memberInfo_);
+            outputPath_ = storedName_;
+        } else {
+            // A member whose CRC follows its data has 0 in its local header.
+            if (centralMode && centralCompressed != 0 && expectedCrc == 0) expectedCrc = centralCrc;
+            try {
+                DecodeMember(archiveStream);
+            } catch (...) {
+                RunningCrc32 ^= 0xFFFFFFFFu;
+                CloseOutputFile(output_, outputPath_, local_.dosDateTime, attributes);
+                throw;
+            }
+            RunningCrc32 ^= 0xFFFFFFFFu;
+            CloseOutputFile(output_, outputPath_, local_.dosDateTime, attributes);
+        }
+        CheckCrc(32, expectedCrc);
+    } catch (...) {
+        // A member's failure never ends the walk.
+        output_.reset();
+    }
+}
+
+}  // namespace arc
