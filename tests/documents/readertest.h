@@ -13,9 +13,8 @@
 
 namespace readertest {
 
-// A fixture of tests/data/documents. The folder is compiled in, as the
-// test environment does not always carry it.
-inline std::string DataFile(const std::string& name) { return std::string(LORVANE_DOCUMENTS_TESTDATA "/") + name; }
+// A fixture of tests/data/documents.
+inline std::string DataFile(const std::string& name) { return testsupport::TestData("documents/" + name); }
 
 inline std::vector<std::string> Utf8Lines(const documents::TWideStrings& list) {
     std::vector<std::string> out;
