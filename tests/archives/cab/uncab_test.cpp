@@ -173,6 +173,21 @@ TEST_F(UnCab, FileCutByAMissingCabinetKeepsItsOwnDate) {
     EXPECT_EQ(st.st_mtime, expected);
 }
 
+TEST_F(UnCab, NextCabinetOfAnotherSetEndsTheRunQuietly) {
+    cabtest::SpanningSet set;
+    set.names = {"w1.cab", "w2.cab"};
+    set.spanning = {cabtest::MakeFile("long.bin", std::string(2500, 'L'))};
+    auto cabinets = cabtest::StoredSet(set);
+    set.setId = 999;
+    auto stranger = cabtest::StoredSet(set);
+    dir.Write("w1.cab", cabinets[0]);
+    dir.Write("w2.cab", stranger[1]);
+    Extract(dir / "w1.cab");
+    EXPECT_TRUE(reports.empty());
+    // Created when its copy was asked for, closed when the pass failed.
+    EXPECT_TRUE(Exists("long.bin"));
+}
+
 TEST_F(UnCab, CountingPassGivesUpOnACabinetAskedForTwice) {
     char name[LORVANE_CAB_NAME_SIZE] = "next.cab";
     char disk[LORVANE_CAB_NAME_SIZE] = "";
