@@ -30,6 +30,14 @@ struct Member {
     uint32_t dosDateTime = 0x52643EC4u;  // 2021-03-04 07:54:08
 };
 
+inline Member Make(std::string name, std::string content, uint16_t method = 0) {
+    Member m;
+    m.name = std::move(name);
+    m.content = std::move(content);
+    m.method = method;
+    return m;
+}
+
 struct Layout {
     std::string prefix;         // bytes in front of the archive
     bool adjustOffsets = true;  // stored offsets count the prefix
