@@ -1,0 +1,221 @@
+// Archives with one exact fault each: what is reported, what is written,
+// and that nothing reaches past a member's data.
+#include <sys/stat.h>
+
+#include "core/errorcodes.h"
+#include "core/zipcipher.h"
+#include "detect/zipheaders.h"
+#include "unziptest.h"
+#include "zipbuilder.h"
+#include "zipwriter.h"
+
+namespace {
+
+using ziptest::Make;
+using ziptest::Member;
+using ziptest::UnZipTest;
+
+// Shrink codes at 9 bits, least significant bit first.
+std::string ShrinkCodes(const std::vector<int>& codes) {
+    std::string out;
+    uint32_t acc = 0;
+    unsigned bits = 0;
+    for (int c : codes) {
+        acc |= static_cast<uint32_t>(c) << bits;
+        for (bits += 9; bits >= 8; bits -= 8, acc >>= 8) out.push_back(static_cast<char>(acc & 0xFF));
+    }
+    if (bits > 0) out.push_back(static_cast<char>(acc & 0xFF));
+    return out;
+}
+
+TEST_F(UnZipTest, UnsupportedMethodLeavesAnEmptyFileAndFailsItsCrc) {
+    Member m = Make("seven.txt", "tokenized");
+    m.method = 7;
+    m.packed = "whatever";
+    EXPECT_EQ(ExtractBytes(ziptest::Build({m, Make("next.txt", "next")})), 2);
+    EXPECT_EQ(Codes(), (std::vector<int>{arc::E_UNSUPPORTED_METHOD, arc::E_CRC_ERROR}));
+    EXPECT_EQ(reports[0].file, tmp.path() + "out/seven.txt");
+    EXPECT_EQ(Out("seven.txt"), "");
+    EXPECT_EQ(Out("next.txt"), "next");
+}
+
+TEST_F(UnZipTest, DecodingErrorsShowOneMessageBoxPerArchive) {
+    Member bad = Make("bad1.txt", std::string(100, 'x'), 1);
+    bad.packed = ShrinkCodes({'a', 256, 3, 'b'});
+    Member bad2 = bad;
+    bad2.name = "bad2.txt";
+    Member cycle = Make("cycle.txt", std::string(100, 'x'), 1);
+    cycle.packed = ShrinkCodes({'a', 258, 'b', 258});
+    ExtractBytes(ziptest::Build({bad, bad2, cycle, Make("good.txt", "fine")}));
+    EXPECT_EQ(CountOf(arc::E_BAD_BLOCK), 2);
+    EXPECT_EQ(CountOf(arc::E_STACK_OVERFLOW), 1);
+    EXPECT_EQ(CountOf(arc::E_CRC_ERROR), 3);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Bad block"}));
+    // What came before the damage is kept.
+    EXPECT_EQ(Out("bad1.txt"), "a");
+    EXPECT_EQ(Out("cycle.txt"), "aaab");
+    EXPECT_EQ(Out("good.txt"), "fine");
+    // The next archive may show its own box.
+    ExtractBytes(ziptest::Build({bad}), "again.zip");
+    EXPECT_EQ(messages.size(), 2u);
+}
+
+TEST_F(UnZipTest, MembersNeverReadPastTheirData) {
+    struct Case {
+        const char* what;
+        Member member;
+        std::string written;
+        bool crcPasses;
+    };
+    Member longerStored = Make("a.txt", "hello");
+    longerStored.statedSize = 1000;
+    Member truncated = Make("a.txt", std::string(5000, 'q') + "tail", 8);
+    truncated.packed = ziptest::RawDeflate(truncated.content).substr(0, 10);
+    Member shorterStated = Make("a.txt", "hello world", 8);
+    shorterStated.statedSize = 5;
+    Member garbage = Make("a.txt", "hello", 8);
+    garbage.packed = std::string(64, '\xFF');
+    const Case cases[] = {
+        {"stored, stated size beyond its data", longerStored, "hello", true},
+        {"deflate data that ends early is not padded", truncated, "", false},
+        {"deflate data longer than the stated size", shorterStated, "hello", false},
+        {"deflate data that is no deflate data", garbage, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        ExtractBytes(ziptest::Build({c.member, Make("b.txt", "neighbour")}));
+        if (c.what == std::string("deflate data that ends early is not padded")) {
+            const std::string out = Out("a.txt");
+            EXPECT_LT(out.size(), 5004u);
+            EXPECT_EQ(out, std::string(out.size(), 'q'));
+        } else {
+            EXPECT_EQ(Out("a.txt"), c.written);
+        }
+        EXPECT_EQ(CountOf(arc::E_CRC_ERROR), c.crcPasses ? 0 : 1);
+        EXPECT_EQ(Out("b.txt"), "neighbour");
+    }
+}
+
+TEST_F(UnZipTest, LocalHeadersWhereTheDirectoryDoesNotPoint) {
+    // Junk in front of the first local header that no offset counts: the
+    // first member's header is found again and the shift applies to all.
+    ziptest::Layout shifted;
+    shifted.junkBeforeFirst = 100;
+    EXPECT_EQ(ExtractBytes(ziptest::Build({Make("a.txt", "alpha"), Make("b.txt", "bravo")}, shifted)), 2);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(Out("b.txt"), "bravo");
+
+    // A later member whose header is not where its offset says is left out.
+    Member moved = Make("b.txt", "bravo");
+    moved.offsetDelta = 3;
+    EXPECT_EQ(ExtractBytes(ziptest::Build({Make("a.txt", "alpha"), moved, Make("c.txt", "charlie")}), "moved.zip"), 2);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].code, arc::E_BAD_LOCAL_OFFSET);
+    EXPECT_EQ(reports[0].file, "b.txt");
+    EXPECT_EQ(Out("c.txt"), "charlie");
+}
+
+TEST_F(UnZipTest, AnEndRecordOnAnEarlierDiskThanTheDirectoryListsNothing) {
+    ziptest::Layout layout;
+    layout.directoryDisk = 1;
+    EXPECT_EQ(ExtractBytes(ziptest::Build({Make("a.txt", "alpha")}, layout)), 0);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FALSE(OutExists("a.txt"));
+}
+
+TEST_F(UnZipTest, LongNamesAreCutTo255BytesAndTheDataStillFound) {
+    const std::string name = "d/" + std::string(298, 'n');
+    EXPECT_EQ(ExtractBytes(ziptest::Build({Make(name, "long"), Make("after.txt", "after")})), 2);
+    EXPECT_EQ(Out("d/" + std::string(253, 'n')), "long");
+    EXPECT_EQ(Out("after.txt"), "after");
+}
+
+TEST_F(UnZipTest, SizesAndCrcFromTheCentralDirectory) {
+    struct Case {
+        const char* what;
+        Member member;
+        int crcFailures;
+    };
+    std::string hundred;
+    for (int i = 0; i < 100; ++i) hundred.push_back(static_cast<char>('a' + i % 26));
+    // 2^32 + 50 bytes stated: cut to 32 bits, only 50 would be decoded.
+    const uint64_t huge = (uint64_t{1} << 32) + 50;
+    Member central64 = Make("a.txt", hundred, 8);
+    central64.statedSize = huge;
+    central64.zip64Central = true;
+    Member local64 = central64;
+    local64.zip64Local = true;
+    Member cut = Make("a.txt", hundred, 8);
+    cut.statedSize = 50;
+    Member descriptor = Make("a.txt", hundred, 8);
+    descriptor.descriptor = true;
+    Member wrongCentral = descriptor;
+    wrongCentral.crc = 0x12345678u;
+    const Case cases[] = {
+        {"ZIP64 sizes in the central header only", central64, 0},
+        {"ZIP64 sizes in both headers", local64, 0},
+        {"a plain 32-bit size that is too small", cut, 1},
+        {"CRC after the data: the central one is used", descriptor, 0},
+        {"CRC after the data, central one wrong", wrongCentral, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        ExtractBytes(ziptest::Build({c.member}));
+        EXPECT_EQ(CountOf(arc::E_CRC_ERROR), c.crcFailures);
+        if (c.crcFailures == 0) EXPECT_EQ(Out("a.txt"), hundred);
+    }
+}
+
+TEST_F(UnZipTest, FolderEntriesAndFoldersOfMembers) {
+    Member folder = Make("empty/", "");
+    folder.externalAttributes = 0x10;
+    // A folder entry from Unix: no DOS bits, only the trailing slash.
+    Member unixFolder = Make("unixdir/", "");
+    unixFolder.externalAttributes = 0x41ED0000u;
+    EXPECT_EQ(ExtractBytes(ziptest::Build({folder, unixFolder, Make("x/y/z.txt", "deep")})), 1);
+    EXPECT_TRUE(reports.empty());
+    struct stat st {};
+    EXPECT_EQ(::stat((tmp.path() + "out/empty").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(::stat((tmp.path() + "out/unixdir").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(Out("x/y/z.txt"), "deep");
+}
+
+TEST_F(UnZipTest, NamesNeverLeaveTheExtractionFolder) {
+    EXPECT_EQ(ExtractBytes(ziptest::Build({Make("../evil.txt", "1"), Make("/abs.txt", "2"), Make("a/../../up.txt", "3")})), 3);
+    EXPECT_EQ(Out("evil.txt"), "1");
+    EXPECT_EQ(Out("abs.txt"), "2");
+    EXPECT_EQ(Out("a/up.txt"), "3");
+    struct stat st {};
+    EXPECT_NE(::stat((tmp.path() + "evil.txt").c_str(), &st), 0);
+}
+
+TEST_F(UnZipTest, EncipheredHeadersExtractWithTheHeaderKey) {
+    ziptest::Options o;
+    o.headerKey = arc::TZipKeys{11, 22, 33};
+    const std::string bytes = ziptest::Build(std::vector<ziptest::Entry>{{"a.txt", "alpha"}, {"b.txt", "bravo"}}, o);
+    arc::SetHeaderKey(arc::TZipKeys{11, 22, 33});
+    const int n = ExtractBytes(bytes);
+    arc::SetHeaderKey(std::nullopt);
+    EXPECT_EQ(n, 2);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(Out("b.txt"), "bravo");
+}
+
+TEST_F(UnZipTest, Zip64EndRecordsAndTheLongEndRecord) {
+    for (bool zip64 : {true, false}) {
+        ziptest::Options o;
+        o.zip64 = zip64;
+        o.longEndRecord = !zip64;
+        o.prefix = "stub";
+        reports.clear();
+        EXPECT_EQ(ExtractBytes(ziptest::Build(std::vector<ziptest::Entry>{{"a.txt", "alpha"}}, o)), 1);
+        EXPECT_TRUE(reports.empty());
+        EXPECT_EQ(Out("a.txt"), "alpha");
+    }
+}
+
+}  // namespace
