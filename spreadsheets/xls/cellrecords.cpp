@@ -134,8 +134,6 @@ void TMSExcel::HandleLabelSST() {
 const Variant& TMSExcel::SharedStringValue(uint32_t index) {
     static const Variant kEmptyText = Variant::Wide(u"");
     if (index >= static_cast<uint32_t>(SharedStrings.Count())) return kEmptyText;
-    if (sharedValues_.size() != static_cast<size_t>(SharedStrings.Count()))
-        sharedValues_.resize(static_cast<size_t>(SharedStrings.Count()));
     Variant& value = sharedValues_[index];
     if (value.IsNull()) {
         const std::u16string text = SharedStrings.Get(static_cast<int>(index));

@@ -5,7 +5,9 @@
 //
 // Limits: a record longer than the version's limit (2080 bytes before
 // BIFF8, 8224 from it) is passed over unread, in both kinds of file; a
-// stream that ends inside a record ends the load with what was read.
+// stream that ends inside a record ends the load with what was read. At
+// most kMaxSheets sheets are read; the substreams of any further sheets
+// are passed over.
 // Encrypted workbooks are refused ("Could not read the password protected
 // file"); nothing is decrypted.
 #pragma once
@@ -14,7 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 #include "excelbase/customexcel.h"
 #include "xls/recordview.h"
@@ -36,6 +38,9 @@ using TLVIOnPasswordEvent = std::function<void(TMSExcel& sender, std::string& pa
 class TMSExcel : public TCustomMSExcel {
 public:
     static constexpr size_t kRecordBufferSize = 32768;
+    // Far above any real workbook; a damaged stream of nothing but BOF and
+    // EOF records would otherwise make a sheet of every 12 bytes.
+    static constexpr int kMaxSheets = 65536;
 
     TMSExcel() = default;
 
@@ -124,7 +129,7 @@ private:
 
     // The shared strings as cell values, made when first used, so that a
     // string placed in many cells is stored once.
-    std::vector<Variant> sharedValues_;
+    std::unordered_map<uint32_t, Variant> sharedValues_;
 };
 
 }  // namespace sheets

@@ -111,7 +111,8 @@ void TMSExcel::LoadStorage(const storage::CompoundFile& file) {
                 BuildNumber = bof.U16(4);
                 BuildYear = bof.U16(6);
             }
-        } else if (kind == xls::rec::kWorksheet || kind == xls::rec::kChart || kind == xls::rec::kMacroSheet) {
+        } else if ((kind == xls::rec::kWorksheet || kind == xls::rec::kChart || kind == xls::rec::kMacroSheet) &&
+                   SheetIndex + 1 < kMaxSheets) {
             ++SheetIndex;
             skipping = false;
             inSheet = true;

@@ -344,3 +344,15 @@ TEST(XlsLoader, LoadingAgainKeepsOnlyTheNewWorkbook) {
     EXPECT_EQ(excel.Sheets.GetSheet(0)->Cells.GetCellValue(0, 0), Variant());
     EXPECT_EQ(excel.SheetNames.Count(), 0);
 }
+
+TEST(XlsLoader, SheetCountIsBounded) {
+    const int limit = sheets::TMSExcel::kMaxSheets;
+    std::string names, body;
+    const std::string sheet = Bof8(0x0010) + Eof();
+    for (int i = 0; i <= limit; ++i) names += Rec(0x0085, U32(0) + U8(0) + U8(0) + U8(1) + U8(0) + "s");
+    for (int i = 0; i <= limit + 5; ++i) body += sheet;
+    // One name more than the limit, so only the limit stops the sheets.
+    const Loaded book = LoadBytes(CompoundFile(Bof8(0x0005) + names + Eof() + body));
+    ASSERT_EQ(book.error, "");
+    EXPECT_EQ(book.SheetCount(), limit);
+}
