@@ -40,7 +40,8 @@ void TUnZip::ExtractEntries(std::unique_ptr<TStream32>& archiveStream, bool cent
         if (GetCancel()) break;
         TZipEntry entry;
         std::memcpy(&entry, list_.Items(i), sizeof entry);
-        if (!SwitchToDisk(archiveStream, entry.disk, i) || !archiveStream) break;
+        // The local-header walk reads the one file it opened.
+        if ((centralMode && !SwitchToDisk(archiveStream, entry.disk, i)) || !archiveStream) break;
         if (!ReadLocalHeader(*archiveStream, entry.position, local_)) {
             // The header was there while listing; whatever happened since,
             // this member cannot be read.
