@@ -25,6 +25,14 @@ void TFolderTree::UseFreshModel() {
     // The view's root is the model's invisible parent, so "/" is a visible node.
     setModel(model_);
     for (int c = 1; c < model_->columnCount(); ++c) hideColumn(c);
+    // Folders are read in the background; the rows above the selection
+    // arrive later and push it out of view, so it is brought back.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        const QString selected = SelectedPath();
+        if (keepSelectionInView_ && !selected.isEmpty() && selected.startsWith(QDir::cleanPath(loaded))) {
+            scrollTo(currentIndex(), selected == QStringLiteral("/") ? PositionAtTop : PositionAtCenter);
+        }
+    });
     delete old;
 }
 
@@ -51,6 +59,7 @@ bool TFolderTree::SelectPath(const QString& path) {
     for (QModelIndex p = idx.parent(); p.isValid(); p = p.parent()) expand(p);
     setCurrentIndex(idx);
     scrollTo(idx, QAbstractItemView::PositionAtCenter);
+    keepSelectionInView_ = true;
     return true;
 }
 
@@ -63,7 +72,18 @@ void TFolderTree::Refresh() {
 
 void TFolderTree::ScrollToFirst() { scrollToTop(); }
 
+void TFolderTree::keyPressEvent(QKeyEvent* event) {
+    keepSelectionInView_ = false;
+    QTreeView::keyPressEvent(event);
+}
+
+void TFolderTree::wheelEvent(QWheelEvent* event) {
+    keepSelectionInView_ = false;
+    QTreeView::wheelEvent(event);
+}
+
 void TFolderTree::mousePressEvent(QMouseEvent* event) {
+    keepSelectionInView_ = false;
     QTreeView::mousePressEvent(event);
     if (event->button() == Qt::RightButton) emit rightClicked(event->globalPosition().toPoint());
 }

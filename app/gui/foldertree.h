@@ -30,11 +30,15 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void UseFreshModel();
 
     QFileSystemModel* model_;
+    // Until the user moves around, late rows keep the selection in view.
+    bool keepSelectionInView_ = false;
 };
 
 }  // namespace lorvane

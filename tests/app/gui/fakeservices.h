@@ -108,9 +108,9 @@ struct Window {
     std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
     std::unique_ptr<TfrmMain> w;
 
-    void Make(QStringList args = {}) {
+    void Make(QStringList args = {}, std::string programFolder = testsupport::BinDir()) {
         w = std::make_unique<TfrmMain>(lorvane::TServices{prompts, desktop}, std::move(args), nullptr,
-                                       testsupport::BinDir());
+                                       std::move(programFolder));
     }
     void Show() {
         w->show();

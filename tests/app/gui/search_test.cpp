@@ -15,6 +15,7 @@
 #include "foldertree.h"
 #include "matchlistmodel.h"
 #include "richtextdelegate.h"
+#include "settings/settingsstore.h"
 
 namespace {
 
@@ -218,6 +219,64 @@ TEST_F(SearchTest, ClosingDuringTheSearchStopsItFirst) {
     Search(QStringLiteral("cat"));
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(w->pnlStatus->text().endsWith(QStringLiteral(" - search canceled")));
+}
+
+TEST_F(SearchTest, PrintFeedHasNoClosingRowAndCountsInTheFileName) {
+    Search(QStringLiteral("cat"));
+    w->lstFiles2 = w->FileRows().Rows();
+    w->lstFiles2Selected = 0;
+    const int screenRows = w->MatchRows().rowCount();
+    w->ShowMatches(true);
+    EXPECT_EQ(w->MatchRows().rowCount(), screenRows);  // the screen list stays as it was
+    ASSERT_EQ(w->lstLines2.size(), 2u);
+    ASSERT_EQ(w->tblMatches.size(), 2u);
+    const std::string file = dir.path() + "a.txt - 3 matches";
+    EXPECT_EQ(w->tblMatches[0].FileName, file);
+    EXPECT_EQ(w->tblMatches[0].LineNumber, "1");
+    EXPECT_EQ(w->tblMatches[1].MatchText, "cat and cat");
+    EXPECT_EQ(w->tblMatches[1].Spans.size(), 2u);
+    // The next file's records follow.
+    w->lstFiles2Selected = 1;
+    w->ShowMatches(true);
+    ASSERT_EQ(w->tblMatches.size(), 3u);
+    EXPECT_EQ(w->tblMatches[2].FileName, dir.path() + "c.bin - 1 matches");
+    EXPECT_TRUE(w->tblMatches[2].Spans.at(0).yellow);
+}
+
+TEST_F(SearchTest, SpreadsheetRowsNameTheirCellsAndOpenTheGridViewer) {
+    testsupport::WriteFile(dir / "book.xlsx", testsupport::ReadFile(testsupport::TestData("spreadsheets/sample.xlsx")));
+    std::vector<lorvane::TViewerRequest> viewed;
+    lorvane::TWindowHooks hooks;
+    hooks.showViewer = [&viewed](const lorvane::TViewerRequest& r) { viewed.push_back(r); };
+    w->InstallHooks(hooks);
+    Search(QStringLiteral("second sheet"));
+    ASSERT_EQ(Column(lorvane::colFileName), QStringList{QStringLiteral("book.xlsx")});
+    EXPECT_EQ(Column(lorvane::colType), QStringList{QStringLiteral("B")});
+    EXPECT_EQ(MatchCaptions(), QStringList{QStringLiteral("S2-C5")});
+    EXPECT_EQ(Marks(0), (lorvane::TMarks{{0, 12, false}}));
+    w->lstLines1->setCurrentIndex(w->MatchRows().index(0, 1));
+    w->lstLines1DblClick();
+    ASSERT_EQ(viewed.size(), 1u);
+    EXPECT_TRUE(viewed[0].spreadsheet);
+    EXPECT_EQ(viewed[0].cellRef, "S2-C5");
+    EXPECT_EQ(viewed[0].caption, "Spreadsheet File Viewer - " + dir.path() + "book.xlsx");
+}
+
+TEST_F(SearchTest, ReopenedWindowKeepsTheConfirmedSettings) {
+    w->Settings.MaxMatches = 42;
+    w->Settings.MatchFontSize = 10;
+    lorvane::TSettings confirmed = w->Settings;
+    {
+        platform::SettingsStore store(env.SettingsFile());
+        lorvane::WriteSettings(store, confirmed);
+    }
+    guitest::Window again;
+    again.Make();
+    again.Show();
+    EXPECT_EQ(again.w->Settings.MaxMatches, 42);
+    EXPECT_EQ(again.w->lstLines1->font().pointSize(), 10);
+    // The notice was answered with its box checked in the first window.
+    EXPECT_EQ(again.prompts->notices, 0);
 }
 
 }  // namespace

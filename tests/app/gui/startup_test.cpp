@@ -123,7 +123,9 @@ TEST(StartupFolderTest, StartupDirWithoutArgument) {
             "File/Preferences");
         const bool warned = win.prompts->Texts().contains(warning);
         EXPECT_EQ(warned, c.warned);
-        if (warned) EXPECT_EQ(win.prompts->messages.back().caption, QStringLiteral("Warning"));
+        if (warned) {
+            EXPECT_EQ(win.prompts->messages.back().caption, QStringLiteral("Warning"));
+        }
     }
 }
 

@@ -176,6 +176,31 @@ TEST_F(WindowTest, InstalledWindowsEnableTheirCommands) {
     EXPECT_EQ(saved, 1);
 }
 
+TEST(HelpTest, ContentsOpensTheHelpFileBesideTheProgramWhenPresent) {
+    guitest::Environment env;
+    testsupport::TempDir program;
+    guitest::Window win;
+    win.Make({}, program.path());
+    win.w->Contents1->trigger();
+    EXPECT_TRUE(win.desktop->opened.isEmpty());
+    EXPECT_TRUE(win.prompts->messages.empty());
+    const std::string help = program.Write("DUNMARSH.CHM", "x");
+    win.w->Contents1->trigger();
+    EXPECT_EQ(win.desktop->opened, QStringList{QString::fromStdString(help)});
+}
+
+TEST_F(WindowTest, RefreshKeepsTheSelectedFolder) {
+    testsupport::TempDir dir;
+    const QString path = QString::fromStdString(dir.MakeDir("keep")) + QLatin1Char('/');
+    ASSERT_TRUE(win.w->Dir1->SelectPath(path));
+    dir.MakeDir("keep/new");
+    win.w->Refresh1->trigger();
+    EXPECT_EQ(win.w->Dir1->SelectedPath(), path);
+    EXPECT_TRUE(win.w->Dir1->SelectPath(path + QStringLiteral("new")));
+    EXPECT_FALSE(win.w->Dir1->SelectPath(path + QStringLiteral("missing")));
+    EXPECT_EQ(win.w->Dir1->SelectedPath(), path + QStringLiteral("new/"));
+}
+
 TEST(CompactLayoutTest, ChosenForScreensOf800WideOr600High) {
     const std::pair<QSize, bool> cases[] = {
         {QSize(800, 600), true},   {QSize(800, 768), true},    {QSize(1024, 600), true},
