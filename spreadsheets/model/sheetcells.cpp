@@ -18,15 +18,18 @@ bool Before(int32_t rowA, int32_t colA, int32_t rowB, int32_t colB) {
 }  // namespace
 
 void TSpreadSheetCells::Append(const Slot& slot) {
-    if (count_ % kBlockSlots == 0 && count_ / kBlockSlots == blocks_.size()) {
-        blocks_.push_back(std::make_unique_for_overwrite<Slot[]>(kBlockSlots));
-        lastBlockSlots_ = kBlockSlots;
-    } else if (count_ - (blocks_.size() - 1) * kBlockSlots == lastBlockSlots_) {
-        // The last block was cut to size when a load ended; give it its room back.
-        auto full = std::make_unique_for_overwrite<Slot[]>(kBlockSlots);
-        std::copy_n(blocks_.back().get(), lastBlockSlots_, full.get());
-        blocks_.back() = std::move(full);
-        lastBlockSlots_ = kBlockSlots;
+    const size_t inLast = blocks_.empty() ? 0 : count_ - (blocks_.size() - 1) * kBlockSlots;
+    if (blocks_.empty() || inLast == kBlockSlots) {
+        // The first block starts small, so a sheet of a few cells stays
+        // small; later ones are taken whole.
+        lastBlockSlots_ = blocks_.empty() ? kFirstBlockSlots : kBlockSlots;
+        blocks_.push_back(std::make_unique_for_overwrite<Slot[]>(lastBlockSlots_));
+    } else if (inLast == lastBlockSlots_) {
+        const size_t grown = std::min(kBlockSlots, lastBlockSlots_ * 2);
+        auto bigger = std::make_unique_for_overwrite<Slot[]>(grown);
+        std::copy_n(blocks_.back().get(), inLast, bigger.get());
+        blocks_.back() = std::move(bigger);
+        lastBlockSlots_ = grown;
     }
     SlotAt(count_++) = slot;
 }
@@ -46,9 +49,25 @@ bool TSpreadSheetCells::StoreText(std::u16string_view text, const Variant& value
     if (text.empty()) return true;  // needs no room at all
     // A text never spans two blocks; a long one gets a block of its own.
     const bool own = text.size() >= kOwnBlockText;
-    if (own || text_.empty() || text_.back().capacity - text_.back().size < text.size()) {
+    if (!own && !text_.empty() && !text_.back().own && text_.back().capacity - text_.back().size < text.size() &&
+        text_.back().capacity < kTextBlock && text_.back().size + text.size() <= kTextBlock) {
+        // A block that started small grows in place up to the full size;
+        // the texts in it keep their block and offset.
+        TextBlock& last = text_.back();
+        size_t grown = std::max<size_t>(last.capacity, 1);
+        while (grown < last.size + text.size()) grown *= 2;
+        grown = std::min(grown, kTextBlock);
+        auto bigger = std::make_unique_for_overwrite<char16_t[]>(grown);
+        std::copy_n(last.data.get(), last.size, bigger.get());
+        last.data = std::move(bigger);
+        last.capacity = static_cast<uint32_t>(grown);
+    }
+    if (own || text_.empty() || text_.back().own || text_.back().capacity - text_.back().size < text.size()) {
         TextBlock block;
-        block.capacity = static_cast<uint32_t>(own ? text.size() : kTextBlock);
+        block.own = own;
+        block.capacity = static_cast<uint32_t>(own            ? text.size()
+                                               : text_.empty() ? std::max(kFirstTextBlock, text.size())
+                                                               : kTextBlock);
         block.data = std::make_unique_for_overwrite<char16_t[]>(block.capacity);
         text_.push_back(std::move(block));
     }
@@ -59,7 +78,6 @@ bool TSpreadSheetCells::StoreText(std::u16string_view text, const Variant& value
     slot.data.text.length = own ? 0 : static_cast<uint16_t>(text.size());
     std::memcpy(block.data.get() + block.size, text.data(), text.size() * sizeof(char16_t));
     block.size += static_cast<uint32_t>(text.size());
-    if (own) block.capacity = block.size;  // nothing else goes there
     if (value.Reused()) {
         reusedText_.emplace(value.TextIdentity(), slot);
         reusedHeld_.push_back(value);

@@ -91,12 +91,15 @@ private:
     // sheet is not copied over and over while it loads; only the last block
     // of each is cut to size once the load ends.
     static constexpr size_t kBlockSlots = 4096;
+    static constexpr size_t kFirstBlockSlots = 16;
     static constexpr size_t kTextBlock = 32768;  // UTF-16 units
+    static constexpr size_t kFirstTextBlock = 256;
     static constexpr size_t kOwnBlockText = 4096;  // texts this long get a block
     struct TextBlock {
         std::unique_ptr<char16_t[]> data;
         uint32_t size = 0;
         uint32_t capacity = 0;
+        bool own = false;  // holds one long text and nothing else
     };
 
     Slot& SlotAt(size_t i) const { return blocks_[i / kBlockSlots][i % kBlockSlots]; }

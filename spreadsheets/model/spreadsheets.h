@@ -23,6 +23,10 @@ public:
 // Sheets in the order they were added; the list owns them.
 class TSpreadSheets {
 public:
+    // The most sheets a reader reads from one workbook (LibreOffice's own
+    // limit); a damaged workbook may name millions.
+    static constexpr int kMaxSheets = 10000;
+
     // Never null: a negative index reads as 0, an index at or past the end
     // appends exactly one sheet and returns that one.
     TSpreadSheet* GetSheet(int index);

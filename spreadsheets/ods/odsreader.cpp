@@ -246,7 +246,7 @@ void TLVIOpenOfficeSpreadsheet::ReadOdsContent(std::string_view content) {
         const size_t tableDepth = xml.Depth();
         if (tableDepth != spreadsheetDepth + 1 || name != "table:table") continue;
         ++tableNo;
-        if (SheetIndex >= 0 && SheetIndex < tableNo) return;
+        if ((SheetIndex >= 0 && SheetIndex < tableNo) || tableNo >= TSpreadSheets::kMaxSheets) return;
         bool found = false;
         std::u16string caption = xml.AttributeValue("table:name", &found);
         if (!found) caption = platform::AnsiToWide("Sheet" + std::to_string(tableNo));

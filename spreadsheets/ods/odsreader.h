@@ -9,7 +9,8 @@
 // repeated cell with text is stored at every position it covers.
 //
 // Limits: 16,384 columns, 1,048,576 rows and MaxCellsPerSheet (10 million)
-// stored cells per sheet; expansion stops there. A text:s stands for at
+// stored cells per sheet; expansion stops there. Tables past
+// TSpreadSheets::kMaxSheets are not read. A text:s stands for at
 // most kMaxBlanks blanks.
 #pragma once
 

@@ -10,6 +10,7 @@
 #include "sheetxml/sheetxmltree.h"
 #include "text/cp1252.h"
 #include "xlsx/cellref.h"
+#include "xlsx/packageparts.h"
 #include "xml/xmlreader.h"
 #include "zip/ziparchive.h"
 
@@ -144,39 +145,45 @@ void TMSExcelX::LoadFromStream(std::istream& stream) {
 
     documents::TZipArchive zip;
     zip.LoadFromStream(stream);
-    ReadProperties(zip, "docProps/app.xml");
-    ReadProperties(zip, "docProps/core.xml");
-    const std::vector<SheetPart> parts = ReadWorkbook(zip);
-    if (SheetNames.Count() == 0) ReadSheetNamesFromTitles(zip);
+    const PackageParts parts(zip);
+    ReadProperties(parts, "docProps/app.xml");
+    ReadProperties(parts, "docProps/core.xml");
+    const std::vector<SheetPart> sheetParts = ReadWorkbook(parts);
+    if (SheetNames.Count() == 0) ReadSheetNamesFromTitles(parts);
     if (SheetNames.Count() == 0)
         for (const char16_t* name : {u"Sheet1", u"Sheet2", u"Sheet3"}) SheetNames.Add(name);
-    ReadSharedStrings(zip);
-    ReadStyles(zip);
+    ReadSharedStrings(parts);
+    ReadStyles(parts);
+    const std::map<std::string, std::string> relations = ReadRelationships(parts);
 
     for (int i = 0; i < SheetNames.Count(); ++i) {
         bool skip = false;
         OnSheet(*this, SheetNames.Get(i), i, skip);
         if (skip) continue;
-        const std::string relationId = static_cast<size_t>(i) < parts.size() ? parts[static_cast<size_t>(i)].relationId
-                                                                           : std::string();
-        ReadSheet(i, zip.GetDataByName(WorksheetPart(zip, relationId, i)));
+        // The sheet's part through its relationship, else by its position.
+        std::string partName = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
+        if (static_cast<size_t>(i) < sheetParts.size()) {
+            const auto it = relations.find(sheetParts[static_cast<size_t>(i)].relationId);
+            if (it != relations.end() && parts.Has(it->second)) partName = it->second;
+        }
+        ReadSheet(i, parts.Get(partName));
     }
     sharedValues_.clear();
 }
 
-void TMSExcelX::ReadProperties(documents::TZipArchive& zip, const char* partName) {
+void TMSExcelX::ReadProperties(const PackageParts& parts, const char* partName) {
     TLVXMLEngine engine;
-    engine.LoadFromBytes(zip.GetDataByName(partName));
+    engine.LoadFromBytes(parts.Get(partName));
     WalkItems(engine.RootItem(), [&](TLVXMLItem& item) {
         SummaryInformation.SetXmlProperty(item.TagName, platform::WideToAnsi(item.Value));
         return true;
     });
 }
 
-std::vector<TMSExcelX::SheetPart> TMSExcelX::ReadWorkbook(documents::TZipArchive& zip) {
+std::vector<TMSExcelX::SheetPart> TMSExcelX::ReadWorkbook(const PackageParts& package) {
     std::vector<SheetPart> parts;
     TLVXMLEngine engine;
-    engine.LoadFromBytes(zip.GetDataByName("xl/workbook.xml"));
+    engine.LoadFromBytes(package.Get("xl/workbook.xml"));
     TLVXMLItem* sheetsItem = nullptr;
     WalkItems(engine.RootItem(), [&](TLVXMLItem& item) {
         if (sheetsItem) return false;
@@ -188,6 +195,7 @@ std::vector<TMSExcelX::SheetPart> TMSExcelX::ReadWorkbook(documents::TZipArchive
     });
     if (!sheetsItem) return parts;
     for (TLVXMLItem* child : sheetsItem->Items) {
+        if (SheetNames.Count() >= TSpreadSheets::kMaxSheets) break;
         if (!child->IsElement() || LocalName(child->TagName) != "sheet") continue;
         const TLVXMLItem* name = child->Attribute("name");
         if (!name) continue;  // a sheet without a name is not listed
@@ -202,20 +210,20 @@ std::vector<TMSExcelX::SheetPart> TMSExcelX::ReadWorkbook(documents::TZipArchive
     return parts;
 }
 
-void TMSExcelX::ReadSheetNamesFromTitles(documents::TZipArchive& zip) {
+void TMSExcelX::ReadSheetNamesFromTitles(const PackageParts& parts) {
     TLVXMLEngine engine;
-    engine.LoadFromBytes(zip.GetDataByName("docProps/app.xml"));
+    engine.LoadFromBytes(parts.Get("docProps/app.xml"));
     TLVXMLItem* titles = engine.FindItem(nullptr, "TitlesOfParts");
     if (!titles) return;
     // The titles' vector; its first title names the one sheet this gives.
     for (TLVXMLItem* child : titles->Items) {
-        if (child->TagName != "vt:vector") continue;
+        if (child->TagName != "vt:vector" || SheetNames.Count() >= TSpreadSheets::kMaxSheets) continue;
         if (TLVXMLItem* title = engine.FindItem(child, "vt:lpstr")) SheetNames.Add(title->Value);
     }
 }
 
-void TMSExcelX::ReadSharedStrings(documents::TZipArchive& zip) {
-    const std::string data = zip.GetDataByName("xl/sharedStrings.xml");
+void TMSExcelX::ReadSharedStrings(const PackageParts& parts) {
+    const std::string data = parts.Get("xl/sharedStrings.xml");
     XmlReader reader(data);
     size_t tableDepth = 0;
     for (;;) {
@@ -235,9 +243,9 @@ void TMSExcelX::ReadSharedStrings(documents::TZipArchive& zip) {
     }
 }
 
-void TMSExcelX::ReadStyles(documents::TZipArchive& zip) {
+void TMSExcelX::ReadStyles(const PackageParts& parts) {
     TLVXMLEngine engine;
-    engine.LoadFromBytes(zip.GetDataByName("xl/styles.xml"));
+    engine.LoadFromBytes(parts.Get("xl/styles.xml"));
     const auto upper = [](std::string_view s) {
         std::string out(LocalName(s));
         for (char& c : out)
@@ -281,24 +289,21 @@ void TMSExcelX::ReadStyles(documents::TZipArchive& zip) {
     }
 }
 
-std::string TMSExcelX::WorksheetPart(documents::TZipArchive& zip, const std::string& relationId, int index) {
-    const std::string byPosition = "xl/worksheets/sheet" + std::to_string(index + 1) + ".xml";
-    if (relationId.empty()) return byPosition;
+std::map<std::string, std::string> TMSExcelX::ReadRelationships(const PackageParts& parts) {
+    std::map<std::string, std::string> relations;
     TLVXMLEngine engine;
-    engine.LoadFromBytes(zip.GetDataByName("xl/_rels/workbook.xml.rels"));
-    std::string found;
+    engine.LoadFromBytes(parts.Get("xl/_rels/workbook.xml.rels"));
     WalkItems(engine.RootItem(), [&](TLVXMLItem& item) {
-        if (!found.empty()) return false;
         if (item.IsElement() && LocalName(item.TagName) == "Relationship") {
             const TLVXMLItem* id = item.Attribute("Id");
             const TLVXMLItem* target = item.Attribute("Target");
-            if (id && target && platform::WideToUtf8(id->Value) == relationId)
-                found = ResolvePartName(platform::WideToUtf8(target->Value));
+            if (id && target)
+                relations.emplace(platform::WideToUtf8(id->Value), ResolvePartName(platform::WideToUtf8(target->Value)));
             return false;
         }
         return true;
     });
-    return found.empty() || zip.IndexOf(found) < 0 ? byPosition : found;
+    return relations;
 }
 
 void TMSExcelX::ReadSheet(int sheetNo, const std::string& data) {

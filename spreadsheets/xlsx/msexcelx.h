@@ -9,24 +9,22 @@
 // ("xl/worksheets/sheet<n>.xml"). Formulas, comments, merged cells and the
 // rest of the package are not read.
 //
-// Limits: columns past SR (512) and rows past 1,048,576 are dropped; the
-// ZIP member reader bounds every part's size and the XML tree its items.
+// Limits: columns past SR (512) and rows past 1,048,576 are dropped, and
+// sheets past TSpreadSheets::kMaxSheets; the ZIP member reader bounds every
+// part's size and the XML tree its items.
 #pragma once
 
 #include <istream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "excelbase/customexcel.h"
 #include "model/variant.h"
 
-namespace documents {
-class TZipArchive;
-}
-
 namespace sheets {
 
-class TLVXMLEngine;
+class PackageParts;
 
 class TMSExcelX : public TCustomMSExcel {
 public:
@@ -44,12 +42,13 @@ private:
         std::string relationId;
     };
 
-    void ReadProperties(documents::TZipArchive& zip, const char* partName);
-    std::vector<SheetPart> ReadWorkbook(documents::TZipArchive& zip);
-    void ReadSheetNamesFromTitles(documents::TZipArchive& zip);
-    void ReadSharedStrings(documents::TZipArchive& zip);
-    void ReadStyles(documents::TZipArchive& zip);
-    std::string WorksheetPart(documents::TZipArchive& zip, const std::string& relationId, int index);
+    void ReadProperties(const PackageParts& parts, const char* partName);
+    std::vector<SheetPart> ReadWorkbook(const PackageParts& parts);
+    void ReadSheetNamesFromTitles(const PackageParts& parts);
+    void ReadSharedStrings(const PackageParts& parts);
+    void ReadStyles(const PackageParts& parts);
+    // Relationship id to part name, for the workbook's relationships.
+    static std::map<std::string, std::string> ReadRelationships(const PackageParts& parts);
     void ReadSheet(int sheetNo, const std::string& data);
     void EmitCell(int sheetNo, int row, int column, const std::u16string& type, int formatIndex,
                   std::u16string& value);

@@ -202,6 +202,14 @@ TEST(Ods, TablesStylesAndTypes) {
     EXPECT_EQ(reader.SheetIndex, -1);
 }
 
+TEST(Ods, TableCountIsBounded) {
+    std::string tables;
+    for (int i = 0; i < TSpreadSheets::kMaxSheets + 50; ++i) tables += "<table:table/>";
+    TLVIOpenOfficeSpreadsheet reader;
+    LoadBytes(reader, Ods(tables));
+    EXPECT_EQ(reader.Sheets.Count(), TSpreadSheets::kMaxSheets);
+}
+
 TEST(Ods, NotAWorkbookGivesNoSheets) {
     TLVIOpenOfficeSpreadsheet reader;
     LoadBytes(reader, "not a zip at all");
@@ -242,6 +250,8 @@ TEST(Ods, SharedFixtures) {
             ASSERT_NE(it, cells.end()) << c.file << " " << where;
             EXPECT_EQ(it->second, text) << c.file << " " << where;
         }
-        if (c.count) EXPECT_EQ(cells.size(), c.count) << c.file;
+        if (c.count) {
+            EXPECT_EQ(cells.size(), c.count) << c.file;
+        }
     }
 }

@@ -242,6 +242,20 @@ TEST(Xlsx, PrefixedNamesAndMissingParts) {
     EXPECT_TRUE(Dump(reader).empty());
 }
 
+TEST(Xlsx, SheetCountIsBounded) {
+    std::string sheets;
+    for (int i = 0; i < TSpreadSheets::kMaxSheets + 50; ++i)
+        sheets += "<sheet name=\"s" + std::to_string(i) + "\" r:id=\"rId1\"/>";
+    ZipBuilder zip;
+    zip.Add("xl/workbook.xml", "<workbook><sheets>" + sheets + "</sheets></workbook>");
+    zip.Add("xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/one.xml\"/></Relationships>");
+    zip.Add("xl/worksheets/one.xml", "<worksheet><sheetData><row><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>");
+    TMSExcelX reader;
+    LoadBytes(reader, zip.Build());
+    ASSERT_EQ(reader.Sheets.Count(), TSpreadSheets::kMaxSheets);
+    EXPECT_EQ(reader.Sheets.GetSheet(TSpreadSheets::kMaxSheets - 1)->Cells.GetCellValue(0, 0), Variant::Wide(u"1"));
+}
+
 TEST(Xlsx, CorruptMemberFailsTheLoad) {
     std::string book = MinimalXlsx({"<row><c r=\"A1\"><v>1</v></c></row>"});
     // Damage the deflated data of the first member.

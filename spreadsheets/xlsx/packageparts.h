@@ -1,0 +1,29 @@
+// The parts of an .xlsx package by name (ASCII letters caseless, the first
+// of equal names winning), indexed once so that a workbook of many sheets
+// does not search the member list for every one.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace documents {
+class TZipArchive;
+}
+
+namespace sheets {
+
+class PackageParts {
+public:
+    explicit PackageParts(documents::TZipArchive& zip);
+    bool Has(std::string_view name) const;
+    // The part's bytes; empty when there is no such part. Errors of the
+    // member reader (bad data, CRC) go through.
+    std::string Get(std::string_view name) const;
+
+private:
+    documents::TZipArchive& zip_;
+    std::unordered_map<std::string, int> index_;
+};
+
+}  // namespace sheets
