@@ -1,5 +1,6 @@
 #include "standardservices.h"
 
+#include "archivecomponents.h"
 #include "searchtext/documenttext.h"
 #include "sheetsearch.h"
 
@@ -11,6 +12,7 @@ SearchServices StandardServices() {
     // here, each by one assignment.
     services.readDocument = documents::ReadDocumentText;
     services.searchSpreadsheet = sheetsearch::SearchSpreadsheet;
+    services.extractArchive = archivephase::MakeArchiveExtractor();
     return services;
 }
 

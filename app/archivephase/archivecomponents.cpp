@@ -1,0 +1,130 @@
+#include "archivecomponents.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "archiveprompts.h"
+#include "cablibrary.h"
+#include "core/errorcodes.h"
+#include "rarlibrary.h"
+#include "uncab/uncab.h"
+#include "unrar/unrar.h"
+#include "zip/unzip.h"
+
+namespace archivephase {
+
+struct ArchiveComponents::State : arc::TArchiveNotifier {
+    arc::TUnZip unZip1;
+    arc::TUnRar unRar1;
+    arc::TUnCab unCab1;
+
+    // The search that runs the archive at hand.
+    search::SearchHost* host = nullptr;
+    // One message box per archive at most: a damaged or wrongly keyed
+    // archive would otherwise show one for every member.
+    bool boxShown = false;
+    // The last prompt of this archive was cancelled: the component then
+    // reports a failed password, which is no news to the user.
+    bool promptCancelled = false;
+
+    void Box(search::MessageKind kind, const std::string& caption, const std::string& text) {
+        if (!host || boxShown) return;
+        boxShown = true;
+        host->ShowMessage(kind, caption, text);
+    }
+
+    // The ZIP component's own messages: a plain box under the program's title.
+    void ShowMessage(const std::string& text) override { Box(search::MessageKind::Information, "Lorvane", text); }
+
+    void AskPassword(const std::string& prompt, std::string& password, bool& tryAgain) {
+        const std::optional<std::string> answer = host ? host->AskPassword(kPasswordCaption, prompt, password) : std::nullopt;
+        if (answer) {
+            password = *answer;
+        } else {
+            tryAgain = false;
+            promptCancelled = true;
+        }
+    }
+
+    void ReportBadPassword() {
+        if (promptCancelled) return;
+        Box(search::MessageKind::Error, "Error", kInvalidPassword);
+    }
+
+    State() {
+        for (arc::TUnBase* c : {static_cast<arc::TUnBase*>(&unZip1), static_cast<arc::TUnBase*>(&unRar1),
+                                static_cast<arc::TUnBase*>(&unCab1)}) {
+            c->CpuType = arc::TCpuType::cptAuto;
+            c->FileSpec = {"*.*"};
+            c->Pump = [this] {
+                if (host) host->PumpMessages();
+            };
+        }
+        unZip1.CreateStoredDirs = true;
+        unZip1.PasswordAttempts = 1;
+        unZip1.Notifier = this;
+        unZip1.OnGetPassword = [this](arc::TZipCommon& sender, const std::string& fileName, std::string& password,
+                                      bool& tryAgain) {
+            AskPassword(ZipPasswordPrompt(fileName, sender.ArchiveFile()), password, tryAgain);
+        };
+        unZip1.OnError = [this](arc::TZipCommon&, const std::string&, const std::string&, const std::string&, int code) {
+            if (code == arc::E_INVALID_PASSWORD) ReportBadPassword();
+        };
+        unRar1.OnGetPassword = [this](arc::TZipCommon& sender, const std::string&, std::string& password, bool& tryAgain) {
+            AskPassword(RarPasswordPrompt(sender.ArchiveFile()), password, tryAgain);
+        };
+        // The RAR layer answers a wrong password with its damaged-data code.
+        unRar1.OnError = [this](arc::TZipCommon&, const std::string&, const std::string&, const std::string&, int code) {
+            if (code == arc::E_BAD_BLOCK) ReportBadPassword();
+        };
+        // The cabinet component has no error handler: it shows nothing.
+    }
+};
+
+ArchiveComponents::ArchiveComponents() : s_(std::make_unique<State>()) {}
+ArchiveComponents::~ArchiveComponents() = default;
+
+void ArchiveComponents::Extract(const search::ArchiveJob& job, search::SearchHost& host) {
+    arc::TUnBase* component = nullptr;
+    switch (job.kind) {
+    case search::ArchiveKind::Zip: component = &s_->unZip1; break;
+    case search::ArchiveKind::Rar: component = &s_->unRar1; break;
+    case search::ArchiveKind::Cab: component = &s_->unCab1; break;
+    }
+    if (!component) return;
+    s_->host = &host;
+    s_->boxShown = false;
+    s_->promptCancelled = false;
+    try {
+        component->SetArchiveFile(job.archivePath);
+        component->SetExtractDir(job.extractDir);
+        component->Extract();
+    } catch (...) {
+        // The components report through their events only.
+    }
+    s_->host = nullptr;
+}
+
+namespace {
+
+std::string ExecutableFolder() {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "./";
+    const std::string path(buf, static_cast<size_t>(n));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+}  // namespace
+
+std::function<void(const search::ArchiveJob&, search::SearchHost&)> MakeArchiveExtractor() {
+    // The program loads its layers at start-up; a caller that did not (a
+    // command-line tool) gets them from the program's folder here.
+    if (!arc::RarLibraryLoaded()) arc::LoadRarLibrary(ExecutableFolder());
+    if (!arc::CabLibraryLoaded()) arc::LoadCabLibrary(ExecutableFolder());
+    auto components = std::make_shared<ArchiveComponents>();
+    return [components](const search::ArchiveJob& job, search::SearchHost& host) { components->Extract(job, host); };
+}
+
+}  // namespace archivephase

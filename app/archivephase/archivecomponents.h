@@ -1,0 +1,42 @@
+// The window's three archive components (UnZip1, UnRar1, UnCab1) as the
+// archive phase of the search drives them: every queued archive is handed
+// to the component of its kind, extracted into its extraction folder, with
+// passwords asked and bad passwords shown through the search's host.
+//
+// The components live as long as this object: a password that worked stays
+// the first one tried for the next archives. Only one archive is extracted
+// at a time; the search never re-enters a running component.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "searchhost.h"
+#include "searchservices.h"
+
+namespace archivephase {
+
+class ArchiveComponents {
+public:
+    ArchiveComponents();
+    ~ArchiveComponents();
+    ArchiveComponents(const ArchiveComponents&) = delete;
+    ArchiveComponents& operator=(const ArchiveComponents&) = delete;
+
+    // Extracts every member of job.archivePath into job.extractDir. What the
+    // user sees: the password prompts, "Invalid password" (not after a
+    // cancelled prompt), the ZIP component's own message for damaged data;
+    // at most one message box per archive.
+    void Extract(const search::ArchiveJob& job, search::SearchHost& host);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+// The search services' archive step over one set of components, which the
+// returned function keeps alive. The RAR and cabinet layers are loaded from
+// the program's folder when nothing loaded them yet.
+std::function<void(const search::ArchiveJob&, search::SearchHost&)> MakeArchiveExtractor();
+
+}  // namespace archivephase
