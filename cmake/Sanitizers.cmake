@@ -7,3 +7,15 @@ if(LORVANE_SANITIZE)
     add_compile_options(${_san})
     add_link_options(${_san})
 endif()
+
+# The fuzz targets share the sanitizer build: every library carries the
+# fuzzer's coverage hooks, and only the fuzz programs link libFuzzer itself.
+if(LORVANE_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "LORVANE_FUZZ needs clang")
+    endif()
+    if(NOT LORVANE_SANITIZE)
+        message(FATAL_ERROR "LORVANE_FUZZ needs LORVANE_SANITIZE")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

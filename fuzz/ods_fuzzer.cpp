@@ -1,0 +1,31 @@
+// The .ods reader over content.xml (the whole input), or over a whole
+// container when the input is one.
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <sstream>
+#include <string>
+
+#include "ods/odsreader.h"
+#include "support/fuzzinput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::string container;
+    if (fuzzsupport::LooksLikeZip(input)) {
+        container.assign(input);
+    } else {
+        container = fuzzsupport::StoredZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                            {"content.xml", input}});
+    }
+    sheets::TLVIOpenOfficeSpreadsheet book;
+    // Far below the reader's limit, so a run of repeated cells is found as
+    // a matter of time, not of memory.
+    book.MaxCellsPerSheet = 200000;
+    std::istringstream stream(container);
+    try {
+        book.LoadFromStream(stream);
+    } catch (const std::exception&) {
+    }
+    return 0;
+}

@@ -1,0 +1,123 @@
+// Writes the generated part of the seed corpora: imploded streams of every
+// variant, stored RAR archives and volumes, cabinets and cabinet sets, and
+// ZIP archives with data in front, ZIP64 records and long end records.
+// Usage: fuzz_seedgen <corpus folder>. The real documents of the test data
+// are turned into seeds by make-seeds.sh.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cabwriter.h"
+#include "implodewriter.h"
+#include "rarwriter.h"
+#include "support/fuzzinput.h"
+#include "zipbuilder.h"
+
+namespace {
+
+std::filesystem::path g_root;
+
+void Put(const std::string& target, const std::string& name, const std::string& bytes) {
+    const auto folder = g_root / target;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+}
+
+// The codec fuzzers' header: the stated size (24 bits) and a parameter byte.
+std::string CodecSeed(uint32_t stated, uint8_t parameter, const std::string& data) {
+    std::string s;
+    s.push_back(static_cast<char>(stated & 0xFF));
+    s.push_back(static_cast<char>((stated >> 8) & 0xFF));
+    s.push_back(static_cast<char>((stated >> 16) & 0xFF));
+    s.push_back(static_cast<char>(parameter));
+    return s + data;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string s;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) s += fuzzsupport::kPartSeparator;
+        s += parts[i];
+    }
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    g_root = argv[1];
+    const std::string text =
+        "It was the best of times, it was the worst of times; it was the age of wisdom, it was the age of "
+        "foolishness. AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA 0123456789 0123456789 0123456789\n";
+
+    for (uint16_t flag : {0, 2, 4, 6}) {
+        Put("explode", "implode-flag" + std::to_string(flag),
+            CodecSeed(static_cast<uint32_t>(text.size()), static_cast<uint8_t>(flag), codectest::Implode(text, flag)));
+    }
+    Put("explode", "implode-zero-prefix",
+        CodecSeed(static_cast<uint32_t>(text.size()), 6, codectest::Implode(text, 6, 300)));
+
+    Put("rar", "stored", rartest::StoredArchive({rartest::Stored("a.txt", text), rartest::Stored("dir/b.txt", "b")}));
+    {
+        rartest::Member dir = rartest::Stored("folder", "");
+        dir.flags = 0x00E0;
+        rartest::Member unicode = rartest::Stored("name", "x");
+        unicode.flags = 0x0200;
+        unicode.name = std::string("n\xE4me") + '\0' + "\x01\x02\x03";
+        rartest::Member big = rartest::Stored("large.bin", "large");
+        big.largeSizes = true;
+        Put("rar", "kinds", rartest::StoredArchive({dir, unicode, big, rartest::Stored("../up.txt", "up")}));
+    }
+    {
+        const auto volumes = rartest::StoredVolumes({rartest::Stored("split.txt", text)}, 64, true);
+        Put("rar", "volume-first", volumes.front());
+        if (volumes.size() > 1) Put("rar", "volume-second", volumes[1]);
+    }
+
+    {
+        cabtest::Cabinet cab;
+        cab.folders = {{cabtest::MakeFile("a.txt", text), cabtest::MakeFile("b\\c.txt", "c")},
+                       {cabtest::MakeFile("d.txt", "dd")}};
+        Put("cab", "two-folders", cabtest::StoredCabinet(cab));
+        Put("archive_detect", "stored.cab", cabtest::StoredCabinet(cab));
+    }
+    {
+        cabtest::SpanningSet set;
+        set.names = {"a.cab", "b.cab", "c.cab"};
+        set.head = {cabtest::MakeFile("head.txt", "head")};
+        set.spanning = {cabtest::MakeFile("span.txt", text + text + text + text + text + text + text + text +
+                                                          text + text + text + text + text + text + text + text)};
+        set.tail = {cabtest::MakeFile("tail.txt", "tail")};
+        set.bytesPerCabinet = 1200;
+        Put("cab", "spanning-set", Joined(cabtest::StoredSet(set)));
+    }
+
+    const std::vector<ziptest::Entry> entries = {{"a.txt", text}, {"dir/", ""}, {"dir/b.txt", "b"}};
+    {
+        ziptest::Options o;
+        o.prefix = std::string("MZ") + std::string(200, '\x90');
+        Put("archive_detect", "zip-prefix", ziptest::Build(entries, o));
+        o.adjustOffsets = true;
+        Put("archive_detect", "zip-prefix-adjusted", ziptest::Build(entries, o));
+    }
+    {
+        ziptest::Options o;
+        o.zip64 = true;
+        o.comment = "comment";
+        Put("archive_detect", "zip64", ziptest::Build(entries, o));
+        Put("zip_member", "zip64", ziptest::Build(entries, o));
+    }
+    {
+        ziptest::Options o;
+        o.longEndRecord = true;
+        Put("archive_detect", "zip-long-end", ziptest::Build(entries, o));
+    }
+    return 0;
+}

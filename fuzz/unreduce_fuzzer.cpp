@@ -1,0 +1,12 @@
+// The unreduce decoder; the parameter picks the compression factor 1 to 4.
+#include <cstddef>
+#include <cstdint>
+
+#include "codecs/unreduce.h"
+#include "support/codecjob.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::CodecJob job(data, size);
+    (void)codec::Unreduce(job.job, 1 + job.Parameter() % 4);
+    return 0;
+}

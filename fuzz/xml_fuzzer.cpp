@@ -1,0 +1,81 @@
+// The XML tokenizer, the balanced element reader and the item tree over any
+// bytes. The first byte chooses the entity set, the rest is the document.
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "xml/xmlreader.h"
+#include "xml/xmltokenizer.h"
+#include "xml/xmltree.h"
+
+using namespace documents;
+
+namespace {
+
+void Tokenize(std::string_view text, XmlEntitySet entities) {
+    XmlTokenizer tokenizer(text, entities);
+    XmlToken token;
+    std::u16string out;
+    size_t last = 0;
+    while (tokenizer.Next(token)) {
+        // Every step must consume input, or the readers above would spin.
+        if (tokenizer.Position() <= last) __builtin_trap();
+        last = tokenizer.Position();
+        out.clear();
+        if (token.type != XmlTokenType::StartTag && token.type != XmlTokenType::EndTag)
+            tokenizer.AppendText(token, out);
+        for (const XmlAttribute& a : token.attributes) tokenizer.AppendValue(a, out);
+    }
+}
+
+void Read(std::string_view text, XmlEntitySet entities) {
+    XmlReader reader(text, entities);
+    size_t starts = 0;
+    size_t ends = 0;
+    std::u16string out;
+    for (XmlEvent e; (e = reader.Next()) != XmlEvent::EndOfDocument;) {
+        switch (e) {
+        case XmlEvent::StartElement:
+            ++starts;
+            (void)reader.AttributeValue("a");
+            break;
+        case XmlEvent::EndElement:
+            ++ends;
+            break;
+        default:
+            out.clear();
+            reader.AppendText(out);
+            break;
+        }
+    }
+    // The reader promises one end for every start.
+    if (starts != ends || reader.Depth() != 0) __builtin_trap();
+}
+
+void Tree(std::string_view text, bool html) {
+    TLVXMLEngine engine;
+    engine.HtmlEntities = html;
+    engine.MaxItems = 100000;
+    try {
+        engine.LoadFromBytes(text);
+    } catch (const EXmlError&) {
+        return;
+    }
+    (void)engine.FindItem(nullptr, "w:t");
+    (void)engine.RootItem.InnerText();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const bool html = (data[0] & 1) != 0;
+    const XmlEntitySet entities = html ? XmlEntitySet::Html : XmlEntitySet::Xml;
+    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    Tokenize(text, entities);
+    Read(text, entities);
+    Tree(text, html);
+    return 0;
+}
