@@ -13,13 +13,13 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTreeView>
-#include <exception>
 
 #include "dateedit.h"
 #include "filelistmodel.h"
 #include "filedate.h"
 #include "files/runfolder.h"
 #include "foldertree.h"
+#include "guardhandler.h"
 #include "guards.h"
 #include "hints.h"
 #include "locale/locale.h"
@@ -72,14 +72,7 @@ void TfrmMain::Error(const QString& text) {
 }
 
 void TfrmMain::Guard(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        services_.prompts->Message(this, MsgIcon::Error, QStringLiteral("Lorvane"), QString::fromUtf8(e.what()));
-    } catch (...) {
-        services_.prompts->Message(this, MsgIcon::Error, QStringLiteral("Lorvane"),
-                                   QStringLiteral("An unexpected error occurred."));
-    }
+    lorvane::GuardHandler(this, *services_.prompts, handler);
 }
 
 void TfrmMain::InstallHooks(lorvane::TWindowHooks hooks) {

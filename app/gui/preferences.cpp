@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "colorref.h"
+#include "guardhandler.h"
 #include "hints.h"
 #include "services.h"
 
@@ -68,24 +69,17 @@ TfrmPreferences::TfrmPreferences(QWidget* parent, TSettings& settings, TPrompts&
     root->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdOK, &QPushButton::clicked, this, &TfrmPreferences::cmdOKClick);
-    connect(cmdCancel, &QPushButton::clicked, this, &TfrmPreferences::cmdCancelClick);
-    connect(cmdMatchFont, &QPushButton::clicked, this, &TfrmPreferences::cmdMatchFontClick);
-    connect(cmdViewerFont, &QPushButton::clicked, this, &TfrmPreferences::cmdViewerFontClick);
-    connect(cmdTextColor, &QPushButton::clicked, this, &TfrmPreferences::cmdTextColorClick);
-    connect(cmdHighColor, &QPushButton::clicked, this, &TfrmPreferences::cmdHighColorClick);
-    connect(cmdEditorBrowse, &QPushButton::clicked, this, [this] {
-        if (auto f = prompts_.ChooseFile(this, QStringLiteral("Choose an Editor"), txtEditor->text())) {
-            txtEditor->setText(*f);
-            txtEditorExit();
-        }
-    });
-    connect(cmdStartupDirBrowse, &QPushButton::clicked, this, [this] {
-        if (auto d = prompts_.ChooseFolder(this, txtStartupDir->text())) {
-            txtStartupDir->setText(*d);
-            txtStartupDirExit();
-        }
-    });
+    auto guarded = [this](void (TfrmPreferences::*handler)()) {
+        return [this, handler] { GuardHandler(this, prompts_, [this, handler] { (this->*handler)(); }); };
+    };
+    connect(cmdOK, &QPushButton::clicked, this, guarded(&TfrmPreferences::cmdOKClick));
+    connect(cmdCancel, &QPushButton::clicked, this, guarded(&TfrmPreferences::cmdCancelClick));
+    connect(cmdMatchFont, &QPushButton::clicked, this, guarded(&TfrmPreferences::cmdMatchFontClick));
+    connect(cmdViewerFont, &QPushButton::clicked, this, guarded(&TfrmPreferences::cmdViewerFontClick));
+    connect(cmdTextColor, &QPushButton::clicked, this, guarded(&TfrmPreferences::cmdTextColorClick));
+    connect(cmdHighColor, &QPushButton::clicked, this, guarded(&TfrmPreferences::cmdHighColorClick));
+    connect(cmdEditorBrowse, &QPushButton::clicked, this, guarded(&TfrmPreferences::BrowseEditor));
+    connect(cmdStartupDirBrowse, &QPushButton::clicked, this, guarded(&TfrmPreferences::BrowseStartupDir));
     txtEditor->installEventFilter(this);
     txtStartupDir->installEventFilter(this);
 }
@@ -192,10 +186,24 @@ void TfrmPreferences::showEvent(QShowEvent* event) {
 
 bool TfrmPreferences::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-        if (watched == txtEditor) txtEditorExit();
-        if (watched == txtStartupDir) txtStartupDirExit();
+        if (watched == txtEditor) GuardHandler(this, prompts_, [this] { txtEditorExit(); });
+        if (watched == txtStartupDir) GuardHandler(this, prompts_, [this] { txtStartupDirExit(); });
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfrmPreferences::BrowseEditor() {
+    if (auto f = prompts_.ChooseFile(this, QStringLiteral("Choose an Editor"), txtEditor->text())) {
+        txtEditor->setText(*f);
+        txtEditorExit();
+    }
+}
+
+void TfrmPreferences::BrowseStartupDir() {
+    if (auto d = prompts_.ChooseFolder(this, txtStartupDir->text())) {
+        txtStartupDir->setText(*d);
+        txtStartupDirExit();
+    }
 }
 
 void TfrmPreferences::ShowFont(QLabel* label, const std::string& name, int32_t size) {

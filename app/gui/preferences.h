@@ -45,6 +45,8 @@ public:
     void cmdOKClick();
     void cmdCancelClick();
     void ShowColorSample();
+    void BrowseEditor();
+    void BrowseStartupDir();
 
     QTabWidget* tabs = nullptr;
     QSpinBox* txtMaxMatchLen = nullptr;

@@ -124,6 +124,24 @@ TEST(PreferencesTest, EditorCheckOnLeaving) {
     }
 }
 
+TEST(PreferencesTest, BrowseButtonsFillTheBoxes) {
+    Prefs p;
+    p.prompts.file = QStringLiteral("/no/such/editor");
+    p.prompts.folder = QStringLiteral("/srv/data");
+    p.dlg->cmdEditorBrowse->click();
+    p.dlg->cmdStartupDirBrowse->click();
+    EXPECT_EQ(p.dlg->txtEditor->text(), QStringLiteral("/no/such/editor"));
+    EXPECT_EQ(p.prompts.Texts(), QStringList{QStringLiteral("The specified editor was not found")});
+    EXPECT_EQ(p.settings.StartupDir, "/srv/data");
+    // Cancelled dialogs change nothing.
+    p.prompts.file.reset();
+    p.prompts.folder.reset();
+    p.dlg->cmdEditorBrowse->click();
+    p.dlg->cmdStartupDirBrowse->click();
+    EXPECT_EQ(p.dlg->txtEditor->text(), QStringLiteral("/no/such/editor"));
+    EXPECT_EQ(p.settings.StartupDir, "/srv/data");
+}
+
 TEST(PreferencesTest, ColourDialogStartsAtTheColourAndCancelKeepsIt) {
     Prefs p;
     p.settings.ViewerTextColor = 0x00123456;

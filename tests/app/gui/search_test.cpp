@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <cstdio>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +183,28 @@ TEST_F(SearchTest, ValidationStopsBeforeAnyChange) {
     win.prompts->messages.clear();
     Search(QStringLiteral(".*"));
     EXPECT_EQ(win.prompts->Texts(), QStringList{QStringLiteral("No matches found")});
+}
+
+TEST_F(SearchTest, NoSelectedFolderIsRefused) {
+    w->Dir1->setCurrentIndex(QModelIndex());
+    Search(QStringLiteral("cat"));
+    EXPECT_EQ(win.prompts->Texts(), QStringList{QStringLiteral("A directory must be selected - You cannot select ")});
+    EXPECT_EQ(w->cboSearch->count(), 0);
+}
+
+// A file gone since the search: its error is shown, and the window is usable.
+TEST_F(SearchTest, VanishedFileReportsItsErrorWhenSelected) {
+    Search(QStringLiteral("cat"));
+    ASSERT_EQ(w->FileRows().rowCount(), 2);
+    std::remove((dir / "a.txt").c_str());
+    w->lstFiles1Click();
+    ASSERT_EQ(win.prompts->messages.size(), 1u);
+    EXPECT_EQ(win.prompts->messages[0].caption, QStringLiteral("Lorvane"));
+    EXPECT_FALSE(win.prompts->messages[0].text.isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(w->updatesEnabled());
+    QTest::keyClick(w->lstFiles1, Qt::Key_Down);
+    EXPECT_EQ(MatchCaptions(), (QStringList{"", " "}));
 }
 
 TEST_F(SearchTest, UnreadableDateStopsTheSearch) {
