@@ -28,25 +28,29 @@ std::u16string_view Trimmed(std::u16string_view s) {
     return s;
 }
 
-// ASCII bytes of a short wide text; false when it holds anything else.
-bool AsciiOf(std::u16string_view s, std::string& out) {
-    out.clear();
-    for (const char16_t c : s) {
-        if (c > 0x7F) return false;
-        out += static_cast<char>(c);
+// The ASCII bytes of a short trimmed wide text in `buffer`; false when the
+// text is empty, too long for the buffer or holds anything else.
+template <size_t N>
+bool AsciiOf(std::u16string_view s, char (&buffer)[N], size_t& length) {
+    s = Trimmed(s);
+    if (s.empty() || s.size() >= N) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] > 0x7F) return false;
+        buffer[i] = static_cast<char>(s[i]);
     }
+    length = s.size();
     return true;
 }
 
 // A decimal integer, the whole (trimmed) text; false when it is not one or
 // does not fit.
 bool ParseInteger(std::u16string_view s, int64_t& out) {
-    std::string a;
-    if (!AsciiOf(Trimmed(s), a) || a.empty()) return false;
-    const char* first = a.data();
-    if (*first == '+') ++first;
-    const auto [end, ec] = std::from_chars(first, a.data() + a.size(), out);
-    return ec == std::errc() && end == a.data() + a.size();
+    char a[32];
+    size_t n = 0;
+    if (!AsciiOf(s, a, n)) return false;
+    const char* first = a[0] == '+' ? a + 1 : a;
+    const auto [end, ec] = std::from_chars(first, a + n, out);
+    return ec == std::errc() && end == a + n;
 }
 
 int IntegerOr(std::u16string_view s, int fallback) {
@@ -57,12 +61,12 @@ int IntegerOr(std::u16string_view s, int fallback) {
 
 // A number written in the C locale, the whole (trimmed) text.
 bool ParseNumber(std::u16string_view s, double& out) {
-    std::string a;
-    if (!AsciiOf(Trimmed(s), a) || a.empty()) return false;
-    const char* first = a.data();
-    if (*first == '+') ++first;
-    const auto [end, ec] = std::from_chars(first, a.data() + a.size(), out);
-    return ec == std::errc() && end == a.data() + a.size() && std::isfinite(out);
+    char a[128];
+    size_t n = 0;
+    if (!AsciiOf(s, a, n)) return false;
+    const char* first = a[0] == '+' ? a + 1 : a;
+    const auto [end, ec] = std::from_chars(first, a + n, out);
+    return ec == std::errc() && end == a + n && std::isfinite(out);
 }
 
 std::u16string AttributeOf(const XmlReader& reader, std::string_view name, bool* found = nullptr) {
