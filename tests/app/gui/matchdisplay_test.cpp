@@ -106,4 +106,17 @@ TEST(MatchListModelTest, CellsCarryTextMarksAndPlainText) {
     EXPECT_FALSE(model.index(2, 2).data().isValid());
 }
 
+TEST(MatchListModelTest, AVeryLongLineShowsItsStartOnly) {
+    lorvane::TMatchListModel model;
+    search::TMatchRow row;
+    row.LineNumber = "1";
+    row.LineText = "cat" + std::string(100000, 'x') + "cat";
+    row.Marks = {{0, 3}, {100003, 3}};
+    model.SetRows({{row, false}});
+    EXPECT_EQ(model.index(0, 1).data().toString().size(), 4000);
+    EXPECT_EQ(model.index(0, 2).data().toString().size(), 100006);
+    const auto marks = model.index(0, 1).data(lorvane::kMarksRole).value<lorvane::TMarks>();
+    EXPECT_EQ(marks, (lorvane::TMarks{{0, 3, false}}));
+}
+
 }  // namespace
