@@ -1,0 +1,238 @@
+// The archive phase with the real components: members of every kind of
+// archive are found and listed under their archive, passwords are asked
+// with the window's texts, and the user sees at most one box per archive.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archivecomponents.h"
+#include "archiveprompts.h"
+#include "cablibrary.h"
+#include "files/runfolder.h"
+#include "searchengine.h"
+#include "testsupport.h"
+
+namespace {
+
+using namespace search;
+
+struct Box {
+    MessageKind kind;
+    std::string caption;
+    std::string text;
+};
+
+struct Prompt {
+    std::string caption, text, initial;
+};
+
+class PhaseHost : public SearchHost {
+public:
+    std::vector<Box> boxes;
+    std::vector<Prompt> prompts;
+    std::vector<std::string> answers;  // in turn; Cancel after the last
+    std::vector<std::string> statuses;
+    SearchEngine* stopEngine = nullptr;  // stopped at the first pump while extracting
+    int pumpsWhileExtracting = 0;
+
+    void ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) override {
+        // The end-of-search boxes are not the phase's.
+        if (text != "No files found" && text != "No matches found") boxes.push_back({kind, caption, text});
+    }
+    std::optional<std::string> AskPassword(const std::string& caption, const std::string& text,
+                                           const std::string& initial) override {
+        const size_t n = prompts.size();
+        prompts.push_back({caption, text, initial});
+        if (n < answers.size()) return answers[n];
+        return std::nullopt;
+    }
+    void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+    void PumpMessages() override {
+        if (!statuses.empty() && statuses.back().rfind("Extracting", 0) == 0) {
+            ++pumpsWhileExtracting;
+            if (stopEngine) stopEngine->Stop();
+        }
+    }
+};
+
+class ArchivePhaseTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { arc::LoadArchiveLibraries(testsupport::BinDir()); }
+
+    ArchivePhaseTest() {
+        SearchServices services;
+        services.extractArchive = archivephase::MakeArchiveExtractor();
+        engine = std::make_unique<SearchEngine>(run, testsupport::BinDir(), services);
+        engine->SetDateTimeFormat("yyyy/mm/dd");
+    }
+
+    // Copies an archive into the tree (data: for the project's test data).
+    std::string Put(const std::string& archive, const std::string& as) {
+        const std::string from = archive.rfind("data:", 0) == 0 ? testsupport::TestData(archive.substr(5))
+                                                                 : testsupport::SharedFixture(archive);
+        if (from.empty()) return "";
+        return tree.Write(as, testsupport::ReadFile(from));
+    }
+
+    SearchOutcome Search(const std::string& text, const std::string& spec = "*.*", bool subdirs = true) {
+        SearchRequest r;
+        r.folder = tree.path();
+        r.searchText = text;
+        r.fileSpec = spec;
+        r.searchArchives = true;
+        r.includeSubdirs = subdirs;
+        return engine->Search(r, host);
+    }
+
+    // "member@archive-name" for every row, in order.
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> rows;
+        for (const TResultRow& row : engine->Rows()) {
+            const std::string archive = row.Directory.substr(row.Directory.rfind('/') + 1);
+            rows.push_back(row.MemberName + "@" + archive);
+        }
+        return rows;
+    }
+
+    testsupport::TempDir tree;
+    testsupport::TempDir tempParent;
+    platform::RunFolder run{tempParent.path()};
+    std::unique_ptr<SearchEngine> engine;
+    PhaseHost host;
+};
+
+TEST(ArchivePrompts, TheWindowsTexts) {
+    EXPECT_EQ(archivephase::ZipPasswordPrompt("/tmp/3/mail.zip/dir/one.txt", "/home/u/mail.zip"),
+              "Enter password for one.txt\nin Zip file /home/u/mail.zip\nor click Cancel to skip this Zip file.\n\n"
+              "This password will be tried for all files within the Zip file.\n"
+              "If any files use a different password you will be prompted again.");
+    EXPECT_EQ(archivephase::RarPasswordPrompt("/home/u/a.rar"),
+              "Enter password for RAR file /home/u/a.rar\nor click Cancel to skip this file.");
+}
+
+TEST_F(ArchivePhaseTest, FindsTextInsideEveryKindOfMember) {
+    struct Case {
+        const char* archive;
+        const char* text;
+        std::vector<std::string> answers;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"data:archives/plain.zip", "alpha|bravo", {}, {"a.txt@plain.zip", "dir/b.txt@plain.zip"}},
+        {"data:zip/d64.zip", "needle", {}, {"far.txt@d64.zip", "other.txt@d64.zip"}},
+        {"data:zip/d64crypt.zip", "needle", {"d64pass"}, {"other.txt@d64crypt.zip"}},
+        {"data:zip/twopass.zip", "needle", {"one", "two"}, {"one.txt@twopass.zip", "plain.txt@twopass.zip", "two.txt@twopass.zip"}},
+        {"data:zip/infozip-crypt-dirs.zip", "needle", {"secret"},
+         {"one.txt@infozip-crypt-dirs.zip", "plain.txt@infozip-crypt-dirs.zip", "sub/deeper/two.txt@infozip-crypt-dirs.zip"}},
+        {"zip/shrink/zip2_shrink.zip", "Hamlet", {}, {"FIRST.TXT@zip2_shrink.zip"}},
+        {"zip/reduce/sc_Zip.reduce3.zip", "Exif", {}, {"TEST.JPG@sc_Zip.reduce3.zip"}},
+        {"zip/implode/cc_lorem-ipsum-implode.zip", "Lorem", {}, {"LOREM.TXT@cc_lorem-ipsum-implode.zip"}},
+        {"zip/deflate64/cc_lorem-ipsum-deflate64.zip", "Lorem", {}, {"lorem-ipsum.txt@cc_lorem-ipsum-deflate64.zip"}},
+        {"cab/ms_normal_2files_2folders.cab", "MS-ZIP", {}, {"mszip1.txt@ms_normal_2files_2folders.cab", "mszip2.txt@ms_normal_2files_2folders.cab"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const std::string name = std::string(c.archive).substr(std::string(c.archive).rfind('/') + 1);
+        std::filesystem::remove_all(tree.path());
+        std::filesystem::create_directories(tree.path());
+        if (Put(c.archive, name).empty()) continue;
+        host.answers = c.answers;
+        host.prompts.clear();
+        Search(c.text);
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_TRUE(host.boxes.empty());
+        EXPECT_EQ(host.prompts.size(), c.answers.size());
+        for (const Prompt& p : host.prompts) EXPECT_EQ(p.caption, "Password required");
+    }
+}
+
+TEST_F(ArchivePhaseTest, MembersAreSearchedByTheTypedMasks) {
+    Put("data:archives/plain.zip", "plain.zip");
+    // *.*,*.txt: the archive's folder is walked once per typed mask.
+    Search("alpha", "*.*,*.txt");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"a.txt@plain.zip", "a.txt@plain.zip"}));
+    const TResultRow& row = engine->Rows()[0];
+    EXPECT_EQ(row.Directory, tree / "plain.zip");
+    // Without sub-folders the members in the archive's folders are left out.
+    Search("bravo", "*.txt", false);
+    EXPECT_TRUE(Rows().empty());
+    Search("bravo", "*.txt", true);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"dir/b.txt@plain.zip"}));
+    EXPECT_EQ(host.statuses.front(), "Extracting Zip file " + tree / "plain.zip");
+}
+
+TEST_F(ArchivePhaseTest, AnArchiveInsideAnArchiveIsNeitherExtractedNorSearched) {
+    if (Put("zip/implode/la_test_compat_zip_implode.zip", "outer.zip").empty()) GTEST_SKIP();
+    Search("PK");
+    ASSERT_EQ(engine->ExtractFolders().size(), 1u);
+    EXPECT_EQ(engine->ArchiveList().size(), 2u);  // EDIT.ZIP was queued
+    for (const std::string& row : Rows()) EXPECT_NE(row.substr(0, 8), "EDIT.ZIP");
+}
+
+TEST_F(ArchivePhaseTest, ArchivesOfTheSameNameStayApart) {
+    Put("data:zip/d64.zip", "a/same.zip");
+    Put("data:archives/plain.zip", "b/same.zip");
+    Search("needle|alpha");
+    EXPECT_EQ(engine->ExtractFolders().size(), 2u);
+    EXPECT_NE(engine->ExtractFolders()[0], engine->ExtractFolders()[1]);
+    for (const TResultRow& row : engine->Rows()) {
+        const bool fromD64 = row.MemberName == "far.txt" || row.MemberName == "other.txt";
+        EXPECT_EQ(row.Directory, tree / (fromD64 ? "a/same.zip" : "b/same.zip"));
+    }
+    EXPECT_EQ(engine->Rows().size(), 3u);
+}
+
+TEST_F(ArchivePhaseTest, WhatTheUserSeesOfPasswords) {
+    Put("data:zip/twopass.zip", "twopass.zip");
+    // Cancel: no box, the plain member is still found.
+    Search("needle");
+    EXPECT_EQ(host.prompts.size(), 1u);
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"plain.txt@twopass.zip"}));
+    EXPECT_EQ(host.prompts[0].text, archivephase::ZipPasswordPrompt("one.txt", tree / "twopass.zip"));
+
+    // A wrong password: one box, and the later member is not asked for.
+    host.prompts.clear();
+    host.answers = {"wrong"};
+    Search("needle");
+    EXPECT_EQ(host.prompts.size(), 1u);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].kind, MessageKind::Error);
+    EXPECT_EQ(host.boxes[0].text, "Invalid password");
+}
+
+TEST_F(ArchivePhaseTest, APasswordThatWorkedIsTriedFirstForTheNextArchive) {
+    Put("data:archives/encrypted-infozip.zip", "a1.zip");
+    Put("data:archives/encrypted-7z.zip", "a2.zip");
+    host.answers = {"secret"};
+    Search("alpha");
+    EXPECT_EQ(host.prompts.size(), 1u);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"a.txt@a1.zip", "a.txt@a2.zip"}));
+    // The prompt offers the password in use.
+    host.prompts.clear();
+    Put("data:zip/d64crypt.zip", "a3.zip");
+    Search("alpha");
+    ASSERT_EQ(host.prompts.size(), 1u);
+    EXPECT_EQ(host.prompts[0].initial, "secret");
+}
+
+TEST_F(ArchivePhaseTest, StopEndsThePhaseBeforeTheNextArchive) {
+    Put("data:archives/plain.zip", "p1.zip");
+    Put("data:archives/plain.zip", "p2.zip");
+    host.stopEngine = engine.get();
+    Search("alpha");
+    EXPECT_EQ(engine->ExtractFolders().size(), 1u);
+    EXPECT_GT(host.pumpsWhileExtracting, 0);
+}
+
+TEST_F(ArchivePhaseTest, RarArchivesGoThroughTheirComponent) {
+    if (Put("rar/v29/sc_Rar.rar", "r.rar").empty()) GTEST_SKIP();
+    Search("Exif");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"jpg/test.jpg@r.rar"}));
+    EXPECT_EQ(host.statuses.front(), "Extracting RAR file " + tree / "r.rar");
+}
+
+}  // namespace
