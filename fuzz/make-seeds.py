@@ -90,6 +90,21 @@ def reduce_literal(text, with_dle=False):
     return bits.bytes()
 
 
+def raw_zip(members):
+    """A ZIP archive whose members are stored as given: (name, method,
+    packed bytes, content)."""
+    out, central = b"", b""
+    for name, method, packed, content in members:
+        crc = zlib.crc32(content) & 0xFFFFFFFF
+        head = struct.pack("<IHHHIIIIHH", 0x04034B50, 20, 0, method, 0x52643EC4, crc, len(packed), len(content),
+                           len(name), 0)
+        central += struct.pack("<IHHHHIIIIHHHHHII", 0x02014B50, 20, 20, 0, method, 0x52643EC4, crc, len(packed),
+                               len(content), len(name), 0, 0, 0, 0, 0x20, len(out)) + name
+        out += head + name + packed
+    return out + central + struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(members), len(members), len(central),
+                                       len(out), 0)
+
+
 def main():
     text = b"It was the best of times, it was the worst of times. " * 3 + b"ABABABABABABABAB 0123456789\n"
 
@@ -175,6 +190,21 @@ def main():
     put("unshrink", "short", codec_seed(6, 0, shrink(b"ABABAB")))
     put("unreduce", "literals-f1", codec_seed(len(text), 0, reduce_literal(text)))
     put("unreduce", "dle-f4", codec_seed(len(text) + 23, 3, reduce_literal(text, True)))
+
+    # ZIP extraction: the test archives, and members of the methods the
+    # test data lacks.
+    for rel in ["archives/plain.zip", "archives/traversal.zip", "archives/encrypted-infozip.zip",
+                "zip/twopass.zip", "zip/bzip2.zip", "zip/d64crypt.zip", "zip/infozip-crypt-dirs.zip"]:
+        put("zip_extract", os.path.basename(rel), raw(rel))
+    deflated = zlib.compressobj(9, zlib.DEFLATED, -15)
+    put("zip_extract", "methods", raw_zip([
+        (b"shrunk.txt", 1, shrink(text), text),
+        (b"reduced1.txt", 2, reduce_literal(text), text),
+        (b"reduced4.txt", 5, reduce_literal(text, True), text + text[-4:] * 5 + text[-4:-1]),
+        (b"deflated.txt", 8, deflated.compress(text) + deflated.flush(), text),
+        (b"dir/", 0, b"", b""),
+        (b"../../escape.txt", 0, b"x", b"x"),
+    ]))
 
     if len(sys.argv) > 1:
         subprocess.run([os.path.join(sys.argv[1], "fuzz", "fuzz_seedgen"), CORPUS], check=True)

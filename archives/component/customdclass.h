@@ -29,12 +29,13 @@ public:
     // Per-member steps, called by the extractors.
     bool BeginMember(bool isFolder);
     // Creates `path` (which must lie below ExtractDir) as a new file.
-    bool CreateOutputFile(std::unique_ptr<TStream32>& outStream, const std::string& path);
+    // Virtual so that a harness can take the output in memory.
+    virtual bool CreateOutputFile(std::unique_ptr<TStream32>& outStream, const std::string& path);
     // Sets the date, applies the read-only attribute and closes the file.
     void CloseOutputFile(std::unique_ptr<TStream32>& outStream, const std::string& path, uint32_t dosDateTime,
                          uint32_t attributes);
     // Creates the folders of a path below ExtractDir (folder entries).
-    bool ForceOutputFolder(const std::string& path);
+    virtual bool ForceOutputFolder(const std::string& path);
     void SkipMemberProgress(const TMemberInfo& info);
     virtual bool CheckCrc(int kind, uint32_t storedCrc);
     // The password procedure for one encrypted member: reads its 12-byte

@@ -15,6 +15,7 @@
 #include "rarwriter.h"
 #include "support/fuzzinput.h"
 #include "zipbuilder.h"
+#include "zipwriter.h"
 
 namespace {
 
@@ -118,6 +119,23 @@ int main(int argc, char** argv) {
         ziptest::Options o;
         o.longEndRecord = true;
         Put("archive_detect", "zip-long-end", ziptest::Build(entries, o));
+    }
+    {
+        std::vector<ziptest::Member> members;
+        for (uint16_t flag : {0, 2, 4, 6}) {
+            ziptest::Member m = ziptest::Make("imploded" + std::to_string(flag) + ".txt", text, 6);
+            m.packed = codectest::Implode(text, flag);
+            m.flag = flag;
+            members.push_back(m);
+        }
+        ziptest::Member crypt = ziptest::Make("secret.txt", text, 8);
+        crypt.password = "secret";
+        members.push_back(crypt);
+        ziptest::Member described = ziptest::Make("described.txt", text, 8);
+        described.descriptor = true;
+        described.zip64Local = true;
+        members.push_back(described);
+        Put("zip_extract", "imploded-and-more", ziptest::Build(members));
     }
     return 0;
 }
