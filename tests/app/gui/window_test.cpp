@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 
 #include "dateedit.h"
 #include "fakeservices.h"
+#include "filelistmodel.h"
 #include "foldertree.h"
 #include "hints.h"
 
@@ -160,6 +162,34 @@ TEST_F(WindowTest, StateAtStart) {
     const int widths[] = {250, 297, 70, 50, 81, 140};
     for (int c = 0; c < 6; ++c) EXPECT_EQ(w.lstFiles1->columnWidth(c), widths[c]);
     EXPECT_TRUE(w.lstLines1->isColumnHidden(2));
+}
+
+TEST_F(WindowTest, ControlVPastesInTheSearchBoxAndViewsInTheFileList) {
+    TfrmMain& w = *win.w;
+    int views = 0;
+    lorvane::TWindowHooks hooks;
+    hooks.showViewer = [&views](const lorvane::TViewerRequest&) { ++views; };
+    w.InstallHooks(hooks);
+    search::TResultRow row;
+    row.FileName = "a.txt";
+    row.Directory = "/d/";
+    row.FileType = "T";
+    w.FileRows().SetRows({row});
+    w.lstFiles1->setEnabled(true);
+    w.lstFiles1->selectionModel()->select(w.FileRows().index(0, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    w.activateWindow();
+    w.cboSearch->setFocus();
+    QTest::keyClick(w.cboSearch->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w.cboSearch->currentText(), QStringLiteral("pasted"));
+    EXPECT_EQ(views, 0);
+
+    w.lstFiles1->setFocus();
+    QTest::keyClick(w.lstFiles1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(views, 1);
+    EXPECT_EQ(w.FileToView, "/d/a.txt");
 }
 
 TEST_F(WindowTest, InstalledWindowsEnableTheirCommands) {
