@@ -164,7 +164,9 @@ TEST_F(UnZipTest, SizesAndCrcFromTheCentralDirectory) {
         reports.clear();
         ExtractBytes(ziptest::Build({c.member}));
         EXPECT_EQ(CountOf(arc::E_CRC_ERROR), c.crcFailures);
-        if (c.crcFailures == 0) EXPECT_EQ(Out("a.txt"), hundred);
+        if (c.crcFailures == 0) {
+            EXPECT_EQ(Out("a.txt"), hundred);
+        }
     }
 }
 

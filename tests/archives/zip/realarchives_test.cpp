@@ -45,7 +45,9 @@ TEST_P(RealArchive, ExtractsEveryMemberIntact) {
         SCOPED_TRACE(e.member);
         const std::string data = Out(e.member);
         EXPECT_EQ(data.size(), e.size);
-        if (e.crc != 0) EXPECT_EQ(Crc(data), e.crc);
+        if (e.crc != 0) {
+            EXPECT_EQ(Crc(data), e.crc);
+        }
     }
 }
 
