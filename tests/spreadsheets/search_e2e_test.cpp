@@ -1,0 +1,65 @@
+// Spreadsheets through the whole search: the engine with the program's
+// services over a folder of real workbooks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/runfolder.h"
+#include "matchlist.h"
+#include "searchengine.h"
+#include "sheetdump.h"
+#include "standardservices.h"
+#include "testsupport.h"
+#include "zipbuilder.h"
+
+using namespace search;
+
+namespace {
+
+class QuietHost : public SearchHost {
+public:
+    std::vector<std::string> messages;
+    void ShowMessage(MessageKind, const std::string&, const std::string& text) override { messages.push_back(text); }
+};
+
+}  // namespace
+
+TEST(SpreadsheetSearch, FindsCellsOfRealWorkbooksAndSkipsBrokenOnes) {
+    testsupport::TempDir tree;
+    testsupport::TempDir tempParent;
+    platform::RunFolder run(tempParent.path());
+    tree.Write("book.xlsx", testsupport::ReadFile(sheettest::SheetData("sample.xlsx")));
+    tree.Write("book.ods", testsupport::ReadFile(sheettest::SheetData("sample.ods")));
+    std::string broken = sheettest::MinimalXlsx({"<row><c r=\"A1\"><v>chips</v></c></row>"});
+    broken[broken.find("xl/workbook.xml") + 20] ^= 0x55;
+    tree.Write("broken.xlsx", broken);
+    tree.Write("notes.txt", "fish and chips\n");
+
+    SearchEngine engine(run, testsupport::BinDir(), StandardServices());
+    QuietHost host;
+    SearchRequest request;
+    request.folder = tree.path();
+    request.searchText = "chips|42";
+    ASSERT_EQ(engine.Search(request, host), SearchOutcome::Found);
+    EXPECT_TRUE(host.messages.empty());
+
+    std::vector<std::string> found;
+    for (const TResultRow& row : engine.Rows()) found.push_back(row.FileName + "=" + row.NumMatches);
+    // Matching cells, not matches: "fish & chips" and 42 in each workbook.
+    EXPECT_EQ(found, (std::vector<std::string>{"book.ods=2", "book.xlsx=2", "notes.txt=1"}));
+    // The broken workbook is not counted as searched, and shows nothing.
+    EXPECT_EQ(engine.FilesSearched(), 3);
+
+    for (const TResultRow& row : engine.Rows()) {
+        if (row.FileName == "notes.txt") continue;
+        std::vector<TMatchRow> rows;
+        EXPECT_EQ(BuildMatchRows(row, engine.PcreRegEx1(), engine.Services(), MatchListSettings(), rows), 2);
+        ASSERT_EQ(rows.size(), 2u) << row.FileName;
+        EXPECT_EQ(rows[0].LineNumber, "S1-B3");
+        EXPECT_EQ(rows[0].LineText, "fish & chips");
+        ASSERT_EQ(rows[0].Marks.size(), 1u);
+        EXPECT_EQ(rows[0].Marks[0].offset, 7u);
+        EXPECT_EQ(rows[1].LineNumber, "S1-C3");
+    }
+}
