@@ -31,13 +31,22 @@ void InstallSystemLocale() {
     platform::LocaleInfo info;
     info.decimalSeparator = FirstAnsiChar(loc.decimalPoint(), '.');
     info.thousandSeparator = FirstAnsiChar(loc.groupSeparator(), ',');
-    const QString date = loc.dateFormat(QLocale::ShortFormat);
+    QString date = loc.dateFormat(QLocale::ShortFormat);
+    // The program's dates are numeric with one separator. A locale whose
+    // short date spells the month or has no separator (the C locale gives
+    // "d MMM yyyy") gets the ISO order instead.
+    QChar separator;
     for (const QChar c : date) {
         if (!c.isLetter()) {
-            info.dateSeparator = FirstAnsiChar(QString(c), '/');
+            separator = c;
             break;
         }
     }
+    if (date.contains(QStringLiteral("MMM")) || separator.isNull() || separator.isSpace()) {
+        date = QStringLiteral("yyyy-MM-dd");
+        separator = QLatin1Char('-');
+    }
+    info.dateSeparator = FirstAnsiChar(QString(separator), '/');
     const QString time = loc.timeFormat(QLocale::LongFormat);
     for (const QChar c : time) {
         if (!c.isLetter()) {
