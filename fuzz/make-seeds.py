@@ -207,7 +207,7 @@ def main():
     ]))
 
     if len(sys.argv) > 1:
-        subprocess.run([os.path.join(sys.argv[1], "fuzz", "fuzz_seedgen"), CORPUS], check=True)
+        subprocess.run([os.path.join(sys.argv[1], "fuzz", "fuzz_seedgen"), CORPUS, DATA], check=True)
 
 
 if __name__ == "__main__":

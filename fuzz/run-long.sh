@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets for a chosen time on a developer's machine.
 #
-#   fuzz/run-long.sh [-b build] [-t seconds] [-j jobs] [target ...]
+#   fuzz/run-long.sh [-b build] [-t seconds] [-j jobs] [-T timeout] [target ...]
 #
 # -b  build folder configured with -DLORVANE_FUZZ=ON (default build/ci)
 # -t  seconds per target (default 3600)
 # -j  fuzzing processes per target (default 1)
+# -T  seconds one input may take before it counts as a hang (default 1;
+#     a debug build on a busy machine may need more)
 # Targets default to every fuzz_* program of the build. New inputs collect in
 # <build>/fuzz/long/<target>/ (the committed corpus stays as it is; copy a
 # finding's minimised input into fuzz/corpus/<target>/ by hand). The shared
@@ -15,11 +17,13 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/ci"
 seconds=3600
 jobs=1
-while getopts "b:t:j:" opt; do
+timeout=1
+while getopts "b:t:j:T:" opt; do
     case "$opt" in
     b) build="$(cd "$OPTARG" && pwd)" ;;
     t) seconds="$OPTARG" ;;
     j) jobs="$OPTARG" ;;
+    T) timeout="$OPTARG" ;;
     *) exit 2 ;;
     esac
 done
@@ -64,7 +68,7 @@ for target in "$@"; do
         done
     fi
     echo "== $target: ${seconds}s, $jobs job(s)"
-    args=(-max_total_time="$seconds" -rss_limit_mb=2048 -timeout=1 -print_final_stats=1
+    args=(-max_total_time="$seconds" -rss_limit_mb=2048 -timeout="$timeout" -print_final_stats=1
           -artifact_prefix="$artifacts$target-")
     if [ "$jobs" -gt 1 ]; then
         args+=(-jobs="$jobs" -workers="$jobs")

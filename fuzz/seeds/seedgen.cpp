@@ -2,7 +2,7 @@
 // variant, stored RAR archives and volumes, cabinets and cabinet sets, and
 // ZIP archives with data in front, ZIP64 records and long end records.
 // Usage: fuzz_seedgen <corpus folder>. The real documents of the test data
-// are turned into seeds by make-seeds.sh.
+// are turned into seeds by make-seeds.py.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "biffbuilder.h"
 #include "cabwriter.h"
 #include "implodewriter.h"
 #include "rarwriter.h"
+#include "storage/compoundfile.h"
 #include "support/fuzzinput.h"
 #include "zipbuilder.h"
 #include "zipwriter.h"
@@ -49,11 +51,12 @@ std::string Joined(const std::vector<std::string>& parts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <corpus folder> <test data folder>\n", argv[0]);
         return 2;
     }
     g_root = argv[1];
+    const std::string testData = argv[2];
     const std::string text =
         "It was the best of times, it was the worst of times; it was the age of wisdom, it was the age of "
         "foolishness. AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA 0123456789 0123456789 0123456789\n";
@@ -136,6 +139,29 @@ int main(int argc, char** argv) {
         described.zip64Local = true;
         members.push_back(described);
         Put("zip_extract", "imploded-and-more", ziptest::Build(members));
+    }
+    {
+        using namespace xlstest;
+        // The workbook fuzzer's input: a selector byte, the stream.
+        const storage::CompoundFile sample(testData + "/xls/sample.xls");
+        Put("xls_workbook", "sample-workbook", std::string(1, '\0') + sample.OpenStream(u"Workbook").ReadAll());
+        const std::string globals = Xf(0) + Xf(14) + Format8(164, "dd/mm/yyyy") +
+                                    Rec(0x00FC, SstHead(2) + SstString(3, 0, "abc") + SstString(2, 1, "x\0y\0"));
+        const std::string cells = Number(0, 0, 1, 45000.5) + Rk(1, 0, 0, 0x02F1) + LabelSst(2, 0, 0, 1) +
+                                  Label8(3, 1, 0, "label") + FormulaSpecial(4, 0, 0, 0) + String8("result") +
+                                  FormulaNumber(5, 0, 0, 2.5);
+        Put("xls_workbook", "built-biff8", std::string(1, '\0') + Biff8Stream(globals, {{"One", cells}, {"Two", ""}}));
+        Put("xls_workbook", "built-biff5", std::string(1, '\1') + Biff5Stream("", {{"Five", Number(0, 0, 0, 1)}}));
+        Put("xls_biff", "sample.xls", CompoundFile(Biff8Stream(globals, {{"One", cells}})));
+        Put("xls_biff", "plain-biff5", Biff5Stream("", {{"Five", Number(0, 0, 0, 1) + Label8(1, 1, 0, "t")}}));
+        const std::string attrs = U8(0) + U8(0) + U8(0);
+        Put("xls_biff", "plain-biff2",
+            Rec(0x0009, U16(0x0002) + U16(0x0010)) + Rec(0x0002, U16(0) + U16(0) + attrs + U16(42)) +
+                Rec(0x0003, U16(0) + U16(1) + attrs + F64(2.5)) +
+                Rec(0x0004, U16(1) + U16(0) + attrs + U8(4) + "caf\xE9") +
+                Rec(0x0005, U16(1) + U16(1) + U8(0) + U8(0) + U8(3) + U8(1) + U8(0)) +
+                Rec(0x0006, U16(2) + U16(0) + attrs + F64(6) + U8(0) + U8(1) + U8(0)) +
+                Rec(0x0024, U8(1) + U8(2) + U16(0x0A80)) + Rec(0x000A, ""));
     }
     return 0;
 }

@@ -16,7 +16,7 @@ class CodecJob {
 public:
     // Stated sizes stay below this, so a run costs little time however the
     // data repeats.
-    static constexpr uint64_t kMaxStated = 1u << 20;
+    static constexpr uint64_t kMaxStated = 1u << 18;
 
     CodecJob(const uint8_t* data, size_t size) {
         uint32_t stated = 0;

@@ -1,0 +1,19 @@
+// The .xls reader over a file as it comes: plain BIFF 2 to 5 files, and
+// whole compound files.
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+
+#include "support/fuzzinput.h"
+#include "xls/msexcel.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const fuzzsupport::ScratchFile file("plain.xls");
+    file.Write(data, size);
+    sheets::TMSExcel book;
+    try {
+        book.LoadFromFile(file.Path());
+    } catch (const std::exception&) {
+    }
+    return 0;
+}
