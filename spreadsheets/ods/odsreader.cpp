@@ -32,6 +32,12 @@ int64_t RepeatCount(const XmlReader& reader, std::string_view attribute) {
 
 bool IsParagraph(std::string_view name) { return name == "text:p" || name == "text:h"; }
 
+// Appends up to the cell's text limit.
+void Append(std::u16string& text, std::u16string_view more) {
+    const size_t room = TLVIOpenOfficeSpreadsheet::kMaxCellText - std::min(text.size(), TLVIOpenOfficeSpreadsheet::kMaxCellText);
+    text.append(more.substr(0, room));
+}
+
 // One table read from the content's events: rows and cells advance the
 // position, each row's cells with text are held until the row ends and
 // then stored once for every row it repeats.
@@ -73,8 +79,12 @@ private:
     int64_t cellRepeat_ = 1;
     TAlignment cellAlignment_ = TAlignment::taLeftJustify;
     TLVICellType cellType_ = TLVICellType::ictString;
-    std::vector<std::u16string> paragraphs_;
-    std::vector<std::u16string> notes_;  // paragraphs of the cell's comments
+    // The cell's own paragraphs, joined as they come, and the last paragraph
+    // of its comments.
+    std::u16string text_;
+    bool hasParagraph_ = false;
+    std::u16string note_;
+    bool hasNote_ = false;
     size_t noteDepth_ = 0;
     size_t paragraphDepth_ = 0;
     std::u16string* paragraph_ = nullptr;
@@ -101,25 +111,35 @@ void TableWalker::Handle(XmlEvent event, XmlReader& xml) {
             return;
         }
         if (paragraphDepth_ == 0 && IsParagraph(name)) {
-            std::vector<std::u16string>& list = noteDepth_ != 0 ? notes_ : paragraphs_;
-            list.emplace_back();
-            paragraph_ = &list.back();
+            if (noteDepth_ != 0) {
+                note_.clear();
+                hasNote_ = true;
+                paragraph_ = &note_;
+            } else {
+                if (hasParagraph_) Append(text_, u"\n");
+                hasParagraph_ = true;
+                paragraph_ = &text_;
+            }
             paragraphDepth_ = xml.Depth();
             return;
         }
         if (paragraphDepth_ == 0) return;
         if (name == "text:s") {
             const int64_t blanks = std::min<int64_t>(RepeatCount(xml, "text:c"), TLVIOpenOfficeSpreadsheet::kMaxBlanks);
-            paragraph_->append(static_cast<size_t>(blanks), u' ');
+            Append(*paragraph_, std::u16string(static_cast<size_t>(blanks), u' '));
         } else if (name == "text:tab") {
-            *paragraph_ += u'\t';
+            Append(*paragraph_, u"\t");
         } else if (name == "text:line-break") {
-            *paragraph_ += u'\n';
+            Append(*paragraph_, u"\n");
         }
         return;
     }
     if (event == XmlEvent::Text) {
-        if (paragraphDepth_ != 0) xml.AppendText(*paragraph_);
+        if (paragraphDepth_ != 0 && paragraph_->size() < TLVIOpenOfficeSpreadsheet::kMaxCellText) {
+            xml.AppendText(*paragraph_);
+            if (paragraph_->size() > TLVIOpenOfficeSpreadsheet::kMaxCellText)
+                paragraph_->resize(TLVIOpenOfficeSpreadsheet::kMaxCellText);
+        }
         return;
     }
     if (event != XmlEvent::EndElement) return;
@@ -149,8 +169,9 @@ void TableWalker::StartCell(const XmlReader& xml) {
     cellType_ = valueType == u"float"  ? TLVICellType::ictDecimal
                 : valueType == u"date" ? TLVICellType::ictDateTime
                                        : TLVICellType::ictString;
-    paragraphs_.clear();
-    notes_.clear();
+    text_.clear();
+    note_.clear();
+    hasParagraph_ = hasNote_ = false;
     noteDepth_ = paragraphDepth_ = 0;
     paragraph_ = nullptr;
 }
@@ -159,13 +180,10 @@ void TableWalker::FinishCell() {
     cellDepth_ = 0;
     if (cellColumn_ >= TSpreadSheetCells::kMaxCols) return;
     std::u16string text;
-    if (!paragraphs_.empty()) {
-        for (size_t i = 0; i < paragraphs_.size(); ++i) {
-            if (i) text += u'\n';
-            text += paragraphs_[i];
-        }
-    } else if (!notes_.empty()) {
-        text = std::move(notes_.back());  // a cell with nothing but a comment
+    if (hasParagraph_) {
+        text = std::move(text_);
+    } else if (hasNote_) {
+        text = std::move(note_);  // a cell with nothing but a comment
     } else {
         return;  // an empty cell only moves the position
     }

@@ -10,8 +10,8 @@
 //
 // Limits: 16,384 columns, 1,048,576 rows and MaxCellsPerSheet (10 million)
 // stored cells per sheet; expansion stops there. Tables past
-// TSpreadSheets::kMaxSheets are not read. A text:s stands for at
-// most kMaxBlanks blanks.
+// TSpreadSheets::kMaxSheets are not read. A text:s stands for at most
+// kMaxBlanks blanks, and a cell's text is cut at kMaxCellText.
 #pragma once
 
 #include <istream>
@@ -26,6 +26,9 @@ namespace sheets {
 class TLVIOpenOfficeSpreadsheet : public TSpreadSheetFile {
 public:
     static constexpr int kMaxBlanks = 32767;
+    // A cell keeps at most this much text (UTF-16 units); blanks by the
+    // count could otherwise make gigabytes of a small part.
+    static constexpr size_t kMaxCellText = 1048576;
 
     TLVIOpenOfficeSpreadsheet() = default;
 

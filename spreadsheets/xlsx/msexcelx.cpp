@@ -239,6 +239,7 @@ void TMSExcelX::ReadSharedStrings(const PackageParts& parts) {
                 if (name == "sst") tableDepth = reader.Depth();
             } else if (reader.Depth() == tableDepth + 1 && (name == "si" || name == "sstItem")) {
                 // A string without text still takes its index.
+                if (SharedStrings.Count() >= kMaxSharedStrings) break;
                 SharedStrings.Add(ReadStringItem(reader));
             }
         } else if (event == XmlEvent::EndElement && tableDepth != 0 && reader.Depth() + 1 == tableDepth) {
@@ -386,9 +387,7 @@ void TMSExcelX::EmitCell(int sheetNo, int row, int column, const std::u16string&
                         TAlignment::taLeftJustify, TLVICellType::ictString);
             return;
         }
-        if (sharedValues_.size() != static_cast<size_t>(SharedStrings.Count()))
-            sharedValues_.assign(static_cast<size_t>(SharedStrings.Count()), Variant());
-        Variant& shared = sharedValues_[static_cast<size_t>(index)];
+        Variant& shared = sharedValues_[static_cast<int>(index)];
         if (shared.IsNull()) shared = Variant::Wide(SharedStrings.Get(static_cast<int>(index))).MarkReused();
         OnCellValue(*this, sheetNo, row, column, formatIndex, shared, TAlignment::taLeftJustify,
                     TLVICellType::ictString);

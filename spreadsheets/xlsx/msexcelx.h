@@ -10,13 +10,15 @@
 // rest of the package are not read.
 //
 // Limits: columns past SR (512) and rows past 1,048,576 are dropped, and
-// sheets past TSpreadSheets::kMaxSheets; the ZIP member reader bounds every
+// sheets past TSpreadSheets::kMaxSheets, shared strings past
+// kMaxSharedStrings; the ZIP member reader bounds every
 // part's size and the XML tree its items.
 #pragma once
 
 #include <istream>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "excelbase/customexcel.h"
@@ -28,6 +30,10 @@ class PackageParts;
 
 class TMSExcelX : public TCustomMSExcel {
 public:
+    // Shared strings past this many are not read (cells showing them get an
+    // empty text): a small package can hold a part of millions of them.
+    static constexpr int kMaxSharedStrings = 10'000'000;
+
     TMSExcelX();
 
     void LoadFromFile(const std::string& fileName) override;
@@ -55,7 +61,7 @@ private:
 
     // The shared strings as reported into the model: one buffer per string,
     // so the model keeps one copy however many cells show it.
-    std::vector<Variant> sharedValues_;
+    std::unordered_map<int, Variant> sharedValues_;
 };
 
 }  // namespace sheets

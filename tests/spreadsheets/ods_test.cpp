@@ -202,6 +202,17 @@ TEST(Ods, TablesStylesAndTypes) {
     EXPECT_EQ(reader.SheetIndex, -1);
 }
 
+TEST(Ods, CellTextIsBounded) {
+    std::string blanks;
+    for (int i = 0; i < 100; ++i) blanks += "<text:s text:c=\"32767\"/>";
+    const std::string cells = Cell("<text:p>x" + blanks + "</text:p><text:p>y</text:p>");
+    TLVIOpenOfficeSpreadsheet reader;
+    LoadBytes(reader, Ods("<table:table><table:table-row>" + cells + "</table:table-row></table:table>"));
+    const Variant v = reader.Sheets.GetSheet(0)->Cells.GetCellValue(0, 0);
+    ASSERT_EQ(v.WideText().size(), TLVIOpenOfficeSpreadsheet::kMaxCellText);
+    EXPECT_EQ(v.WideText().substr(0, 2), u"x ");
+}
+
 TEST(Ods, TableCountIsBounded) {
     std::string tables;
     for (int i = 0; i < TSpreadSheets::kMaxSheets + 50; ++i) tables += "<table:table/>";
