@@ -15,7 +15,9 @@
 // recursion whatever the nesting depth.
 //
 // Limits: a part that would need more than MaxItems items raises
-// ESpreadSheetError, so a hostile part costs bounded memory.
+// ESpreadSheetError, so a hostile part costs bounded memory (about 100 MB).
+// The parts read as trees are small ones (workbook, relationships, styles,
+// properties); cells and shared strings are read as a stream.
 #pragma once
 
 #include <cstddef>
@@ -52,7 +54,7 @@ std::string_view LocalName(std::string_view name);
 
 class TLVXMLEngine {
 public:
-    static constexpr size_t kMaxItems = 4'000'000;
+    static constexpr size_t kMaxItems = 1'000'000;
 
     TLVXMLEngine();
     TLVXMLEngine(const TLVXMLEngine&) = delete;
