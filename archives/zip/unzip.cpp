@@ -165,16 +165,18 @@ size_t TUnZip::ReadCentralDirectory(TStream32& stream) {
             if (!found) {
                 ReportError(name, "", currentVolume_, E_BAD_LOCAL_OFFSET);
             } else {
-                // The record as read, its sizes with their high parts.
-                uint8_t blob[kCentralBlobSize] = {};
-                std::memcpy(blob, record, kCentralHeaderSize);
-                PutLe32(blob + 20, sizes.compressed);
-                PutLe32(blob + 24, sizes.uncompressed);
-                PutLe32(blob + 42, sizes.localOffset);
-                PutLe16(blob + kCentralHeaderSize, sizes.highs.compressed);
-                PutLe16(blob + kCentralHeaderSize + 2, sizes.highs.uncompressed);
-                PutLe16(blob + kCentralHeaderSize + 4, sizes.highs.offset);
-                if (!list_.Add(&entry, blob, kCentralBlobSize)) break;
+                // The record as read, its sizes with their high parts, and
+                // the stored name.
+                std::vector<uint8_t> blob(kCentralBlobSize + name.size());
+                std::memcpy(blob.data(), record, kCentralHeaderSize);
+                PutLe32(blob.data() + 20, sizes.compressed);
+                PutLe32(blob.data() + 24, sizes.uncompressed);
+                PutLe32(blob.data() + 42, sizes.localOffset);
+                PutLe16(blob.data() + kCentralHeaderSize, sizes.highs.compressed);
+                PutLe16(blob.data() + kCentralHeaderSize + 2, sizes.highs.uncompressed);
+                PutLe16(blob.data() + kCentralHeaderSize + 4, sizes.highs.offset);
+                std::memcpy(blob.data() + kCentralBlobSize, name.data(), name.size());
+                if (!list_.Add(&entry, blob.data(), static_cast<uint16_t>(blob.size()))) break;
                 CountListed(Le32(record + 12), flag, sizes.Compressed(), sizes.Uncompressed());
             }
         }

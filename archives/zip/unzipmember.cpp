@@ -2,6 +2,7 @@
 // local header, password, output file, decoding, CRC test.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/bytes.h"
 #include "core/errorcodes.h"
@@ -42,16 +43,20 @@ void TUnZip::ExtractEntries(std::unique_ptr<TStream32>& archiveStream, bool cent
         std::memcpy(&entry, list_.Items(i), sizeof entry);
         // The local-header walk reads the one file it opened.
         if ((centralMode && !SwitchToDisk(archiveStream, entry.disk, i)) || !archiveStream) break;
+        const std::vector<uint8_t>* blob = centralMode && i < list_.Blobs().size() ? &list_.Blobs()[i] : nullptr;
         if (!ReadLocalHeader(*archiveStream, entry.position, local_)) {
-            // The header was there while listing; whatever happened since,
-            // this member cannot be read.
-            ReportError(storedName_, "", currentVolume_, E_BAD_LOCAL_OFFSET);
+            // A volume's header is looked at only now; the others were
+            // there while listing.
+            const std::string name = blob && blob->size() > kCentralBlobSize
+                                         ? std::string(blob->begin() + kCentralBlobSize, blob->end())
+                                         : std::string();
+            ReportError(name, "", currentVolume_, E_BAD_LOCAL_OFFSET);
             continue;
         }
         uint32_t centralCrc = 0;
         uint64_t centralCompressed = 0;
-        if (centralMode && i < list_.Blobs().size()) {
-            const uint8_t* c = list_.Blobs()[i].data();
+        if (blob) {
+            const uint8_t* c = blob->data();
             memberInfo_.flag = Le16(c + 8);
             memberInfo_.method = Le16(c + 10);
             centralCrc = Le32(c + 16);

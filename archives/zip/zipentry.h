@@ -1,6 +1,7 @@
 // The ZIP extractor's member list: one 16-byte record per listed member
 // and, in central-directory mode, a copy of its central header whose size
-// fields carry their ZIP64 values, followed by their high parts.
+// fields carry their ZIP64 values, followed by their high parts and the
+// member's stored name.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,8 @@ struct TZipEntry {
 static_assert(sizeof(TZipEntry) == 16, "the member list holds 16-byte records");
 
 // The 46-byte central header, then the 16-bit high parts of the
-// compressed size, the uncompressed size and the local header offset.
+// compressed size, the uncompressed size and the local header offset; the
+// stored name follows.
 constexpr size_t kCentralBlobSize = 46 + 6;
 
 // Sizes and offsets from an archive are taken up to this bound, so sums
