@@ -220,4 +220,15 @@ TEST_F(UnZipTest, Zip64EndRecordsAndTheLongEndRecord) {
     }
 }
 
+TEST_F(UnZipTest, EmptyMembersOfEveryMethodPassTheirCrc) {
+    Member deflated = Make("deflated.txt", "", 8);
+    Member shrunk = Make("shrunk.txt", "", 1);
+    shrunk.packed = "";
+    EXPECT_EQ(ExtractBytes(ziptest::Build({Make("stored.txt", ""), deflated, shrunk})), 3);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(Out("stored.txt"), "");
+    EXPECT_EQ(Out("deflated.txt"), "");
+    EXPECT_EQ(Out("shrunk.txt"), "");
+}
+
 }  // namespace
