@@ -19,9 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                             {"content.xml", input}});
     }
     sheets::TLVIOpenOfficeSpreadsheet book;
-    // Far below the reader's limit, so a run of repeated cells is found as
-    // a matter of time, not of memory.
+    // Far below the reader's limits, so a run of repeated cells costs a
+    // fuzz run little time; the bounds are the same code either way.
     book.MaxCellsPerSheet = 200000;
+    book.MaxCellsPerWorkbook = 300000;
     std::istringstream stream(container);
     try {
         book.LoadFromStream(stream);

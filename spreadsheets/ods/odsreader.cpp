@@ -43,8 +43,14 @@ void Append(std::u16string& text, std::u16string_view more) {
 // then stored once for every row it repeats.
 class TableWalker {
 public:
-    TableWalker(TLVIOpenOfficeSpreadsheet& reader, const TLVIOOStyles& styles, int sheetNo)
-        : reader_(reader), styles_(styles), sheetNo_(sheetNo), maxCells_(reader.MaxCellsPerSheet) {}
+    // `workbookStored` counts the cells stored by every table of the load.
+    TableWalker(TLVIOpenOfficeSpreadsheet& reader, const TLVIOOStyles& styles, int sheetNo, size_t& workbookStored)
+        : reader_(reader),
+          styles_(styles),
+          sheetNo_(sheetNo),
+          maxCells_(std::min(reader.MaxCellsPerSheet,
+                             reader.MaxCellsPerWorkbook - std::min(workbookStored, reader.MaxCellsPerWorkbook))),
+          workbookStored_(workbookStored) {}
 
     // Handles one event inside the table (not the table's own start or end).
     void Handle(XmlEvent event, XmlReader& xml);
@@ -67,6 +73,7 @@ private:
     const TLVIOOStyles& styles_;
     const int sheetNo_;
     const size_t maxCells_;
+    size_t& workbookStored_;
 
     int64_t nextRow_ = 0;
     size_t rowDepth_ = 0;  // depth of the open row, 0 when none
@@ -208,7 +215,7 @@ void TableWalker::FinishRow() {
 }
 
 void TableWalker::Emit(int row, const HeldCell& cell) {
-    for (int32_t c = 0; c < cell.count && stored_ < maxCells_; ++c, ++stored_)
+    for (int32_t c = 0; c < cell.count && stored_ < maxCells_; ++c, ++stored_, ++workbookStored_)
         reader_.OnCellValue(reader_, sheetNo_, row, cell.column + c, -1, cell.value, cell.alignment, cell.cellType);
 }
 
@@ -243,6 +250,7 @@ void TLVIOpenOfficeSpreadsheet::ReadOdsContent(std::string_view content) {
     XmlReader xml(content);
     size_t bodyDepth = 0, spreadsheetDepth = 0;
     int tableNo = -1;
+    size_t workbookStored = 0;
     for (;;) {
         XmlEvent event = xml.Next();
         if (event == XmlEvent::EndOfDocument) return;
@@ -270,7 +278,7 @@ void TLVIOpenOfficeSpreadsheet::ReadOdsContent(std::string_view content) {
         if (!found) caption = platform::AnsiToWide("Sheet" + std::to_string(tableNo));
         bool skip = false;
         OnSheet(*this, caption, tableNo, skip);
-        TableWalker walker(*this, styles_, tableNo);
+        TableWalker walker(*this, styles_, tableNo, workbookStored);
         // The table's content, up to its end.
         for (;;) {
             event = xml.Next();

@@ -8,8 +8,9 @@
 // Repeated and covered cells and repeated rows move the position; a
 // repeated cell with text is stored at every position it covers.
 //
-// Limits: 16,384 columns, 1,048,576 rows and MaxCellsPerSheet (10 million)
-// stored cells per sheet; expansion stops there. Tables past
+// Limits: 16,384 columns, 1,048,576 rows, MaxCellsPerSheet (10 million)
+// stored cells per sheet and MaxCellsPerWorkbook (as many) in all;
+// expansion stops there. Tables past
 // TSpreadSheets::kMaxSheets are not read. A text:s stands for at most
 // kMaxBlanks blanks, and a cell's text is cut at kMaxCellText.
 #pragma once
@@ -41,6 +42,10 @@ public:
     int SheetIndex = -1;
     // Cells stored per sheet before expansion stops.
     size_t MaxCellsPerSheet = TSpreadSheetCells::kMaxCells;
+    // Cells stored in the whole workbook before expansion stops: a repeat
+    // lets a few bytes stand for millions of cells in every one of the
+    // tables, so the per-sheet bound alone does not bound the load.
+    size_t MaxCellsPerWorkbook = TSpreadSheetCells::kMaxCells;
 
     const TLVIOOStyles& Styles() const { return styles_; }
 

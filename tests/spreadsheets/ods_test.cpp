@@ -132,6 +132,23 @@ TEST(Ods, ExpansionStopsAtTheLimits) {
     EXPECT_LT(cells.RetainedBytes(), 50000u * 24 + 4096);
 }
 
+TEST(Ods, ExpansionStopsAtTheWorkbookLimit) {
+    // Every table repeats one cell over a whole sheet: the stored cells of
+    // all tables together stay within the workbook's bound.
+    std::string tables;
+    for (int i = 0; i < 4; ++i)
+        tables += "<table:table><table:table-row table:number-rows-repeated=\"1048576\">" +
+                  Cell("<text:p>x</text:p>", " table:number-columns-repeated=\"16384\"") +
+                  "</table:table-row></table:table>";
+    TLVIOpenOfficeSpreadsheet reader;
+    reader.MaxCellsPerSheet = 30000;
+    reader.MaxCellsPerWorkbook = 70000;
+    LoadBytes(reader, Ods(tables));
+    ASSERT_EQ(reader.Sheets.Count(), 4);
+    const size_t expected[] = {30000, 30000, 10000, 0};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(reader.Sheets.GetSheet(i)->Cells.StoredCells(), expected[i]) << i;
+}
+
 TEST(Ods, CellTextFromParagraphsSpansBlanksAndComments) {
     const std::string cells =
         Cell("<text:p>one</text:p><text:p>two</text:p><text:p>three</text:p>") +
