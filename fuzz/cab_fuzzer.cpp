@@ -1,11 +1,18 @@
 // The cabinet reading layer through its C entry points. The input's parts
-// are the cabinets a.cab, b.cab and c.cab of one folder, held in memory;
-// one pass runs over a.cab (its set followed wherever its records point),
-// the files going to capped counting sinks.
+// are the cabinets a.cab, b.cab and c.cab of one folder. The layer finds
+// cabinets in the folder itself, so they are written to a scratch folder,
+// but every byte it reads comes through the callbacks from memory. One pass
+// runs over a.cab (its set followed wherever its records point), the files
+// going to capped counting sinks.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,7 +26,26 @@ namespace {
 constexpr uint64_t kSinkCap = 64ull << 20;
 constexpr intptr_t kFirstOutput = 1000000;
 const char* const kNames[] = {"a.cab", "b.cab", "c.cab"};
-constexpr std::string_view kFolder = "/fuzz/";
+
+// A folder private to the process, removed when the program ends.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        path_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/lorvane-fuzz-cab-" + std::to_string(::getpid()) + "/";
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 struct OpenFile {
     size_t part = 0;
@@ -28,6 +54,7 @@ struct OpenFile {
 
 // The layer's callbacks carry no user value: one run's state is global.
 struct Run {
+    std::string folder;
     std::vector<std::string_view> parts;
     std::map<intptr_t, OpenFile> files;
     intptr_t nextFile = 1;
@@ -44,8 +71,9 @@ void Free(void* block) { std::free(block); }
 intptr_t Open(const char* name, int oflag, int) {
     if ((oflag & 3) != LORVANE_CAB_O_RDONLY) return -1;
     std::string_view n(name);
-    if (n.substr(0, kFolder.size()) != kFolder) return -1;
-    n.remove_prefix(kFolder.size());
+    const std::string& folder = g->folder;
+    if (n.substr(0, folder.size()) != folder) return -1;
+    n.remove_prefix(folder.size());
     for (size_t i = 0; i < g->parts.size(); ++i) {
         if (n == kNames[i]) {
             g->files[g->nextFile] = OpenFile{i, 0};
@@ -127,17 +155,28 @@ intptr_t Notify(int type, lorvane_cab_notification* n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const ScratchFolder folder;
     Run run;
+    run.folder = folder.Path();
     run.parts = fuzzsupport::SplitParts(std::string_view(reinterpret_cast<const char*>(data), size), 3);
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+        const std::string path = run.folder + kNames[i];
+        if (i < run.parts.size()) {
+            std::ofstream(path, std::ios::binary | std::ios::trunc).write(run.parts[i].data(),
+                                                                        static_cast<std::streamsize>(run.parts[i].size()));
+        } else {
+            std::remove(path.c_str());
+        }
+    }
     g = &run;
     lorvane_cab_error error{};
     void* context = lorvane_cab_create(Alloc, Free, Open, Read, Write, Close, Seek, -1, &error);
     if (!context) __builtin_trap();
-    const intptr_t hf = Open("/fuzz/a.cab", LORVANE_CAB_O_RDONLY, 0);
+    const intptr_t hf = Open((run.folder + kNames[0]).c_str(), LORVANE_CAB_O_RDONLY, 0);
     lorvane_cab_info info{};
     (void)lorvane_cab_is_cabinet(context, hf, &info);
     Close(hf);
-    (void)lorvane_cab_copy(context, "a.cab", std::string(kFolder).c_str(), 0, Notify, nullptr, nullptr);
+    (void)lorvane_cab_copy(context, kNames[0], run.folder.c_str(), 0, Notify, nullptr, nullptr);
     lorvane_cab_destroy(context);
     // Every cabinet the layer opened it closed again.
     if (!run.files.empty()) __builtin_trap();
