@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sheets::TLVIOpenOfficeSpreadsheet book;
     // Far below the reader's limits, so a run of repeated cells costs a
     // fuzz run little time; the bounds are the same code either way.
-    book.MaxCellsPerSheet = 200000;
-    book.MaxCellsPerWorkbook = 300000;
+    book.MaxCellsPerSheet = 5000;
+    book.MaxCellsPerWorkbook = 12000;
     std::istringstream stream(container);
     try {
         book.LoadFromStream(stream);
