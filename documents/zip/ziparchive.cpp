@@ -273,16 +273,22 @@ std::string TZipArchive::GetData(int index) {
     const uint64_t expected = f.UncompressedSize != 0 ? f.UncompressedSize : f.CentralUncompressedSize;
     const uint16_t method = f.CompressionMethod;
 
+    // Sizes are only claims: no buffer is made for data the container
+    // does not hold.
+    const uint64_t held = f.DataOffset < source_->Size() ? source_->Size() - f.DataOffset : 0;
+
     std::string data;
     if (method == 0) {
         if (compressed > kMaxMemberSize) throw EZipError(Quoted("Member too large:", f.FileName));
-        data.resize(static_cast<size_t>(compressed));
-        if (!source_->ReadAt(f.DataOffset, data.data(), data.size())) data.clear();
+        if (compressed <= held) {
+            data.resize(static_cast<size_t>(compressed));
+            if (!source_->ReadAt(f.DataOffset, data.data(), data.size())) data.clear();
+        }
     } else if (method == 8) {
         if (expected > kMaxMemberSize) throw EZipError(Quoted("Member too large:", f.FileName));
         bool overflow = false;
         bool dataError = false;
-        data = Inflate(*source_, f.DataOffset, compressed, expected, overflow, dataError);
+        data = Inflate(*source_, f.DataOffset, std::min(compressed, held), expected, overflow, dataError);
         if (dataError) throw EZipError("Error");
         if (overflow) throw EZipError(Quoted("Member larger than its stated size:", f.FileName));
         // Short data is not the member: it can only pass a CRC of nothing.

@@ -116,6 +116,35 @@ TEST(ZipArchive, InflatedSizeIsBounded) {
     EXPECT_EQ(ErrorOf(again, "m"), "Archive members too large in all at \"m\".");
 }
 
+TEST(ZipArchive, SizesBeyondTheContainerReadWhatIsThere) {
+    // Compressed sizes that claim far more than the container holds: a
+    // deflated member inflates from the bytes that are there, a stored one
+    // cannot be whole, and neither makes a buffer of the claimed size.
+    const std::string text = "hello hello hello hello";
+    const auto overstate = [](std::string bytes, uint32_t compressed, uint32_t uncompressed) {
+        const auto put32 = [&bytes](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        };
+        const size_t central = bytes.find("PK\x01\x02");
+        put32(18, compressed);
+        put32(central + 20, compressed);
+        if (uncompressed != 0) {
+            put32(22, uncompressed);
+            put32(central + 24, uncompressed);
+        }
+        return bytes;
+    };
+    TZipArchive deflated;
+    Load(deflated, overstate(ziptest::Build({{.name = "m", .data = text}}), 0x7FFFFFF0, 0));
+    EXPECT_EQ(deflated.GetDataByName("m"), text);
+    TZipArchive huge;
+    Load(huge, overstate(ziptest::Build({{.name = "m", .data = text}}), 0x7FFFFFF0, 0x0FFFFFF0));
+    EXPECT_EQ(ErrorOf(huge, "m"), "CRC Error in \"m\".");
+    TZipArchive stored;
+    Load(stored, overstate(ziptest::Build({{.name = "m", .data = text, .deflate = false}}), 0x0FFFFFF0, 0x0FFFFFF0));
+    EXPECT_EQ(ErrorOf(stored, "m"), "CRC Error in \"m\".");
+}
+
 TEST(ZipArchive, NoDirectoryMeansNoMembers) {
     const std::string valid = ziptest::Build({{.name = "a", .data = "alpha"}});
     const std::string inputs[] = {
