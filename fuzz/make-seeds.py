@@ -194,7 +194,7 @@ def main():
     # ZIP extraction: the test archives, and members of the methods the
     # test data lacks.
     for rel in ["archives/plain.zip", "archives/traversal.zip", "archives/encrypted-infozip.zip",
-                "zip/twopass.zip", "zip/bzip2.zip", "zip/d64crypt.zip", "zip/infozip-crypt-dirs.zip"]:
+                "zip/twopass.zip", "zip/bzip2.zip", "zip/d64.zip", "zip/d64crypt.zip", "zip/infozip-crypt-dirs.zip"]:
         put("zip_extract", os.path.basename(rel), raw(rel))
     deflated = zlib.compressobj(9, zlib.DEFLATED, -15)
     put("zip_extract", "methods", raw_zip([
