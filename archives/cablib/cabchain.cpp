@@ -1,63 +1,17 @@
 #include "cabchain.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstring>
 #include <utility>
 
+#include "core/paths.h"
+
 namespace lorvane_cab {
-namespace {
-
-bool SameIgnoringAsciiCase(const char* a, const std::string& b) {
-    size_t i = 0;
-    for (; a[i] && i < b.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return a[i] == '\0' && i == b.size();
-}
-
-bool IsRegularFile(const std::string& path, struct stat& st) {
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Closes a directory stream when it goes.
-class DirectoryReader {
-public:
-    explicit DirectoryReader(const std::string& path) : dir_(::opendir(path.empty() ? "." : path.c_str())) {}
-    ~DirectoryReader() {
-        if (dir_) ::closedir(dir_);
-    }
-    DirectoryReader(const DirectoryReader&) = delete;
-    DirectoryReader& operator=(const DirectoryReader&) = delete;
-    struct dirent* Next() { return dir_ ? ::readdir(dir_) : nullptr; }
-
-private:
-    DIR* dir_;
-};
-
-}  // namespace
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 std::string ResolveInFolder(const std::string& folder, const std::string& name) {
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-        name.find('\\') != std::string::npos)
-        return std::string();
-    struct stat st {};
-    if (IsRegularFile(folder + name, st)) return folder + name;
-    DirectoryReader dir(folder);
-    while (struct dirent* entry = dir.Next()) {
-        if (SameIgnoringAsciiCase(entry->d_name, name) && IsRegularFile(folder + entry->d_name, st))
-            return folder + entry->d_name;
-    }
-    return std::string();
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return std::string();
+    return arc::FindFileCaseless(folder, name);
 }
 
 int MapLibraryError(int mspackError) {
@@ -96,7 +50,7 @@ CabChain::~CabChain() {
 
 int CabChain::OpenLink(Link& link) {
     struct stat st {};
-    if (!IsRegularFile(link.path, st)) return LORVANE_CAB_ERROR_CABINET_NOT_FOUND;
+    if (::stat(link.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return LORVANE_CAB_ERROR_CABINET_NOT_FOUND;
     for (const auto& other : links_)
         if (other.get() != &link && other->cabinet && other->device == st.st_dev && other->inode == st.st_ino)
             return LORVANE_CAB_ERROR_WRONG_CABINET;
@@ -137,7 +91,7 @@ bool CabChain::LoadPrevious(const FileRecord& file) {
         if (!reaches || !front.records.FirstFolderContinued()) return true;
         if (!front.records.HasPrev() || links_.size() >= kMaxLinks) return false;
         auto link = std::make_unique<Link>();
-        link->path = ResolveInFolder(FolderOf(front.path), front.records.prevName);
+        link->path = ResolveInFolder(arc::ExtractFilePath(front.path), front.records.prevName);
         if (link->path.empty() || OpenLink(*link) != LORVANE_CAB_ERROR_NONE) {
             if (link->cabinet) d->close(d, link->cabinet);
             return false;
@@ -156,7 +110,7 @@ int CabChain::AppendNext(AskNext ask, void* self) {
     if (links_.size() >= kMaxLinks) return LORVANE_CAB_ERROR_WRONG_CABINET;
     mscab_decompressor* d = context_.decompressor();
     std::string name = last.records.nextName;
-    std::string folder = FolderOf(last.path);
+    std::string folder = arc::ExtractFilePath(last.path);
     std::string refused;
     int error = LORVANE_CAB_ERROR_NONE;
     for (int asked = 0; asked < kMaxAsks; ++asked) {

@@ -19,8 +19,6 @@ namespace lorvane_cab {
 // else the first entry whose name differs only in ASCII letter case; empty
 // when there is none or `name` is empty, "." or "..", or holds a separator.
 std::string ResolveInFolder(const std::string& folder, const std::string& name);
-// The folder part of `path` with its closing '/', or empty.
-std::string FolderOf(const std::string& path);
 
 // Asked for the next cabinet after `last`: `name` and `folder` hold the
 // proposal (and on return the choice); `error` tells why the previous

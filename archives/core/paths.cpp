@@ -56,7 +56,7 @@ bool FileExists(const std::string& path) {
 
 namespace {
 
-bool SameCaselessAscii(const char* a, const std::string& b) {
+bool SameIgnoringAsciiCase(const char* a, std::string_view b) {
     size_t i = 0;
     for (; a[i] && i < b.size(); ++i) {
         char x = a[i], y = b[i];
@@ -67,23 +67,39 @@ bool SameCaselessAscii(const char* a, const std::string& b) {
     return a[i] == '\0' && i == b.size();
 }
 
+// Closes a directory stream when it goes.
+class DirectoryReader {
+public:
+    explicit DirectoryReader(const std::string& path) : dir_(::opendir(path.empty() ? "." : path.c_str())) {}
+    ~DirectoryReader() {
+        if (dir_) ::closedir(dir_);
+    }
+    DirectoryReader(const DirectoryReader&) = delete;
+    DirectoryReader& operator=(const DirectoryReader&) = delete;
+    const dirent* Next() { return dir_ ? ::readdir(dir_) : nullptr; }
+
+private:
+    DIR* dir_;
+};
+
 }  // namespace
+
+std::string FindFileCaseless(const std::string& folder, std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return std::string();
+    std::string exact = folder;
+    exact += name;
+    if (FileExists(exact)) return exact;
+    DirectoryReader dir(folder);
+    while (const dirent* entry = dir.Next()) {
+        if (SameIgnoringAsciiCase(entry->d_name, name) && FileExists(folder + entry->d_name))
+            return folder + entry->d_name;
+    }
+    return std::string();
+}
 
 std::string MatchFileCaseless(const std::string& path) {
     if (path.empty() || FileExists(path)) return path;
-    const std::string folder = ExtractFilePath(path);
-    const std::string name = ExtractFileName(path);
-    if (name.empty() || name == "." || name == "..") return path;
-    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!d) return path;
-    std::string found;
-    while (const dirent* e = ::readdir(d)) {
-        if (SameCaselessAscii(e->d_name, name) && FileExists(folder + e->d_name)) {
-            found = folder + e->d_name;
-            break;
-        }
-    }
-    ::closedir(d);
+    std::string found = FindFileCaseless(ExtractFilePath(path), ExtractFileName(path));
     return found.empty() ? path : found;
 }
 

@@ -30,6 +30,12 @@ bool PathExists(const std::string& path);
 // folder whose name differs only in ASCII letter case (names written inside
 // archives come from a system that ignores case), else `path` unchanged.
 std::string MatchFileCaseless(const std::string& path);
+// The regular file `name` in `folder` (ending in '/'; empty for the current
+// folder): folder + name when it exists, else folder + the first entry whose
+// name differs only in ASCII letter case and is a regular file; empty when
+// there is none or `name` is empty, "." or "..". `name` is one component;
+// a separator in it is taken as it stands.
+std::string FindFileCaseless(const std::string& folder, std::string_view name);
 // Creates every missing folder of `path`; true when it is a folder afterwards.
 bool ForceDirectories(const std::string& path);
 // The system's temporary folder, ending in '/'.

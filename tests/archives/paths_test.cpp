@@ -39,5 +39,23 @@ TEST(Paths, ForceDirectoriesAndExistence) {
     EXPECT_TRUE(PathExists(dir / "a"));
 }
 
+// Names written in archives and cabinets often differ in letter case from
+// the files beside them; the lookup must still find regular files only.
+TEST(Paths, CaselessLookupBesideAFile) {
+    testsupport::TempDir dir;
+    const std::string exact = dir.Write("Data.CAB", "x");
+    dir.MakeDir("folder.cab");
+    EXPECT_EQ(FindFileCaseless(dir.path(), "Data.CAB"), exact);
+    EXPECT_EQ(FindFileCaseless(dir.path(), "data.cab"), exact);
+    EXPECT_EQ(FindFileCaseless(dir.path(), "FOLDER.CAB"), "");
+    EXPECT_EQ(FindFileCaseless(dir.path(), "data.ca"), "");
+    for (const char* odd : {"", ".", ".."}) EXPECT_EQ(FindFileCaseless(dir.path(), odd), "") << odd;
+    EXPECT_EQ(FindFileCaseless(dir / "missing/", "data.cab"), "");
+
+    EXPECT_EQ(MatchFileCaseless(dir / "DATA.cab"), exact);
+    EXPECT_EQ(MatchFileCaseless(dir / "other.cab"), dir / "other.cab");
+    EXPECT_EQ(MatchFileCaseless(dir.path()), dir.path());
+}
+
 }  // namespace
 }  // namespace arc
