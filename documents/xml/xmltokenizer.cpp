@@ -56,57 +56,22 @@ std::string DeclaredEncoding(std::string_view s) {
     return UpperAscii(decl.substr(q + 1, close - q - 1));
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD, an odd last byte
 // is dropped.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
-    std::string out;
-    out.reserve(bytes.size());
-    const size_t units = bytes.size() / 2;
-    const auto unit = [&](size_t i) -> char16_t {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i) {
         const auto a = static_cast<unsigned char>(bytes[2 * i]);
         const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
-        return static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
-    };
-    for (size_t i = 0; i < units; ++i) {
-        const char16_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-            const char16_t v = unit(i + 1);
-            if (v >= 0xDC00 && v <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (v - 0xDC00));
-                ++i;
-                continue;
-            }
-        }
-        AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? char32_t{0xFFFD} : char32_t{u});
+        units[i] = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
     }
-    return out;
+    return platform::WideToUtf8(units);
 }
 
-std::string SingleByteToUtf8(std::string_view bytes, bool windows1252) {
+std::string Latin1ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        AppendUtf8(out, windows1252 ? platform::AnsiToWideChar(b) : char16_t{b});
-    }
+    for (const char c : bytes) platform::AppendUtf8(out, static_cast<unsigned char>(c));
     return out;
 }
 
@@ -132,10 +97,10 @@ XmlTokenizer::XmlTokenizer(std::string_view bytes, XmlEntitySet entities) : enti
         const std::string declared = DeclaredEncoding(bytes.substr(0, std::min<size_t>(bytes.size(), 1024)));
         if (declared == "ISO-8859-1" || declared == "ISO_8859-1" || declared == "LATIN1" || declared == "L1") {
             encoding_ = XmlEncoding::Latin1;
-            storage_ = SingleByteToUtf8(bytes, false);
+            storage_ = Latin1ToUtf8(bytes);
         } else if (declared == "WINDOWS-1252" || declared == "CP1252") {
             encoding_ = XmlEncoding::Windows1252;
-            storage_ = SingleByteToUtf8(bytes, true);
+            storage_ = platform::AnsiToUtf8(bytes);
         } else {
             text_ = bytes;  // UTF-8, also for any encoding not known here
         }

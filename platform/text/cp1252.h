@@ -31,6 +31,10 @@ std::string WideToUtf8(std::u16string_view wide);
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
 
+// Appends the UTF-8 form of one code point (below 0x110000; a surrogate is
+// written as it stands, so callers replace unpaired ones first).
+void AppendUtf8(std::string& out, char32_t cp);
+
 // Decodes one UTF-8 sequence at s[i] into cp; returns its byte length, or 0
 // when it is malformed (overlong, surrogate, out of range, truncated).
 size_t DecodeUtf8Char(std::string_view s, size_t i, char32_t& cp);

@@ -150,6 +150,8 @@ TEST(XmlTokenizer, EncodingFromMarkDeclarationOrDefault) {
     EXPECT_EQ(text(Bytes("\xFF\xFE<\0a\0>\0\xE9\0=\xD8\x00\xDE<\0/\0a\0>\0")), u"\u00e9\U0001F600");
     EXPECT_EQ(text(Bytes("\xFE\xFF\0<\0a\0>\0\xE9\0<\0/\0a\0>")), u"\u00e9");
     EXPECT_EQ(text(Bytes("<\0?\0x\0?\0>\0<\0a\0>\0z\0")), u"z");
+    // An unpaired surrogate stands for U+FFFD; an odd last byte is dropped.
+    EXPECT_EQ(text(Bytes("\xFF\xFE<\0a\0>\0\x00\xD8<\0/\0a\0>\0A")), u"\ufffd");
 }
 
 TEST(XmlReader, EndTagsAreBalanced) {
