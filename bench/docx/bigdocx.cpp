@@ -6,18 +6,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "testzip.h"
+
 namespace bench {
 namespace {
-
-void Put16(std::string& s, uint32_t v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void Put32(std::string& s, uint32_t v) {
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
-}
 
 // One output file; closed on every path out.
 class File {
@@ -46,19 +38,7 @@ public:
     DeflatedMember(File& file, std::string name) : file_(file), name_(std::move(name)), offset_(file.Offset()) {
         if (deflateInit2(&z_, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             throw std::runtime_error("deflateInit2");
-        std::string h = "PK\x03\x04";
-        Put16(h, 20);
-        Put16(h, 0x0008);  // sizes follow in a data descriptor
-        Put16(h, 8);
-        Put16(h, 0);
-        Put16(h, 0x21);
-        Put32(h, 0);
-        Put32(h, 0);
-        Put32(h, 0);
-        Put16(h, static_cast<uint32_t>(name_.size()));
-        Put16(h, 0);
-        h += name_;
-        file_.Write(h);
+        file_.Write(testzip::LocalHeader(Described()));
     }
     ~DeflatedMember() { deflateEnd(&z_); }
     DeflatedMember(const DeflatedMember&) = delete;
@@ -73,35 +53,28 @@ public:
     // Finishes the data and returns the central directory entry.
     std::string Finish() {
         Pump({}, Z_FINISH);
-        std::string d = "PK\x07\x08";
-        Put32(d, static_cast<uint32_t>(crc_));
-        Put32(d, static_cast<uint32_t>(compressed_));
-        Put32(d, static_cast<uint32_t>(size_));
-        file_.Write(d);
-        std::string c = "PK\x01\x02";
-        Put16(c, 20);
-        Put16(c, 20);
-        Put16(c, 0x0008);
-        Put16(c, 8);
-        Put16(c, 0);
-        Put16(c, 0x21);
-        Put32(c, static_cast<uint32_t>(crc_));
-        Put32(c, static_cast<uint32_t>(compressed_));
-        Put32(c, static_cast<uint32_t>(size_));
-        Put16(c, static_cast<uint32_t>(name_.size()));
-        Put16(c, 0);
-        Put16(c, 0);
-        Put16(c, 0);
-        Put16(c, 0);
-        Put32(c, 0);
-        Put32(c, static_cast<uint32_t>(offset_));
-        c += name_;
-        return c;
+        file_.Write(testzip::DataDescriptor(static_cast<uint32_t>(crc_), static_cast<uint32_t>(compressed_),
+                                            static_cast<uint32_t>(size_)));
+        testzip::Header c = Described();
+        c.crc = static_cast<uint32_t>(crc_);
+        c.packedSize = static_cast<uint32_t>(compressed_);
+        c.size = static_cast<uint32_t>(size_);
+        c.localOffset = static_cast<uint32_t>(offset_);
+        return testzip::CentralHeader(c);
     }
 
     uint64_t Size() const { return size_; }
 
 private:
+    // The sizes and CRC follow the data in a descriptor.
+    testzip::Header Described() const {
+        testzip::Header h;
+        h.flag = 0x0008;
+        h.method = 8;
+        h.name = name_;
+        return h;
+    }
+
     void Pump(const std::string& data, int flush) {
         z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
         z_.avail_in = static_cast<uInt>(data.size());
@@ -201,15 +174,11 @@ BigDocx WriteBigDocx(const std::string& path, int megabytes) {
         central += doc.Finish();
     }
     const uint64_t centralOffset = file.Offset();
-    std::string end = central + "PK\x05\x06";
-    Put16(end, 0);
-    Put16(end, 0);
-    Put16(end, 2);
-    Put16(end, 2);
-    Put32(end, static_cast<uint32_t>(central.size()));
-    Put32(end, static_cast<uint32_t>(centralOffset));
-    Put16(end, 0);
-    file.Write(end);
+    testzip::EndRecord end;
+    end.entries = 2;
+    end.directorySize = static_cast<uint32_t>(central.size());
+    end.directoryOffset = centralOffset;
+    file.Write(central + testzip::EndOfDirectory(end));
     return stats;
 }
 

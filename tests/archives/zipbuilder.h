@@ -1,6 +1,6 @@
-// Builds small ZIP archives in memory for tests that need one exact fault
-// (data in front, records moved, ZIP64 records, enciphered headers).
-// Members are stored (method 0).
+// Small stored ZIP archives for tests that need one exact fault (data in
+// front, records moved, ZIP64 records, enciphered headers), written by the
+// shared test writer.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/zipcipher.h"
+#include "testzip.h"
 
 namespace ziptest {
 
@@ -27,12 +28,9 @@ struct Options {
     std::string comment;           // archive comment (length field set)
     int64_t directorySizeDelta = 0;  // added to the stored directory size
     std::optional<arc::TZipKeys> headerKey;  // encipher every record ("PL")
-    uint32_t dosDateTime = 0x52643EC4u;      // 2021-03-04 07:54:08
+    uint32_t dosDateTime = testzip::kDosDateTime;
 };
 
 std::string Build(const std::vector<Entry>& entries, const Options& options = {});
-
-void Put16(std::string& s, size_t at, uint16_t v);
-void Put32(std::string& s, size_t at, uint32_t v);
 
 }  // namespace ziptest

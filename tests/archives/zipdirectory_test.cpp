@@ -133,8 +133,8 @@ TEST(ZipDirectory, HostileSizesAndOffsetsStayInBounds) {
     const size_t end = z.size() - 22;
     for (uint32_t size : {0xFFFFFFFFu, 0x7FFFFFFFu, 0u}) {
         std::string bad = z;
-        ziptest::Put32(bad, end + 12, size);
-        ziptest::Put32(bad, end + 16, 0xFFFFFFF0u);
+        testzip::Set32(bad, end + 12, size);
+        testzip::Set32(bad, end + 16, 0xFFFFFFF0u);
         const TZipDirectory d = Scan(bad);
         EXPECT_GE(d.sfxOffset, 0);
         EXPECT_LE(d.sfxOffset, static_cast<int64_t>(bad.size()));
@@ -142,7 +142,7 @@ TEST(ZipDirectory, HostileSizesAndOffsetsStayInBounds) {
     // A first member whose local header offset points past the file.
     std::string off = z;
     const size_t central = static_cast<size_t>(Scan(z).start);
-    ziptest::Put32(off, central + 42, 0xFFFFFFF0u);
+    testzip::Set32(off, central + 42, 0xFFFFFFF0u);
     const TZipDirectory d = Scan(off);
     EXPECT_TRUE(d.found.Has(HT::htCentral));
     EXPECT_FALSE(d.found.Has(HT::htLocal));

@@ -15,8 +15,8 @@ const char* kDocumentOpen =
 const char* kDocumentClose = "</w:body></w:document>";
 
 std::string Docx(const testsupport::TempDir& dir, const std::string& body,
-                 std::vector<ziptest::Member> more = {}) {
-    more.insert(more.begin(), {.name = "word/document.xml", .data = kDocumentOpen + body + kDocumentClose});
+                 std::vector<testzip::Member> more = {}) {
+    more.insert(more.begin(), {.name = "word/document.xml", .content = kDocumentOpen + body + kDocumentClose});
     return readertest::WriteZip(dir, "t.docx", more);
 }
 
@@ -87,18 +87,18 @@ TEST(DocxReader, ContainerAndSignature) {
     EXPECT_EQ(Read(reader, notZip), Lines{"error: File " + notZip + " is not valid MS Word document"});
     EXPECT_EQ(reader.Lines.Count(), 1);  // the previous load's lines stay
 
-    EXPECT_EQ(Read(reader, readertest::WriteZip(dir, "empty.docx", {{.name = "other.xml", .data = "<x/>"}})), Lines{});
+    EXPECT_EQ(Read(reader, readertest::WriteZip(dir, "empty.docx", {{.name = "other.xml", .content = "<x/>"}})), Lines{});
 
     // A comment after the directory no longer hides the parts.
     EXPECT_EQ(Read(reader, readertest::WriteZip(dir, "comment.docx",
                                                 {{.name = "word/document.xml",
-                                                  .data = std::string(kDocumentOpen) +
+                                                  .content = std::string(kDocumentOpen) +
                                                           "<w:p><w:r><w:t>found</w:t></w:r></w:p>" + kDocumentClose}},
                                                 {.comment = "saved by a tool that comments"})),
               Lines{"found"});
 
     const std::string bad = readertest::WriteZip(
-        dir, "crc.docx", {{.name = "word/document.xml", .data = "<w:p/>", .crc = 1}});
+        dir, "crc.docx", {{.name = "word/document.xml", .content = "<w:p/>", .crc = 1}});
     EXPECT_EQ(Read(reader, bad), Lines{"error: CRC Error in \"word/document.xml\"."});
 }
 
@@ -106,14 +106,14 @@ TEST(DocxReader, SecondaryPartsAndPropertiesNeverFailTheLoad) {
     testsupport::TempDir dir;
     const std::string path = Docx(
         dir, "<w:p><w:r><w:t>body</w:t></w:r></w:p>",
-        {{.name = "word/footnotes.xml", .data = "<w:p/>", .crc = 7},
-         {.name = "word/header1.xml", .data = "<w:hdr xmlns:w=\"w\"><w:p><w:r><w:t>head</w:t></w:r></w:p></w:hdr>"},
+        {{.name = "word/footnotes.xml", .content = "<w:p/>", .crc = 7},
+         {.name = "word/header1.xml", .content = "<w:hdr xmlns:w=\"w\"><w:p><w:r><w:t>head</w:t></w:r></w:p></w:hdr>"},
          {.name = "docProps/core.xml",
-          .data = "<cp:coreProperties xmlns:cp=\"c\" xmlns:dc=\"d\" xmlns:dcterms=\"t\"><dc:title>T&amp;itle</dc:title>"
+          .content = "<cp:coreProperties xmlns:cp=\"c\" xmlns:dc=\"d\" xmlns:dcterms=\"t\"><dc:title>T&amp;itle</dc:title>"
                   "<dc:creator>Zoë</dc:creator><dcterms:created>2012-03-04T05:06:07Z</dcterms:created>"
                   "</cp:coreProperties>"},
          {.name = "docProps/app.xml",
-          .data = "<Properties><Pages>3</Pages><Words>x</Words><Application>Tool</Application></Properties>"}});
+          .content = "<Properties><Pages>3</Pages><Words>x</Words><Application>Tool</Application></Properties>"}});
     TMSWordXDocument reader;
     EXPECT_EQ(Read(reader, path), Lines{"body"});
     EXPECT_EQ(readertest::Utf8Lines(reader.Headers), Lines{"head"});

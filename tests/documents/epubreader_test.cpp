@@ -16,8 +16,8 @@ std::string Xhtml(const std::string& body) {
            "<body>" + body + "</body></html>";
 }
 
-std::string Epub(const testsupport::TempDir& dir, const std::vector<ziptest::Member>& parts) {
-    std::vector<ziptest::Member> members = {{.name = "mimetype", .data = "application/epub+zip", .deflate = false}};
+std::string Epub(const testsupport::TempDir& dir, const std::vector<testzip::Member>& parts) {
+    std::vector<testzip::Member> members = {{.name = "mimetype", .content = "application/epub+zip", .method = 0}};
     members.insert(members.end(), parts.begin(), parts.end());
     return readertest::WriteZip(dir, "t.epub", members);
 }
@@ -52,9 +52,9 @@ TEST(EpubReader, PackagesManifestAndLineRules) {
     testsupport::TempDir dir;
     const std::string path = Epub(
         dir,
-        {{.name = "META-INF/container.xml", .data = kContainer},
+        {{.name = "META-INF/container.xml", .content = kContainer},
          {.name = "OEBPS/a.opf",
-          .data = "<package><metadata><dc:title>Ti</dc:title><dc:title>tle</dc:title><dc:creator>Ann</dc:creator>"
+          .content = "<package><metadata><dc:title>Ti</dc:title><dc:title>tle</dc:title><dc:creator>Ann</dc:creator>"
                   "<dc:creator>Bob</dc:creator><meta name=\"calibre:timestamp\" content=\"2012-03-04T05:06:07+00:00\"/>"
                   "</metadata><manifest>"
                   "<item id=\"b\" href=\"text/ch%20b.xhtml#start\" media-type=\"application/xhtml+xml\"/>"
@@ -63,17 +63,17 @@ TEST(EpubReader, PackagesManifestAndLineRules) {
                   "<item id=\"gone\" href=\"missing.xhtml\" media-type=\"application/xhtml+xml\"/>"
                   "<item id=\"again\" href=\"text/a.xhtml\" media-type=\"application/xhtml+xml\"/>"
                   "</manifest><spine><itemref idref=\"a\"/><itemref idref=\"b\"/></spine></package>"},
-         {.name = "OEBPS/text/ch b.xhtml", .data = Xhtml("<p>B text</p>")},
+         {.name = "OEBPS/text/ch b.xhtml", .content = Xhtml("<p>B text</p>")},
          {.name = "OEBPS/text/a.xhtml",
-          .data = Xhtml("<p>One <em>emph</em> tail</p><p><em>all inside</em></p><p>\n  spaced\t\n out  </p>"
+          .content = Xhtml("<p>One <em>emph</em> tail</p><p><em>all inside</em></p><p>\n  spaced\t\n out  </p>"
                         "<p>a<br/>b &eacute; &amp;amp;</p><script>var no;</script><div>loose <b>div</b></div>"
                         "<ul><li>item <p>para in li</p></li></ul><h2>Heading</h2>"
                         "<table><tr><td>c1</td><th>c2</th></tr></table><section><p>s</p></section>"
                         "<empty-line/><p></p><P>upper</P> trailing")},
          {.name = "Other/b.opf",
-          .data = "<package><manifest><item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
+          .content = "<package><manifest><item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
                   "</package>"},
-         {.name = "Other/c.xhtml", .data = Xhtml("<p>C</p>")}});
+         {.name = "Other/c.xhtml", .content = Xhtml("<p>C</p>")}});
     TLVWEPub reader;
     EXPECT_EQ(Read(reader, path),
               (Lines{"", "B text", "One emph tail", "all inside", "spaced out", "a b é &amp;", "loose div", "item",
@@ -91,11 +91,11 @@ TEST(EpubReader, DamagedChapterEndsTheLoad) {
     testsupport::TempDir dir;
     const std::string path = Epub(
         dir, {{.name = "META-INF/container.xml",
-               .data = "<container><rootfiles><rootfile full-path=\"p.opf\"/></rootfiles></container>"},
+               .content = "<container><rootfiles><rootfile full-path=\"p.opf\"/></rootfiles></container>"},
               {.name = "p.opf",
-               .data = "<package><manifest><item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>"
+               .content = "<package><manifest><item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>"
                        "</manifest></package>"},
-              {.name = "c.xhtml", .data = Xhtml("<p>x</p>"), .crc = 3}});
+              {.name = "c.xhtml", .content = Xhtml("<p>x</p>"), .crc = 3}});
     TLVWEPub reader;
     EXPECT_EQ(Read(reader, path), Lines{"error: CRC Error in \"c.xhtml\"."});
     EXPECT_EQ(readertest::Utf8Lines(reader.Lines), Lines{""});  // what was added before stays

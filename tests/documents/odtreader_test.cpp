@@ -16,9 +16,9 @@ std::string Odt(const testsupport::TempDir& dir, const std::string& text) {
         "</office:automatic-styles><office:body><office:text>" +
         text + "</office:text></office:body></office:document-content>";
     return readertest::WriteZip(dir, "t.odt",
-                                {{.name = "mimetype", .data = "application/vnd.oasis.opendocument.text",
-                                  .deflate = false},
-                                 {.name = "content.xml", .data = content}});
+                                {{.name = "mimetype", .content = "application/vnd.oasis.opendocument.text",
+                                  .method = 0},
+                                 {.name = "content.xml", .content = content}});
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ TEST(OdtReader, ContainersWithoutBodyGiveTheFrameLines) {
     TOpenOfficeTextDocument reader;
     EXPECT_EQ(Read(reader, dir.Write("plain.odt", "not a container")), (Lines{"", ""}));
     EXPECT_EQ(Read(reader, readertest::WriteZip(dir, "nobody.odt",
-                                                {{.name = "content.xml", .data = "<office:document-content/>"}})),
+                                                {{.name = "content.xml", .content = "<office:document-content/>"}})),
               (Lines{"", ""}));
     EXPECT_EQ(Read(reader, dir / "missing.odt"), Lines{"error: File " + (dir / "missing.odt") + " is not found."});
 }

@@ -9,7 +9,7 @@
 #include "base/widestrings.h"
 #include "testsupport.h"
 #include "text/cp1252.h"
-#include "ziptestwriter.h"
+#include "testzip.h"
 
 namespace readertest {
 
@@ -35,8 +35,8 @@ inline std::vector<std::string> Read(documents::TMSWBaseDocument& reader, const 
 }
 
 inline std::string WriteZip(const testsupport::TempDir& dir, const std::string& name,
-                            const std::vector<ziptest::Member>& members, const ziptest::Options& options = {}) {
-    return dir.Write(name, ziptest::Build(members, options));
+                            const std::vector<testzip::Member>& members, const testzip::Layout& options = {}) {
+    return dir.Write(name, testzip::Build(members, options));
 }
 
 }  // namespace readertest

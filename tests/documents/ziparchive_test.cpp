@@ -4,12 +4,12 @@
 
 #include "testsupport.h"
 #include "zip/ziparchive.h"
-#include "ziptestwriter.h"
+#include "testzip.h"
 
 using documents::EZipError;
 using documents::EZipFileCRCError;
 using documents::TZipArchive;
-using ziptest::Member;
+using testzip::Member;
 
 namespace {
 
@@ -31,10 +31,10 @@ std::string ErrorOf(TZipArchive& zip, const std::string& name) {
 
 TEST(ZipArchive, StoredAndDeflatedMembersByCaselessName) {
     const std::string big(100000, 'x');
-    const std::string bytes = ziptest::Build({{.name = "word/document.xml", .data = "<doc/>"},
-                                              {.name = "mimetype", .data = "application/epub+zip", .deflate = false},
-                                              {.name = "Big.bin", .data = big},
-                                              {.name = "WORD/DOCUMENT.XML", .data = "second"}});
+    const std::string bytes = testzip::Build({{.name = "word/document.xml", .content = "<doc/>"},
+                                              {.name = "mimetype", .content = "application/epub+zip", .method = 0},
+                                              {.name = "Big.bin", .content = big},
+                                              {.name = "WORD/DOCUMENT.XML", .content = "second"}});
     TZipArchive zip;
     Load(zip, bytes);
     ASSERT_EQ(zip.Count(), 4);
@@ -49,11 +49,11 @@ TEST(ZipArchive, StoredAndDeflatedMembersByCaselessName) {
 }
 
 TEST(ZipArchive, FindsTheDirectoryThroughCommentPrefixAndDescriptor) {
-    const std::vector<Member> members = {{.name = "a.xml", .data = "alpha", .dataDescriptor = true},
-                                         {.name = "b.xml", .data = "beta", .deflate = false}};
+    const std::vector<Member> members = {{.name = "a.xml", .content = "alpha", .descriptor = true},
+                                         {.name = "b.xml", .content = "beta", .method = 0}};
     struct Case {
         const char* what;
-        ziptest::Options options;
+        testzip::Layout options;
     };
     const Case cases[] = {
         {"plain", {}},
@@ -63,12 +63,12 @@ TEST(ZipArchive, FindsTheDirectoryThroughCommentPrefixAndDescriptor) {
     };
     for (const Case& c : cases) {
         TZipArchive zip;
-        Load(zip, ziptest::Build(members, c.options));
+        Load(zip, testzip::Build(members, c.options));
         EXPECT_EQ(zip.GetDataByName("a.xml"), "alpha") << c.what;
         EXPECT_EQ(zip.GetDataByName("b.xml"), "beta") << c.what;
     }
     // Read through a stream that starts in the middle of other data.
-    std::istringstream stream("HEAD" + ziptest::Build(members));
+    std::istringstream stream("HEAD" + testzip::Build(members));
     stream.seekg(4);
     TZipArchive zip;
     zip.LoadFromStream(stream);
@@ -76,13 +76,13 @@ TEST(ZipArchive, FindsTheDirectoryThroughCommentPrefixAndDescriptor) {
 }
 
 TEST(ZipArchive, BadMembersRaiseNamedErrors) {
-    const std::string deflated = ziptest::Deflate("hello world");
-    const std::string bytes = ziptest::Build({
-        {.name = "crc", .data = "hello", .crc = 0x12345678},
-        {.name = "corrupt", .data = "hello", .rawData = std::string("\xff\xff\xff\xff", 4)},
-        {.name = "method", .data = "hello", .method = 12},
-        {.name = "short", .data = "hello world", .uncompressedSize = 20, .rawData = deflated},
-        {.name = "truncated", .data = "hello world", .rawData = deflated.substr(0, 3)},
+    const std::string deflated = testzip::RawDeflate("hello world");
+    const std::string bytes = testzip::Build({
+        {.name = "crc", .content = "hello", .crc = 0x12345678},
+        {.name = "corrupt", .content = "hello", .packed = std::string("\xff\xff\xff\xff", 4)},
+        {.name = "method", .content = "hello", .method = 12, .packed = testzip::RawDeflate("hello")},
+        {.name = "short", .content = "hello world", .packed = deflated, .statedSize = 20},
+        {.name = "truncated", .content = "hello world", .packed = deflated.substr(0, 3)},
     });
     TZipArchive zip;
     Load(zip, bytes);
@@ -98,9 +98,9 @@ TEST(ZipArchive, InflatedSizeIsBounded) {
     // A member that states a small size and inflates to much more, and one
     // that states more than the limit: neither is inflated into memory.
     const std::string zeros(4 << 20, '\0');
-    const std::string bytes = ziptest::Build({
-        {.name = "liar", .data = zeros, .uncompressedSize = 1000},
-        {.name = "huge", .data = "x", .uncompressedSize = 0x20000000},
+    const std::string bytes = testzip::Build({
+        {.name = "liar", .content = zeros, .statedSize = 1000},
+        {.name = "huge", .content = "x", .statedSize = 0x20000000},
     });
     TZipArchive zip;
     Load(zip, bytes);
@@ -110,7 +110,7 @@ TEST(ZipArchive, InflatedSizeIsBounded) {
     // Reading members again and again is bounded in all.
     TZipArchive again;
     again.MaxTotalSize = 10;
-    Load(again, ziptest::Build({{.name = "m", .data = "1234"}}));
+    Load(again, testzip::Build({{.name = "m", .content = "1234"}}));
     EXPECT_EQ(again.GetDataByName("m"), "1234");
     EXPECT_EQ(again.GetDataByName("m"), "1234");
     EXPECT_EQ(ErrorOf(again, "m"), "Archive members too large in all at \"m\".");
@@ -135,18 +135,18 @@ TEST(ZipArchive, SizesBeyondTheContainerReadWhatIsThere) {
         return bytes;
     };
     TZipArchive deflated;
-    Load(deflated, overstate(ziptest::Build({{.name = "m", .data = text}}), 0x7FFFFFF0, 0));
+    Load(deflated, overstate(testzip::Build({{.name = "m", .content = text}}), 0x7FFFFFF0, 0));
     EXPECT_EQ(deflated.GetDataByName("m"), text);
     TZipArchive huge;
-    Load(huge, overstate(ziptest::Build({{.name = "m", .data = text}}), 0x7FFFFFF0, 0x0FFFFFF0));
+    Load(huge, overstate(testzip::Build({{.name = "m", .content = text}}), 0x7FFFFFF0, 0x0FFFFFF0));
     EXPECT_EQ(ErrorOf(huge, "m"), "CRC Error in \"m\".");
     TZipArchive stored;
-    Load(stored, overstate(ziptest::Build({{.name = "m", .data = text, .deflate = false}}), 0x0FFFFFF0, 0x0FFFFFF0));
+    Load(stored, overstate(testzip::Build({{.name = "m", .content = text, .method = 0}}), 0x0FFFFFF0, 0x0FFFFFF0));
     EXPECT_EQ(ErrorOf(stored, "m"), "CRC Error in \"m\".");
 }
 
 TEST(ZipArchive, NoDirectoryMeansNoMembers) {
-    const std::string valid = ziptest::Build({{.name = "a", .data = "alpha"}});
+    const std::string valid = testzip::Build({{.name = "a", .content = "alpha"}});
     const std::string inputs[] = {
         "",
         "PK",

@@ -1,28 +1,27 @@
-// Builds small ZIP containers in memory for the reader tests: members are
-// stored or deflated, with a central directory and an end record.
+// Collects the members of a small ZIP container for the reader tests, stored
+// or deflated, and writes it with the shared test writer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "testzip.h"
 
 namespace sheettest {
 
 class ZipBuilder {
 public:
     ZipBuilder& Add(std::string name, std::string data, bool deflate = true) {
-        members_.push_back({std::move(name), std::move(data), deflate});
+        const uint16_t method = deflate ? 8 : 0;
+        members_.push_back({.name = std::move(name), .content = std::move(data), .method = method});
         return *this;
     }
-    std::string Build() const;
+    std::string Build() const { return testzip::Build(members_); }
 
 private:
-    struct Member {
-        std::string name;
-        std::string data;
-        bool deflate;
-    };
-    std::vector<Member> members_;
+    std::vector<testzip::Member> members_;
 };
 
 // A minimal .xlsx: one worksheet part per entry of `sheets` (named
