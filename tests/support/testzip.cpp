@@ -86,10 +86,10 @@ void Encipher(Keys& keys, char* data, size_t count) {
     }
 }
 
-std::string LocalHeader(const Header& h) {
-    std::string s;
-    Put32(s, 0x04034B50u);
-    Put16(s, h.versionNeeded);
+namespace {
+
+// The fields both headers hold, from the flag to the extra field's length.
+void PutShared(std::string& s, const Header& h) {
     Put16(s, h.flag);
     Put16(s, h.method);
     Put32(s, h.dosDateTime);
@@ -98,6 +98,15 @@ std::string LocalHeader(const Header& h) {
     Put32(s, h.size);
     Put16(s, static_cast<uint32_t>(h.name.size()));
     Put16(s, static_cast<uint32_t>(h.extra.size()));
+}
+
+}  // namespace
+
+std::string LocalHeader(const Header& h) {
+    std::string s;
+    Put32(s, 0x04034B50u);
+    Put16(s, h.versionNeeded);
+    PutShared(s, h);
     return s + h.name + h.extra;
 }
 
@@ -106,14 +115,7 @@ std::string CentralHeader(const Header& h) {
     Put32(s, 0x02014B50u);
     Put16(s, h.versionMadeBy);
     Put16(s, h.versionNeeded);
-    Put16(s, h.flag);
-    Put16(s, h.method);
-    Put32(s, h.dosDateTime);
-    Put32(s, h.crc);
-    Put32(s, h.packedSize);
-    Put32(s, h.size);
-    Put16(s, static_cast<uint32_t>(h.name.size()));
-    Put16(s, static_cast<uint32_t>(h.extra.size()));
+    PutShared(s, h);
     Put16(s, 0);  // comment
     Put16(s, 0);  // disk
     Put16(s, 0);  // internal attributes
