@@ -9,7 +9,7 @@ std::u16string RarUnicodeDecode(std::string_view ansi, const uint8_t* enc, size_
     std::u16string out;
     if (enc == nullptr || encSize == 0 || maxLength == 0) return out;
     const auto ansiAt = [&](size_t i) -> unsigned { return i < ansi.size() ? static_cast<unsigned char>(ansi[i]) : 0u; };
-    // The last slot of the spec's buffer holds the terminator.
+    // The last slot of the caller's name buffer holds the terminator.
     const size_t limit = maxLength - 1;
     const unsigned high = enc[0];
     size_t pos = 1;
