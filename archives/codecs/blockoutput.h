@@ -34,15 +34,10 @@ public:
         if (fill_ == 0) return true;
         const size_t n = fill_;
         fill_ = 0;
-        if (!job_.output || !job_.output(buffer_.get(), n)) {
-            status_ = DecodeStatus::OutputFailed;
-            return false;
-        }
-        if (job_.cancel && *job_.cancel) {
-            status_ = DecodeStatus::Cancelled;
-            return false;
-        }
-        return true;
+        const DecodeStatus s = DeliverBlock(job_, buffer_.get(), n);
+        if (s == DecodeStatus::Done) return true;
+        status_ = s;
+        return false;
     }
     // Why Put or Flush answered false.
     DecodeStatus Status() const { return status_; }

@@ -36,4 +36,12 @@ enum class DecodeStatus {
     OutputFailed,  // `output` answered false
 };
 
+// Hands one full block to the job's output, then tests the cancel flag.
+// Done when decoding may go on, else why it must stop.
+inline DecodeStatus DeliverBlock(const DecodeJob& job, const uint8_t* data, size_t count) {
+    if (!job.output || !job.output(data, count)) return DecodeStatus::OutputFailed;
+    if (job.cancel && *job.cancel) return DecodeStatus::Cancelled;
+    return DecodeStatus::Done;
+}
+
 }  // namespace codec

@@ -122,15 +122,10 @@ private:
         if (wpos_ == 0) return true;
         const size_t n = wpos_;
         wpos_ = 0;
-        if (!job_.output || !job_.output(window_.get(), n)) {
-            status_ = DecodeStatus::OutputFailed;
-            return false;
-        }
-        if (job_.cancel && *job_.cancel) {
-            status_ = DecodeStatus::Cancelled;
-            return false;
-        }
-        return true;
+        const DecodeStatus s = DeliverBlock(job_, window_.get(), n);
+        if (s == DecodeStatus::Done) return true;
+        status_ = s;
+        return false;
     }
     // After bytes went into the window: false ends decoding.
     bool Advance() {
