@@ -101,7 +101,10 @@ std::string Inflate(ZipSource& src, uint64_t offset, uint64_t compressed, uint64
         dataError = true;
         return out;
     }
-    out.resize(static_cast<size_t>(std::min(expected, compressed * kMaxDeflateRatio + 64)));
+    // The output grows with what the data really gives, so a header that
+    // states a huge size costs nothing until the bytes arrive.
+    const uint64_t limit = std::min(expected, compressed * kMaxDeflateRatio + 64);
+    out.resize(static_cast<size_t>(std::min<uint64_t>(limit, std::max<uint64_t>(compressed * 4, 1u << 16))));
     z_stream& z = inf.z();
     std::string in(static_cast<size_t>(std::min<uint64_t>(compressed, kInputChunk)), '\0');
     std::array<char, 256> spare{};  // catches output beyond the expected size
@@ -118,6 +121,9 @@ std::string Inflate(ZipSource& src, uint64_t offset, uint64_t compressed, uint64
                 z.next_in = reinterpret_cast<Bytef*>(in.data());
                 z.avail_in = static_cast<uInt>(n);
             }
+        }
+        if (produced >= out.size() && out.size() < limit) {
+            out.resize(static_cast<size_t>(std::min<uint64_t>(limit, static_cast<uint64_t>(out.size()) * 2)));
         }
         const bool full = produced >= out.size();
         char* target = full ? spare.data() : out.data() + produced;
