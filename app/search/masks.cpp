@@ -38,7 +38,7 @@ std::string TrimBlanks(std::string_view text) {
     return std::string(text.substr(b, e - b));
 }
 
-std::string IncludeSpecification(std::string_view fileSpec, bool searchArchives) {
+std::string IncludeMasks(std::string_view fileSpec, bool searchArchives) {
     std::string s = UpperAscii(fileSpec);
     if (s.rfind("*.*", 0) == 0 || s.find(",*.*") != std::string::npos) s = "*.*";
     if (searchArchives && s != "*.*") {

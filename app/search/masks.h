@@ -1,4 +1,4 @@
-// File masks of a search: the include specification, the exclude masks and
+// File masks of a search: the include masks, the exclude masks and
 // the masks of the archive phase, all cut by the quote-aware comma split.
 #pragma once
 
@@ -17,10 +17,10 @@ std::string UpperAscii(std::string_view text);
 // Without leading and trailing blanks and control characters.
 std::string TrimBlanks(std::string_view text);
 
-// The include specification S: upper-cased; "*.*" when it starts with "*.*"
-// or holds ",*.*"; with archives searched (and S not "*.*") extended by
+// The include masks S (the "Files to search" text): upper-cased; "*.*" when
+// it starts with "*.*" or holds ",*.*"; with archives searched (and S not "*.*") extended by
 // ",*.ZIP", ",*.RAR" and ",*.CAB" unless S names them already.
-std::string IncludeSpecification(std::string_view fileSpec, bool searchArchives);
+std::string IncludeMasks(std::string_view fileSpec, bool searchArchives);
 
 // One walk mask per token of S, each trimmed.
 std::vector<std::string> WalkMasks(std::string_view includeSpec);
@@ -29,7 +29,7 @@ std::vector<std::string> WalkMasks(std::string_view includeSpec);
 // empty mask, which never matches); none for a blank text.
 std::vector<std::string> ExcludeMasks(std::string_view excludeText);
 
-// The masks of the archive phase: the file specification as typed, upper-
+// The masks of the archive phase: the "Files to search" text as typed, upper-
 // cased, cut into tokens (quote-aware), each trimmed.
 std::vector<std::string> ArchivePhaseMasks(std::string_view fileSpec);
 

@@ -157,7 +157,7 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
     s.pattern = std::move(scratch);
     const std::vector<TResultRow> listed = request.searchListedOnly ? request.listedRows : std::vector<TResultRow>{};
     s.rows.clear();
-    const std::string spec = IncludeSpecification(request.fileSpec, request.searchArchives);
+    const std::string includeMasks = IncludeMasks(request.fileSpec, request.searchArchives);
     s.archiveList.clear();
     if (!request.searchListedOnly && !s.extractFolders.empty()) {
         host.ShowStatus("Deleting temporary files");
@@ -202,7 +202,7 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
         }
         files.SetListedName(std::nullopt);
     } else {
-        for (const std::string& mask : WalkMasks(spec)) {
+        for (const std::string& mask : WalkMasks(includeMasks)) {
             walker.InitialDirectory = request.folder;
             walker.FileMask = mask;
             walker.Execute();

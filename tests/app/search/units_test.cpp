@@ -37,7 +37,7 @@ TEST(Masks, CommaSplitKeepsQuotesAndEmptyTokens) {
     EXPECT_EQ(CommaSplit(",a"), (std::vector<std::string>{"", "a"}));
 }
 
-TEST(Masks, IncludeSpecificationAndWalks) {
+TEST(Masks, IncludeMasksAndWalks) {
     struct Case {
         const char* spec;
         bool archives;
@@ -50,7 +50,7 @@ TEST(Masks, IncludeSpecificationAndWalks) {
         {"*.txt , *.doc", true, "*.TXT , *.DOC,*.ZIP,*.RAR,*.CAB"},
         {"*.zip", true, "*.ZIP,*.RAR,*.CAB"},
     };
-    for (const Case& c : cases) EXPECT_EQ(IncludeSpecification(c.spec, c.archives), c.expected) << c.spec;
+    for (const Case& c : cases) EXPECT_EQ(IncludeMasks(c.spec, c.archives), c.expected) << c.spec;
     EXPECT_EQ(WalkMasks("*.TXT , *.DOC"), (std::vector<std::string>{"*.TXT", "*.DOC"}));
     EXPECT_EQ(WalkMasks("MY FILE.TXT"), (std::vector<std::string>{"MY FILE.TXT"}));
     EXPECT_EQ(ExcludeMasks("   "), std::vector<std::string>{});
