@@ -63,6 +63,7 @@ struct TWindowHooks {
     std::function<void()> replace;
     std::function<void()> copyMove;
     std::function<void()> insertRegexp;
+    std::function<void()> dirListing;
     std::function<void()> helpProblem;
     std::function<void()> about;
 };
@@ -85,6 +86,9 @@ public:
     std::string TempFolder;
     std::string DateTimeFormat;
     int SortDirection = 1;
+    // Where the caret was last left in the search text (0-based, in
+    // characters): the token palette inserts there.
+    int SearchCaretPos = 0;
     // Handed to the viewers by OpenViewer.
     int ViewerTargetLine = -1;
     std::string ViewerCellRef;
@@ -103,6 +107,10 @@ public:
     lorvane::TFileListModel& FileRows() { return *fileModel_; }
     lorvane::TMatchListModel& MatchRows() { return *matchModel_; }
     void InstallHooks(lorvane::TWindowHooks hooks);
+    // The settings file of the program (the key Software\Dunmarsh).
+    platform::SettingsStore& Store();
+    // The dialogs and program starts every window of the program goes through.
+    const lorvane::TServices& Services() const { return services_; }
 
     // ---- window steps ----
     void FormShow();
@@ -128,6 +136,9 @@ public:
     void Preferences1Click();
     void Refresh1Click();
     void Contents1Click();
+    void Dir1MouseDown(Qt::MouseButton button);
+    void cboSearchKeyUp();
+    void ComboBoxMouseUp();
 
     // ---- controls ----
     QSplitter* LMDSplitterPanel1 = nullptr;
@@ -207,8 +218,6 @@ private:
     bool BuildRequest(search::SearchRequest& request);
     int MatchColumnWidth() const;
     void SetMatchColumnWidths();
-    // The settings file of the program.
-    platform::SettingsStore& Store();
     bool WriteAndReloadSettings();
     // Runs a handler so that no exception reaches the event loop: an error
     // is shown in a box captioned with the application's title.

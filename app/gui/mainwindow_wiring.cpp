@@ -10,6 +10,7 @@
 #include <QTreeView>
 
 #include "dateedit.h"
+#include "foldertree.h"
 #include "mainwindow.h"
 
 using lorvane::MsgIcon;
@@ -51,6 +52,8 @@ void TfrmMain::ConnectHandlers() {
     connect(cmdReplace, &QPushButton::clicked, this, hook(&lorvane::TWindowHooks::replace));
     connect(cmdCopyMove, &QPushButton::clicked, this, hook(&lorvane::TWindowHooks::copyMove));
     connect(cmdRegexp, &QPushButton::clicked, this, hook(&lorvane::TWindowHooks::insertRegexp));
+    connect(Dir1, &lorvane::TFolderTree::rightClicked, this,
+            [this] { Guard([this] { Dir1MouseDown(Qt::RightButton); }); });
 
     for (lorvane::TDateEdit* e : {txtFromDate, txtToDate}) {
         connect(e, &lorvane::TDateEdit::invalidDateLeft, this, [this](const QString& text) {
@@ -59,6 +62,7 @@ void TfrmMain::ConnectHandlers() {
         });
     }
     lstFiles1->installEventFilter(this);
+    cboSearch->lineEdit()->installEventFilter(this);
     lstLines1->viewport()->installEventFilter(this);
     UpdateHookedCommands();
 }
@@ -72,6 +76,24 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (watched == lstLines1->viewport() && event->type() == QEvent::Resize) {
         SetMatchColumnWidths();
+    } else if (watched == cboSearch->lineEdit()) {
+        if (event->type() == QEvent::KeyRelease) {
+            cboSearchKeyUp();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            ComboBoxMouseUp();
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
+
+void TfrmMain::Dir1MouseDown(Qt::MouseButton button) {
+    if (button == Qt::RightButton && hooks_.dirListing) hooks_.dirListing();
+}
+
+// The selection start, or the caret when nothing is selected.
+void TfrmMain::cboSearchKeyUp() {
+    const QLineEdit* e = cboSearch->lineEdit();
+    SearchCaretPos = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+}
+
+void TfrmMain::ComboBoxMouseUp() { cboSearchKeyUp(); }

@@ -99,6 +99,16 @@ public:
     // The number of a named group, or -1.
     int NamedGroup(std::string_view name) const;
 
+    // ---- replacing ----
+    // The replacement text; its syntax is ExpandReplacement's.
+    const std::string& Replacement() const { return replacement_; }
+    void SetReplacement(std::string replacement) { replacement_ = std::move(replacement); }
+    // Puts the expansion of Replacement() in place of the current match in
+    // SubjectText(); the next MatchNext starts right after the inserted text,
+    // so inserted text is never matched again. Afterwards no match is
+    // current. Does nothing without a current match.
+    void ReplaceMatch();
+
     // ---- lower level, for the counting loops of the search ----
     // One attempt over a 16-bit subject (bytes mapped through the codec),
     // from `start`; true with the match's span. Compiles first when needed.
@@ -115,6 +125,7 @@ private:
     bool Run(size_t start);
 
     std::string regEx_;
+    std::string replacement_;
     unsigned options_ = preUnGreedy;
     std::string subject_;
     std::u16string wideSubject_;
@@ -123,6 +134,10 @@ private:
     std::vector<size_t> groups_;  // pairs of offsets of the current match (start, end), SIZE_MAX when unset
     std::unique_ptr<Code> compiled_;
 };
+
+// The text that `replacement` stands for at the current match of `re`
+// (group references, case conversions and escapes); see replacement.cpp.
+std::string ExpandReplacement(const TPcreRegEx& re, std::string_view replacement);
 
 // Maps 8-bit code-page bytes to 16-bit code units (into `out`, resized).
 void WidenSubject(std::string_view bytes, std::u16string& out);
