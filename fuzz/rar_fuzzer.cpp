@@ -9,7 +9,11 @@
 
 namespace {
 
-constexpr uint64_t kSinkCap = 64ull << 20;
+// libarchive itself is not instrumented, but its large buffers go through the
+// sanitizer's allocator, which makes its decoding run at a few MB per second
+// (a crafted member that claims 241 MB took 5 s here, 0.13 s without the
+// sanitizers). 4 MB of output reaches every path of the layer.
+constexpr uint64_t kSinkCap = 4ull << 20;
 constexpr int kMaxMembers = 100000;
 
 struct Sink {

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets for a chosen time on a developer's machine.
 #
-#   fuzz/run-long.sh [-b build] [-t seconds] [-j jobs] [-T timeout] [target ...]
+#   fuzz/run-long.sh [-b build] [-t seconds] [-r runs] [-j jobs] [-T timeout] [target ...]
 #
 # -b  build folder configured with -DLORVANE_FUZZ=ON (default build/ci)
 # -t  seconds per target (default 3600)
+# -r  stop a target earlier, after this many executions (default: no limit)
 # -j  fuzzing processes per target (default 1)
-# -T  seconds one input may take before it counts as a hang (default 1;
-#     a debug build on a busy machine may need more)
+# -T  seconds one input may take before the run stops on it as a hang
+#     (default 1; a debug build on a busy machine may need more). Inputs
+#     slower than 1 second are saved as slow-unit-* artifacts either way, so
+#     they can be timed again alone.
 # Targets default to every fuzz_* program of the build. New inputs collect in
 # <build>/fuzz/long/<target>/ (the committed corpus stays as it is; copy a
 # finding's minimised input into fuzz/corpus/<target>/ by hand). The shared
@@ -16,12 +19,14 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/ci"
 seconds=3600
+runs=-1
 jobs=1
 timeout=1
-while getopts "b:t:j:T:" opt; do
+while getopts "b:t:r:j:T:" opt; do
     case "$opt" in
     b) build="$(cd "$OPTARG" && pwd)" ;;
     t) seconds="$OPTARG" ;;
+    r) runs="$OPTARG" ;;
     j) jobs="$OPTARG" ;;
     T) timeout="$OPTARG" ;;
     *) exit 2 ;;
@@ -68,7 +73,7 @@ for target in "$@"; do
         done
     fi
     echo "== $target: ${seconds}s, $jobs job(s)"
-    args=(-max_total_time="$seconds" -rss_limit_mb=2048 -timeout="$timeout" -print_final_stats=1
+    args=(-max_total_time="$seconds" -runs="$runs" -rss_limit_mb=2048 -timeout="$timeout" -report_slow_units=1 -print_final_stats=1
           -artifact_prefix="$artifacts$target-")
     if [ "$jobs" -gt 1 ]; then
         args+=(-jobs="$jobs" -workers="$jobs")
