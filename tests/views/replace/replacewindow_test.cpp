@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+#include "fakeservices.h"
+#include "filelistmodel.h"
+#include "replacewindow.h"
+
+namespace {
+
+search::TResultRow Row(std::string dir, std::string name, std::string type) {
+    search::TResultRow r;
+    r.Directory = std::move(dir);
+    r.FileName = std::move(name);
+    r.FileType = std::move(type);
+    r.NumMatches = "1";
+    r.Matches = 1;
+    return r;
+}
+
+QStringList Entries(const TfrmReplace& f) {
+    QStringList out;
+    for (int i = 0; i < f.lstFiles->count(); ++i) {
+        out << f.lstFiles->item(i)->text() + (f.lstFiles->item(i)->checkState() == Qt::Checked ? "+" : "-");
+    }
+    return out;
+}
+
+class ReplaceWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win.Make({QString::fromStdString(dir.path())});
+        win.Show();
+        w = win.w.get();
+    }
+    // A search as the user runs it, with Literal checked.
+    void SearchLiteral(const QString& text) {
+        w->chkLiteral->setChecked(true);
+        w->cboSearch->setEditText(text);
+        w->cmdSearchClick();
+        ASSERT_TRUE(win.prompts->messages.empty()) << win.prompts->Texts().join("|").toStdString();
+    }
+    QStringList Messages() const { return win.prompts->Texts(); }
+
+    guitest::Environment env;
+    testsupport::TempDir dir;
+    guitest::Window win;
+    TfrmMain* w = nullptr;
+};
+
+TEST_F(ReplaceWindowTest, OffersCheckedPlainTextFilesOnly) {
+    search::TResultRow member = Row("/d/arc.zip", "m.txt", "T");
+    member.MemberPath = "/run/arc.zip/m.txt";
+    search::TResultRow pdf = Row("/d/", "p.pdf", "T");
+    pdf.PdfTextPath = "/run/PDF1";
+    w->FileRows().SetRows({Row("/d/", "a.txt", "T"), Row("/d/", "b.doc", "B"), Row("/e/", "c.txt", "T"), member,
+                           pdf, Row("/d/", "w.txt", "U"), Row("/d/", "a.txt", "T")});
+    w->cboSearch->setEditText(QStringLiteral("<b>typed</b> & more"));
+
+    const std::unique_ptr<TfrmReplace> f = lorvane::NewReplaceWindow(*w);
+    EXPECT_EQ(Entries(*f), (QStringList{"/d/a.txt+", "/e/c.txt+"}));
+    EXPECT_EQ(f->lblSearchText->text(), QStringLiteral("<b>typed</b> & more"));
+    EXPECT_EQ(f->lblSearchText->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(f->lblSearchText->font().bold());
+    EXPECT_TRUE(f->txtReplace->text().isEmpty());
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Replace"));
+    EXPECT_EQ(f->parent(), w);
+
+    const std::pair<QWidget*, QString> texts[] = {
+        {f->lblFiles, "Select files in which to replace"},
+        {f->lblSearch, "Search text:"},
+        {f->lblReplace, "Replace with:"},
+        {f->cmdSelectAll, "Select\n&All Files"},
+        {f->cmdUnselectAll, "&Unselect\nAll Files"},
+        {f->cmdReplace, "&Replace"},
+        {f->cmdClose, "Close"},
+        {f->lblWarning, "WARNING: Replacement cannot be undone, so it is higly recommended\n"
+                        "that you backup your files before doing a mass replacement."},
+        {f->lblNote, "Replacement is only available in plain text files, not binary files such as word "
+                     "processing\ndocuments. It is not available in files extracted from ZIP/RAR/CAB archives."},
+    };
+    for (const auto& [widget, text] : texts) {
+        if (auto* b = qobject_cast<QPushButton*>(widget)) {
+            EXPECT_EQ(b->text(), text);
+            EXPECT_FALSE(b->autoDefault());
+        } else {
+            EXPECT_EQ(qobject_cast<QLabel*>(widget)->text(), text);
+        }
+    }
+    EXPECT_TRUE(f->lblWarning->font().bold());
+
+    f->lstFiles->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(f->CheckedFiles(), (std::vector<std::string>{"/e/c.txt"}));
+    QTest::mouseClick(f->cmdUnselectAll, Qt::LeftButton);
+    EXPECT_TRUE(f->CheckedFiles().empty());
+    QTest::mouseClick(f->cmdSelectAll, Qt::LeftButton);
+    EXPECT_EQ(f->CheckedFiles(), (std::vector<std::string>{"/d/a.txt", "/e/c.txt"}));
+}
+
+// The last search's pattern as it was compiled (literal, caseless), not the
+// text now in the search box; every checked file rewritten with CR LF.
+TEST_F(ReplaceWindowTest, ReplacesInTheCheckedFilesWithTheLastSearchsPattern) {
+    const std::string one = dir.Write("one.txt", "a.b and A.B\nxaxb\r\nlast a.b");
+    const std::string two = dir.Write("two.txt", "a.b\r\n");
+    dir.Write("three.bin", "\x01\x02 a.b");
+    SearchLiteral(QStringLiteral("a.b"));
+    ASSERT_EQ(w->FileRows().rowCount(), 3);
+    w->cboSearch->setEditText(QStringLiteral("zzz"));
+
+    const std::unique_ptr<TfrmReplace> f = lorvane::NewReplaceWindow(*w);
+    ASSERT_EQ(f->lstFiles->count(), 2);
+    EXPECT_EQ(f->FilePath(0), one);
+    EXPECT_EQ(f->FilePath(1), two);
+    EXPECT_EQ(f->lblSearchText->text(), QStringLiteral("zzz"));
+    f->lstFiles->item(1)->setCheckState(Qt::Unchecked);
+    f->txtReplace->setText(QStringLiteral("<$0>"));
+    QTest::mouseClick(f->cmdReplace, Qt::LeftButton);
+
+    EXPECT_EQ(testsupport::ReadFile(one), "<a.b> and <A.B>\r\nxaxb\r\nlast <a.b>\r\n");
+    EXPECT_EQ(testsupport::ReadFile(two), "a.b\r\n");
+    ASSERT_EQ(win.prompts->messages.size(), 1u);
+    EXPECT_EQ(win.prompts->messages[0].icon, lorvane::MsgIcon::Information);
+    EXPECT_EQ(win.prompts->messages[0].caption, QStringLiteral("Information"));
+    EXPECT_EQ(Messages(), QStringList{"Replaced 3 occurrences in 1 files"});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Again: the changed file is replaced in once more; a replacement text
+    // in the code page (é) is written as its byte.
+    f->lstFiles->item(1)->setCheckState(Qt::Checked);
+    f->txtReplace->setText(QStringLiteral("\u00E9"));
+    QTest::mouseClick(f->cmdReplace, Qt::LeftButton);
+    EXPECT_EQ(testsupport::ReadFile(one), "<\xE9> and <\xE9>\r\nxaxb\r\nlast <\xE9>\r\n");
+    EXPECT_EQ(testsupport::ReadFile(two), "\xE9\r\n");
+    EXPECT_EQ(Messages().back(), QStringLiteral("Replaced 4 occurrences in 2 files"));
+
+    // A checked file without a match is rewritten and counted all the same.
+    testsupport::WriteFile(two, "plain\nlast");
+    QTest::mouseClick(f->cmdReplace, Qt::LeftButton);
+    EXPECT_EQ(testsupport::ReadFile(two), "plain\r\nlast\r\n");
+    EXPECT_EQ(Messages().back(), QStringLiteral("Replaced 0 occurrences in 2 files"));
+}
+
+TEST_F(ReplaceWindowTest, NothingCheckedTouchesNothing) {
+    const std::string one = dir.Write("one.txt", "cat\n");
+    SearchLiteral(QStringLiteral("cat"));
+    const std::unique_ptr<TfrmReplace> f = lorvane::NewReplaceWindow(*w);
+    f->cmdUnselectAllClick();
+    f->txtReplace->setText(QStringLiteral("dog"));
+    f->cmdReplaceClick();
+    EXPECT_EQ(testsupport::ReadFile(one), "cat\n");
+    EXPECT_EQ(Messages(), QStringList{"Replaced 0 occurrences in 0 files"});
+}
+
+// A file that cannot be read ends the run: the files before it stay
+// rewritten, the ones after it are not touched, and no summary is shown.
+TEST_F(ReplaceWindowTest, UnreadableFileEndsTheRunWithItsError) {
+    const std::string a = dir.Write("a.txt", "cat\n");
+    const std::string b = dir.Write("b.txt", "cat\n");
+    const std::string c = dir.Write("c.txt", "cat\n");
+    SearchLiteral(QStringLiteral("cat"));
+    const std::unique_ptr<TfrmReplace> f = lorvane::NewReplaceWindow(*w);
+    ASSERT_EQ(f->lstFiles->count(), 3);
+    std::remove(b.c_str());
+    f->txtReplace->setText(QStringLiteral("dog"));
+
+    EXPECT_THROW(f->cmdReplaceClick(), std::runtime_error);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(testsupport::ReadFile(a), "dog\r\n");
+    EXPECT_EQ(testsupport::ReadFile(c), "cat\n");
+
+    // Through the button the error is shown as the program's error report.
+    testsupport::WriteFile(a, "cat\n");
+    QTest::mouseClick(f->cmdReplace, Qt::LeftButton);
+    ASSERT_EQ(win.prompts->messages.size(), 1u);
+    EXPECT_EQ(win.prompts->messages[0].icon, lorvane::MsgIcon::Error);
+    EXPECT_EQ(win.prompts->messages[0].caption, QStringLiteral("Lorvane"));
+    EXPECT_EQ(Messages()[0].toStdString(), "Cannot open file \"" + b + "\". No such file or directory");
+    EXPECT_EQ(testsupport::ReadFile(a), "dog\r\n");
+    EXPECT_EQ(testsupport::ReadFile(c), "cat\n");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The main window's button opens the window modally and frees it on close.
+TEST_F(ReplaceWindowTest, ReplaceButtonOpensTheWindowModally) {
+    dir.Write("a.txt", "cat\n");
+    lorvane::TWindowHooks hooks;
+    lorvane::InstallReplace(*w, hooks);
+    w->InstallHooks(hooks);
+    SearchLiteral(QStringLiteral("cat"));
+    ASSERT_TRUE(w->cmdReplace->isEnabled());
+
+    QStringList seen;
+    bool modal = false;
+    QTimer::singleShot(0, w, [&] {
+        auto* f = w->findChild<TfrmReplace*>();
+        ASSERT_NE(f, nullptr);
+        modal = f->isModal() && f->isVisible();
+        seen = Entries(*f);
+        QTest::mouseClick(f->cmdClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->cmdReplace, Qt::LeftButton);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(seen, QStringList{QString::fromStdString(dir.path()) + "a.txt+"});
+    EXPECT_EQ(w->findChild<TfrmReplace*>(), nullptr);
+    EXPECT_TRUE(win.prompts->messages.empty());
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "replacewindow.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <optional>
+#include <set>
+
+#include "filelistmodel.h"
+#include "filereplace.h"
+#include "guardhandler.h"
+#include "guards.h"
+#include "mainwindow.h"
+#include "pcreregex.h"
+#include "text/cp1252.h"
+
+namespace {
+
+// The entry's path as the file system has it (not every name is UTF-8).
+constexpr int kPathRole = Qt::UserRole;
+
+QPushButton* Button(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    // Enter in the replacement text must not start a replacement that
+    // cannot be undone.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+QLabel* Label(const QString& text, QWidget* parent, bool bold = false) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+}  // namespace
+
+TfrmReplace::TfrmReplace(TfrmMain& main) : QDialog(&main), main_(main) {
+    setWindowTitle(QStringLiteral("Replace"));
+    // A fixed frame with the system menu only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    BuildControls();
+}
+
+TfrmReplace::~TfrmReplace() = default;
+
+void TfrmReplace::BuildControls() {
+    lblFiles = Label(QStringLiteral("Select files in which to replace"), this);
+    lstFiles = new QListWidget(this);
+    lstFiles->setMinimumSize(560, 220);
+    lblFiles->setBuddy(lstFiles);
+
+    lblSearch = Label(QStringLiteral("Search text:"), this);
+    lblSearchText = Label(QString(), this, true);
+    lblReplace = Label(QStringLiteral("Replace with:"), this);
+    txtReplace = new QLineEdit(this);
+    lblReplace->setBuddy(txtReplace);
+
+    cmdSelectAll = Button(QStringLiteral("Select\n&All Files"), this);
+    cmdUnselectAll = Button(QStringLiteral("&Unselect\nAll Files"), this);
+    cmdReplace = Button(QStringLiteral("&Replace"), this);
+    cmdClose = Button(QStringLiteral("Close"), this);
+
+    lblWarning = Label(QStringLiteral("WARNING: Replacement cannot be undone, so it is higly recommended\n"
+                                      "that you backup your files before doing a mass replacement."),
+                       this, true);
+    lblNote = Label(QStringLiteral("Replacement is only available in plain text files, not binary files such as "
+                                   "word processing\ndocuments. It is not available in files extracted from "
+                                   "ZIP/RAR/CAB archives."),
+                    this);
+
+    auto* selectButtons = new QVBoxLayout;
+    selectButtons->addWidget(cmdSelectAll);
+    selectButtons->addWidget(cmdUnselectAll);
+    selectButtons->addStretch(1);
+    auto* files = new QHBoxLayout;
+    files->addWidget(lstFiles, 1);
+    files->addLayout(selectButtons);
+
+    auto* search = new QHBoxLayout;
+    search->addWidget(lblSearch);
+    search->addWidget(lblSearchText, 1);
+    auto* replacement = new QHBoxLayout;
+    replacement->addWidget(lblReplace);
+    replacement->addWidget(txtReplace, 1);
+    auto* commands = new QHBoxLayout;
+    commands->addStretch(1);
+    commands->addWidget(cmdReplace);
+    commands->addWidget(cmdClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblFiles);
+    layout->addLayout(files);
+    layout->addLayout(search);
+    layout->addLayout(replacement);
+    layout->addLayout(commands);
+    layout->addWidget(lblWarning);
+    layout->addWidget(lblNote);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto guarded = [this](void (TfrmReplace::*handler)()) {
+        return [this, handler] {
+            lorvane::GuardHandler(this, *main_.Services().prompts, [this, handler] { (this->*handler)(); });
+        };
+    };
+    connect(cmdSelectAll, &QPushButton::clicked, this, guarded(&TfrmReplace::cmdSelectAllClick));
+    connect(cmdUnselectAll, &QPushButton::clicked, this, guarded(&TfrmReplace::cmdUnselectAllClick));
+    connect(cmdReplace, &QPushButton::clicked, this, guarded(&TfrmReplace::cmdReplaceClick));
+    connect(cmdClose, &QPushButton::clicked, this, guarded(&TfrmReplace::cmdCloseClick));
+}
+
+void TfrmReplace::AddFile(const std::string& path) {
+    auto* item = new QListWidgetItem(lorvane::PathText(path), lstFiles);
+    item->setData(kPathRole, QByteArray::fromStdString(path));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+}
+
+std::string TfrmReplace::FilePath(int i) const { return lstFiles->item(i)->data(kPathRole).toByteArray().toStdString(); }
+
+std::vector<std::string> TfrmReplace::CheckedFiles() const {
+    std::vector<std::string> paths;
+    for (int i = 0; i < lstFiles->count(); ++i) {
+        if (lstFiles->item(i)->checkState() == Qt::Checked) paths.push_back(FilePath(i));
+    }
+    return paths;
+}
+
+void TfrmReplace::SetAllChecked(bool checked) {
+    for (int i = 0; i < lstFiles->count(); ++i) lstFiles->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TfrmReplace::cmdSelectAllClick() { SetAllChecked(true); }
+
+void TfrmReplace::cmdUnselectAllClick() { SetAllChecked(false); }
+
+void TfrmReplace::cmdCloseClick() { reject(); }
+
+void TfrmReplace::cmdReplaceClick() {
+    int64_t occurrences = 0;
+    int64_t files = 0;
+    {
+        const lorvane::TWaitCursor wait;
+        search::TPcreRegEx& re = main_.PcreRegEx1();
+        re.SetReplacement(platform::Utf8ToAnsi(txtReplace->text().toStdString()));
+        // A failure ends the run here: the files before it stay rewritten,
+        // the failing one is as it was, and no summary is shown.
+        for (const std::string& path : CheckedFiles()) {
+            occurrences += replace::ReplaceInFile(re, path);
+            ++files;
+        }
+    }
+    main_.Services().prompts->Message(this, lorvane::MsgIcon::Information, QStringLiteral("Information"),
+                                      QStringLiteral("Replaced %1 occurrences in %2 files").arg(occurrences).arg(files));
+}
+
+namespace lorvane {
+
+std::unique_ptr<TfrmReplace> NewReplaceWindow(TfrmMain& w) {
+    auto form = std::make_unique<TfrmReplace>(w);
+    std::set<std::string> offered;
+    for (const search::TResultRow& row : w.FileRows().Rows()) {
+        if (row.FileType != "T" || !row.PdfTextPath.empty() || !row.MemberPath.empty()) continue;
+        // A file that two masks both matched is listed twice; replacing in
+        // it twice would apply the replacement to its own result.
+        const std::string path = row.Directory + row.FileName;
+        if (offered.insert(path).second) form->AddFile(path);
+    }
+    form->lblSearchText->setText(w.cboSearch->currentText());
+    return form;
+}
+
+void cmdReplaceClick(TfrmMain& w) {
+    const std::unique_ptr<TfrmReplace> form = NewReplaceWindow(w);
+    form->exec();
+}
+
+void InstallReplace(TfrmMain& w, TWindowHooks& hooks) {
+    hooks.replace = [&w] { cmdReplaceClick(w); };
+}
+
+}  // namespace lorvane
