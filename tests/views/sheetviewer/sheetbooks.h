@@ -1,0 +1,21 @@
+// Small .xlsx workbooks written by the tests: sheets of inline-string cells.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sheetviewtest {
+
+struct Sheet {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> cells;  // reference, text
+};
+
+std::string Xlsx(const std::vector<Sheet>& sheets);
+
+// A plain BIFF2 .xls of one row: A1 the number 3.14159, B1 TRUE, C1 FALSE
+// (Boolean cells, which LibreOffice writes as numbers), D1 the label "1E5".
+std::string Biff2Row();
+
+}  // namespace sheetviewtest

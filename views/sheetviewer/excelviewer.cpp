@@ -1,0 +1,380 @@
+#include "excelviewer.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+#include "colorref.h"
+#include "guardhandler.h"
+#include "guards.h"
+#include "mainwindow.h"
+#include "model/spreadsheetfile.h"
+#include "ods/odsreader.h"
+#include "pcreregex.h"
+#include "sheetgriddelegate.h"
+#include "sheetgridmodel.h"
+#include "text/cp1252.h"
+#include "viewercellref.h"
+#include "viewertext.h"
+#include "xls/msexcel.h"
+#include "xlsx/msexcelx.h"
+
+namespace {
+
+constexpr int kDefaultColWidth = 64;
+constexpr int kDefaultRowHeight = 24;
+// Column titles are looked for up to here when a cell reference is shown.
+constexpr int kMaxTitleColumn = 256;
+
+// The reader by the file's extension, compared upper-cased; anything that is
+// neither .ods nor .xls is read as .xlsx.
+std::unique_ptr<sheets::TSpreadSheetFile> ReaderFor(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    std::string ext;
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ext = path.substr(dot);
+    for (char& c : ext) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (ext == ".ODS") return std::make_unique<sheets::TLVIOpenOfficeSpreadsheet>();
+    if (ext == ".XLS") return std::make_unique<sheets::TMSExcel>();
+    return std::make_unique<sheets::TMSExcelX>();
+}
+
+// A sheet's caption in the 8-bit code page, with "&" shown as itself rather
+// than as a mnemonic.
+QString TabCaption(const std::u16string& caption) {
+    QString text = sheetview::DisplayText(platform::WideToAnsi(caption));
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text;
+}
+
+}  // namespace
+
+TfrmExcelviewer::TfrmExcelviewer(TfrmMain& main) : QDialog(&main), main_(main) {
+    setObjectName(QStringLiteral("frmExcelviewer"));
+    setWindowTitle(QStringLiteral("Excel File Viewer"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    BuildControls();
+    resize(725, 523);
+    FormResize();
+    // Centred on the screen rather than over the main window.
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect area = s->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+}
+
+TfrmExcelviewer::~TfrmExcelviewer() = default;
+
+void TfrmExcelviewer::BuildControls() {
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->move(0, 0);
+
+    pnlButtons = new QWidget(this);
+    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    pnlButtons->setFixedSize(449, 41);
+    auto* row = new QHBoxLayout(pnlButtons);
+    row->setContentsMargins(4, 4, 4, 4);
+    cmdPrev = new QPushButton(QStringLiteral("&Previous Match"), pnlButtons);
+    cmdPrev->setObjectName(QStringLiteral("cmdPrev"));
+    cmdNext = new QPushButton(QStringLiteral("&Next Match"), pnlButtons);
+    cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    cmdClose = new QPushButton(QStringLiteral("&Close"), pnlButtons);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    chkAutosize = new QCheckBox(QStringLiteral("&Auto-size columns"), pnlButtons);
+    chkAutosize->setObjectName(QStringLiteral("chkAutosize"));
+    // Enter in a grid must not press a button; Esc closes through the dialog.
+    for (QPushButton* b : {cmdPrev, cmdNext, cmdClose}) {
+        b->setAutoDefault(false);
+        row->addWidget(b);
+    }
+    row->addWidget(chkAutosize);
+
+    connect(cmdPrev, &QPushButton::clicked, this, [this] { Guard([this] { cmdPrevClick(); }); });
+    connect(cmdNext, &QPushButton::clicked, this, [this] { Guard([this] { cmdNextClick(); }); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { Guard([this] { cmdCloseClick(); }); });
+    connect(chkAutosize, &QCheckBox::toggled, this, [this] { Guard([this] { chkAutosizeClick(); }); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { Guard([this] { PageControl1Change(); }); });
+}
+
+void TfrmExcelviewer::Guard(const std::function<void()>& handler) {
+    lorvane::GuardHandler(this, *main_.Services().prompts, handler);
+}
+
+int TfrmExcelviewer::ScreenWidth() const {
+    if (screenWidth_ > 0) return screenWidth_;
+    const QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    return s != nullptr ? s->geometry().width() : 0;
+}
+
+// ---------------------------------------------------------------- show
+
+void TfrmExcelviewer::FormShow() {
+    const lorvane::TWaitCursor wait;
+    if (ScreenWidth() == 800) {
+        move(0, 0);
+        resize(800, 575);
+        FormResize();
+        PageControl1->resize(790, 475);
+        pnlButtons->move(170, 490);
+    }
+    RemovePages();
+
+    std::unique_ptr<sheets::TSpreadSheetFile> reader = ReaderFor(main_.FileToView);
+    reader->LoadFromFile(main_.FileToView);
+    SheetCount = reader->Sheets.Count();
+    for (int n = 1; n <= SheetCount; ++n) AddSheetPage(n, *reader->Sheets.Sheet(n - 1));
+    reader.reset();
+
+    if (!CellRef.empty()) {
+        PositionOnCellRef();
+    } else {
+        PageControl1Change();
+    }
+}
+
+void TfrmExcelviewer::RemovePages() {
+    CurrentGrid = nullptr;
+    while (PageControl1->count() > 0) {
+        QWidget* page = PageControl1->widget(0);
+        PageControl1->removeTab(0);
+        delete page;
+    }
+}
+
+void TfrmExcelviewer::AddSheetPage(int n, const sheets::TSpreadSheet& sheet) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("Tab%1").arg(n));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* grid = new QTableView(page);
+    grid->setObjectName(QStringLiteral("Grid%1").arg(n));
+    grid->setFont(QFont(QString::fromStdString(main_.Settings.ViewerFontName), main_.Settings.ViewerFontSize));
+    QFont fixedFont(QStringLiteral("MS Sans Serif"), 8);
+    fixedFont.setBold(true);
+    grid->horizontalHeader()->setFont(fixedFont);
+    grid->verticalHeader()->setFont(fixedFont);
+
+    auto* model = new sheetview::TSheetGridModel(sheet.Cells, grid);
+    model->alignmentOf = [this, grid](int row, int col) {
+        Qt::Alignment alignment = Qt::AlignLeft;
+        GridGetAlignment(grid, row, col, alignment);
+        return alignment;
+    };
+    grid->setModel(model);
+    grid->setItemDelegate(new sheetview::TSheetGridDelegate(
+        [this, grid](int row, int col, QColor& color) { GridGetCellColor(grid, row, col, color); }, grid));
+
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setShowGrid(true);
+    grid->setWordWrap(true);
+    for (QHeaderView* header : {grid->horizontalHeader(), grid->verticalHeader()}) {
+        header->setSectionResizeMode(QHeaderView::Interactive);
+        header->setHighlightSections(false);
+        header->setMinimumSectionSize(0);
+    }
+    grid->horizontalHeader()->setDefaultSectionSize(kDefaultColWidth);
+    grid->verticalHeader()->setDefaultSectionSize(
+        std::max(kDefaultRowHeight, QFontMetrics(grid->font()).height() + 4));
+    if (model->Rows() > 0 && model->Cols() > 0) SetCurrentCell(grid, 1, 1);
+
+    layout->addWidget(grid);
+    PageControl1->addTab(page, TabCaption(sheet.Caption));
+}
+
+void TfrmExcelviewer::PositionOnCellRef() {
+    const sheetview::ViewerCellRef ref = sheetview::ParseViewerCellRef(CellRef);
+    bool sheetFound = true;
+    if (ref.sheetNumber != 0) {
+        // A sheet the workbook no longer has (it changed since the search)
+        // leaves the first page on show, as it was.
+        sheetFound = ref.sheetNumber >= 1 && ref.sheetNumber <= SheetCount;
+        PageControl1->setCurrentIndex(sheetFound ? ref.sheetNumber - 1 : 0);
+        CellRef = CellRef.substr(CellRef.find('-') + 1);
+    } else {
+        PageControl1->setCurrentIndex(0);
+    }
+    CurrentGrid = Grid(PageControl1->currentIndex() + 1);
+    const sheetview::TSheetGridModel* model = ModelOf(CurrentGrid);
+    if (!sheetFound || model == nullptr) return;
+
+    int col = Col(CurrentGrid);
+    const int lastTitle = std::min(model->Cols(), kMaxTitleColumn);
+    for (int c = 1; c <= lastTitle; ++c) {
+        if (model->Cells(c, 0) == ref.letters) {
+            col = c;
+            break;
+        }
+    }
+    // A row the sheet does not have (it changed since the search) keeps the
+    // current row rather than failing the window.
+    const int row = ref.row >= 1 && ref.row <= model->Rows() ? ref.row : Row(CurrentGrid);
+    if (row >= 1 && col >= 1) SetCurrentCell(CurrentGrid, row, col);
+}
+
+void TfrmExcelviewer::PageControl1Change() { CurrentGrid = Grid(PageControl1->currentIndex() + 1); }
+
+void TfrmExcelviewer::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The current cell was set before the grid had a size to scroll in.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (CurrentGrid != nullptr && CurrentGrid->currentIndex().isValid())
+                CurrentGrid->scrollTo(CurrentGrid->currentIndex());
+        },
+        Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------- grids
+
+QTableView* TfrmExcelviewer::Grid(int n) const {
+    if (n < 1) return nullptr;
+    return PageControl1->findChild<QTableView*>(QStringLiteral("Grid%1").arg(n));
+}
+
+sheetview::TSheetGridModel* TfrmExcelviewer::ModelOf(const QTableView* grid) {
+    return grid != nullptr ? qobject_cast<sheetview::TSheetGridModel*>(grid->model()) : nullptr;
+}
+
+std::string TfrmExcelviewer::Cells(const QTableView* grid, int col, int row) {
+    const sheetview::TSheetGridModel* model = ModelOf(grid);
+    return model != nullptr ? model->Cells(col, row) : std::string();
+}
+
+int TfrmExcelviewer::Row(const QTableView* grid) {
+    const QModelIndex current = grid != nullptr ? grid->currentIndex() : QModelIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+int TfrmExcelviewer::Col(const QTableView* grid) {
+    const QModelIndex current = grid != nullptr ? grid->currentIndex() : QModelIndex();
+    return current.isValid() ? current.column() + 1 : 0;
+}
+
+void TfrmExcelviewer::SetCurrentCell(QTableView* grid, int row, int col) {
+    const QModelIndex index = grid->model()->index(row - 1, col - 1);
+    grid->setCurrentIndex(index);
+    grid->scrollTo(index);
+}
+
+void TfrmExcelviewer::GridGetCellColor(QTableView* grid, int row, int col, QColor& fontColor) {
+    if (row == 0 || col == 0) return;
+    // Runs inside a paint: a pattern that cannot run leaves the colour alone.
+    try {
+        search::TPcreRegEx& pattern = main_.PcreRegEx1();
+        pattern.SetSubjectText(Cells(grid, col, row));
+        if (pattern.MatchFirst()) fontColor = lorvane::ColorFromRef(main_.Settings.ViewerHighColor);
+    } catch (const std::exception&) {
+    }
+}
+
+void TfrmExcelviewer::GridGetAlignment(QTableView* grid, int row, int col, Qt::Alignment& alignment) {
+    alignment = IsNumericText(Cells(grid, col, row)) ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+bool TfrmExcelviewer::IsNumericText(std::string_view s) { return sheetview::IsNumericText(s); }
+
+// ---------------------------------------------------------------- buttons
+
+void TfrmExcelviewer::cmdNextClick() {
+    const sheetview::TSheetGridModel* model = ModelOf(CurrentGrid);
+    if (model == nullptr || !CurrentGrid->currentIndex().isValid()) return;
+    search::TPcreRegEx& pattern = main_.PcreRegEx1();
+    const auto& entries = model->Entries();
+    for (size_t i = model->LowerBound(Row(CurrentGrid), Col(CurrentGrid) + 1); i < entries.size(); ++i) {
+        pattern.SetSubjectText(std::string(model->TextOf(entries[i])));
+        if (pattern.MatchFirst()) {
+            SetCurrentCell(CurrentGrid, entries[i].row, entries[i].col);
+            return;
+        }
+    }
+}
+
+void TfrmExcelviewer::cmdPrevClick() {
+    const sheetview::TSheetGridModel* model = ModelOf(CurrentGrid);
+    if (model == nullptr || !CurrentGrid->currentIndex().isValid()) return;
+    search::TPcreRegEx& pattern = main_.PcreRegEx1();
+    const auto& entries = model->Entries();
+    for (size_t i = model->LowerBound(Row(CurrentGrid), Col(CurrentGrid)); i-- > 0;) {
+        pattern.SetSubjectText(std::string(model->TextOf(entries[i])));
+        if (pattern.MatchFirst()) {
+            SetCurrentCell(CurrentGrid, entries[i].row, entries[i].col);
+            return;
+        }
+    }
+}
+
+void TfrmExcelviewer::chkAutosizeClick() {
+    const lorvane::TWaitCursor wait;
+    const bool autosize = chkAutosize->isChecked();
+    for (int n = 1; n <= SheetCount; ++n) {
+        QTableView* grid = Grid(n);
+        sheetview::TSheetGridModel* model = ModelOf(grid);
+        if (model == nullptr) continue;
+        if (autosize) {
+            AutoSizeColumns(grid);
+        } else {
+            for (int c = 0; c < model->Cols(); ++c) grid->setColumnWidth(c, kDefaultColWidth);
+        }
+        // Hints repeat what a sized column shows in full anyway.
+        model->SetHints(!autosize);
+    }
+}
+
+// Every column as wide as its widest text, the title included; the margins
+// added are the ones the cell and the title draw their text inside, so the
+// text just fits. The fixed column sizes itself to its numbers.
+void TfrmExcelviewer::AutoSizeColumns(QTableView* grid) {
+    const sheetview::TSheetGridModel* model = ModelOf(grid);
+    QHeaderView* titles = grid->horizontalHeader();
+    const QFontMetrics cellMetrics(grid->font());
+    const QFontMetrics titleMetrics(titles->font());
+    const int cellMargin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const int titleMargin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
+    std::vector<int> widths(static_cast<size_t>(model->Cols()) + 1, 0);
+    for (int c = 1; c <= model->Cols(); ++c) {
+        widths[static_cast<size_t>(c)] =
+            titleMetrics.horizontalAdvance(sheetview::DisplayText(model->Cells(c, 0))) + titleMargin;
+    }
+    for (const auto& entry : model->Entries()) {
+        int& width = widths[static_cast<size_t>(entry.col)];
+        const QStringList lines = sheetview::DisplayText(model->TextOf(entry)).split(QLatin1Char('\n'));
+        for (const QString& line : lines) width = std::max(width, cellMetrics.horizontalAdvance(line) + cellMargin);
+    }
+    for (int c = 1; c <= model->Cols(); ++c) grid->setColumnWidth(c - 1, widths[static_cast<size_t>(c)]);
+}
+
+// ---------------------------------------------------------------- window
+
+void TfrmExcelviewer::FormResize() {
+    const QSize client = size();
+    pnlButtons->move(client.width() / 2 - pnlButtons->width() / 2, client.height() - 50);
+    PageControl1->resize(client.width(), pnlButtons->y() - 15);
+    layoutSize_ = client;
+}
+
+void TfrmExcelviewer::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (event->size() != layoutSize_) FormResize();
+}
+
+void TfrmExcelviewer::cmdCloseClick() { close(); }
