@@ -1,0 +1,108 @@
+#include "dirlisting.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "foldertree.h"
+#include "guardhandler.h"
+#include "mainwindow.h"
+#include "treescan.h"
+
+namespace lorvane {
+
+std::pair<QString, QString> SplitPathForLabels(const QString& path, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(path) <= width) return {path, QString()};
+    // Grow the first line up to the label's width (but never to the whole
+    // path), then give back what follows its last separator.
+    qsizetype n = 0;
+    while (n < path.size() - 1 && metrics.horizontalAdvance(path.left(n)) < width - 2) ++n;
+    while (n > 0 && path.at(n - 1) != QLatin1Char('/')) --n;
+    return {path.left(n), path.mid(n)};
+}
+
+std::vector<std::string> FolderFileNames(const std::string& folder) {
+    std::vector<std::string> names;
+    TTreeScanner scan;
+    scan.InitialDirectory = folder;
+    // The start folder's files are still reported; no sub-folder is entered.
+    scan.OnDirectoryFound = [](TTreeScanner& s) { s.KeepScanning = false; };
+    scan.OnFileFound = [&names](TTreeScanner& s) {
+        const std::string& path = s.FileFound();
+        names.push_back(path.substr(path.rfind('/') + 1));
+    };
+    if (!folder.empty()) scan.Execute();
+    return names;
+}
+
+TfrmDirListing::TfrmDirListing(TfrmMain& w)
+    : QDialog(&w, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                      Qt::WindowCloseButtonHint),
+      w_(w) {
+    setWindowTitle(QStringLiteral("Files in Directory"));
+    const int margin = 8;
+    const int lineHeight = fontMetrics().height() + 2;
+
+    lblDirName1 = new QLabel(this);
+    lblDirName2 = new QLabel(this);
+    for (QLabel* l : {lblDirName1, lblDirName2}) l->setTextFormat(Qt::PlainText);
+    lblDirName1->setGeometry(margin, margin, kLabelWidth, lineHeight);
+    lblDirName2->setGeometry(margin, margin + lineHeight, kLabelWidth, lineHeight);
+
+    File1 = new QListWidget(this);
+    File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    File1->setUniformItemSizes(true);
+    // A whole number of rows, so that no row is cut at the bottom.
+    const int rowHeight = File1->fontMetrics().height() + 2;
+    const int frame = File1->frameWidth() * 2;
+    const int listTop = margin + 2 * lineHeight + 4;
+    File1->setGeometry(margin, listTop, kLabelWidth, kVisibleRows * rowHeight + frame);
+
+    const int buttonLeft = margin + kLabelWidth + margin;
+    cmdSelect = new QPushButton(QStringLiteral("&Select"), this);
+    cmdSelect->setGeometry(buttonLeft, listTop, 75, 25);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setGeometry(buttonLeft, listTop + 33, 75, 25);
+    setFixedSize(buttonLeft + 75 + margin, listTop + File1->height() + margin);
+
+    connect(cmdSelect, &QPushButton::clicked, this, [this] { Guard(&TfrmDirListing::cmdSelectClick); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { Guard(&TfrmDirListing::cmdCloseClick); });
+    Guard(&TfrmDirListing::FormCreate);
+}
+
+void TfrmDirListing::Guard(void (TfrmDirListing::*handler)()) {
+    GuardHandler(this, *w_.Services().prompts, [this, handler] { (this->*handler)(); });
+}
+
+void TfrmDirListing::FormCreate() {
+    const QString path = w_.Dir1->SelectedPath();
+    File1->clear();
+    for (const std::string& name : FolderFileNames(path.toStdString())) File1->addItem(QString::fromStdString(name));
+
+    const auto [first, second] = SplitPathForLabels(path, QFontMetrics(font()), lblDirName1->width());
+    lblDirName1->setText(first);
+    lblDirName2->setText(second);
+
+    // Just above the main window's status panel, under the file specification.
+    const QRect main = w_.frameGeometry();
+    const int left = main.x() + w_.txtFilespec->mapTo(&w_, QPoint(0, 0)).x();
+    const int top = main.y() + main.height() - w_.pnlStatus->height() - height() - 15;
+    move(left, top);
+}
+
+void TfrmDirListing::cmdSelectClick() {
+    QString spec = w_.txtFilespec->text();
+    for (int i = 0; i < File1->count(); ++i) {
+        const QListWidgetItem* item = File1->item(i);
+        if (!item->isSelected()) continue;
+        if (!spec.isEmpty()) spec += QLatin1Char(',');
+        spec += item->text();
+    }
+    w_.txtFilespec->setText(spec);
+}
+
+void TfrmDirListing::cmdCloseClick() { close(); }
+
+}  // namespace lorvane

@@ -1,0 +1,13 @@
+// The windows of this library behind the main window's commands.
+#pragma once
+
+class TfrmMain;
+
+namespace lorvane {
+
+struct TWindowHooks;
+
+// Sets saveSearch, retrieveSearch, dirListing and insertRegexp.
+void InstallSearchTools(TfrmMain& w, TWindowHooks& hooks);
+
+}  // namespace lorvane
