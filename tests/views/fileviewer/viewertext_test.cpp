@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "matchlist.h"
+#include "textpositions.h"
+#include "viewertext.h"
+
+namespace {
+
+TEST(ViewerTextTest, StripSetIsControlCharactersAndUpperHalf) {
+    const std::string set = lorvane::ViewerStripSet(search::ControlChars());
+    EXPECT_EQ(set.size(), 28u + 129u);
+    for (int c = 0; c < 256; ++c) {
+        const bool kept = c == 9 || c == 10 || c == 12 || c == 13 || (c >= 32 && c < 127);
+        EXPECT_EQ(set.find(static_cast<char>(c)) == std::string::npos, kept) << c;
+    }
+}
+
+TEST(ViewerTextTest, RawBinaryTextCleaning) {
+    const std::string strip = lorvane::ViewerStripSet(search::ControlChars());
+    struct Case {
+        const char* what;
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"WordPerfect: blanks, line breaks, no NULs",
+         std::string("\xFFWPC\x80x\xCFy\xD0\x04z\0w", 13), "WPC x y\r\nzw"},
+        {"WordPerfect marker must open the file", std::string("a\xFFWPC\x80\xD0\x04", 8), "aWPC"},
+        {"tab, LF, FF and CR stay; other controls and 127..255 go",
+         std::string("a\x01\tb\n\x0C\r\x7F\xE9\x80\x1F" "c\0", 13), "a\tb\n\x0C\r" "c"},
+        {"too short for the marker", "\xFFWP", "WP"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string s = c.in;
+        lorvane::CleanRawBinaryText(s, strip);
+        EXPECT_EQ(s, c.out);
+    }
+}
+
+TEST(ViewerTextTest, UpperExtension) {
+    EXPECT_EQ(lorvane::UpperExtension("/a/b.docx"), ".DOCX");
+    EXPECT_EQ(lorvane::UpperExtension("/a/Book.Epub"), ".EPUB");
+    EXPECT_EQ(lorvane::UpperExtension("/a.d/noext"), "");
+    EXPECT_EQ(lorvane::UpperExtension("/a/x.tar.doc"), ".DOC");
+}
+
+TEST(ViewerTextTest, EditorPositionsAroundCrLf) {
+    // Editor text: "a" "\n" "b" "\n" "\n" "c" "\r" "d" -- each CR LF is one line
+    // break, a lone CR is one too.
+    const std::string text = "a\r\nb\r\n\r\nc\rd";
+    const lorvane::TTextPositions p(text);
+    const int editor[] = {0, 1, 1, 2, 3, 3, 4, 4, 5, 6, 7};
+    for (int offset = 0; offset < static_cast<int>(text.size()); ++offset) {
+        EXPECT_EQ(p.ToEditor(offset), editor[offset]) << offset;
+    }
+    EXPECT_EQ(p.ToEditor(11), 8);
+    // Back: a line break made of CR LF gives the CR.
+    const int back[] = {0, 1, 3, 4, 6, 8, 9, 10, 11};
+    for (int pos = 0; pos <= 8; ++pos) EXPECT_EQ(p.ToText(pos), back[pos]) << pos;
+    const lorvane::TTextPositions none("plain");
+    EXPECT_EQ(none.ToEditor(3), 3);
+    EXPECT_EQ(none.ToText(3), 3);
+}
+
+}  // namespace
