@@ -34,6 +34,7 @@ TDestinationTree::TDestinationTree(QWidget* parent) : QTreeView(parent), model_(
     model_->setRootPath(QStringLiteral("/"));
     setModel(model_);
     for (int c = 1; c < model_->columnCount(); ++c) hideColumn(c);
+    expand(model_->index(QStringLiteral("/")));
     // A folder dropped on another is moved there, as a file manager does.
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
