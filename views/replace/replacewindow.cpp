@@ -1,13 +1,13 @@
 #include "replacewindow.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <optional>
 #include <set>
 
 #include "filelistmodel.h"
@@ -63,6 +63,8 @@ void TfrmReplace::BuildControls() {
 
     lblSearch = Label(QStringLiteral("Search text:"), this);
     lblSearchText = Label(QString(), this, true);
+    // A long search text is cut off rather than widening the fixed window.
+    lblSearchText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lblReplace = Label(QStringLiteral("Replace with:"), this);
     txtReplace = new QLineEdit(this);
     lblReplace->setBuddy(txtReplace);
@@ -88,12 +90,12 @@ void TfrmReplace::BuildControls() {
     files->addWidget(lstFiles, 1);
     files->addLayout(selectButtons);
 
-    auto* search = new QHBoxLayout;
-    search->addWidget(lblSearch);
-    search->addWidget(lblSearchText, 1);
-    auto* replacement = new QHBoxLayout;
-    replacement->addWidget(lblReplace);
-    replacement->addWidget(txtReplace, 1);
+    auto* texts = new QGridLayout;
+    texts->addWidget(lblSearch, 0, 0);
+    texts->addWidget(lblSearchText, 0, 1);
+    texts->addWidget(lblReplace, 1, 0);
+    texts->addWidget(txtReplace, 1, 1);
+    texts->setColumnStretch(1, 1);
     auto* commands = new QHBoxLayout;
     commands->addStretch(1);
     commands->addWidget(cmdReplace);
@@ -102,8 +104,7 @@ void TfrmReplace::BuildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblFiles);
     layout->addLayout(files);
-    layout->addLayout(search);
-    layout->addLayout(replacement);
+    layout->addLayout(texts);
     layout->addLayout(commands);
     layout->addWidget(lblWarning);
     layout->addWidget(lblNote);
