@@ -5,6 +5,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -293,6 +294,38 @@ TEST_F(CopyMoveTest, NewFolderIsUniqueSelectedAndRenamed) {
     EXPECT_TRUE(fs::is_directory(out + "New Folder (2)"));
     EXPECT_EQ(form->Dir1->SelectedPath(), Dest() + "/New Folder (2)");
     EXPECT_TRUE(prompts.messages.empty());
+    // The name typed in place renames the folder on disk.
+    QFileSystemModel* model = form->Dir1->FileSystemModel();
+    ASSERT_TRUE(model->setData(form->Dir1->currentIndex(), QStringLiteral("Renamed")));
+    EXPECT_TRUE(fs::is_directory(out + "Renamed"));
+    EXPECT_FALSE(Exists(out + "New Folder (2)"));
+}
+
+TEST_F(CopyMoveTest, FolderDroppedOnAnotherIsMovedThere) {
+    tmp.Write("Out/Moved/keep.txt", "kept");
+    QFileSystemModel* model = form->Dir1->FileSystemModel();
+    const QModelIndex source = model->index(QString::fromStdString(out + "Moved"));
+    const QModelIndex target = model->index(QString::fromStdString(tmp.MakeDir("Target")));
+    ASSERT_TRUE(source.isValid());
+    ASSERT_TRUE(target.isValid());
+    EXPECT_TRUE(model->flags(source) & Qt::ItemIsDragEnabled);
+    EXPECT_TRUE(model->flags(target) & Qt::ItemIsDropEnabled);
+    EXPECT_EQ(form->Dir1->defaultDropAction(), Qt::MoveAction);
+    std::unique_ptr<QMimeData> data(model->mimeData({source}));
+    ASSERT_TRUE(model->dropMimeData(data.get(), Qt::MoveAction, -1, -1, target));
+    EXPECT_EQ(testsupport::ReadFile(tmp / "Target/Moved/keep.txt"), "kept");
+    EXPECT_FALSE(Exists(out + "Moved"));
+}
+
+// Names that are not UTF-8 reach the file system as they were found.
+TEST_F(CopyMoveTest, NamesKeepTheirBytes) {
+    const std::string odd = tmp.Write("In/caf\xE9.txt", "latin");
+    form->AddFile(odd, true);
+    EXPECT_EQ(form->CheckedFiles(), std::vector<std::string>{odd});
+    ChooseOut();
+    form->cmdCopyClick();
+    EXPECT_EQ(testsupport::ReadFile(out + "caf\xE9.txt"), "latin");
+    EXPECT_EQ(prompts.Texts(), QStringList{"Finished copying 1 files"});
 }
 
 TEST_F(CopyMoveTest, NewFolderFailureIsReported) {
