@@ -1,0 +1,32 @@
+// Measuring and drawing the reports' texts device-independently: fonts are
+// sized in hundredths of a millimetre, so a layout made once is the same on
+// the screen, the printer and in a PDF.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <vector>
+
+#include "report/memtable.h"
+
+class QPainter;
+
+namespace report {
+
+inline constexpr double kUnitsPerMm = 100.0;
+
+QFont ReportFont(double points, bool bold);
+
+// Height in mm of `text` wrapped into `widthMm` (one line when not wrapped).
+double TextHeightMm(const QString& text, const std::vector<TRichRun>& runs, double points, bool bold,
+                    double widthMm, bool wrap);
+
+struct TReportText;
+// Draws one text box; the painter works in hundredths of a millimetre.
+void DrawReportText(QPainter& painter, const TReportText& t);
+
+// The lines a text shows when it is wrapped into `columns` characters (a
+// word longer than a line is broken); one line when columns is not positive.
+std::vector<QString> WrapToColumns(const QString& text, int columns);
+
+}  // namespace report

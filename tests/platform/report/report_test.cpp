@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <stdexcept>
+
+#include "locale/locale.h"
+#include "model/variant.h"
+#include "report/compoundwriter.h"
+#include "report/exportfilters.h"
+#include "report/report.h"
+#include "report/reportdatetime.h"
+#include "storage/compoundfile.h"
+#include "testsupport.h"
+#include "xls/msexcel.h"
+
+namespace {
+
+using report::TBandKind;
+using report::TExportFilter;
+using report::TFieldKind;
+using report::TMemTable;
+using report::TReport;
+using report::TRichRun;
+using report::TTemplate;
+
+TMemTable FilesTable() {
+    return TMemTable("tblFiles", {{"FileName", 250, TFieldKind::String}, {"Directory", 250, TFieldKind::String},
+                                  {"FileDate", 20, TFieldKind::String},  {"NumMatches", 6, TFieldKind::String},
+                                  {"FileType", 1, TFieldKind::String},   {"FileSize", 15, TFieldKind::String}});
+}
+
+TMemTable MatchesTable() {
+    return TMemTable("tblMatches", {{"FileName", 300, TFieldKind::String},
+                                    {"MatchText", 1000, TFieldKind::RichText},
+                                    {"LineNumber", 10, TFieldKind::String}});
+}
+
+void AddFile(TMemTable& t, const QString& name, const QString& size, const QString& matches = QStringLiteral("2")) {
+    t.Append();
+    t.SetField("FileName", name);
+    t.SetField("Directory", QStringLiteral("/data/"));
+    t.SetField("FileDate", QStringLiteral("12/14/2026  9:30"));
+    t.SetField("NumMatches", matches);
+    t.SetField("FileType", QStringLiteral("T"));
+    t.SetField("FileSize", size);
+    t.Post();
+}
+
+void AddMatch(TMemTable& t, const QString& file, const QString& line, const QString& text, std::vector<TRichRun> runs) {
+    t.Append();
+    t.SetField("FileName", file);
+    t.SetRichField("MatchText", text, std::move(runs));
+    t.SetField("LineNumber", line);
+    t.Post();
+}
+
+QDateTime FixedNow() { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)); }
+
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::SetLocale(platform::LocaleInfo{}); }
+    void TearDown() override { platform::SetLocale(platform::LocaleInfo{}); }
+
+    std::unique_ptr<TReport> Files(int rows) {
+        files.Open();
+        for (int i = 0; i < rows; ++i) AddFile(files, QStringLiteral("f%1.txt").arg(i), QStringLiteral("     1,234"));
+        auto r = std::make_unique<TReport>(TTemplate::FileList, files);
+        r->SetClock(FixedNow);
+        r->SetVariable("Heading", report::QuotedStr(QStringLiteral("Search for: \"abc\" in /data/*.txt")));
+        r->PrepareReport();
+        return r;
+    }
+
+    std::unique_ptr<TReport> Matches() {
+        matches.Open();
+        AddMatch(matches, QStringLiteral("/data/a.txt - 2 matches"), QStringLiteral("1"), QStringLiteral("one cat"),
+                 {TRichRun{4, 3, true, false}});
+        AddMatch(matches, QStringLiteral("/data/a.txt - 2 matches"), QStringLiteral("3"), QStringLiteral("cat, \"dog\""),
+                 {TRichRun{0, 3, true, false}});
+        AddMatch(matches, QStringLiteral("/data/b.bin - 1 matches"), QString(), QString::fromUtf8("..caf\xC3\xA9 cat.."),
+                 {TRichRun{7, 3, true, true}});
+        auto r = std::make_unique<TReport>(TTemplate::Matches, matches);
+        r->SetClock(FixedNow);
+        r->SetVariable("Heading", report::QuotedStr(QStringLiteral("Search for: \"it's\" in /data/*.*")));
+        r->PrepareReport();
+        return r;
+    }
+
+    static std::vector<const report::TReportBand*> Bands(const report::TReportPage& page, TBandKind kind) {
+        std::vector<const report::TReportBand*> out;
+        for (const auto& b : page.bands) {
+            if (b.kind == kind) out.push_back(&b);
+        }
+        return out;
+    }
+
+    TMemTable files = FilesTable();
+    TMemTable matches = MatchesTable();
+    testsupport::TempDir dir;
+};
+
+TEST_F(ReportTest, HeadingLiteralKeepsSingleQuotes) {
+    const QString text = QStringLiteral("Search for: \"it's 'x'\" in /*.txt");
+    EXPECT_EQ(report::QuotedStr(text), QStringLiteral("'Search for: \"it''s ''x''\" in /*.txt'"));
+    EXPECT_EQ(report::EvaluateStringLiteral(report::QuotedStr(text)), text);
+    EXPECT_FALSE(report::EvaluateStringLiteral(QStringLiteral("'it's'")).has_value());
+    TReport r(TTemplate::FileList, files);
+    r.SetVariable("Heading", report::QuotedStr(text));
+    EXPECT_EQ(r.Variable("Heading"), text);
+}
+
+TEST_F(ReportTest, FileListOfThreeRowsIsOneLandscapePage) {
+    const auto r = Files(3);
+    const report::TPreparedReport& p = r->Pages();
+    EXPECT_TRUE(p.landscape);
+    EXPECT_DOUBLE_EQ(p.paper.width(), 279.4);
+    ASSERT_EQ(p.pages.size(), 1u);
+    const auto rows = Bands(p.pages[0], TBandKind::Data);
+    ASSERT_EQ(rows.size(), 3u);
+    const auto header = Bands(p.pages[0], TBandKind::PageHeader);
+    ASSERT_EQ(header.size(), 1u);
+    ASSERT_EQ(header[0]->texts.size(), 3u);
+    EXPECT_EQ(header[0]->texts[0].text, QStringLiteral("Search for: \"abc\" in /data/*.txt"));
+    EXPECT_EQ(header[0]->texts[1].text, QStringLiteral("12/14/2026 9:05 AM"));
+    EXPECT_EQ(header[0]->texts[2].text, QStringLiteral("Page 1"));
+    EXPECT_DOUBLE_EQ(header[0]->texts[1].box.x(), 12.7 + 193);
+    EXPECT_DOUBLE_EQ(header[0]->texts[2].box.x(), 12.7 + 238.8);
+    ASSERT_EQ(header[0]->lines.size(), 1u);
+    EXPECT_NEAR(header[0]->lines[0].y1(), 7.62 + 7.6, 1e-9);
+    // Columns where the template puts them, the first row below the 17.8 mm header.
+    EXPECT_NEAR(rows[0]->top, 7.62 + 17.8, 1e-9);
+    EXPECT_NEAR(rows[1]->top - rows[0]->top, 5.1, 1e-9);
+    ASSERT_EQ(rows[0]->texts.size(), 6u);
+    EXPECT_DOUBLE_EQ(rows[0]->texts[1].box.x(), 12.7 + 64.8);
+    EXPECT_DOUBLE_EQ(rows[0]->texts[4].box.x(), 12.7 + 201.9);
+    EXPECT_TRUE(rows[0]->texts[4].alignRight);
+    const auto titles = Bands(p.pages[0], TBandKind::ColumnHeader);
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0]->texts[0].text, QStringLiteral("File Name"));
+    EXPECT_EQ(titles[0]->texts[5].text, QStringLiteral("Date/Time"));
+}
+
+TEST_F(ReportTest, LongFileListRunsOverPagesWithTheirHeaders) {
+    const auto r = Files(80);
+    const report::TPreparedReport& p = r->Pages();
+    ASSERT_EQ(p.pages.size(), 3u);  // 34 rows fit below a header
+    size_t rows = 0;
+    for (size_t i = 0; i < p.pages.size(); ++i) {
+        rows += Bands(p.pages[i], TBandKind::Data).size();
+        const auto header = Bands(p.pages[i], TBandKind::PageHeader);
+        ASSERT_EQ(header.size(), 1u);
+        EXPECT_EQ(header[0]->texts[2].text, QStringLiteral("Page %1").arg(i + 1));
+        for (const auto& band : p.pages[i].bands) EXPECT_LE(band.top + band.height, 215.9 - 12.7 + 1e-6);
+    }
+    EXPECT_EQ(rows, 80u);
+    EXPECT_EQ(Bands(p.pages[0], TBandKind::Data).size(), 34u);
+}
+
+TEST_F(ReportTest, AnEmptyTableStillGivesAPage) {
+    const auto r = Files(0);
+    ASSERT_EQ(r->Pages().pages.size(), 1u);
+    EXPECT_TRUE(Bands(r->Pages().pages[0], TBandKind::Data).empty());
+}
+
+TEST_F(ReportTest, MatchesAreGroupedByFileAndRowsGrow) {
+    matches.Open();
+    // A long line wraps in its 180.3 mm box and its row grows with it.
+    AddMatch(matches, QStringLiteral("/d/long.txt - 1 matches"), QStringLiteral("9"), QString(600, QLatin1Char('w')), {});
+    const auto r = Matches();
+    const report::TPreparedReport& p = r->Pages();
+    EXPECT_FALSE(p.landscape);
+    ASSERT_EQ(p.pages.size(), 1u);
+    const auto groups = Bands(p.pages[0], TBandKind::GroupHeader);
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0]->texts[0].text, QStringLiteral("/d/long.txt - 1 matches"));
+    EXPECT_EQ(groups[1]->texts[0].text, QStringLiteral("/data/a.txt - 2 matches"));
+    EXPECT_EQ(groups[2]->texts[0].text, QStringLiteral("/data/b.bin - 1 matches"));
+    EXPECT_TRUE(groups[0]->texts[0].bold);
+    EXPECT_EQ(Bands(p.pages[0], TBandKind::GroupFooter).size(), 3u);
+    const auto rows = Bands(p.pages[0], TBandKind::Data);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_GT(rows[0]->height, 3 * 4.0);
+    EXPECT_NEAR(rows[1]->height, 5.1, 1e-9);
+    EXPECT_DOUBLE_EQ(rows[1]->texts[1].box.x(), 12.7 + 14);
+    ASSERT_EQ(rows[3]->texts[1].runs.size(), 1u);
+    EXPECT_TRUE(rows[3]->texts[1].runs[0].highlight);
+    const auto header = Bands(p.pages[0], TBandKind::PageHeader);
+    EXPECT_EQ(header[0]->texts[0].text, QStringLiteral("Search for: \"it's\" in /data/*.*"));
+}
+
+TEST_F(ReportTest, PlainTextHasNoEmptyLinesNoPageBreaksAndIsAnsi) {
+    const auto r = Matches();
+    const QByteArray text = report::ExportText(r->Pages());
+    EXPECT_FALSE(text.contains('\f'));
+    EXPECT_FALSE(text.contains("\r\n\r\n"));
+    const QList<QByteArray> lines = text.split('\n');
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_TRUE(lines[0].startsWith("Search for: \"it's\" in /data/*.*"));
+    EXPECT_TRUE(lines[0].trimmed().endsWith("Page 1"));
+    EXPECT_EQ(lines[1], "/data/a.txt - 2 matches\r");
+    EXPECT_TRUE(lines[2].startsWith("1      one cat")) << lines[2].toStdString();
+    EXPECT_TRUE(text.contains("..caf\xE9 cat.."));  // Windows-1252, not UTF-8
+}
+
+TEST_F(ReportTest, FileListTextKeepsItsColumns) {
+    const auto r = Files(2);
+    const QList<QByteArray> lines = report::ExportText(r->Pages()).split('\n');
+    ASSERT_EQ(lines.size(), 5);  // header, titles, two rows, and the end
+    EXPECT_TRUE(lines[1].startsWith("File Name"));
+    EXPECT_EQ(lines[2].indexOf("/data/"), report::TextColumns(64.8));
+    EXPECT_EQ(lines[4], "");
+}
+
+TEST_F(ReportTest, CsvQuotesWhereNeeded) {
+    const auto m = Matches();
+    const QByteArray csv = report::ExportCsv(m->Pages());
+    EXPECT_TRUE(csv.startsWith("\"Search for: \"\"it's\"\" in /data/*.*\",12/14/2026 9:05 AM,Page 1\r\n")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("\r\n3,\"cat, \"\"dog\"\"\"\r\n"));
+    EXPECT_TRUE(csv.contains("\r\n,..caf\xE9 cat..\r\n"));
+    const auto f = Files(1);
+    EXPECT_TRUE(report::ExportCsv(f->Pages()).contains("f0.txt,/data/,2,T,\"1,234\",12/14/2026  9:30\r\n"));
+}
+
+TEST_F(ReportTest, HtmlMarksTheMatchesAndIsNotCentred) {
+    const auto r = Matches();
+    const QString html = QString::fromUtf8(report::ExportHtml(r->Pages()));
+    EXPECT_TRUE(html.contains(QStringLiteral("one <b>cat</b>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<b>cat</b>, &quot;dog&quot;")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<span style=\"background-color:#ffff00\"><b>cat</b></span>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("width:215.90mm")));
+    EXPECT_FALSE(html.contains(QStringLiteral("center")));
+    EXPECT_FALSE(html.contains(QStringLiteral("background:")));
+}
+
+TEST_F(ReportTest, RtfWritesHeadersPagesAndBoldRuns) {
+    const auto r = Files(40);
+    const QByteArray rtf = report::ExportRtf(r->Pages());
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
+    EXPECT_TRUE(rtf.endsWith("}\n"));
+    EXPECT_EQ(rtf.count("\\page"), 1);
+    EXPECT_EQ(rtf.count("Page 2"), 1);
+    EXPECT_TRUE(rtf.contains("\\landscape"));
+    const auto m = Matches();
+    const QByteArray mr = report::ExportRtf(m->Pages());
+    EXPECT_TRUE(mr.contains("one {\\b cat}"));
+    EXPECT_TRUE(mr.contains("..caf\\'e9 {\\b\\highlight2 cat}.."));
+    EXPECT_TRUE(mr.contains("{\\b cat}, \"dog\""));
+    // Braces of the data do not end the document early: the outer group
+    // closes at the last brace.
+    int depth = 0;
+    qsizetype closedAt = -1;
+    for (qsizetype i = 0; i < mr.size() && closedAt < 0; ++i) {
+        if (mr[i] == '\\') {
+            ++i;
+        } else if (mr[i] == '{') {
+            ++depth;
+        } else if (mr[i] == '}' && --depth == 0) {
+            closedAt = i;
+        }
+    }
+    EXPECT_EQ(closedAt, mr.lastIndexOf('}')) << mr.mid(std::max<qsizetype>(0, closedAt - 80), 160).toStdString();
+}
+
+TEST_F(ReportTest, PdfCarriesAuthorCreatorAndSubject) {
+    const auto r = Matches();
+    const std::string path = dir / "out.pdf";
+    r->Export(TExportFilter::Pdf, QString::fromStdString(path));
+    const std::string bytes = testsupport::ReadFile(path);
+    ASSERT_EQ(bytes.rfind("%PDF-", 0), 0u);
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty()) {
+        // Without the tool: the last information dictionary holds the texts.
+        const size_t info = bytes.rfind("/Author <FEFF");
+        ASSERT_NE(info, std::string::npos);
+        EXPECT_NE(bytes.find("/Subject <FEFF", info), std::string::npos);
+        return;
+    }
+    QProcess p;
+    p.start(pdfinfo, {QString::fromStdString(path)});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("(?m)^Author:\\s+Lorvane$")))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("(?m)^Creator:\\s+Lorvane$"))));
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("(?m)^Subject:\\s+Search export$"))));
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("(?m)^Pages:\\s+1$"))));
+}
+
+TEST_F(ReportTest, PdfInfoNeedsATrailer) {
+    EXPECT_THROW(report::WithPdfInfo("%PDF-1.4\nnothing here", {}), std::runtime_error);
+}
+
+TEST_F(ReportTest, XlsReadsBackWithTypedCells) {
+    const auto r = Files(3);
+    const std::string path = dir / "out.xls";
+    r->Export(TExportFilter::Xls, QString::fromStdString(path));
+    sheets::TMSExcel book;
+    book.LoadFromFile(path);
+    ASSERT_EQ(book.Sheets.Count(), 1);
+    const sheets::TSpreadSheetCells& cells = book.Sheets.GetSheet(0)->Cells;
+    // Columns: every box position of the report: names (and the heading),
+    // folders, matches, the header's date, type, size, file dates, page.
+    const auto text = [&cells](int col, int row) {
+        return QString::fromStdU16String(std::u16string(cells.GetCellValue(col, row).WideText()));
+    };
+    EXPECT_EQ(text(0, 0), QStringLiteral("Search for: \"abc\" in /data/*.txt"));
+    EXPECT_EQ(text(0, 1), QStringLiteral("File Name"));
+    EXPECT_EQ(text(0, 2), QStringLiteral("f0.txt"));
+    EXPECT_EQ(text(1, 4), QStringLiteral("/data/"));
+    const sheets::Variant matches = cells.GetCellValue(2, 2);
+    ASSERT_TRUE(matches.Type() == sheets::VarType::Double || matches.Type() == sheets::VarType::Integer);
+    EXPECT_EQ(matches.Type() == sheets::VarType::Double ? matches.AsDouble() : static_cast<double>(matches.AsInteger()), 2.0);
+    const sheets::Variant size = cells.GetCellValue(5, 4);
+    ASSERT_TRUE(size.Type() == sheets::VarType::Double || size.Type() == sheets::VarType::Integer);
+    EXPECT_EQ(size.Type() == sheets::VarType::Double ? size.AsDouble() : static_cast<double>(size.AsInteger()), 1234.0);
+}
+
+TEST_F(ReportTest, CompoundFilesOfEverySizeOpen) {
+    // Under the mini-stream cutoff, just over it, and past the 109 FAT
+    // sectors the header lists (so DIFAT sectors are written).
+    for (const size_t size : {size_t{0}, size_t{100}, size_t{4095}, size_t{4096}, size_t{9000}, size_t{7500000}}) {
+        SCOPED_TRACE(size);
+        std::string data(size, '\0');
+        for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>(i * 7 + i / 251);
+        const std::string path = dir / "cf.bin";
+        testsupport::WriteFile(path, report::WriteCompoundFile(u"Workbook", data));
+        storage::CompoundFile cf(path);
+        const auto entry = cf.FindRootEntry(u"Workbook");
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(entry->size, size);
+        storage::Stream s = cf.OpenStream(*entry);
+        std::string back(size, '\0');
+        if (size > 0) {
+            ASSERT_EQ(s.Read(back.data(), size), size);
+        }
+        EXPECT_TRUE(back == data);
+    }
+}
+
+TEST_F(ReportTest, ExportReplacesAFileWholeOrNotAtAll) {
+    const auto r = Files(1);
+    const std::string path = dir.Write("old.txt", "old content");
+    r->Export(TExportFilter::Csv, QString::fromStdString(path));
+    EXPECT_NE(testsupport::ReadFile(path).find("f0.txt"), std::string::npos);
+    EXPECT_THROW(r->Export(TExportFilter::Text, QString::fromStdString(dir / "missing/out.txt")), std::runtime_error);
+    EXPECT_THROW(TReport(TTemplate::FileList, files).Export(TExportFilter::Text, QStringLiteral("x")), std::logic_error);
+}
+
+TEST_F(ReportTest, RendersOntoAPagedDevice) {
+    const auto r = Files(80);
+    const std::string path = dir / "render.pdf";
+    QPdfWriter writer(QString::fromStdString(path));
+    r->Render(writer);
+    EXPECT_GT(testsupport::ReadFile(path).size(), 1000u);
+}
+
+TEST(ShortTimeTest, SecondsGoWithTheirSeparator) {
+    struct Case {
+        const char* longTime;
+        const char* shortTime;
+    };
+    const Case cases[] = {
+        {"h:mm:ss tt", "h:mm tt"}, {"HH:mm:ss", "HH:mm"}, {"H:mm", "H:mm"}, {"HH:mm:ss 'Uhr'", "HH:mm 'Uhr'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(report::ShortTimePicture(c.longTime), c.shortTime) << c.longTime;
+}
+
+}  // namespace
