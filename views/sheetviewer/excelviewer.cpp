@@ -149,12 +149,12 @@ void TfrmExcelviewer::FormShow() {
 }
 
 void TfrmExcelviewer::RemovePages() {
-    CurrentGrid = nullptr;
     while (PageControl1->count() > 0) {
         QWidget* page = PageControl1->widget(0);
         PageControl1->removeTab(0);
         delete page;
     }
+    CurrentGrid = nullptr;
 }
 
 void TfrmExcelviewer::AddSheetPage(int n, const sheets::TSpreadSheet& sheet) {
@@ -232,23 +232,12 @@ void TfrmExcelviewer::PositionOnCellRef() {
 
 void TfrmExcelviewer::PageControl1Change() { CurrentGrid = Grid(PageControl1->currentIndex() + 1); }
 
-void TfrmExcelviewer::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // The current cell was set before the grid had a size to scroll in.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (CurrentGrid != nullptr && CurrentGrid->currentIndex().isValid())
-                CurrentGrid->scrollTo(CurrentGrid->currentIndex());
-        },
-        Qt::QueuedConnection);
-}
-
 // ---------------------------------------------------------------- grids
 
+// Looked for on its own page: a page being removed still has its grid.
 QTableView* TfrmExcelviewer::Grid(int n) const {
-    if (n < 1) return nullptr;
-    return PageControl1->findChild<QTableView*>(QStringLiteral("Grid%1").arg(n));
+    QWidget* page = n >= 1 ? PageControl1->widget(n - 1) : nullptr;
+    return page != nullptr ? page->findChild<QTableView*>(QStringLiteral("Grid%1").arg(n)) : nullptr;
 }
 
 sheetview::TSheetGridModel* TfrmExcelviewer::ModelOf(const QTableView* grid) {

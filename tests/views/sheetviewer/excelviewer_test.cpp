@@ -212,6 +212,30 @@ TEST_F(Viewer, PositionsOnTheCellOfTheMatchRow) {
     }
 }
 
+TEST_F(Viewer, TheCurrentCellIsInViewWhenTheWindowShows) {
+    TfrmExcelviewer& v = Open(Book({Sheet{"Far", {{"A1", "x"}, {"AZ5000", "apple"}}}}), "AZ5000");
+    v.show();
+    QApplication::processEvents();
+    QTableView* grid = v.CurrentGrid;
+    EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex()).center()));
+    // And so is the cell Previous steps to.
+    Search("x");
+    v.cmdPrevClick();
+    EXPECT_EQ(Current(), Cell(1, 1));
+    EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex()).center()));
+    v.close();
+}
+
+TEST_F(Viewer, APatternThatCannotRunIsReportedByTheButtons) {
+    TfrmExcelviewer& v = Open(Fixture("book.xls"));
+    win.w->PcreRegEx1().SetRegEx("");
+    v.cmdNext->click();
+    ASSERT_EQ(win.prompts->messages.size(), 1u);
+    EXPECT_EQ(win.prompts->messages[0].icon, lorvane::MsgIcon::Error);
+    EXPECT_EQ(win.prompts->messages[0].caption, QStringLiteral("Lorvane"));
+    EXPECT_EQ(Current(), Cell(1, 1));
+}
+
 TEST_F(Viewer, ColumnTitlesAreLookedForUpToColumn256) {
     const std::string book = Book({Wide(300, "w")});
     Open(book, "IV1");  // column 256
@@ -464,6 +488,23 @@ TEST_F(Viewer, EmptySheetsAndFarCells) {
     EXPECT_EQ(Current(), Cell(1048576, 1));
     Open(Book({Sheet{"Far", {{"A1048576", "apple"}}}}), "A1048576");
     EXPECT_EQ(Current(), Cell(1048576, 1));
+}
+
+TEST_F(Viewer, TheWidestSheetIsSizedAndSteppedThrough) {
+    TfrmExcelviewer& v = Open(dir.Write("wide.ods", sheetviewtest::WideOds("apple")));
+    QTableView* grid = v.Grid(1);
+    ASSERT_EQ(grid->model()->columnCount(), 16384);
+    EXPECT_EQ(TfrmExcelviewer::Cells(grid, 16384, 0), "XFD");
+    v.chkAutosize->setChecked(true);
+    EXPECT_EQ(grid->columnWidth(16383), grid->columnWidth(0));
+    EXPECT_NE(grid->columnWidth(0), 64);
+    v.chkAutosize->setChecked(false);
+    EXPECT_EQ(grid->columnWidth(16383), 64);
+    grid->setCurrentIndex(grid->model()->index(0, 16382));
+    v.cmdNextClick();
+    EXPECT_EQ(Current(), Cell(1, 16384));
+    v.cmdNextClick();
+    EXPECT_EQ(Current(), Cell(1, 16384));
 }
 
 TEST_F(Viewer, SheetCaptionsAreShownInTheCodePageAsTheyAre) {

@@ -31,6 +31,21 @@ std::string Xlsx(const std::vector<Sheet>& sheets) {
     return testzip::Build(members);
 }
 
+std::string WideOds(const std::string& text) {
+    const std::string content =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
+        "<office:body><office:spreadsheet><table:table table:name=\"Wide\"><table:table-row>"
+        "<table:table-cell table:number-columns-repeated=\"16384\" office:value-type=\"string\"><text:p>" +
+        text +
+        "</text:p></table:table-cell>"
+        "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
+    return testzip::Build({{.name = "mimetype", .content = "application/vnd.oasis.opendocument.spreadsheet", .method = 0},
+                           {.name = "content.xml", .content = content}});
+}
+
 namespace {
 
 void Record(std::string& out, uint16_t id, const std::string& data) {

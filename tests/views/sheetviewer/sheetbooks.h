@@ -18,4 +18,8 @@ std::string Xlsx(const std::vector<Sheet>& sheets);
 // (Boolean cells, which LibreOffice writes as numbers), D1 the label "1E5".
 std::string Biff2Row();
 
+// An .ods whose one sheet holds `text` in every column of row 1, up to the
+// widest sheet the model takes.
+std::string WideOds(const std::string& text);
+
 }  // namespace sheetviewtest
