@@ -55,7 +55,9 @@ TfrmDirListing::TfrmDirListing(TfrmMain& w)
     File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     File1->setUniformItemSizes(true);
     // A whole number of rows, so that no row is cut at the bottom.
-    const int rowHeight = File1->fontMetrics().height() + 2;
+    File1->addItem(QStringLiteral("X"));
+    const int rowHeight = File1->sizeHintForRow(0);
+    File1->clear();
     const int frame = File1->frameWidth() * 2;
     const int listTop = margin + 2 * lineHeight + 4;
     File1->setGeometry(margin, listTop, kLabelWidth, kVisibleRows * rowHeight + frame);

@@ -43,6 +43,7 @@ TfrmSearches::TfrmSearches(TfrmMain& w)
     lstSearches->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstSearches->setWordWrap(false);
     lstSearches->verticalHeader()->hide();
+    lstSearches->verticalHeader()->setDefaultSectionSize(lstSearches->fontMetrics().height() + 6);
     lstSearches->horizontalHeader()->setHighlightSections(false);
     lstSearches->horizontalHeader()->setStretchLastSection(false);
     lstSearches->setFixedSize(264 + 102 + 244 + 24, 240);
