@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <memory>
@@ -89,6 +90,14 @@ TEST_F(Viewer, WindowAsDesigned) {
     EXPECT_EQ(v.PageControl1->count(), 0);
     // Centred on the 1280 x 1024 test screen.
     EXPECT_EQ(v.pos(), QPoint((1280 - 725) / 2, (1024 - 523) / 2));
+    // Esc closes, as Close does.
+    v.show();
+    QApplication::processEvents();
+    QTest::keyClick(&v, Qt::Key_Escape);
+    EXPECT_FALSE(v.isVisible());
+    v.show();
+    v.cmdClose->click();
+    EXPECT_FALSE(v.isVisible());
 }
 
 TEST_F(Viewer, ShowsEverySheetOfAnXlsWorkbook) {
