@@ -323,6 +323,24 @@ TEST_F(FileViewerTest, RawBinaryTextIsCleanedBeforeItIsShown) {
     EXPECT_EQ(raw->MatchCount, 1);
 }
 
+TEST_F(FileViewerTest, PdfRowShowsItsWholeConvertedText) {
+    // The row's size is the PDF's; the converted text is read to its end.
+    Pattern("page");
+    const std::string converted = dir.Write("PDF1a2b.tmp", "first page\r\nsecond page\r\nthird page\r\n");
+    SelectFile(dir / "report.pdf", "B");
+    search::TResultRow r = w->FileRows().Row(0);
+    r.PdfTextPath = converted;
+    r.FileSize = "         3";
+    r.Size = 3;
+    w->FileRows().SetRows({r});
+    w->lstFiles1->selectionModel()->select(w->FileRows().index(0, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    w->FileToView = converted;
+    auto v = Open();
+    EXPECT_EQ(v->edtFile->toPlainText(), QStringLiteral("first page\nsecond page\nthird page\n"));
+    EXPECT_EQ(v->MatchCount, 3);
+}
+
 TEST_F(FileViewerTest, DocxTextComesFromTheReaderUnstripped) {
     Pattern("abc");
     const std::string xml =
