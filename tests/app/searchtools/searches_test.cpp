@@ -220,7 +220,8 @@ TEST_F(SavedSearchesTest, DeleteRemovesEveryCopyButOnlyTheSelectedRow) {
     EXPECT_FALSE(d.cmdRetrieve->isEnabled());
 }
 
-// Through the main window's menu: the modal window opens and reads the list.
+// Through the main window's menu: the modal window opens and its activation
+// reads the list.
 TEST_F(SavedSearchesTest, MenuOpensTheModalWindow) {
     Inputs(folders.path(), QStringLiteral("abc"), QStringLiteral("*.txt"), "X");
     W().SaveSearch1->trigger();
@@ -228,7 +229,8 @@ TEST_F(SavedSearchesTest, MenuOpensTheModalWindow) {
     QTimer::singleShot(0, [&rows] {
         auto* d = qobject_cast<lorvane::TfrmSearches*>(QApplication::activeModalWidget());
         if (!d) return;
-        d->FormActivate();
+        d->activateWindow();
+        QApplication::processEvents();
         rows = d->lstSearches->rowCount();
         d->cmdCancelClick();
     });
