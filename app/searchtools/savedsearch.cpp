@@ -1,5 +1,7 @@
 #include "savedsearch.h"
 
+#include <iterator>
+
 namespace lorvane {
 
 namespace {

@@ -239,4 +239,25 @@ TEST_F(SavedSearchesTest, MenuOpensTheModalWindow) {
     EXPECT_TRUE(W().findChildren<lorvane::TfrmSearches*>().isEmpty());
 }
 
+// A settings file that cannot be written is reported, never as "Search saved".
+TEST(SavedSearchesStoreTest, UnwritableSettingsFileIsAnError) {
+    guitest::Environment env;
+    testsupport::TempDir scratch;
+    const std::string notAFolder = scratch.Write("file", "x");
+    qputenv("LORVANE_CONFIG_DIR", QByteArray::fromStdString(notAFolder + "/config/"));
+    guitest::Window win;
+    win.Make();
+    win.Show();
+    lorvane::TWindowHooks hooks;
+    lorvane::InstallSearchTools(*win.w, hooks);
+    win.w->InstallHooks(hooks);
+    ASSERT_TRUE(win.w->Dir1->SelectPath(QString::fromStdString(scratch.path())));
+    win.w->cboSearch->setEditText(QStringLiteral("abc"));
+    win.prompts->messages.clear();
+    win.w->SaveSearch1->trigger();
+    ASSERT_EQ(win.prompts->messages.size(), 1u);
+    EXPECT_EQ(win.prompts->messages[0].caption, QStringLiteral("Lorvane"));
+    EXPECT_TRUE(win.prompts->messages[0].text.startsWith(QStringLiteral("The saved searches could not be written")));
+}
+
 }  // namespace
