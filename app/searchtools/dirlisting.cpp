@@ -87,7 +87,7 @@ void TfrmDirListing::FormCreate() {
     lblDirName1->setText(first);
     lblDirName2->setText(second);
 
-    // Just above the main window's status panel, under the file specification.
+    // Just above the main window's status panel, under the file mask box.
     const QRect main = w_.frameGeometry();
     const int left = main.x() + w_.txtFilespec->mapTo(&w_, QPoint(0, 0)).x();
     const int top = main.y() + main.height() - w_.pnlStatus->height() - height() - 15;
@@ -95,14 +95,14 @@ void TfrmDirListing::FormCreate() {
 }
 
 void TfrmDirListing::cmdSelectClick() {
-    QString spec = w_.txtFilespec->text();
+    QString masks = w_.txtFilespec->text();
     for (int i = 0; i < File1->count(); ++i) {
         const QListWidgetItem* item = File1->item(i);
         if (!item->isSelected()) continue;
-        if (!spec.isEmpty()) spec += QLatin1Char(',');
-        spec += item->text();
+        if (!masks.isEmpty()) masks += QLatin1Char(',');
+        masks += item->text();
     }
-    w_.txtFilespec->setText(spec);
+    w_.txtFilespec->setText(masks);
 }
 
 void TfrmDirListing::cmdCloseClick() { close(); }

@@ -1,5 +1,5 @@
 // "Files in Directory": the file names of the folder selected in the main
-// window's tree, to append to the file specification.
+// window's tree, to append to the file masks.
 #pragma once
 
 #include <QDialog>

@@ -13,7 +13,7 @@ class SettingsStore;
 namespace lorvane {
 
 // The File menu's Save Search: puts the folder, the search text, the file
-// specification and the seven options in front of the saved searches.
+// masks and the seven options in front of the saved searches.
 void SaveSearch(TfrmMain& w);
 
 // The option letters of the checked boxes, in the stored order.

@@ -77,7 +77,7 @@ TEST_F(DirListingTest, ListsTheFolderFilesOnlyInNameOrder) {
     EXPECT_TRUE(lorvane::FolderFileNames(folders / "missing/").empty());
 }
 
-TEST_F(DirListingTest, SelectAppendsToTheFileSpecification) {
+TEST_F(DirListingTest, SelectAppendsToTheFileMasks) {
     TfrmDirListing d(*win.w);
     d.File1->item(0)->setSelected(true);
     d.File1->item(1)->setSelected(true);

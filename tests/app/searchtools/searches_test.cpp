@@ -38,10 +38,10 @@ protected:
                 W().chkCase,      W().chkWord,        W().chkLiteral};
     }
     // Sets the main window's inputs; `flags` as stored ("XBIZCWL" letters).
-    void Inputs(const std::string& folder, const QString& text, const QString& spec, const std::string& flags) {
+    void Inputs(const std::string& folder, const QString& text, const QString& masks, const std::string& flags) {
         ASSERT_TRUE(W().Dir1->SelectPath(QString::fromStdString(folder)));
         W().cboSearch->setEditText(text);
-        W().txtFilespec->setText(spec);
+        W().txtFilespec->setText(masks);
         lorvane::ApplySavedSearchFlags(W(), flags);
     }
     // What a fresh reader of the settings file finds.
@@ -63,7 +63,7 @@ protected:
     testsupport::TempDir folders;
 };
 
-TEST_F(SavedSearchesTest, BlankTextOrSpecificationIsNotSaved) {
+TEST_F(SavedSearchesTest, BlankTextOrFileMasksAreNotSaved) {
     Inputs(folders.path(), QString(), QStringLiteral("*.txt"), "X");
     lorvane::SaveSearch(W());
     Inputs(folders.path(), QStringLiteral("abc"), QString(), "X");
@@ -77,7 +77,7 @@ TEST_F(SavedSearchesTest, BlankTextOrSpecificationIsNotSaved) {
     EXPECT_EQ(Stored(), "<missing>");
 }
 
-TEST_F(SavedSearchesTest, SaveputsTheNewRecordFirst) {
+TEST_F(SavedSearchesTest, SavePutsTheNewRecordFirst) {
     const std::string data = Dir("Data");
     Inputs(folders.path(), QStringLiteral("older"), QStringLiteral("*.*"), "");
     W().SaveSearch1->trigger();
