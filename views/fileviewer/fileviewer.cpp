@@ -198,6 +198,7 @@ void TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
         lineStart += static_cast<int>(lines[i].size()) + 1;
     }
     lblLine->setText(QStringLiteral("Line 1"));
+    lblLine->show();
     lblLine->repaint();
 }
 
