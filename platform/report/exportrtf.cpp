@@ -66,7 +66,8 @@ QByteArray ExportRtf(const TPreparedReport& r) {
     o += "{\\rtf1\\ansi\\ansicpg1252\\deff0\n";
     o += "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\n";
     o += "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green255\\blue0;}\n";
-    o += "{\\info{\\creator Lorvane report engine}}\n";
+    // Who made the document: RTF's generator destination.
+    o += "{\\*\\generator Lorvane report engine;}\n";
     o += "\\paperw" + std::to_string(Twips(r.paper.width())) + "\\paperh" + std::to_string(Twips(r.paper.height()));
     o += "\\margl" + std::to_string(Twips(r.margins.left)) + "\\margr" + std::to_string(Twips(r.margins.right));
     o += "\\margt" + std::to_string(Twips(r.margins.top)) + "\\margb" + std::to_string(Twips(r.margins.bottom));

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 #include <stdexcept>
 
 #include "locale/locale.h"
@@ -244,6 +248,8 @@ TEST_F(ReportTest, RtfWritesHeadersPagesAndBoldRuns) {
     EXPECT_EQ(rtf.count("\\page"), 1);
     EXPECT_EQ(rtf.count("Page 2"), 1);
     EXPECT_TRUE(rtf.contains("\\landscape"));
+    // The maker's name goes into an ignorable destination, never the text.
+    EXPECT_TRUE(rtf.contains("{\\*\\generator Lorvane report engine;}"));
     const auto m = Matches();
     const QByteArray mr = report::ExportRtf(m->Pages());
     EXPECT_TRUE(mr.contains("one {\\b cat}"));
@@ -356,6 +362,29 @@ TEST_F(ReportTest, RendersOntoAPagedDevice) {
     QPdfWriter writer(QString::fromStdString(path));
     r->Render(writer);
     EXPECT_GT(testsupport::ReadFile(path).size(), 1000u);
+}
+
+TEST_F(ReportTest, PreviewOpensAtFullSize) {
+    const auto r = Files(40);
+    double zoom = 0;
+    int pages = 0;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QPrintPreviewDialog*>(top);
+            if (d == nullptr || !d->isVisible()) continue;
+            seen = true;
+            if (auto* view = d->findChild<QPrintPreviewWidget*>()) {
+                zoom = view->zoomFactor();
+                pages = view->pageCount();
+            }
+            d->reject();
+        }
+    });
+    r->ShowPreview(nullptr);
+    ASSERT_TRUE(seen);
+    EXPECT_DOUBLE_EQ(zoom, 1.0);
+    EXPECT_EQ(pages, 2);
 }
 
 TEST(ShortTimeTest, SecondsGoWithTheirSeparator) {
