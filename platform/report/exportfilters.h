@@ -18,8 +18,9 @@ struct TExportRow {
     int page = 0;  // 0-based
     std::vector<const TReportText*> texts;
 };
-// Every band that holds text, page by page.
-std::vector<TExportRow> ExportRows(const TPreparedReport& r);
+// Every band that holds text, page by page; with `keepEmpty` the bands
+// without text (the gaps after the groups) too, as rows without texts.
+std::vector<TExportRow> ExportRows(const TPreparedReport& r, bool keepEmpty = false);
 
 // Windows-1252 bytes of a text; characters outside the code page become '?'.
 std::string AnsiBytes(const QString& text);

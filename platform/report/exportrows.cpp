@@ -8,11 +8,11 @@
 
 namespace report {
 
-std::vector<TExportRow> ExportRows(const TPreparedReport& r) {
+std::vector<TExportRow> ExportRows(const TPreparedReport& r, bool keepEmpty) {
     std::vector<TExportRow> rows;
     for (size_t p = 0; p < r.pages.size(); ++p) {
         for (const TReportBand& band : r.pages[p].bands) {
-            if (band.texts.empty()) continue;
+            if (band.texts.empty() && !keepEmpty) continue;
             TExportRow row;
             row.kind = band.kind;
             row.page = static_cast<int>(p);

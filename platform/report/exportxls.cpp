@@ -114,7 +114,8 @@ std::optional<double> WholeNumber(const QString& text) {
 }  // namespace
 
 QByteArray ExportXls(const TPreparedReport& r) {
-    const std::vector<TExportRow> rows = ExportRows(r);
+    // Empty lines are kept: the gap after each group is an empty row.
+    const std::vector<TExportRow> rows = ExportRows(r, true);
     if (rows.size() > 65535) throw std::length_error("The report has more rows than an Excel sheet holds");
 
     // Columns: every distinct box position, to a tenth of a millimetre.

@@ -325,6 +325,25 @@ TEST_F(ReportTest, XlsReadsBackWithTypedCells) {
     EXPECT_EQ(size.Type() == sheets::VarType::Double ? size.AsDouble() : static_cast<double>(size.AsInteger()), 1234.0);
 }
 
+TEST_F(ReportTest, XlsKeepsTheGapAfterEachGroup) {
+    const auto r = Matches();
+    const std::string path = dir / "m.xls";
+    r->Export(TExportFilter::Xls, QString::fromStdString(path));
+    sheets::TMSExcel book;
+    book.LoadFromFile(path);
+    ASSERT_EQ(book.Sheets.Count(), 1);
+    const sheets::TSpreadSheetCells& cells = book.Sheets.GetSheet(0)->Cells;
+    const auto text = [&cells](int col, int row) {
+        return QString::fromStdU16String(std::u16string(cells.GetCellValue(col, row).WideText()));
+    };
+    EXPECT_EQ(text(0, 1), QStringLiteral("/data/a.txt - 2 matches"));
+    EXPECT_EQ(text(1, 3), QStringLiteral("cat, \"dog\""));
+    EXPECT_TRUE(cells.GetCellValue(0, 4).IsNullOrEmpty());
+    EXPECT_TRUE(cells.GetCellValue(1, 4).IsNullOrEmpty());
+    EXPECT_EQ(text(0, 5), QStringLiteral("/data/b.bin - 1 matches"));
+    EXPECT_EQ(text(1, 6), QString::fromUtf8("..caf\xC3\xA9 cat.."));
+}
+
 TEST_F(ReportTest, CompoundFilesOfEverySizeOpen) {
     // Under the mini-stream cutoff, just over it, and past the 109 FAT
     // sectors the header lists (so DIFAT sectors are written).
