@@ -71,9 +71,10 @@ void TfrmViewer::BuildControls() {
     lblLine->setObjectName(QStringLiteral("lblLine"));
     lblLine->setGeometry(8, 475, 120, 17);
 
-    lblHelp = new QLabel(QStringLiteral("You may copy the file, or any portion of it, to the clipboard by selecting it with\n"
-                                        "the mouse or keyboard then pressing Ctrl-C. To select the entire file, press Ctrl-A."),
-                         this);
+    lblHelp = new QLabel(
+        QStringLiteral("You may copy the file, or any portion of it, to the clipboard by selecting it with\n"
+                       "the mouse or keyboard then pressing Ctrl-C. To select the entire file, press Ctrl-A."),
+        this);
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
     lblHelp->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblHelp->adjustSize();
@@ -93,8 +94,11 @@ void TfrmViewer::BuildControls() {
     cmdPrint = makeButton("cmdPrint", "&Print", 2);
     cmdClose = makeButton("cmdClose", "&Close", 3);
 
+    // A button's error is shown like any error of the program's handlers.
     auto guarded = [this](void (TfrmViewer::*handler)()) {
-        return [this, handler] { lorvane::GuardHandler(this, *main_.Services().prompts, [this, handler] { (this->*handler)(); }); };
+        return [this, handler] {
+            lorvane::GuardHandler(this, *main_.Services().prompts, [this, handler] { (this->*handler)(); });
+        };
     };
     connect(cmdPrev, &QPushButton::clicked, this, guarded(&TfrmViewer::cmdPrevClick));
     connect(cmdNext, &QPushButton::clicked, this, guarded(&TfrmViewer::cmdNextClick));

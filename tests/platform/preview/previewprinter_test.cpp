@@ -62,7 +62,8 @@ TEST(PreviewPrinterTest, LinesFillPagesAndLongLinesWrap) {
         int lines;
         int pages;
     };
-    const Case cases[] = {{"one page full", perPage, 1}, {"one line over", perPage + 1, 2}, {"three pages", 3 * perPage - 1, 3}};
+    const Case cases[] = {
+        {"one page full", perPage, 1}, {"one line over", perPage + 1, 2}, {"three pages", 3 * perPage - 1, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         p.SetText(Lines(c.lines));

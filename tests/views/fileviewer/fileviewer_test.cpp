@@ -398,7 +398,8 @@ TEST_F(FileViewerTest, ReaderErrorsAreReportedAndTheWindowStillOpens) {
     };
     const std::string encrypted = testsupport::SharedFixture("doc/poi_password_tika_binaryrc4.doc");
     if (!encrypted.empty()) {
-        cases.push_back({"password protected", encrypted, "B", QStringLiteral("Could not read the password protected file")});
+        cases.push_back(
+            {"password protected", encrypted, "B", QStringLiteral("Could not read the password protected file")});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
