@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -93,6 +94,8 @@ QStringList TfrmPrint::ExportFilters() {
 int TfrmPrint::Option() const { return std::max(0, group_->checkedId()); }
 
 void TfrmPrint::showEvent(QShowEvent* event) {
+    // Centred on the screen, not on the main window.
+    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
     FormShow();
 }
@@ -232,6 +235,8 @@ void TfrmPrint::RunReport(int option, const std::string& action) {
     }
     done(QDialog::Accepted);
 }
+
+void cmdPrintClick(TfrmMain& w) { cmdPrintClick(w, DesktopPrintDialogs()); }
 
 void cmdPrintClick(TfrmMain& w, std::shared_ptr<TPrintDialogs> dialogs) {
     TfrmPrint form(w, std::move(dialogs), &w);

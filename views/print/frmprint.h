@@ -83,6 +83,7 @@ private:
 };
 
 // The main window's Print/Export command: the window, modal, freed on close.
+void cmdPrintClick(TfrmMain& w);
 void cmdPrintClick(TfrmMain& w, std::shared_ptr<TPrintDialogs> dialogs);
 
 }  // namespace lorvane
