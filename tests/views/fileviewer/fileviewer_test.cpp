@@ -420,6 +420,34 @@ TEST_F(FileViewerTest, ReaderErrorsAreReportedAndTheWindowStillOpens) {
     }
 }
 
+TEST_F(FileViewerTest, DamagedDocumentsGiveAnErrorOrNoTextNeverACrash) {
+    Pattern("abc");
+    const std::string zip = testzip::Build({{.name = "word/document.xml", .content = std::string(4000, 'a')},
+                                            {.name = "content.xml", .content = "<office:body>abc</office:body>"},
+                                            {.name = "META-INF/container.xml", .content = "<container/>"}});
+    std::string noise;
+    uint32_t x = 12345;
+    for (int i = 0; i < 5000; ++i) {
+        x = x * 1103515245u + 12345u;
+        noise += static_cast<char>(x >> 24);
+    }
+    const std::string bodies[] = {zip.substr(0, zip.size() / 2), zip.substr(0, zip.size() - 10), noise,
+                                  "PK\x03\x04" + noise, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + noise};
+    int n = 0;
+    for (const char* ext : {".docx", ".doc", ".odt", ".epub"}) {
+        for (const std::string& body : bodies) {
+            SCOPED_TRACE(std::string(ext) + " #" + std::to_string(n));
+            win.prompts->messages.clear();
+            SelectFile(dir.Write("d" + std::to_string(n++) + ext, body), "B");
+            auto v = Open(2);
+            EXPECT_LE(win.prompts->messages.size(), 1u);
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+            v->cmdNextClick();
+            v->cmdPrevClick();
+        }
+    }
+}
+
 TEST_F(FileViewerTest, PrintPreviewTitleHeaderAndFont) {
     Pattern("abc");
     w->Settings.ViewerFontName = "Courier New";
