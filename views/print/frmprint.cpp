@@ -83,7 +83,21 @@ TfrmPrint::TfrmPrint(TfrmMain& main, std::shared_ptr<TPrintDialogs> dialogs, QWi
     // Esc reaches QDialog::reject, and so done().
 }
 
-TfrmPrint::~TfrmPrint() { FormClose(); }
+TfrmPrint::~TfrmPrint() {
+    // The main window may be going already (it deletes its children last),
+    // so only the window's own tables are closed here.
+    if (!closed_) {
+        closed_ = true;
+        CloseTables();
+    }
+}
+
+void TfrmPrint::CloseTables() {
+    tblFiles.Close();
+    tblMatches.Close();
+    tblFiles.Empty();
+    tblMatches.Empty();
+}
 
 QStringList TfrmPrint::ExportFilters() {
     return {QStringLiteral("Text files (*.txt)"),          QStringLiteral("Rich text files (*.rtf)"),
@@ -108,10 +122,7 @@ void TfrmPrint::FormShow() {
 void TfrmPrint::FormClose() {
     if (closed_) return;
     closed_ = true;
-    tblFiles.Close();
-    tblMatches.Close();
-    tblFiles.Empty();
-    tblMatches.Empty();
+    CloseTables();
     // What the feed left in the main window is no use once printed.
     main_.tblMatches.clear();
     main_.tblMatches.shrink_to_fit();

@@ -67,6 +67,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void CloseTables();
     void FillFiles();
     // The main window's print feed for the rows of lstFiles2 from `first`
     // to `last`, moved into tblMatches.

@@ -265,6 +265,16 @@ TEST_F(PrintWindowTest, CancelAndEscClose) {
     EXPECT_TRUE(g->Closed());
 }
 
+TEST_F(PrintWindowTest, AnOpenWindowGoesWithTheMainWindow) {
+    auto* f = new lorvane::TfrmPrint(*w, dialogs, w);
+    f->FormShow();
+    f->tblFiles.Append();
+    f->tblFiles.Post();
+    win.w.reset();  // deletes the print window as its child
+    w = nullptr;
+    SUCCEED();
+}
+
 TEST_F(PrintWindowTest, TheHookOpensTheWindowModally) {
     lorvane::TWindowHooks hooks;
     lorvane::InstallPrint(*w, hooks, dialogs);
