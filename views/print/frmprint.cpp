@@ -196,7 +196,7 @@ void TfrmPrint::RunReport(int option, const std::string& action) {
     }
 
     // The folder tree's path ends in its separator already, the root too;
-    // the file specification follows it directly.
+    // the file masks follow it directly.
     QString folder = main_.Dir1->SelectedPath();
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     const QString heading = QStringLiteral("Search for: \"") + QString::fromStdString(main_.RawSearchText()) +
