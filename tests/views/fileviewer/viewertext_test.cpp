@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QPlainTextDocumentLayout>
+#include <QTextDocument>
 #include <string>
 
 #include "matchlist.h"
+#include "texthighlight.h"
 #include "textpositions.h"
 #include "viewertext.h"
 
@@ -64,6 +67,20 @@ TEST(ViewerTextTest, EditorPositionsAroundCrLf) {
     const lorvane::TTextPositions none("plain");
     EXPECT_EQ(none.ToEditor(3), 3);
     EXPECT_EQ(none.ToText(3), 3);
+}
+
+TEST(ViewerTextTest, HighlightsRunOverLineBreaksAndStopAtTheEnd) {
+    QTextDocument doc;
+    doc.setDocumentLayout(new QPlainTextDocumentLayout(&doc));
+    doc.setPlainText(QStringLiteral("abc\ndef\n\nghi"));
+    // "c", break, "d"; an empty line's break and "g"; "i" and on past the
+    // end of the text. Line breaks take no colour.
+    lorvane::HighlightRanges(doc, {{2, 3}, {8, 2}, {11, 50}}, Qt::red);
+    const QString expected = QStringLiteral("..x.x....x.x.");  // one mark per position 0..12
+    for (int pos = 0; pos < expected.size(); ++pos) {
+        EXPECT_EQ(lorvane::HighlightAt(doc, pos).isValid(), expected[pos] == QLatin1Char('x')) << pos;
+    }
+    EXPECT_EQ(lorvane::HighlightAt(doc, 2), QColor(Qt::red));
 }
 
 }  // namespace
