@@ -4,6 +4,7 @@
 
 #include "application.h"
 #include "mainwindow.h"
+#include "windows.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
         QStringList args = QApplication::arguments();
         args.removeFirst();
         TfrmMain frmMain(lorvane::DesktopServices(), args);
+        lorvane::InstallWindows(frmMain);
         frmMain.show();
         return QApplication::exec();
     } catch (const std::exception& e) {
