@@ -137,7 +137,7 @@ void TfrmExcelviewer::FormShow() {
 
     std::unique_ptr<sheets::TSpreadSheetFile> reader = ReaderFor(main_.FileToView);
     reader->LoadFromFile(main_.FileToView);
-    SheetCount = reader->Sheets.Count();
+    SheetCount = std::min(reader->Sheets.Count(), MaxPages);
     for (int n = 1; n <= SheetCount; ++n) AddSheetPage(n, *reader->Sheets.Sheet(n - 1));
     reader.reset();
 

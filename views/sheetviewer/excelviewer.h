@@ -36,7 +36,13 @@ public:
 
     // The cell to show ("B14", "S2-C7"), empty for none; set before FormShow.
     std::string CellRef;
+    // The sheets shown, one page each.
     int SheetCount = 0;
+    // The most pages a workbook gets. A tab bar lays out all of its tabs
+    // again for every tab added, so the sheets a damaged or hostile workbook
+    // may name by the thousand would take minutes to show; sheets past this
+    // are left out.
+    int MaxPages = 1000;
     // The grid of the active page; nullptr while there is none.
     QTableView* CurrentGrid = nullptr;
 

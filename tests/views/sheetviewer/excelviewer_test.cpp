@@ -516,6 +516,22 @@ TEST_F(Viewer, TheWidestSheetIsSizedAndSteppedThrough) {
     EXPECT_EQ(Current(), Cell(1, 16384));
 }
 
+TEST_F(Viewer, PagesAreBoundedForWorkbooksOfThousandsOfSheets) {
+    EXPECT_EQ(TfrmExcelviewer(*win.w).MaxPages, 1000);
+    const std::string book = Book({Sheet{"One", {{"A1", "a"}}}, Sheet{"Two", {{"A1", "b"}}},
+                                   Sheet{"Three", {{"A1", "apple"}}}});
+    win.w->FileToView = book;
+    viewer = std::make_unique<TfrmExcelviewer>(*win.w);
+    viewer->MaxPages = 2;
+    viewer->CellRef = "S3-A1";  // past the pages shown: the first page
+    viewer->FormShow();
+    EXPECT_EQ(viewer->SheetCount, 2);
+    EXPECT_EQ(viewer->PageControl1->count(), 2);
+    EXPECT_EQ(viewer->PageControl1->tabText(1), QStringLiteral("Two"));
+    EXPECT_EQ(viewer->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(Current(), Cell(1, 1));
+}
+
 TEST_F(Viewer, SheetCaptionsAreShownInTheCodePageAsTheyAre) {
     TfrmExcelviewer& v = Open(Book({Sheet{"R&amp;D caf\xC3\xA9 \xE2\x80\x94 \xE4\xB8\xAD", {{"A1", "x"}}}}));
     EXPECT_EQ(v.PageControl1->tabText(0), QString::fromUtf8("R&&D caf\xC3\xA9 \xE2\x80\x94 ?"));
