@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -149,6 +150,8 @@ void TfrmExcelviewer::FormShow() {
 }
 
 void TfrmExcelviewer::RemovePages() {
+    // No page comes on show (and makes its grid) while the pages go.
+    const QSignalBlocker quiet(PageControl1);
     while (PageControl1->count() > 0) {
         QWidget* page = PageControl1->widget(0);
         PageControl1->removeTab(0);
@@ -157,12 +160,18 @@ void TfrmExcelviewer::RemovePages() {
     CurrentGrid = nullptr;
 }
 
+// A page and the texts of its sheet; the grid comes with the first Grid(n).
 void TfrmExcelviewer::AddSheetPage(int n, const sheets::TSpreadSheet& sheet) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("Tab%1").arg(n));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
+    auto* model = new sheetview::TSheetGridModel(sheet.Cells, page);
+    model->SetHints(!chkAutosize->isChecked());
+    PageControl1->addTab(page, TabCaption(sheet.Caption));
+}
 
+QTableView* TfrmExcelviewer::MakeGrid(QWidget* page, int n, sheetview::TSheetGridModel* model) {
     auto* grid = new QTableView(page);
     grid->setObjectName(QStringLiteral("Grid%1").arg(n));
     grid->setFont(QFont(QString::fromStdString(main_.Settings.ViewerFontName), main_.Settings.ViewerFontSize));
@@ -171,7 +180,6 @@ void TfrmExcelviewer::AddSheetPage(int n, const sheets::TSpreadSheet& sheet) {
     grid->horizontalHeader()->setFont(fixedFont);
     grid->verticalHeader()->setFont(fixedFont);
 
-    auto* model = new sheetview::TSheetGridModel(sheet.Cells, grid);
     model->alignmentOf = [this, grid](int row, int col) {
         Qt::Alignment alignment = Qt::AlignLeft;
         GridGetAlignment(grid, row, col, alignment);
@@ -195,9 +203,10 @@ void TfrmExcelviewer::AddSheetPage(int n, const sheets::TSpreadSheet& sheet) {
     grid->verticalHeader()->setDefaultSectionSize(
         std::max(kDefaultRowHeight, QFontMetrics(grid->font()).height() + 4));
     if (model->Rows() > 0 && model->Cols() > 0) SetCurrentCell(grid, 1, 1);
+    if (chkAutosize->isChecked()) AutoSizeColumns(grid);
 
-    layout->addWidget(grid);
-    PageControl1->addTab(page, TabCaption(sheet.Caption));
+    page->layout()->addWidget(grid);
+    return grid;
 }
 
 void TfrmExcelviewer::PositionOnCellRef() {
@@ -234,10 +243,19 @@ void TfrmExcelviewer::PageControl1Change() { CurrentGrid = Grid(PageControl1->cu
 
 // ---------------------------------------------------------------- grids
 
-// Looked for on its own page: a page being removed still has its grid.
-QTableView* TfrmExcelviewer::Grid(int n) const {
+// Made the first time it is asked for: a workbook of many sheets gets all
+// its pages at once, but grids only for the sheets looked at.
+QTableView* TfrmExcelviewer::Grid(int n) {
     QWidget* page = n >= 1 ? PageControl1->widget(n - 1) : nullptr;
-    return page != nullptr ? page->findChild<QTableView*>(QStringLiteral("Grid%1").arg(n)) : nullptr;
+    if (page == nullptr) return nullptr;
+    if (auto* grid = page->findChild<QTableView*>(QStringLiteral("Grid%1").arg(n), Qt::FindDirectChildrenOnly))
+        return grid;
+    auto* model = PageModel(page);
+    return model != nullptr ? MakeGrid(page, n, model) : nullptr;
+}
+
+sheetview::TSheetGridModel* TfrmExcelviewer::PageModel(const QWidget* page) {
+    return page->findChild<sheetview::TSheetGridModel*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 sheetview::TSheetGridModel* TfrmExcelviewer::ModelOf(const QTableView* grid) {
@@ -316,16 +334,19 @@ void TfrmExcelviewer::chkAutosizeClick() {
     const lorvane::TWaitCursor wait;
     const bool autosize = chkAutosize->isChecked();
     for (int n = 1; n <= SheetCount; ++n) {
-        QTableView* grid = Grid(n);
-        sheetview::TSheetGridModel* model = ModelOf(grid);
+        QWidget* page = PageControl1->widget(n - 1);
+        sheetview::TSheetGridModel* model = page != nullptr ? PageModel(page) : nullptr;
         if (model == nullptr) continue;
+        // Hints repeat what a sized column shows in full anyway.
+        model->SetHints(!autosize);
+        // A grid not made yet is sized when it is made.
+        auto* grid = page->findChild<QTableView*>(QString(), Qt::FindDirectChildrenOnly);
+        if (grid == nullptr) continue;
         if (autosize) {
             AutoSizeColumns(grid);
         } else {
             for (int c = 0; c < model->Cols(); ++c) grid->setColumnWidth(c, kDefaultColWidth);
         }
-        // Hints repeat what a sized column shows in full anyway.
-        model->SetHints(!autosize);
     }
 }
 

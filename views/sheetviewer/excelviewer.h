@@ -62,8 +62,8 @@ public:
     void cmdCloseClick();
 
     // ---- the grids, in their own coordinates ----
-    // The grid named "Grid" + n, or nullptr.
-    QTableView* Grid(int n) const;
+    // The grid named "Grid" + n on page n, or nullptr.
+    QTableView* Grid(int n);
     static sheetview::TSheetGridModel* ModelOf(const QTableView* grid);
     // The text of a grid cell, fixed ones included.
     static std::string Cells(const QTableView* grid, int col, int row);
@@ -88,6 +88,8 @@ protected:
 private:
     void BuildControls();
     void AddSheetPage(int n, const sheets::TSpreadSheet& sheet);
+    QTableView* MakeGrid(QWidget* page, int n, sheetview::TSheetGridModel* model);
+    static sheetview::TSheetGridModel* PageModel(const QWidget* page);
     void RemovePages();
     void PositionOnCellRef();
     static void SetCurrentCell(QTableView* grid, int row, int col);

@@ -390,7 +390,7 @@ TEST_F(Viewer, PaintsTheHighlightOnScreen) {
 TEST_F(Viewer, AutoSizeFitsTheColumnsAndSwitchesTheHintsOff) {
     TfrmExcelviewer& v = Open(Fixture("book.xls"));
     QTableView* grid = v.Grid(1);
-    const QModelIndex apple = grid->model()->index(0, 0);
+    QModelIndex apple = grid->model()->index(0, 0);
     EXPECT_EQ(apple.data(Qt::ToolTipRole).toString(), QStringLiteral("apple"));
     EXPECT_FALSE(grid->model()->index(13, 2).data(Qt::ToolTipRole).isValid());  // empty cell
 
@@ -405,11 +405,20 @@ TEST_F(Viewer, AutoSizeFitsTheColumnsAndSwitchesTheHintsOff) {
     EXPECT_LT(grid->columnWidth(10), 30);
     EXPECT_GT(grid->columnWidth(10), 0);
     EXPECT_FALSE(apple.data(Qt::ToolTipRole).isValid());
+    // The second sheet's grid, made after the click, is sized as it is made.
     EXPECT_GT(v.Grid(2)->columnWidth(2), 0);
     EXPECT_LT(v.Grid(2)->columnWidth(2), 64);
+    EXPECT_FALSE(v.Grid(2)->model()->index(6, 2).data(Qt::ToolTipRole).isValid());
+    // Shown again with the box checked, the new grids are sized too.
+    v.FormShow();
+    EXPECT_LT(v.Grid(2)->columnWidth(2), 64);
+    EXPECT_FALSE(v.Grid(1)->model()->index(0, 0).data(Qt::ToolTipRole).isValid());
+    grid = v.Grid(1);
 
+    apple = grid->model()->index(0, 0);
     v.chkAutosize->setChecked(false);
     for (int c = 0; c < 28; ++c) EXPECT_EQ(grid->columnWidth(c), 64) << c;
+    EXPECT_EQ(v.Grid(2)->columnWidth(2), 64);
     EXPECT_EQ(apple.data(Qt::ToolTipRole).toString(), QStringLiteral("apple"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
