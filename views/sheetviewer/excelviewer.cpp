@@ -158,6 +158,7 @@ void TfrmExcelviewer::RemovePages() {
         delete page;
     }
     CurrentGrid = nullptr;
+    SheetCount = 0;
 }
 
 // A page and the texts of its sheet; the grid comes with the first Grid(n).

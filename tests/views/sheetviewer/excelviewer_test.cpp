@@ -476,6 +476,14 @@ TEST_F(Viewer, AWorkbookThatCannotBeReadShowsNoSheet) {
 
 TEST_F(Viewer, ShowingAgainReplacesThePages) {
     TfrmExcelviewer& v = Open(Fixture("book.xls"));
+    // A workbook that fails leaves no page of the one before.
+    win.w->FileToView = dir / "gone.xls";
+    EXPECT_THROW(v.FormShow(), std::exception);
+    EXPECT_EQ(v.SheetCount, 0);
+    EXPECT_EQ(v.PageControl1->count(), 0);
+    v.chkAutosize->setChecked(true);
+    v.chkAutosize->setChecked(false);
+
     win.w->FileToView = Book({Sheet{"New", {{"A1", "apple"}}}});
     v.FormShow();
     EXPECT_EQ(v.SheetCount, 1);
