@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTreeView>
 #include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include "excelviewer.h"
 #include "fakeservices.h"
 #include "mainwindow.h"
+#include "matchlistmodel.h"
 #include "pcreregex.h"
 #include "sheetbooks.h"
 #include "sheetgriddelegate.h"
@@ -620,4 +623,51 @@ TEST_F(Viewer, AReaderErrorReachesTheCallerWithoutAWindow) {
     EXPECT_THROW(hooks.showViewer(request), std::exception);
     EXPECT_EQ(win.w->findChildren<TfrmExcelviewer*>().size(), 0u);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(SheetViewerAfterASearch, OpensOnTheCellOfTheChosenMatchRow) {
+    guitest::Environment env;
+    testsupport::TempDir folder;
+    testsupport::WriteFile(folder / "book.xls", testsupport::ReadFile(testsupport::TestData("sheetviewer/book.xls")));
+    guitest::Window win;
+    win.Make({QString::fromStdString(folder.path())});
+    win.Show();
+    TfrmMain* w = win.w.get();
+    lorvane::TWindowHooks hooks;
+    lorvane::InstallSpreadsheetViewer(*w, hooks);
+    w->InstallHooks(hooks);
+
+    w->cboSearch->setEditText(QStringLiteral("apple"));
+    QTest::mouseClick(w->cmdSearch, Qt::LeftButton);
+    QStringList captions;
+    for (int r = 0; r < w->MatchRows().rowCount(); ++r) captions << w->MatchRows().index(r, 0).data().toString();
+    ASSERT_EQ(captions, (QStringList{"S1-A1", "S1-AB3", "S1-B14", "S2-C7"}));
+
+    struct Seen {
+        QString title;
+        int page = -1;
+        Cell cell;
+        QColor color;
+    };
+    for (const int matchRow : {2, 3}) {
+        Seen seen;
+        QTimer::singleShot(0, [&seen] {
+            auto* v = qobject_cast<TfrmExcelviewer*>(QApplication::activeModalWidget());
+            if (v == nullptr) return;
+            seen.title = v->windowTitle();
+            seen.page = v->PageControl1->currentIndex();
+            seen.cell = {TfrmExcelviewer::Row(v->CurrentGrid), TfrmExcelviewer::Col(v->CurrentGrid)};
+            seen.color = Qt::black;
+            v->GridGetCellColor(v->CurrentGrid, seen.cell.first, seen.cell.second, seen.color);
+            v->close();
+        });
+        w->lstLines1->setCurrentIndex(w->MatchRows().index(matchRow, 1));
+        w->lstLines1DblClick();
+        EXPECT_EQ(seen.title, QStringLiteral("Spreadsheet File Viewer - ") + QString::fromStdString(folder.path()) +
+                                  QStringLiteral("book.xls"));
+        EXPECT_EQ(seen.page, matchRow == 2 ? 0 : 1);
+        EXPECT_EQ(seen.cell, matchRow == 2 ? Cell(14, 2) : Cell(7, 3));
+        EXPECT_EQ(seen.color, QColor(Qt::red));  // the default highlight colour
+    }
+    EXPECT_TRUE(win.prompts->messages.empty());
 }
