@@ -8,7 +8,7 @@
 
 namespace lorvane {
 
-TFolderTree::TFolderTree(QWidget* parent) : QTreeView(parent), model_(nullptr) {
+TFolderTree::TFolderTree(QWidget* parent, bool writable) : QTreeView(parent), writable_(writable), model_(nullptr) {
     header()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -19,7 +19,7 @@ TFolderTree::TFolderTree(QWidget* parent) : QTreeView(parent), model_(nullptr) {
 void TFolderTree::UseFreshModel() {
     QFileSystemModel* old = model_;
     model_ = new QFileSystemModel(this);
-    model_->setReadOnly(true);
+    model_->setReadOnly(!writable_);
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     model_->setRootPath(QStringLiteral("/"));
     // The view's root is the model's invisible parent, so "/" is a visible node.

@@ -1,5 +1,6 @@
 // The folder tree: every folder of the file system under "/", hidden ones
-// included, read-only. Its first node is "/" itself, a real folder.
+// included, read-only unless made writable. Its first node is "/" itself, a
+// real folder.
 #pragma once
 
 #include <QTreeView>
@@ -11,7 +12,9 @@ namespace lorvane {
 class TFolderTree : public QTreeView {
     Q_OBJECT
 public:
-    explicit TFolderTree(QWidget* parent = nullptr);
+    // A writable tree lets its model rename folders and move them by drag
+    // and drop.
+    explicit TFolderTree(QWidget* parent = nullptr, bool writable = false);
 
     // The selected folder ending in '/', empty when nothing is selected.
     QString SelectedPath() const;
@@ -24,6 +27,7 @@ public:
     void Refresh();
     // Scrolls so that the first node is the top one.
     void ScrollToFirst();
+    QFileSystemModel* FileSystemModel() const { return model_; }
 
 signals:
     void rightClicked(const QPoint& globalPos);
@@ -36,6 +40,7 @@ protected:
 private:
     void UseFreshModel();
 
+    bool writable_;
     QFileSystemModel* model_;
     // Until the user moves around, late rows keep the selection in view.
     bool keepSelectionInView_ = false;

@@ -158,7 +158,7 @@ void TfrmCopyMove::cmdCloseClick() { reject(); }
 
 void TfrmCopyMove::CopyOrMoveFiles(std::string_view mode) {
     const bool copy = mode == "C";
-    const QString destination = Dir1->SelectedPath();
+    const QString destination = Dir1->DestinationPath();
     if (!prompts_.Confirm(this, QStringLiteral("Confirm"),
                           (copy ? QStringLiteral("Copy") : QStringLiteral("Move")) +
                               QStringLiteral(" selected files to\n") + destination + QStringLiteral("?"))) {

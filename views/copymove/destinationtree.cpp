@@ -1,11 +1,8 @@
 #include "destinationtree.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <filesystem>
 #include <system_error>
 
@@ -20,54 +17,26 @@ QString UniqueNewFolderName(const std::function<bool(const QString&)>& taken) {
     }
 }
 
-TDestinationTree::TDestinationTree(QWidget* parent) : QTreeView(parent), model_(new QFileSystemModel(this)) {
-    header()->hide();
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformRowHeights(true);
+TDestinationTree::TDestinationTree(QWidget* parent) : TFolderTree(parent, true) {
     // Renaming is started by the new-folder command or by F2, as in a file
     // manager; a click only selects.
     setEditTriggers(QAbstractItemView::EditKeyPressed);
-    model_->setReadOnly(false);
-    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    // The model watches the folders it has read, so made, renamed and
-    // removed folders show up by themselves.
-    model_->setRootPath(QStringLiteral("/"));
-    setModel(model_);
-    for (int c = 1; c < model_->columnCount(); ++c) hideColumn(c);
-    expand(model_->index(QStringLiteral("/")));
+    expand(FileSystemModel()->index(QStringLiteral("/")));
     // A folder dropped on another is moved there, as a file manager does.
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
     setDropIndicatorShown(true);
-    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        const QString selected = SelectedPath();
-        if (keepSelectionInView_ && !selected.isEmpty() && selected.startsWith(QDir::cleanPath(loaded))) {
-            scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
-        }
-    });
 }
 
-QString TDestinationTree::SelectedPath() const {
-    const QModelIndex idx = currentIndex();
-    if (!idx.isValid()) return {};
-    return model_->filePath(idx);
-}
-
-bool TDestinationTree::SelectPath(const QString& path) {
-    const QFileInfo fi(path);
-    if (path.isEmpty() || !fi.isDir()) return false;
-    const QModelIndex idx = model_->index(QDir::cleanPath(fi.absoluteFilePath()));
-    if (!idx.isValid()) return false;
-    for (QModelIndex p = idx.parent(); p.isValid(); p = p.parent()) expand(p);
-    setCurrentIndex(idx);
-    scrollTo(idx, QAbstractItemView::PositionAtCenter);
-    keepSelectionInView_ = true;
-    return true;
+QString TDestinationTree::DestinationPath() const {
+    QString p = SelectedPath();
+    if (p.size() > 1 && p.endsWith(QLatin1Char('/'))) p.chop(1);
+    return p;
 }
 
 QString TDestinationTree::CreateNewFolder(QString& error) {
     error.clear();
-    const QString parentPath = SelectedPath();
+    const QString parentPath = DestinationPath();
     if (parentPath.isEmpty()) return {};
     namespace fs = std::filesystem;
     const fs::path parent(QFile::encodeName(parentPath).toStdString());
@@ -96,7 +65,7 @@ QString TDestinationTree::CreateNewFolder(QString& error) {
         error = QStringLiteral("Unable to create a new folder in %1").arg(parentPath);
         return {};
     }
-    const QModelIndex idx = model_->index(path);
+    const QModelIndex idx = FileSystemModel()->index(path);
     if (idx.isValid()) {
         expand(idx.parent());
         setCurrentIndex(idx);
@@ -104,21 +73,6 @@ QString TDestinationTree::CreateNewFolder(QString& error) {
         edit(idx);
     }
     return path;
-}
-
-void TDestinationTree::keyPressEvent(QKeyEvent* event) {
-    keepSelectionInView_ = false;
-    QTreeView::keyPressEvent(event);
-}
-
-void TDestinationTree::mousePressEvent(QMouseEvent* event) {
-    keepSelectionInView_ = false;
-    QTreeView::mousePressEvent(event);
-}
-
-void TDestinationTree::wheelEvent(QWheelEvent* event) {
-    keepSelectionInView_ = false;
-    QTreeView::wheelEvent(event);
 }
 
 }  // namespace lorvane

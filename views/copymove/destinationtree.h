@@ -4,10 +4,9 @@
 #pragma once
 
 #include <QString>
-#include <QTreeView>
 #include <functional>
 
-class QFileSystemModel;
+#include "foldertree.h"
 
 namespace lorvane {
 
@@ -15,17 +14,14 @@ namespace lorvane {
 // which `taken` is false.
 QString UniqueNewFolderName(const std::function<bool(const QString&)>& taken);
 
-class TDestinationTree : public QTreeView {
+class TDestinationTree : public TFolderTree {
     Q_OBJECT
 public:
     explicit TDestinationTree(QWidget* parent = nullptr);
 
     // The selected folder without a final '/' ("/" for the root), empty
     // when nothing is selected.
-    QString SelectedPath() const;
-    // Moves the selection to an existing folder; false (selection unchanged)
-    // when the path is not a folder.
-    bool SelectPath(const QString& path);
+    QString DestinationPath() const;
     // Makes a new folder inside the selected one, named as
     // UniqueNewFolderName gives, selects it and starts editing its name.
     // Returns its path; empty with `error` set when it could not be made,
@@ -34,18 +30,6 @@ public:
 
     // True while a folder's name is being edited in place.
     bool IsRenaming() const { return state() == QAbstractItemView::EditingState; }
-
-    QFileSystemModel* FileSystemModel() const { return model_; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-
-private:
-    QFileSystemModel* model_;
-    // Until the user moves around, folders read late keep the selection in view.
-    bool keepSelectionInView_ = false;
 };
 
 }  // namespace lorvane

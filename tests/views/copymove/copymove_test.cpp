@@ -287,12 +287,12 @@ TEST_F(CopyMoveTest, NewFolderIsUniqueSelectedAndRenamed) {
     ChooseOut();
     form->cmdNewFolderClick();
     EXPECT_TRUE(fs::is_directory(out + "New Folder"));
-    EXPECT_EQ(form->Dir1->SelectedPath(), Dest() + "/New Folder");
+    EXPECT_EQ(form->Dir1->DestinationPath(), Dest() + "/New Folder");
     EXPECT_TRUE(form->Dir1->IsRenaming());
     ChooseOut();
     QTest::mouseClick(form->cmdNewFolder, Qt::LeftButton);
     EXPECT_TRUE(fs::is_directory(out + "New Folder (2)"));
-    EXPECT_EQ(form->Dir1->SelectedPath(), Dest() + "/New Folder (2)");
+    EXPECT_EQ(form->Dir1->DestinationPath(), Dest() + "/New Folder (2)");
     EXPECT_TRUE(prompts.messages.empty());
     // The name typed in place renames the folder on disk.
     QFileSystemModel* model = form->Dir1->FileSystemModel();
