@@ -28,7 +28,7 @@
 #include "sheetgridmodel.h"
 #include "text/cp1252.h"
 #include "viewercellref.h"
-#include "viewertext.h"
+#include "celltext.h"
 #include "xls/msexcel.h"
 #include "xlsx/msexcelx.h"
 

@@ -6,7 +6,7 @@
 #include "cellref.h"
 #include "model/sheetcells.h"
 #include "text/cp1252.h"
-#include "viewertext.h"
+#include "celltext.h"
 
 namespace sheetview {
 

@@ -5,7 +5,7 @@
 #include "excelviewer.h"
 #include "locale/locale.h"
 #include "viewercellref.h"
-#include "viewertext.h"
+#include "celltext.h"
 
 using sheets::Variant;
 using sheetview::IsNumericText;

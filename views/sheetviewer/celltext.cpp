@@ -1,4 +1,4 @@
-#include "viewertext.h"
+#include "celltext.h"
 
 #include <charconv>
 #include <cmath>
