@@ -57,7 +57,10 @@ if [ $# -eq 0 ]; then
     set -- $(cd "$build/fuzz" && ls fuzz_* | grep -v seedgen | sed 's/^fuzz_//')
 fi
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+# The sanitizer's periodic return of free memory to the system (madvise) can
+# stall for seconds on a busy virtual machine, which reads as a hang of
+# whatever input is running; the memory stays with the process instead.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:allocator_release_to_os_interval_ms=-1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 status=0
 for target in "$@"; do
