@@ -2,19 +2,10 @@
 
 #include <algorithm>
 
+#include "filekind.h"
+
 namespace lorvane {
 namespace {
-
-std::string UpperExt(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot);
-    for (char& c : ext) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
-    return ext;
-}
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
@@ -28,7 +19,7 @@ std::string MatchSourcePath(const search::TResultRow& row) {
 }
 
 bool IsSpreadsheetPath(const std::string& path) {
-    const std::string ext = UpperExt(path);
+    const std::string ext = search::UpperPathExtension(path);
     return ext == ".XLS" || ext == ".XLSX" || ext == ".ODS";
 }
 

@@ -12,6 +12,11 @@ std::string UpperExtension(std::string_view fileName) {
     return ext;
 }
 
+std::string UpperPathExtension(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return UpperExtension(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 FileKind KindByExtension(std::string_view ext) {
     if (ext == ".DOCX" || ext == ".ODT" || ext == ".EPUB") return FileKind::Document;
     if (ext == ".PDF") return FileKind::Pdf;

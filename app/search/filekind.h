@@ -21,6 +21,9 @@ constexpr size_t kKindProbeBytes = 2000;
 
 // The extension with its dot, letters a to z upper-cased; empty without one.
 std::string UpperExtension(std::string_view fileName);
+// The same for the file name at the end of a path (a dot in a folder's name
+// is no extension).
+std::string UpperPathExtension(std::string_view path);
 
 // The kind given by the extension alone: Pdf, Document, Spreadsheet, or
 // RawBinary for ".DRW"; Text means "decide by content".

@@ -70,7 +70,7 @@ int64_t BuildMatchRows(const TResultRow& row, TPcreRegEx& pattern, const SearchS
                        : !row.DocTextPath.empty() ? row.DocTextPath
                        : !row.MemberPath.empty()  ? row.MemberPath
                                                   : row.Directory + row.FileName;
-    const std::string ext = UpperExtension(path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1));
+    const std::string ext = UpperPathExtension(path);
     if (ext == ".XLS" || ext == ".XLSX" || ext == ".ODS") {
         if (!services.searchSpreadsheet) return 0;
         const SpreadsheetKind kind = ext == ".XLS" ? SpreadsheetKind::Xls

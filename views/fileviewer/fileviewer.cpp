@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "colorref.h"
+#include "filekind.h"
 #include "guardhandler.h"
 #include "guards.h"
 #include "mainwindow.h"
@@ -207,7 +208,7 @@ void TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
 }
 
 std::string TfrmViewer::BinaryText(const std::string& path, const std::string& stripSet) {
-    const std::string ext = lorvane::UpperExtension(path);
+    const std::string ext = search::UpperPathExtension(path);
     // Document texts are shown as their readers give them, not stripped.
     auto documentText = [&path](documents::TMSWBaseDocument& reader) {
         reader.SetFileName(path);

@@ -40,17 +40,6 @@ std::string ReadViewerFile(const std::string& path) {
     return bytes;
 }
 
-std::string UpperExtension(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot);
-    for (char& c : ext) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return ext;
-}
-
 QString AnsiToEditorText(std::string_view ansi) {
     const std::u16string wide = platform::AnsiToWide(ansi);
     return QString(reinterpret_cast<const QChar*>(wide.data()), static_cast<qsizetype>(wide.size()));

@@ -22,9 +22,6 @@ void CleanRawBinaryText(std::string& bytes, std::string_view stripSet);
 // std::runtime_error with the user's message when it cannot be read.
 std::string ReadViewerFile(const std::string& path);
 
-// The upper-cased extension with its dot ("" when the name has none).
-std::string UpperExtension(const std::string& path);
-
 // One editor character per code-page byte, so that a byte offset of the
 // text is a character offset of the editor (before line breaks are taken
 // into account, see TTextPositions).

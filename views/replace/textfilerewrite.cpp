@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include "filereader.h"
+
 namespace replace {
 namespace {
 
@@ -78,27 +80,18 @@ std::string RealPath(const std::string& path) {
 }  // namespace
 
 std::string ReadTextFile(const std::string& path) {
-    // Non-blocking open, so that a pipe put in the file's place cannot hang
-    // the window; it is refused below.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0) Fail("Cannot open file", path, errno);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) Fail("Cannot open file", path, errno);
-    if (S_ISDIR(st.st_mode)) Fail("Cannot open file", path, EISDIR);
-    if (!S_ISREG(st.st_mode)) Fail("Cannot open file", path, EINVAL);
+    // The search's reader: non-blocking, so that a pipe put in the file's
+    // place cannot hang the window, and regular files only.
+    const search::ReadOnlyFile file(path);
+    if (!file.IsOpen()) Fail("Cannot open file", path, errno);
     std::string bytes;
-    if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail("Cannot read file", path, errno);
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
+    if (file.ReadAll(bytes)) return bytes;
+    const int error = errno;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        Fail("Cannot open file", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     }
-    return bytes;
+    Fail("Cannot read file", path, error != 0 ? error : EIO);
 }
 
 void RewriteTextFile(const std::string& path, std::string_view content) {

@@ -17,7 +17,9 @@
 #include <exception>
 #include <memory>
 
+#include "celltext.h"
 #include "colorref.h"
+#include "filekind.h"
 #include "guardhandler.h"
 #include "guards.h"
 #include "mainwindow.h"
@@ -28,7 +30,6 @@
 #include "sheetgridmodel.h"
 #include "text/cp1252.h"
 #include "viewercellref.h"
-#include "celltext.h"
 #include "xls/msexcel.h"
 #include "xlsx/msexcelx.h"
 
@@ -42,13 +43,7 @@ constexpr int kMaxTitleColumn = 256;
 // The reader by the file's extension, compared upper-cased; anything that is
 // neither .ods nor .xls is read as .xlsx.
 std::unique_ptr<sheets::TSpreadSheetFile> ReaderFor(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    std::string ext;
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ext = path.substr(dot);
-    for (char& c : ext) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    const std::string ext = search::UpperPathExtension(path);
     if (ext == ".ODS") return std::make_unique<sheets::TLVIOpenOfficeSpreadsheet>();
     if (ext == ".XLS") return std::make_unique<sheets::TMSExcel>();
     return std::make_unique<sheets::TMSExcelX>();

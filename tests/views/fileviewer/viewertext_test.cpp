@@ -4,6 +4,7 @@
 #include <QTextDocument>
 #include <string>
 
+#include "filekind.h"
 #include "matchlist.h"
 #include "texthighlight.h"
 #include "textpositions.h"
@@ -45,10 +46,10 @@ TEST(ViewerTextTest, RawBinaryTextCleaning) {
 }
 
 TEST(ViewerTextTest, UpperExtension) {
-    EXPECT_EQ(lorvane::UpperExtension("/a/b.docx"), ".DOCX");
-    EXPECT_EQ(lorvane::UpperExtension("/a/Book.Epub"), ".EPUB");
-    EXPECT_EQ(lorvane::UpperExtension("/a.d/noext"), "");
-    EXPECT_EQ(lorvane::UpperExtension("/a/x.tar.doc"), ".DOC");
+    EXPECT_EQ(search::UpperPathExtension("/a/b.docx"), ".DOCX");
+    EXPECT_EQ(search::UpperPathExtension("/a/Book.Epub"), ".EPUB");
+    EXPECT_EQ(search::UpperPathExtension("/a.d/noext"), "");
+    EXPECT_EQ(search::UpperPathExtension("/a/x.tar.doc"), ".DOC");
 }
 
 TEST(ViewerTextTest, EditorPositionsAroundCrLf) {
