@@ -75,6 +75,21 @@ private:
 
 QString PageText(int page) { return QStringLiteral("Page ") + QString::number(page); }
 
+// The header both reports start every page with: the heading at the left,
+// the date and time and the page number right-aligned in their boxes, and a
+// line below them across the page. Positions in millimetres from the margin.
+TReportBand PageHeader(const QString& heading, const QString& now, int page, double headingWidth, double nowX,
+                       double pageX, double width) {
+    TReportBand top;
+    top.kind = TBandKind::PageHeader;
+    top.height = 10.2;
+    top.texts.push_back(Text(Box(0, 0, headingWidth, kRowHeight), heading, 10, true));
+    top.texts.push_back(Text(Box(nowX, 0, 43.2, kRowHeight), now, 10, true, true));
+    top.texts.push_back(Text(Box(pageX, 0, 17.8, kRowHeight), PageText(page), 10, true, true));
+    top.lines.push_back(QLineF(0, 7.6, width, 7.6));
+    return top;
+}
+
 }  // namespace
 
 QString QuotedStr(const QString& text) {
@@ -146,13 +161,7 @@ TPreparedReport TReport::LayOutFileList(const QString& heading, const QString& n
     };
 
     TPager pager(r, [&](int page) {
-        TReportBand top;
-        top.kind = TBandKind::PageHeader;
-        top.height = 10.2;
-        top.texts.push_back(Text(Box(0, 0, 188, kRowHeight), heading, 10, true));
-        top.texts.push_back(Text(Box(193, 0, 43.2, kRowHeight), now, 10, true, true));
-        top.texts.push_back(Text(Box(238.8, 0, 17.8, kRowHeight), PageText(page), 10, true, true));
-        top.lines.push_back(QLineF(0, 7.6, width, 7.6));
+        const TReportBand top = PageHeader(heading, now, page, 188, 193, 238.8, width);
         TReportBand titles;
         titles.kind = TBandKind::ColumnHeader;
         titles.height = 17.8 - 10.2;
@@ -182,14 +191,7 @@ TPreparedReport TReport::LayOutMatches(const QString& heading, const QString& no
     const double width = r.paper.width() - r.margins.left - r.margins.right;
 
     TPager pager(r, [&](int page) {
-        TReportBand top;
-        top.kind = TBandKind::PageHeader;
-        top.height = 10.2;
-        top.texts.push_back(Text(Box(0, 0, 129.5, kRowHeight), heading, 10, true));
-        top.texts.push_back(Text(Box(132.1, 0, 43.2, kRowHeight), now, 10, true, true));
-        top.texts.push_back(Text(Box(176.5, 0, 17.8, kRowHeight), PageText(page), 10, true, true));
-        top.lines.push_back(QLineF(0, 7.6, width, 7.6));
-        return std::vector<TReportBand>{top};
+        return std::vector<TReportBand>{PageHeader(heading, now, page, 129.5, 132.1, 176.5, width)};
     });
 
     const auto footer = [&pager] {
