@@ -14,8 +14,17 @@ function(lorvane_add_test)
     endif()
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${_gtest} lorvane_warnings lorvane_testsupport)
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    # Window tests run on the offscreen platform with the fixed screen of
+    # tests/offscreen.json, whatever the caller's environment says: a plain
+    # ctest is as green as the one scripts/test runs.
+    set(_properties)
+    if(T_GUI)
+        set(_properties PROPERTIES ENVIRONMENT
+            "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/offscreen.json")
+    endif()
     gtest_discover_tests(${T_NAME}
         WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
         DISCOVERY_TIMEOUT 60
-        DISCOVERY_MODE PRE_TEST)
+        DISCOVERY_MODE PRE_TEST
+        ${_properties})
 endfunction()

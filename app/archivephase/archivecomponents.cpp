@@ -21,21 +21,26 @@ struct ArchiveComponents::State : arc::TArchiveNotifier {
 
     // The search that runs the archive at hand.
     search::SearchHost* host = nullptr;
-    // One message box per archive at most: a damaged or wrongly keyed
-    // archive would otherwise show one for every member.
-    bool boxShown = false;
+    // One box of each kind per archive at most, the component's own damage
+    // box and "Invalid password" counted apart: a damaged or wrongly keyed
+    // archive would otherwise show one for every member, and a damaged
+    // member must not hide that a password failed.
+    bool damageBoxShown = false;
+    bool passwordBoxShown = false;
     // The last prompt of this archive was cancelled: the component then
     // reports a failed password, which is no news to the user.
     bool promptCancelled = false;
 
-    void Box(search::MessageKind kind, const std::string& caption, const std::string& text) {
-        if (!host || boxShown) return;
-        boxShown = true;
+    void Box(bool& shown, search::MessageKind kind, const std::string& caption, const std::string& text) {
+        if (!host || shown) return;
+        shown = true;
         host->ShowMessage(kind, caption, text);
     }
 
     // The ZIP component's own messages: a plain box under the program's title.
-    void ShowMessage(const std::string& text) override { Box(search::MessageKind::Information, "Lorvane", text); }
+    void ShowMessage(const std::string& text) override {
+        Box(damageBoxShown, search::MessageKind::Information, "Lorvane", text);
+    }
 
     void AskPassword(const std::string& prompt, std::string& password, bool& tryAgain) {
         const std::optional<std::string> answer = host ? host->AskPassword(kPasswordCaption, prompt, password) : std::nullopt;
@@ -49,7 +54,7 @@ struct ArchiveComponents::State : arc::TArchiveNotifier {
 
     void ReportBadPassword() {
         if (promptCancelled) return;
-        Box(search::MessageKind::Error, "Error", kInvalidPassword);
+        Box(passwordBoxShown, search::MessageKind::Error, "Error", kInvalidPassword);
     }
 
     State() {
@@ -74,11 +79,10 @@ struct ArchiveComponents::State : arc::TArchiveNotifier {
         unRar1.OnGetPassword = [this](arc::TZipCommon& sender, const std::string&, std::string& password, bool& tryAgain) {
             AskPassword(RarPasswordPrompt(sender.ArchiveFile()), password, tryAgain);
         };
-        // The RAR layer answers a wrong password with its damaged-data code.
-        unRar1.OnError = [this](arc::TZipCommon&, const std::string&, const std::string&, const std::string&, int code) {
-            if (code == arc::E_BAD_BLOCK) ReportBadPassword();
-        };
-        // The cabinet component has no error handler: it shows nothing.
+        // No RAR password is ever tried (the RAR layer deciphers nothing), so
+        // the RAR component's damaged-data code always means damaged data:
+        // like the cabinet component, it has no error handler and shows
+        // nothing.
     }
 };
 
@@ -94,7 +98,8 @@ void ArchiveComponents::Extract(const search::ArchiveJob& job, search::SearchHos
     }
     if (!component) return;
     s_->host = &host;
-    s_->boxShown = false;
+    s_->damageBoxShown = false;
+    s_->passwordBoxShown = false;
     s_->promptCancelled = false;
     try {
         component->SetArchiveFile(job.archivePath);

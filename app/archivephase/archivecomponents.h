@@ -24,9 +24,9 @@ public:
     ArchiveComponents& operator=(const ArchiveComponents&) = delete;
 
     // Extracts every member of job.archivePath into job.extractDir. What the
-    // user sees: the password prompts, "Invalid password" (not after a
-    // cancelled prompt), the ZIP component's own message for damaged data;
-    // at most one message box per archive.
+    // user sees: the password prompts, "Invalid password" for a ZIP password
+    // that failed (not after a cancelled prompt), the ZIP component's own
+    // message for damaged data; at most one box of each per archive.
     void Extract(const search::ArchiveJob& job, search::SearchHost& host);
 
 private:

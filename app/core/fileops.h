@@ -40,15 +40,20 @@ constexpr uint16_t FOF_WANTMAPPINGHANDLE = 0x20;  // always cleared
 bool ShellFileOperation(const std::vector<std::string>& sources, const std::vector<std::string>& dests,
                         int operation, uint16_t flags);
 
+// The descriptor number under which a child of RunAndWait holds the file it
+// was handed; it opens it as platform::DescriptorPath(kChildInputFd).
+constexpr int kChildInputFd = 3;
+
 // Runs `program` (a path, or a name looked up in PATH) with `args` (no shell;
 // each argument is passed as it is) and waits for it, calling `pump` and
 // `cancel` every few milliseconds while it runs. The child runs hidden: no
-// input, output discarded. When `cancel` returns true the child and its own
-// processes are ended. Returns its exit code (128 + the signal number when a
-// signal ended it), or -1 when it could not be started or was ended through
-// `cancel`.
+// input, output discarded, and of the program's open files only `input`
+// (when not -1), as kChildInputFd. When `cancel` returns true the child and
+// its own processes are ended. Returns its exit code (128 + the signal
+// number when a signal ended it), or -1 when it could not be started or was
+// ended through `cancel`.
 int RunAndWait(const std::string& program, const std::vector<std::string>& args,
-               const platform::MessagePump& pump, const std::function<bool()>& cancel = {});
+               const platform::MessagePump& pump, const std::function<bool()>& cancel = {}, int input = -1);
 
 // The size query of a file.
 class TFileInfo {

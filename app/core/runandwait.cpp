@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fileops.h"
+#include "uniquefd.h"
 
 extern char** environ;
 
@@ -86,12 +87,19 @@ public:
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 
     // The child runs hidden: no input, its output discarded, none of the
-    // program's other descriptors, default signal handling, its own group.
-    bool Prepare() {
+    // program's other descriptors but `input` (kChildInputFd; -1: none),
+    // which lies above the numbers the child is given, default signal
+    // handling, its own group.
+    bool Prepare(int input) {
         if (posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0) != 0) return false;
         if (posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0) != 0) return false;
         if (posix_spawn_file_actions_adddup2(&actions_, 1, 2) != 0) return false;
-        if (posix_spawn_file_actions_addclosefrom_np(&actions_, 3) != 0) return false;
+        int firstClosed = kChildInputFd;
+        if (input >= 0) {
+            if (posix_spawn_file_actions_adddup2(&actions_, input, kChildInputFd) != 0) return false;
+            firstClosed = kChildInputFd + 1;
+        }
+        if (posix_spawn_file_actions_addclosefrom_np(&actions_, firstClosed) != 0) return false;
         sigset_t none;
         sigemptyset(&none);
         sigset_t all;
@@ -114,7 +122,7 @@ private:
 }  // namespace
 
 int RunAndWait(const std::string& program, const std::vector<std::string>& args, const platform::MessagePump& pump,
-               const std::function<bool()>& cancel) {
+               const std::function<bool()>& cancel, int input) {
     if (program.empty()) return -1;
     std::vector<char*> argv;
     argv.reserve(args.size() + 2);
@@ -122,8 +130,15 @@ int RunAndWait(const std::string& program, const std::vector<std::string>& args,
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    // A copy above every number the child's set-up writes, so that no step
+    // of it closes or covers the file before it reaches its place.
+    detail::UniqueFd inputCopy;
+    if (input >= 0) {
+        inputCopy = detail::UniqueFd(fcntl(input, F_DUPFD_CLOEXEC, kChildInputFd + 1));
+        if (!inputCopy) return -1;
+    }
     SpawnSetup setup;
-    if (!setup.Prepare()) return -1;
+    if (!setup.Prepare(inputCopy.get())) return -1;
     pid_t pid = 0;
     // The C library reports a program that cannot be run (missing, not
     // executable) here, before the child would run anything.

@@ -152,8 +152,9 @@ void TfrmMain::SearchEnding() {
 }
 
 std::optional<std::string> TfrmMain::AskPassword(const std::string& caption, const std::string& prompt,
-                                                 const std::string& /*initial*/) {
-    const auto p = services_.prompts->AskPassword(this, QString::fromStdString(caption), QString::fromStdString(prompt));
+                                                 const std::string& initial) {
+    const auto p = services_.prompts->AskPassword(this, QString::fromStdString(caption), QString::fromStdString(prompt),
+                                                  QString::fromStdString(initial));
     if (!p) return std::nullopt;
     return p->toStdString();
 }

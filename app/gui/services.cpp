@@ -79,9 +79,10 @@ public:
         return c;
     }
 
-    std::optional<QString> AskPassword(QWidget* parent, const QString& caption, const QString& prompt) override {
+    std::optional<QString> AskPassword(QWidget* parent, const QString& caption, const QString& prompt,
+                                       const QString& initial) override {
         bool ok = false;
-        const QString p = QInputDialog::getText(parent, caption, prompt, QLineEdit::Password, QString(), &ok);
+        const QString p = QInputDialog::getText(parent, caption, prompt, QLineEdit::Password, initial, &ok);
         if (!ok) return std::nullopt;
         return p;
     }

@@ -33,8 +33,10 @@ public:
     virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& startPath) = 0;
     virtual std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) = 0;
     virtual std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) = 0;
-    // A password for an archive member; nullopt for Cancel.
-    virtual std::optional<QString> AskPassword(QWidget* parent, const QString& caption, const QString& prompt) = 0;
+    // A password for an archive member, offering `initial` (the password in
+    // use) as the entry's text; nullopt for Cancel.
+    virtual std::optional<QString> AskPassword(QWidget* parent, const QString& caption, const QString& prompt,
+                                               const QString& initial) = 0;
 };
 
 // Programs the windows start.

@@ -6,11 +6,12 @@
 
 #include <cerrno>
 
+#include "files/regularfile.h"
+
 namespace search {
 
 ReadOnlyFile::ReadOnlyFile(const std::string& path) {
-    // Non-blocking so that a FIFO put in a file's place cannot stall the search.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    fd_ = platform::OpenRegularFile(path);
 }
 
 ReadOnlyFile::~ReadOnlyFile() { Close(); }
@@ -33,7 +34,6 @@ bool ReadOnlyFile::ReadAll(std::string& out, uint64_t maxCount) const {
     if (fd_ < 0) return false;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return false;
-    if (!S_ISREG(st.st_mode)) return false;
     uint64_t expected = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
     if (expected > maxCount) expected = maxCount;
     if (expected > kMaxFileBytes) return false;

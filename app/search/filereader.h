@@ -11,7 +11,8 @@ namespace search {
 // Files larger than this are passed over like unreadable ones.
 constexpr uint64_t kMaxFileBytes = uint64_t{1} << 30;
 
-// Owns a descriptor opened for reading (others may read and write the file).
+// Owns a descriptor opened for reading a regular file (others may read and
+// write it); anything else is not opened (platform::OpenRegularFile).
 // Limits: close errors are ignored (nothing is written through it).
 class ReadOnlyFile {
 public:

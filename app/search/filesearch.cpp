@@ -12,6 +12,7 @@
 #include "filedate.h"
 #include "filekind.h"
 #include "filereader.h"
+#include "files/regularfile.h"
 #include "files/runfolder.h"
 #include "matchcounter.h"
 #include "pcreregex.h"
@@ -19,6 +20,7 @@
 #include "text/cp1252.h"
 #include "textlines.h"
 #include "treescan.h"
+#include "uniquefd.h"
 #include "wildcard.h"
 
 namespace search {
@@ -189,10 +191,14 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
         case FileKind::Pdf: {
             file->Close();
             f.pdfText = temp_.MakeTempFile("PDF", ".txt");
-            if (!f.pdfText.empty()) {
-                const std::vector<std::string> args = {"-layout", "-q", "-enc", "UTF-8", path, f.pdfText};
+            // The converter reads the file opened here, never its path: what
+            // stands there now may be a FIFO, which would keep it waiting.
+            const fileops::detail::UniqueFd pdf(platform::OpenRegularFile(path));
+            if (!f.pdfText.empty() && pdf) {
+                const std::vector<std::string> args = {"-layout", "-q", "-enc", "UTF-8",
+                                                       platform::DescriptorPath(fileops::kChildInputFd), f.pdfText};
                 fileops::RunAndWait(options_.programFolder + "pdftext", args, [this] { host_.PumpMessages(); },
-                                    [this] { return stop_; });
+                                    [this] { return stop_; }, pdf.get());
             }
             f.size = fileops::TFileInfo(path).GetSize();
             if (stop_) {

@@ -2,7 +2,9 @@
 
 #include <archive_entry.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -211,7 +213,12 @@ int RarReader::ReadHeader(lorvane_rar_header& header) {
     for (;;) {
         struct archive_entry* entry = nullptr;
         int r = archive_read_next_header(archive_, &entry);
-        if (r == ARCHIVE_EOF) return nextIndex_ < entries_.size() ? LORVANE_RAR_BAD_ARCHIVE : LORVANE_RAR_END_ARCHIVE;
+        if (r == ARCHIVE_EOF) {
+            // Members the walk saw and libarchive did not, or a volume cut in
+            // the middle of a block, mean the archive ends early.
+            const bool cut = std::any_of(infos_.begin(), infos_.end(), [](const VolumeInfo& v) { return v.cutShort; });
+            return nextIndex_ < entries_.size() || cut ? LORVANE_RAR_BAD_ARCHIVE : LORVANE_RAR_END_ARCHIVE;
+        }
         if (r < ARCHIVE_WARN) {
             libraryFailed_ = true;
             // libarchive stops at the second member of a solid archive; the
@@ -276,21 +283,35 @@ int RarReader::Process(int operation) {
 
     Utf8LocaleScope utf8;
     uint64_t delivered = 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
     for (;;) {
-        la_ssize_t n = archive_read_data(archive_, buffer_.data(), buffer_.size());
-        if (n == 0) break;
-        if (n < 0) {
-            // libarchive may still reach the next member after a damaged one.
-            return DataFailure();
+        // Block by block as libarchive decodes them, so that what was read
+        // before a failure (a volume that is missing, damaged data) has been
+        // handed over when the failure is reported.
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        const int r = archive_read_data_block(archive_, &block, &size, &offset);
+        if (r == ARCHIVE_EOF) break;
+        // libarchive may still reach the next member after a damaged one.
+        if (r < ARCHIVE_WARN) return DataFailure();
+        // RAR data has no holes: a block anywhere else is damage.
+        if (size > 0 && (offset < 0 || static_cast<uint64_t>(offset) != delivered)) return DataFailure();
+        const auto* bytes = static_cast<const unsigned char*>(block);
+        for (size_t done = 0; done < size;) {
+            const size_t n = std::min(size - done, buffer_.size());
+            std::memcpy(buffer_.data(), bytes + done, n);
+            done += n;
+            delivered += n;
+            crc = crc32(crc, buffer_.data(), static_cast<uInt>(n));
+            if (callback_ && callback_(LORVANE_RAR_MSG_PROCESS_DATA, userData_,
+                                       reinterpret_cast<intptr_t>(buffer_.data()), static_cast<intptr_t>(n)) == -1)
+                return LORVANE_RAR_UNKNOWN;
         }
-        delivered += static_cast<uint64_t>(n);
-        if (callback_ && callback_(LORVANE_RAR_MSG_PROCESS_DATA, userData_, reinterpret_cast<intptr_t>(buffer_.data()),
-                                   static_cast<intptr_t>(n)) == -1)
-            return LORVANE_RAR_UNKNOWN;
     }
-    // A member that ends before its stated size is damaged, whatever
-    // libarchive thought of it.
-    if (delivered < b.unpSize) return DataFailure();
+    // A member that ends before its stated size, or whose data fails the
+    // stored CRC, is damaged, whatever libarchive thought of it.
+    if (delivered < b.unpSize || static_cast<uint32_t>(crc) != b.crc) return DataFailure();
     return LORVANE_RAR_SUCCESS;
 }
 

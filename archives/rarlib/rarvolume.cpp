@@ -180,10 +180,14 @@ VolumeInfo ReadVolume(const std::string& path) {
     uint64_t pos = info.archiveStart + sizeof kMarker4;
     bool first = true;
     while (pos != 0) {
+        const uint64_t at = pos;
         pos = ReadBlock(file, pos, info);
         // Behind a main header that hides the rest, nothing can be read.
         if (first && info.EncryptedHeaders()) break;
         first = false;
+        // The walk ended on bytes that are no whole block: the volume was
+        // cut there (libarchive may take a short rest for the end).
+        if (pos == 0 && !info.hasEndBlock && at < file.Size()) info.cutShort = true;
     }
     return info;
 }

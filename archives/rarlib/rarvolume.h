@@ -41,6 +41,9 @@ struct VolumeInfo {
     std::vector<FileBlock> files;
     bool hasEndBlock = false;
     uint16_t endFlags = 0;
+    // The walk stopped before the end of the file on no end block: on a
+    // block cut short, or bytes that are no block.
+    bool cutShort = false;
 
     bool IsVolume() const { return (mainFlags & 0x0001) != 0; }
     bool Solid() const { return (mainFlags & 0x0008) != 0; }

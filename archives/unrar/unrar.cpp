@@ -149,8 +149,9 @@ int TUnRar::ExtractMember(const lorvane_rar_header& header, const TRarWalkEntry&
     if (mode == kModeExtract)
         CloseOutputFile(output_, outputPath_, entry.dosTime, entry.host == 3 ? 0x20u : entry.attributes);
     // A member the layer could not deliver whole is no more extracted than
-    // one whose CRC fails.
-    const bool crcPassed = CheckCrc(32, entry.crc);
+    // one whose CRC fails, and fails the check whatever its CRC came to: the
+    // part that did arrive may well match the CRC its own volume gives.
+    const bool crcPassed = CheckCrc(32, result == LORVANE_RAR_SUCCESS ? entry.crc : RunningCrc32 ^ 1u);
     if ((!crcPassed || result != LORVANE_RAR_SUCCESS) && filesExtracted_ > 0) --filesExtracted_;
     return result;
 }

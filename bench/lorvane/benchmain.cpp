@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "benchoptions.h"
+#include "benchoutput.h"
 #include "files/runfolder.h"
 #include "matchlist.h"
 #include "searchengine.h"
@@ -59,6 +60,10 @@ int main(int argc, char** argv) {
         std::cerr << "lorvane-bench: " << error << "\n" << bench::kUsage;
         return 2;
     }
+    if (options->help) {
+        std::cout << bench::kUsage;
+        return 0;
+    }
     try {
         platform::RunFolder temp;
         search::SearchEngine engine(temp, ProgramFolder(), search::StandardServices());
@@ -75,8 +80,8 @@ int main(int argc, char** argv) {
         search::MatchListSettings settings;
         for (const search::TResultRow& row : engine.Rows()) {
             const bool member = !row.MemberPath.empty();
-            out += row.NumMatches + "\t" + row.FileType + "\t" + row.Directory + "\t" +
-                   (member ? row.MemberName : row.FileName) + "\n";
+            out += row.NumMatches + "\t" + row.FileType + "\t" + bench::EscapeName(row.Directory) + "\t" +
+                   bench::EscapeName(member ? row.MemberName : row.FileName) + "\n";
             if (options->rows) {
                 std::vector<search::TMatchRow> matches;
                 try {

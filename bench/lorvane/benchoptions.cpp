@@ -1,9 +1,9 @@
 #include "benchoptions.h"
 
-#include "text/cp1252.h"
-
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace bench {
@@ -12,9 +12,15 @@ const char kUsage[] =
     "usage: lorvane-bench [options] FOLDER SEARCH-TEXT\n"
     "  --files MASKS  --exclude MASKS  --subdirs  --archives  --password P\n"
     "  --case  --words  --literal  --no-text  --no-binary\n"
-    "  --from YYYY-MM-DD  --to YYYY-MM-DD  --rows  --repeat N\n";
+    "  --from YYYY-MM-DD  --to YYYY-MM-DD  --rows  --repeat N  --help\n";
 
 namespace {
+
+int DaysInMonth(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
 
 std::optional<search::CalendarDate> ParseDate(const std::string& text) {
     int y = 0;
@@ -22,7 +28,7 @@ std::optional<search::CalendarDate> ParseDate(const std::string& text) {
     int d = 0;
     char tail = 0;
     if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return std::nullopt;
-    if (m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
     return search::CalendarDate{y, m, d};
 }
 
@@ -51,7 +57,10 @@ std::optional<BenchOptions> ParseArguments(const std::vector<std::string>& args,
             return true;
         };
         std::string v;
-        if (a == "--files") {
+        if (a == "--help") {
+            o.help = true;
+            return o;
+        } else if (a == "--files") {
             if (!value(o.request.fileSpec)) return std::nullopt;
         } else if (a == "--exclude") {
             if (!value(o.request.exclude)) return std::nullopt;
@@ -104,10 +113,19 @@ std::optional<BenchOptions> ParseArguments(const std::vector<std::string>& args,
         error = "expected FOLDER and SEARCH-TEXT";
         return std::nullopt;
     }
+    struct stat st {};
+    if (::stat(positional[0].c_str(), &st) != 0) {
+        error = "no such folder: " + positional[0];
+        return std::nullopt;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        error = "not a folder: " + positional[0];
+        return std::nullopt;
+    }
     o.request.folder = Absolute(positional[0]);
     o.request.selectedNodeText = positional[0];
-    // The terminal speaks UTF-8; the engine matches Windows-1252 text.
-    o.request.searchText = platform::Utf8ToAnsi(positional[1]);
+    // As typed in the window: UTF-8, which the engine turns into its pattern.
+    o.request.searchText = positional[1];
     return o;
 }
 

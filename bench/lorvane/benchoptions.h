@@ -3,7 +3,7 @@
 // with the window's options --files MASKS, --exclude MASKS, --subdirs,
 // --archives, --password P (repeatable), --case, --words, --literal,
 // --no-text, --no-binary, --from YYYY-MM-DD, --to YYYY-MM-DD, and --rows,
-// --repeat N.
+// --repeat N, --help. The search text is taken as UTF-8, as the window's.
 #pragma once
 
 #include <optional>
@@ -19,9 +19,11 @@ struct BenchOptions {
     std::vector<std::string> passwords;
     bool rows = false;
     int repeat = 1;
+    bool help = false;  // --help: the usage is asked for, nothing else is read
 };
 
-// Parses argv; nullopt with `error` set on bad usage.
+// Parses argv; nullopt with `error` set on bad usage, a folder that is not
+// there or an impossible date.
 std::optional<BenchOptions> ParseArguments(const std::vector<std::string>& args, std::string& error);
 
 extern const char kUsage[];

@@ -7,7 +7,7 @@
 namespace documents {
 
 // Opens `path` for binary reading; raises EDocumentError "Cannot open file
-// <path>." when that fails.
+// <path>." when that fails or `path` is not a regular file.
 void OpenDocumentFile(const std::string& path, std::ifstream& stream);
 
 }  // namespace documents

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "base/documenterror.h"
+#include "files/regularfile.h"
 #include "readers/docxproperties.h"
 #include "readers/documentfile.h"
 #include "readers/linecollector.h"
@@ -12,9 +13,9 @@
 namespace documents {
 
 bool IsDocxFile(const std::string& fileName) {
-    std::ifstream f(fileName, std::ios::in | std::ios::binary);
+    std::ifstream f;
     char head[4] = {};
-    return f.read(head, sizeof head) && std::string_view(head, 4) == std::string_view("PK\x03\x04", 4);
+    return platform::OpenRegularFileStream(fileName, f) && f.read(head, sizeof head) && std::string_view(head, 4) == std::string_view("PK\x03\x04", 4);
 }
 
 void TMSWordXDocument::LoadFromFile(const std::string& fileName) {

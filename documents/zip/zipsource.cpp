@@ -1,11 +1,11 @@
 #include "zip/zipsource.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "files/regularfile.h"
 
 namespace documents {
 namespace {
@@ -85,14 +85,10 @@ private:
 std::unique_ptr<ZipSource> MakeStreamSource(std::istream& stream) { return std::make_unique<StreamSource>(stream); }
 
 std::unique_ptr<ZipSource> MakeFileSource(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    uint64_t size = 0;
+    const int fd = platform::OpenRegularFile(path, &size);
     if (fd < 0) return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    return std::make_unique<FileSource>(fd, static_cast<uint64_t>(st.st_size));
+    return std::make_unique<FileSource>(fd, size);
 }
 
 std::unique_ptr<ZipSource> MakeMemorySource(std::string bytes) {

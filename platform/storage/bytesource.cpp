@@ -1,30 +1,21 @@
 #include "storage/bytesource.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "files/regularfile.h"
 #include "storage/storageerror.h"
 
 namespace storage {
 
 FileSource::FileSource(const std::string& path) {
-    // Non-blocking, so that opening a FIFO or device cannot hang; anything
-    // but a regular file is refused below.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd_ = platform::OpenRegularFile(path, &size_);
     if (fd_ < 0) {
-        throw StorageError(StorageErrc::CannotOpen, "Cannot open " + path + ": " + std::strerror(errno));
+        const std::string reason = errno == EINVAL ? "not a regular file" : std::strerror(errno);
+        throw StorageError(StorageErrc::CannotOpen, "Cannot open " + path + ": " + reason);
     }
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        throw StorageError(StorageErrc::CannotOpen, "Cannot open " + path + ": not a regular file");
-    }
-    size_ = static_cast<uint64_t>(st.st_size);
 }
 
 FileSource::~FileSource() {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "files/regularfile.h"
 #include "model/sheeterror.h"
 #include "text/cp1252.h"
 #include "xml/xmlreader.h"
@@ -230,8 +231,8 @@ void TLVIOpenOfficeSpreadsheet::Reset() {
 
 void TLVIOpenOfficeSpreadsheet::LoadFromFile(const std::string& fileName) {
     TSpreadSheetFile::LoadFromFile(fileName);
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw ESpreadSheetError("Cannot open file \"" + fileName + "\".");
+    std::ifstream in;
+    if (!platform::OpenRegularFileStream(fileName, in)) throw ESpreadSheetError("Cannot open file \"" + fileName + "\".");
     LoadFromStream(in);
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "files/regularfile.h"
 #include "model/sheeterror.h"
 #include "sheetxml/sheetxmltree.h"
 #include "text/cp1252.h"
@@ -134,8 +135,8 @@ TMSExcelX::TMSExcelX() { Version = TExcelVersion::evExcel12; }
 void TMSExcelX::LoadFromFile(const std::string& fileName) {
     TSpreadSheetFile::LoadFromFile(fileName);
     Version = TExcelVersion::evExcel12;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw ESpreadSheetError("Cannot open file \"" + fileName + "\".");
+    std::ifstream in;
+    if (!platform::OpenRegularFileStream(fileName, in)) throw ESpreadSheetError("Cannot open file \"" + fileName + "\".");
     LoadFromStream(in);
 }
 

@@ -1,9 +1,16 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "files/runfolder.h"
 #include "matchlist.h"
+#include "readers/docxreader.h"
+#include "readers/epubreader.h"
+#include "readers/odtreader.h"
 #include "readertest.h"
 #include "searchengine.h"
 #include "searchtext/documenttext.h"
@@ -64,5 +71,34 @@ TEST(DocumentSearch, FindsAccentedWordsInEveryFormatAndShowsExcerpts) {
         request.searchText = word;
         ASSERT_EQ(engine.Search(request, host), search::SearchOutcome::Found) << word;
         EXPECT_EQ(engine.Rows().size(), 3u) << word;
+    }
+}
+
+// A FIFO put in a document's place after the folder walk: each reader
+// refuses it at once with its error, instead of waiting in open() for a
+// writer, and the search gets no text.
+TEST(DocumentSearch, FifoInADocumentsPlaceIsRefusedWithoutWaiting) {
+    struct Case {
+        const char* name;
+        search::DocumentKind kind;
+        std::function<std::unique_ptr<documents::TMSWBaseDocument>()> reader;
+    };
+    const Case cases[] = {
+        {"doc.docx", search::DocumentKind::Docx, [] { return std::make_unique<documents::TMSWordXDocument>(); }},
+        {"doc.odt", search::DocumentKind::Odt, [] { return std::make_unique<documents::TOpenOfficeTextDocument>(); }},
+        {"book.epub", search::DocumentKind::Epub, [] { return std::make_unique<documents::TLVWEPub>(); }},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        const std::string fifo = dir / c.name;
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        EXPECT_TRUE(testsupport::FinishesWithoutBlocking(fifo, [&] {
+            const std::vector<std::string> lines = readertest::Read(*c.reader(), fifo);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].rfind("error: ", 0), 0u) << lines[0];
+            std::string text = "stale";
+            EXPECT_FALSE(documents::ReadDocumentText(fifo, c.kind, text));
+            EXPECT_EQ(text, "");
+        })) << c.name;
     }
 }

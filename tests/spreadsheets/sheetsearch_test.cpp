@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "cellref.h"
 #include "locale/locale.h"
@@ -140,6 +144,22 @@ TEST(SheetSearch, RealWorkbooksAndFailures) {
     EXPECT_FALSE(SearchSpreadsheet(dir.Write("nothing.xls", "x"), SpreadsheetKind::Xls, pattern, nullptr));
     // Not a ZIP container: three empty sheets, searched and without match.
     EXPECT_EQ(SearchSpreadsheet(dir.Write("text.xlsx", "x"), SpreadsheetKind::Xlsx, pattern, nullptr), 0);
+}
+
+// A FIFO put in a workbook's place after the folder walk: each reader
+// refuses it at once instead of waiting in open() for a writer.
+TEST(SheetSearch, FifoInAWorkbooksPlaceIsRefusedWithoutWaiting) {
+    for (const auto& [kind, name] : {std::pair{SpreadsheetKind::Xlsx, "book.xlsx"}, std::pair{SpreadsheetKind::Ods, "book.ods"},
+                                     std::pair{SpreadsheetKind::Xls, "book.xls"}}) {
+        testsupport::TempDir dir;
+        const std::string fifo = dir / name;
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        EXPECT_TRUE(testsupport::FinishesWithoutBlocking(fifo, [&, kind = kind] {
+            EXPECT_ANY_THROW(MakeSpreadsheetReader(kind)->LoadFromFile(fifo));
+            TPcreRegEx pattern = Pattern("x");
+            EXPECT_FALSE(SearchSpreadsheet(fifo, kind, pattern, nullptr));
+        })) << name;
+    }
 }
 
 TEST(SheetSearch, HostileWorkbooksAreSkippedQuietly) {

@@ -1,17 +1,50 @@
 #include "testsupport.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace testsupport {
+
+bool FinishesWithoutBlocking(const std::string& fifo, std::function<void()> step, std::chrono::seconds limit) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread worker([step = std::move(step), done] {
+        try {
+            step();
+            done->set_value();
+        } catch (...) {
+            done->set_exception(std::current_exception());
+        }
+    });
+    if (finished.wait_for(limit) == std::future_status::ready) {
+        worker.join();
+        finished.get();
+        return true;
+    }
+    for (const int flags : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
+        const int fd = ::open(fifo.c_str(), flags | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+    }
+    // A step that is still not free is left behind rather than waited for.
+    if (finished.wait_for(limit) == std::future_status::ready) {
+        worker.join();
+    } else {
+        worker.detach();
+    }
+    return false;
+}
 
 TempDir::TempDir() {
     const char* t = std::getenv("TMPDIR");

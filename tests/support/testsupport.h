@@ -1,6 +1,8 @@
 // Helpers shared by the tests: scratch folders, file writing, fixture paths.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,13 @@ private:
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);
+
+// Runs `step` on a thread of its own and waits up to `limit` for it; true
+// when it ended (an exception it threw is thrown again here). A step still
+// waiting then is released by opening the other ends of the FIFO `fifo`, so
+// that a reader that blocks on it fails its test instead of hanging it.
+bool FinishesWithoutBlocking(const std::string& fifo, std::function<void()> step,
+                             std::chrono::seconds limit = std::chrono::seconds(10));
 
 // ../shared/fixtures/<relative>; empty when the shared folder is absent.
 std::string SharedFixture(std::string_view relative);

@@ -12,8 +12,10 @@
 #include "archiveprompts.h"
 #include "cablibrary.h"
 #include "files/runfolder.h"
+#include "rarwriter.h"
 #include "searchengine.h"
 #include "testsupport.h"
+#include "testzip.h"
 
 namespace {
 
@@ -202,6 +204,44 @@ TEST_F(ArchivePhaseTest, WhatTheUserSeesOfPasswords) {
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].kind, MessageKind::Error);
     EXPECT_EQ(host.boxes[0].text, "Invalid password");
+}
+
+// The boxes of damaged and wrongly keyed archives: a damaged RAR member is
+// no password matter, and a ZIP password that fails is shown once per
+// archive, whether or not a damaged member showed its own box before.
+TEST_F(ArchivePhaseTest, BoxesOfDamagedAndWronglyKeyedArchives) {
+    rartest::Member cut = rartest::Stored("cut.txt", "needle");
+    cut.unpSize = 40;  // more than its data: damaged
+    const testzip::Member keyed{.name = "secret.txt", .content = "needle", .password = "right"};
+    const testzip::Member keyedToo{.name = "secret2.txt", .content = "needle", .password = "right"};
+    const testzip::Member badShrink{.name = "bad.txt", .content = "needle", .method = 1, .packed = std::string(8, '\xFF')};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> answers;
+        size_t prompts;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"damaged.rar", rartest::StoredArchive({cut}), {}, 0, {}},
+        {"keyed.zip", testzip::Build({keyed, keyedToo}), {"wrong"}, 1, {"Error: Invalid password"}},
+        {"damaged-and-keyed.zip", testzip::Build({badShrink, keyed, keyedToo}), {"wrong"}, 1,
+         {"Lorvane: Bad block", "Error: Invalid password"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(tree.path());
+        std::filesystem::create_directories(tree.path());
+        tree.Write(c.name, c.bytes);
+        host.answers = c.answers;
+        host.prompts.clear();
+        host.boxes.clear();
+        Search("needle");
+        EXPECT_EQ(host.prompts.size(), c.prompts);
+        std::vector<std::string> boxes;
+        for (const Box& b : host.boxes) boxes.push_back(b.caption + ": " + b.text);
+        EXPECT_EQ(boxes, c.boxes);
+    }
 }
 
 TEST_F(ArchivePhaseTest, APasswordThatWorkedIsTriedFirstForTheNextArchive) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -57,6 +59,25 @@ TEST(RunAndWait, RunsHidden) {
     const std::string out = dir / "in.txt";
     ASSERT_EQ(RunAndWait("sh", {"-c", "cat > \"$0\"; echo noise; echo noise >&2", out}, {}), 0);
     EXPECT_EQ(testsupport::ReadFile(out), "");
+}
+
+// A file handed over open is the child's descriptor 3, even when its name
+// leads nowhere any more; the parent's other descriptors stay behind.
+TEST(RunAndWait, HandsOverOneOpenFile) {
+    testsupport::TempDir dir;
+    const std::string in = dir.Write("in.txt", "handed over");
+    const std::string out = dir / "out.txt";
+    const int fd = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const int other = ::open(in.c_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::unlink(in.c_str()), 0);
+    const std::string script =
+        "cat /dev/fd/3 > \"$0\"; if test -e /dev/fd/" + std::to_string(other) + "; then echo leaked >> \"$0\"; fi";
+    EXPECT_EQ(RunAndWait("sh", {"-c", script, out}, {}, {}, fd), 0);
+    ::close(fd);
+    ::close(other);
+    EXPECT_EQ(testsupport::ReadFile(out), "handed over");
 }
 
 TEST(RunAndWait, PumpsWhileTheChildRuns) {

@@ -36,6 +36,8 @@ public:
     std::optional<QColor> color;
     QFont fontOffered;
     QColor colorOffered;
+    std::deque<QString> passwords;  // the answers to the password prompts, in turn; Cancel after them
+    std::vector<QString> passwordsOffered;
 
     void Message(QWidget*, lorvane::MsgIcon icon, const QString& caption, const QString& text) override {
         messages.push_back(ShownMessage{icon, caption, text});
@@ -60,7 +62,13 @@ public:
         colorOffered = initial;
         return color;
     }
-    std::optional<QString> AskPassword(QWidget*, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> AskPassword(QWidget*, const QString&, const QString&, const QString& initial) override {
+        passwordsOffered.push_back(initial);
+        if (passwords.empty()) return std::nullopt;
+        const QString answer = passwords.front();
+        passwords.pop_front();
+        return answer;
+    }
 
     QStringList Texts() const {
         QStringList t;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QInputDialog>
 #include <cstdio>
 #include <QComboBox>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "foldertree.h"
 #include "matchlistmodel.h"
 #include "richtextdelegate.h"
+#include "services.h"
 #include "settings/settingsstore.h"
 
 namespace {
@@ -264,6 +266,35 @@ TEST_F(SearchTest, PrintFeedHasNoClosingRowAndCountsInTheFileName) {
     ASSERT_EQ(w->tblMatches.size(), 3u);
     EXPECT_EQ(w->tblMatches[2].FileName, dir.path() + "c.bin - 1 matches");
     EXPECT_TRUE(w->tblMatches[2].Spans.at(0).yellow);
+}
+
+// An archive's password prompt offers the password in use: the window hands
+// it on, and the real dialog shows it as the entry's text, which OK returns.
+TEST_F(SearchTest, PasswordPromptOffersThePasswordInUse) {
+    // Two members under two passwords: the second prompt comes with the first answer.
+    dir.Write("twopass.zip", testsupport::ReadFile(testsupport::TestData("zip/twopass.zip")));
+    w->chkSearchZip->setChecked(true);
+    win.prompts->passwords = {QStringLiteral("one"), QStringLiteral("two")};
+    Search(QStringLiteral("needle"));
+    EXPECT_EQ(win.prompts->passwordsOffered, (std::vector<QString>{QString(), QStringLiteral("one")}));
+
+    QString shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QInputDialog*>(top);
+            if (!dialog || !dialog->isVisible()) continue;
+            answer.stop();
+            shown = dialog->textValue();
+            EXPECT_EQ(dialog->textEchoMode(), QLineEdit::Password);
+            dialog->accept();
+        }
+    });
+    answer.start(10);
+    const std::optional<QString> entered = lorvane::DesktopServices().prompts->AskPassword(
+        w, QStringLiteral("Password required"), QStringLiteral("Enter password"), QStringLiteral("secret"));
+    EXPECT_EQ(shown, "secret");
+    EXPECT_EQ(entered, std::optional<QString>(QStringLiteral("secret")));
 }
 
 TEST_F(SearchTest, SpreadsheetRowsNameTheirCellsAndOpenTheGridViewer) {

@@ -480,6 +480,29 @@ TEST_F(EngineTest, StopEndsARunningConverter) {
     }
 }
 
+// The converter reads the PDF the search opened, so a FIFO put in a PDF's
+// place after the walk is refused before a converter could wait on it.
+TEST_F(EngineTest, TheConverterReadsTheFileTheSearchOpened) {
+    testsupport::TempDir programs;
+    const std::string copy = programs.Write("pdftext", "#!/bin/sh\nexec cat \"$5\" > \"$6\"\n");
+    ASSERT_EQ(::chmod(copy.c_str(), 0700), 0);
+    SearchEngine copyEngine(run, programs.path());
+    host.engine = &copyEngine;
+    tree.Write("a.pdf", "needle");
+    const std::string swapped = tree.Write("b.pdf", "needle");
+    host.onPump = [&] {
+        if (host.statuses.empty() || host.statuses.back() != " Searching " + tree / "a.pdf") return;
+        if (!std::filesystem::is_regular_file(swapped)) return;
+        ASSERT_EQ(::unlink(swapped.c_str()), 0);
+        ASSERT_EQ(::mkfifo(swapped.c_str(), 0600), 0);
+    };
+    SearchOutcome outcome = SearchOutcome::NotStarted;
+    EXPECT_TRUE(testsupport::FinishesWithoutBlocking(swapped, [&] { outcome = copyEngine.Search(Request("needle"), host); }));
+    EXPECT_EQ(outcome, SearchOutcome::Found);
+    ASSERT_EQ(copyEngine.Rows().size(), 1u);
+    EXPECT_EQ(copyEngine.Rows()[0].FileName, "a.pdf");
+}
+
 TEST_F(EngineTest, OversizedFilesArePassedOver) {
     const std::string huge = tree / "huge.bin";
     const int fd = ::open(huge.c_str(), O_CREAT | O_WRONLY, 0600);

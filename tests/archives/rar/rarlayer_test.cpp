@@ -348,24 +348,36 @@ TEST_F(RarLayer, VolumeNameLeadingBackIntoTheSetEndsIt) {
 }
 
 // Every cut of a valid archive, and bytes flipped in its headers, must
-// end in a code, never in a crash or a hang.
+// end in a code or read back exactly: never in a crash or a hang, nor in
+// members that pass for whole without being so.
 TEST_F(RarLayer, DamagedArchivesEndInACode) {
     testsupport::TempDir dir;
     rartest::Member a = rartest::Stored("a.txt", "alpha");
     rartest::Member b = rartest::Stored("dir\\b.txt", std::string(700, 'b'));
     b.largeSizes = true;
     const std::string good = rartest::StoredArchive({a, b});
-    for (size_t cut = 0; cut < good.size(); cut += 3) {
+    auto endsInACodeOrReadsBack = [&](const std::string& bytes, const std::string& what) {
+        SCOPED_TRACE(what);
         Session s;
         unsigned open = 0;
-        ReadAll(dir.Write("cut.rar", good.substr(0, cut)), s, open);
-    }
+        int end = 0;
+        const std::vector<Listed> members = ReadAll(dir.Write("damaged.rar", bytes), s, open, &end);
+        if (open != 0) return;
+        if (end != LORVANE_RAR_END_ARCHIVE) return;
+        for (const Listed& m : members) {
+            if (m.result != LORVANE_RAR_SUCCESS) return;
+        }
+        ASSERT_EQ(members.size(), 2u);
+        EXPECT_EQ(members[0].name, "a.txt");
+        EXPECT_EQ(members[0].data, a.data);
+        EXPECT_EQ(members[1].name, "dir/b.txt");
+        EXPECT_EQ(members[1].data, b.data);
+    };
+    for (size_t cut = 0; cut < good.size(); cut += 3) endsInACodeOrReadsBack(good.substr(0, cut), "cut at " + std::to_string(cut));
     for (size_t at = 7; at < 120 && at < good.size(); ++at) {
         std::string bad = good;
         bad[at] = static_cast<char>(bad[at] ^ 0xFF);
-        Session s;
-        unsigned open = 0;
-        ReadAll(dir.Write("flip.rar", bad), s, open);
+        endsInACodeOrReadsBack(bad, "flipped at " + std::to_string(at));
     }
 }
 

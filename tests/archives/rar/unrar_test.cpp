@@ -160,6 +160,20 @@ TEST_F(UnRar, MissingVolumeStopsTheSetAndSaysSo) {
     EXPECT_EQ(Codes(), (std::vector<int>{25270, 25135, 25151}));
 }
 
+// A member that runs on into a missing volume: what the volumes at hand
+// hold of it is written, and the missing volume is reported as before.
+TEST_F(UnRar, MemberCutByAMissingVolumeKeepsWhatWasRead) {
+    std::string data;
+    for (int i = 0; i < 5000; ++i) data += static_cast<char>('a' + i % 26);
+    auto volumes = rartest::StoredVolumes({rartest::Stored("cut.txt", data)}, 2000, true);
+    ASSERT_EQ(volumes.size(), 3u);
+    const std::string first = dir.Write("cut.part1.rar", volumes[0]);
+    dir.Write("cut.part2.rar", volumes[1]);
+    EXPECT_EQ(Extract(first), 0);
+    EXPECT_EQ(Codes(), (std::vector<int>{25270, 25135, 25151}));
+    EXPECT_EQ(Read("cut.txt"), data.substr(0, 4000));
+}
+
 TEST_F(UnRar, VolumeNamesAreFoundWhateverTheirLetterCase) {
     auto volumes = rartest::StoredVolumes({rartest::Stored("a.txt", std::string(3000, 'a'))}, 2000, true);
     ASSERT_EQ(volumes.size(), 2u);
@@ -246,11 +260,13 @@ TEST_F(UnRar, WrongStoredCrcIsReportedAndTheFileKept) {
     rartest::Member bad = rartest::Stored("bad.txt", "content");
     bad.crc = 0x12345678;
     rartest::Member good = rartest::Stored("good.txt", "fine");
-    EXPECT_EQ(Extract(dir.Write("crc.rar", rartest::StoredArchive({bad, good}))), 1);
-    EXPECT_EQ(Codes(), std::vector<int>{25151});
-    EXPECT_EQ(reports[0].file, out() + "bad.txt");
+    EXPECT_EQ(Extract(dir.Write("crc.rar", rartest::StoredArchive({bad, good}))), 0);
+    // The layer fails data that misses its CRC as damaged, and the run ends
+    // there, as after any damaged member.
+    EXPECT_EQ(Codes(), (std::vector<int>{25116, 25151}));
+    EXPECT_EQ(reports[1].file, out() + "bad.txt");
     EXPECT_EQ(Read("bad.txt"), "content");
-    EXPECT_EQ(Read("good.txt"), "fine");
+    EXPECT_FALSE(Exists("good.txt"));
 }
 
 TEST_F(UnRar, OutputThatCannotBeCreatedIsReportedAndTheRunGoesOn) {

@@ -94,7 +94,7 @@ public:
     std::optional<QString> ChooseFolder(QWidget*, const QString&) override { return {}; }
     std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return {}; }
     std::optional<QColor> ChooseColor(QWidget*, const QColor&) override { return {}; }
-    std::optional<QString> AskPassword(QWidget*, const QString&, const QString&) override { return {}; }
+    std::optional<QString> AskPassword(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
 
     QStringList Texts() const {
         QStringList t;

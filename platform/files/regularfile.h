@@ -1,0 +1,28 @@
+// Opening a file to read it, for every reader of the program: the open never
+// waits, and only a regular file is kept. A FIFO or device put in a found
+// file's place (after the folder walk) would otherwise stall the window in
+// open() or read() for good.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace platform {
+
+// Opens `path` (links followed) read-only, non-blocking, close-on-exec.
+// Returns the descriptor, reading blocking again, with the file's size in
+// `size` when given; or -1 with errno set when the file cannot be opened or
+// is not a regular file (EINVAL then).
+int OpenRegularFile(const std::string& path, uint64_t* size = nullptr);
+
+// The name under which the open file `fd` can be opened again ("/dev/fd/N"):
+// it leads to the very file the descriptor holds, whatever has since been put
+// at its path.
+std::string DescriptorPath(int fd);
+
+// Opens `stream` for binary reading on the regular file `path`, by way of
+// OpenRegularFile; false, with the stream closed, when that refuses it.
+bool OpenRegularFileStream(const std::string& path, std::ifstream& stream);
+
+}  // namespace platform

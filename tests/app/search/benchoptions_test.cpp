@@ -1,0 +1,103 @@
+// The command line of lorvane-bench: its search text reaches the engine as
+// the window's does, and what it refuses or escapes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "benchoptions.h"
+#include "benchoutput.h"
+#include "files/runfolder.h"
+#include "searchengine.h"
+#include "testsupport.h"
+
+namespace {
+
+using search::SearchOutcome;
+
+std::optional<bench::BenchOptions> Parse(const std::vector<std::string>& args, std::string& error) {
+    return bench::ParseArguments(args, error);
+}
+
+// The typed text is UTF-8, as in the window's search box: a letter is found
+// as the code page's letter, its UTF-8 bytes read as code-page text are
+// another text, and a character the code page lacks matches nothing.
+TEST(BenchCommandLine, SearchTextIsHandedOnAsTyped) {
+    testsupport::TempDir tree;
+    testsupport::TempDir tempParent;
+    platform::RunFolder run{tempParent.path()};
+    search::SearchEngine engine(run, testsupport::BinDir());
+    tree.Write("accent.txt", "caf\xE9 z\n");            // "café z" in the code page
+    tree.Write("bytes.txt", "caf\xC3\xA9 z\n");         // "cafÃ© z" in the code page
+    tree.Write("question.txt", "wha z\n");         // what "what? z" would find
+    struct Case {
+        const char* typed;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {"caf\xC3\xA9 z", {"accent.txt"}},
+        {"caf\xC3\x83\xC2\xA9 z", {"bytes.txt"}},
+        {"what\xCE\xA9 z", {}},  // Greek capital omega
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto options = Parse({tree.path(), c.typed}, error);
+        ASSERT_TRUE(options) << error;
+        search::SearchHost host;
+        const SearchOutcome outcome = engine.Search(options->request, host);
+        std::vector<std::string> found;
+        for (const search::TResultRow& row : engine.Rows()) found.push_back(row.FileName);
+        EXPECT_EQ(found, c.found) << c.typed;
+        EXPECT_EQ(outcome, c.found.empty() ? SearchOutcome::NoMatches : SearchOutcome::Found) << c.typed;
+    }
+}
+
+TEST(BenchCommandLine, RefusesWhatCannotBeSearched) {
+    testsupport::TempDir dir;
+    const std::string file = dir.Write("file.txt", "x");
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {{dir / "missing", "x"}, "no such folder: " + dir / "missing"},
+        {{file, "x"}, "not a folder: " + file},
+        {{"--from", "2024-02-31", dir.path(), "x"}, "bad date: 2024-02-31"},
+        {{"--to", "2023-02-29", dir.path(), "x"}, "bad date: 2023-02-29"},
+        {{"--to", "2024-04-31", dir.path(), "x"}, "bad date: 2024-04-31"},
+        {{"--from", "2024-02-29", "--to", "2024-12-31", dir.path(), "x"}, ""},
+        {{dir.path()}, "expected FOLDER and SEARCH-TEXT"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto options = Parse(c.args, error);
+        EXPECT_EQ(options.has_value(), c.error.empty()) << testing::PrintToString(c.args);
+        EXPECT_EQ(error, c.error) << testing::PrintToString(c.args);
+    }
+}
+
+TEST(BenchCommandLine, HelpIsAskedForWhateverFollows) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                                 std::vector<std::string>{"--subdirs", "--help", "/nowhere"}}) {
+        std::string error;
+        const auto options = Parse(args, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_TRUE(options->help);
+    }
+}
+
+TEST(BenchOutput, FileNamesStayOnOneLine) {
+    struct Case {
+        std::string name, printed;
+    };
+    const Case cases[] = {
+        {"plain name.txt", "plain name.txt"},
+        {"a\tb\nc.txt", "a\\tb\\nc.txt"},
+        {"back\\slash", "back\\\\slash"},
+        {std::string("bell\x07\r\x1B\x7F", 8), "bell\\x07\\x0D\\x1B\\x7F"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(bench::EscapeName(c.name), c.printed) << c.printed;
+}
+
+}  // namespace
