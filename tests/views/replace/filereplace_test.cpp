@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +23,9 @@ search::TPcreRegEx Pattern(const std::string& pattern, const std::string& replac
     return re;
 }
 
-TEST(ReplaceInText, LinesComeBackEndingInCrLf) {
+// Outside the replaced matches the text comes back byte for byte: each line
+// keeps its own line end, a last line without one stays so.
+TEST(ReplaceInText, LinesKeepTheirOwnEnds) {
     struct Case {
         std::string text;
         std::string expected;
@@ -30,11 +33,14 @@ TEST(ReplaceInText, LinesComeBackEndingInCrLf) {
     };
     const Case cases[] = {
         {"", "", 0},
-        {"x", "x\r\n", 0},  // nothing matched: still a final line break
-        {"x\ny\rz\r\n", "x\r\ny\r\nz\r\n", 0},
-        {"x\r\r\n\n", "x\r\n\r\n\r\n", 0},
-        {"banana\nabc", "baanaanaa\r\naabc\r\n", 4},
-        {std::string("a\0a\nb", 5), std::string("aa\0aa\r\nb\r\n", 10), 2},  // a NUL byte is text like any other
+        {"x", "x", 0},
+        {"x\ny\rz\r\n", "x\ny\rz\r\n", 0},
+        {"x\r\r\n\n", "x\r\r\n\n", 0},
+        {"\n\n", "\n\n", 0},
+        {"banana\nabc", "baanaanaa\naabc", 4},
+        {"a\r\na\ra\n", "aa\r\naa\raa\n", 3},
+        {"a\r", "aa\r", 1},
+        {std::string("a\0a\nb", 5), std::string("aa\0aa\nb", 7), 2},  // a NUL byte is text like any other
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -49,8 +55,38 @@ TEST(ReplaceInText, LinesComeBackEndingInCrLf) {
 TEST(ReplaceInText, EachLineIsItsOwnSubject) {
     search::TPcreRegEx re = Pattern("^(\\w+)$", "[\\U1]");
     int64_t n = 0;
-    EXPECT_EQ(replace::ReplaceInText(re, "one\r\ntwo three\nfour", n), "[ONE]\r\ntwo three\r\n[FOUR]\r\n");
+    EXPECT_EQ(replace::ReplaceInText(re, "one\r\ntwo three\nfour", n), "[ONE]\r\ntwo three\n[FOUR]");
     EXPECT_EQ(n, 2);
+}
+
+// Whole files, byte for byte: mixed line ends, a missing final line end,
+// NUL bytes and Windows-1252 bytes (also in the pattern and the
+// replacement) change only where a match was replaced.
+TEST(ReplaceInFile, ChangesOnlyTheReplacedBytes) {
+    testsupport::TempDir dir;
+    using namespace std::string_literals;
+    const std::string before = "caf\xE9\r\nno\rcaf\xE9 \x80\x81\x8D\x9F\xFF\n\0caf\xE9\0\r\n\n\r\ncaf\xE9"s;
+    const std::string after = "th\xE9\r\nno\rth\xE9 \x80\x81\x8D\x9F\xFF\n\0th\xE9\0\r\n\n\r\nth\xE9"s;
+    const std::string file = dir.Write("mixed.txt", before);
+    search::TPcreRegEx re = Pattern("caf\xE9", "th\xE9");
+    EXPECT_EQ(replace::ReplaceInFile(re, file), 4);
+    EXPECT_EQ(testsupport::ReadFile(file), after);
+}
+
+// A file in which nothing was replaced is not written: its bytes and its
+// modification time stay.
+TEST(ReplaceInFile, FileWithoutMatchIsNotWritten) {
+    testsupport::TempDir dir;
+    const std::string text = "no match\nhere";
+    const std::string file = dir.Write("plain.txt", text);
+    const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
+    search::TPcreRegEx re = Pattern("cat", "dog");
+    EXPECT_EQ(replace::ReplaceInFile(re, file), 0);
+    EXPECT_EQ(testsupport::ReadFile(file), text);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
 }
 
 TEST(RewriteTextFile, KeepsPermissionsAndLinksAndLeavesNoTemporaryFile) {
