@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "filereplace.h"
@@ -152,13 +155,50 @@ TEST(RewriteTextFile, FailedWriteKeepsTheOriginal) {
     EXPECT_EQ(entries, 1);
 }
 
-// Renaming would get round a read-only file; writing it would not.
+// The exit status of `check` run in a child process as an ordinary user: the
+// superuser may write any file, so as root the child first becomes the
+// unprivileged user 65534 and `prepare` hands it what it needs. 127 when
+// the child could not give up its rights.
+int ExitStatusAsOrdinaryUser(const std::function<void(uid_t)>& prepare, const std::function<bool()>& check) {
+    constexpr uid_t kNobody = 65534;
+    const bool root = ::geteuid() == 0;
+    if (root) prepare(kNobody);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(127);
+        bool ok = false;
+        try {
+            ok = check();
+        } catch (...) {
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Renaming would get round a read-only file; writing it would not. The
+// folder is the user's own, so only the file's mode stands in the way.
 TEST(RewriteTextFile, ReadOnlyFileIsRefused) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
     testsupport::TempDir dir;
-    const std::string file = dir.Write("a.txt", "original\n");
+    const std::string folder = dir.MakeDir("own");
+    const std::string file = dir.Write("own/a.txt", "original\n");
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-    EXPECT_THROW(replace::RewriteTextFile(file, "new"), replace::TFileError);
+    const auto giveAway = [&](uid_t user) {
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+        ASSERT_EQ(::chown(folder.c_str(), user, user), 0);
+        ASSERT_EQ(::chown(file.c_str(), user, user), 0);
+    };
+    const auto refused = [&] {
+        try {
+            replace::RewriteTextFile(file, "new");
+        } catch (const replace::TFileError&) {
+            return true;
+        }
+        return false;
+    };
+    EXPECT_EQ(ExitStatusAsOrdinaryUser(giveAway, refused), 0);
     EXPECT_EQ(testsupport::ReadFile(file), "original\n");
 }
 
