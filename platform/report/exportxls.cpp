@@ -1,7 +1,8 @@
 // The Excel export: one BIFF8 worksheet in a compound file. Each band is a
-// row, each distinct box position a column; values that read as whole
-// numbers are stored as numbers, the rest as text; every page of the report
-// starts after a page break, its header rows kept.
+// row, each distinct box position a column; the fields that hold numbers
+// (counts, sizes, line numbers) are stored as numbers when they read as
+// whole numbers, every other text as text through the shared-string table;
+// every page of the report starts after a page break, its header rows kept.
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "locale/locale.h"
 #include "report/compoundwriter.h"
@@ -18,10 +20,15 @@
 namespace report {
 namespace {
 
+// The most data one record holds; longer data goes on in CONTINUE records.
+constexpr size_t kMaxRecordData = 8224;
+// The most characters a cell holds.
+constexpr int kMaxCellChars = 32767;
+
 class Biff {
 public:
     void Record(uint16_t type, const std::string& body) {
-        if (body.size() > 8224) throw std::length_error("BIFF record too long");
+        if (body.size() > kMaxRecordData) throw std::length_error("BIFF record too long");
         U16(out_, type);
         U16(out_, static_cast<uint16_t>(body.size()));
         out_ += body;
@@ -42,19 +49,95 @@ private:
     std::string out_;
 };
 
-// A string's characters: one byte each when all are below 256, else UTF-16.
-void Chars(std::string& b, const QString& s) {
-    bool wide = false;
-    for (const QChar c : s) wide = wide || c.unicode() > 0xFF;
-    Biff::U8(b, wide ? 1 : 0);
-    for (const QChar c : s) {
+// A string is stored with one byte a character when all are below 256,
+// else in UTF-16.
+bool IsWide(const QString& s) {
+    return std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() > 0xFF; });
+}
+
+void AppendChars(std::string& b, const QString& s, qsizetype from, qsizetype count, bool wide) {
+    for (qsizetype i = from; i < from + count; ++i) {
         if (wide) {
-            Biff::U16(b, c.unicode());
+            Biff::U16(b, s[i].unicode());
         } else {
-            Biff::U8(b, static_cast<uint8_t>(c.unicode()));
+            Biff::U8(b, static_cast<uint8_t>(s[i].unicode()));
         }
     }
 }
+
+// A string's option byte and characters.
+void Chars(std::string& b, const QString& s) {
+    const bool wide = IsWide(s);
+    Biff::U8(b, wide ? 1 : 0);
+    AppendChars(b, s, 0, s.size(), wide);
+}
+
+// The texts of the cells, each stored once; cells refer to them by index.
+class SharedStrings {
+public:
+    uint32_t Add(const QString& text) {
+        ++references_;
+        const auto [it, added] = index_.emplace(text, static_cast<uint32_t>(strings_.size()));
+        if (added) strings_.push_back(text);
+        return it->second;
+    }
+
+    // The SST record with as many CONTINUE records as the strings take, then
+    // the EXTSST index of where every few strings start in the stream. `g`
+    // is the workbook stream from its start.
+    void Write(Biff& g) const {
+        // Readers look up a string through the index in buckets of this many.
+        const size_t perBucket = std::max<size_t>(8, (strings_.size() + 127) / 128);
+        std::string index;
+        Biff::U16(index, static_cast<uint16_t>(perBucket));
+
+        uint16_t type = 0x00FC;
+        std::string body;
+        const auto flush = [&] {
+            g.Record(type, body);
+            body.clear();
+            type = 0x003C;
+        };
+        Biff::U32(body, references_);
+        Biff::U32(body, static_cast<uint32_t>(strings_.size()));
+        for (size_t i = 0; i < strings_.size(); ++i) {
+            const QString& s = strings_[i];
+            const bool wide = IsWide(s);
+            const size_t width = wide ? 2 : 1;
+            // A string's header and its first character never part.
+            if (body.size() + 3 + (s.isEmpty() ? 0 : width) > kMaxRecordData) flush();
+            if (i % perBucket == 0) {
+                const size_t inRecord = 4 + body.size();
+                Biff::U32(index, static_cast<uint32_t>(g.Size() + inRecord));
+                Biff::U16(index, static_cast<uint16_t>(inRecord));
+                Biff::U16(index, 0);
+            }
+            Biff::U16(body, static_cast<uint16_t>(s.size()));
+            Biff::U8(body, wide ? 1 : 0);
+            qsizetype done = 0;
+            while (done < s.size()) {
+                const size_t room = (kMaxRecordData - body.size()) / width;
+                // A character is never cut; the rest of the string goes on in
+                // the next record behind its own option byte.
+                if (room == 0) {
+                    flush();
+                    Biff::U8(body, wide ? 1 : 0);
+                    continue;
+                }
+                const qsizetype take = std::min<qsizetype>(static_cast<qsizetype>(room), s.size() - done);
+                AppendChars(body, s, done, take, wide);
+                done += take;
+            }
+        }
+        flush();
+        g.Record(0x00FF, index);
+    }
+
+private:
+    std::vector<QString> strings_;
+    std::map<QString, uint32_t> index_;
+    uint32_t references_ = 0;
+};
 
 std::string Bof(uint16_t kind) {
     std::string b;
@@ -136,6 +219,7 @@ QByteArray ExportXls(const TPreparedReport& r) {
 
     // Worksheet substream, written first so the globals know its size.
     Biff sheet;
+    SharedStrings strings;
     sheet.Record(0x0809, Bof(0x0010));
     {
         std::vector<uint16_t> breaks;
@@ -189,19 +273,20 @@ QByteArray ExportXls(const TPreparedReport& r) {
             Biff::U16(b, static_cast<uint16_t>(i));
             Biff::U16(b, col);
             Biff::U16(b, xf);
-            if (const std::optional<double> n = WholeNumber(t->text)) {
+            const std::optional<double> n = t->number ? WholeNumber(t->text) : std::nullopt;
+            if (n) {
                 char raw[8];
                 std::memcpy(raw, &*n, 8);
                 b.append(raw, 8);
                 sheet.Record(0x0203, b);
+            } else if (t->text.isEmpty()) {
+                sheet.Record(0x0201, b);
             } else {
-                // A cell holds at most 32767 characters, and one record about
-                // 4100 of them in UTF-16; longer values are cut.
-                QString text = t->text.left(4000);
-                if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
-                Biff::U16(b, static_cast<uint16_t>(text.size()));
-                Chars(b, text);
-                sheet.Record(0x0204, b);
+                // A cell holds at most 32767 characters; longer values are cut.
+                QString text = t->text.left(kMaxCellChars);
+                if (text.back().isHighSurrogate()) text.chop(1);
+                Biff::U32(b, strings.Add(text));
+                sheet.Record(0x00FD, b);
             }
         }
     }
@@ -258,6 +343,7 @@ QByteArray ExportXls(const TPreparedReport& r) {
             Chars(b, name);
             g.Record(0x0085, b);
         }
+        strings.Write(g);
         g.Record(0x000A, {});
         return g;
     };

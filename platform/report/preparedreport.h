@@ -24,6 +24,10 @@ struct TReportText {
     bool alignRight = false;
     // Wrapped text grows its band; unwrapped text is cut by its box.
     bool wrap = false;
+    // A field that holds a count, a size or a line number: exports that know
+    // cell types store it as a number when it reads as one. Every other text
+    // stays text, digits or not (a file named 007).
+    bool number = false;
 };
 
 struct TReportBand {

@@ -7,6 +7,7 @@
 #include <QPen>
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 #include "report/reportdatetime.h"
 #include "report/textmetrics.h"
@@ -72,6 +73,12 @@ private:
     double y_ = 0;
     bool hasBody_ = false;
 };
+
+// The fields whose values are numbers: the match count, the size and the
+// line number (which may also be a cell reference or empty).
+bool HoldsNumbers(std::string_view field) {
+    return field == "NumMatches" || field == "FileSize" || field == "LineNumber";
+}
 
 QString PageText(int page) { return QStringLiteral("Page ") + QString::number(page); }
 
@@ -176,6 +183,7 @@ TPreparedReport TReport::LayOutFileList(const QString& heading, const QString& n
         row.height = kRowHeight;
         for (const Column& c : kColumns) {
             row.texts.push_back(Text(Box(c.x, 0, c.w, kRowHeight), data_.Text(i, c.field), 9, false, c.right));
+            row.texts.back().number = HoldsNumbers(c.field);
         }
         pager.Add(std::move(row));
     }
@@ -223,6 +231,7 @@ TPreparedReport TReport::LayOutMatches(const QString& heading, const QString& no
         const double textHeight = TextHeightMm(match.text, match.runs, 10, false, 180.3, true);
         row.height = std::max(kRowHeight, textHeight);
         row.texts.push_back(Text(Box(0, 0, 12.7, row.height), data_.Text(i, "LineNumber"), 10, false));
+        row.texts.back().number = HoldsNumbers("LineNumber");
         TReportText rich = Text(Box(14, 0, 180.3, row.height), match.text, 10, false);
         rich.runs = match.runs;
         rich.wrap = true;

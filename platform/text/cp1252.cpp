@@ -1,6 +1,7 @@
 #include "text/cp1252.h"
 
 #include <array>
+#include <set>
 
 namespace platform {
 namespace {
@@ -89,19 +90,36 @@ std::u16string AnsiToWide(std::string_view ansi) {
     return out;
 }
 
+namespace {
+
+// The length in code units of the character at wide[i]: 2 for a surrogate
+// pair, else 1.
+size_t WideCharLength(std::u16string_view wide, size_t i) {
+    const char16_t c = wide[i];
+    const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+                      wide[i + 1] <= 0xDFFF;
+    return pair ? 2 : 1;
+}
+
+}  // namespace
+
 std::string WideToAnsi(std::u16string_view wide) {
     std::string out;
     out.reserve(wide.size());
-    for (size_t i = 0; i < wide.size(); ++i) {
-        const char16_t c = wide[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
-            wide[i + 1] <= 0xDFFF) {
-            ++i;
-            out += '?';
-            continue;
-        }
-        const int b = WideToAnsiChar(c);
+    for (size_t i = 0; i < wide.size(); i += WideCharLength(wide, i)) {
+        const int b = WideCharLength(wide, i) == 1 ? WideToAnsiChar(wide[i]) : -1;
         out += b < 0 ? '?' : static_cast<char>(b);
+    }
+    return out;
+}
+
+std::u16string CharsWithoutAnsi(std::u16string_view wide) {
+    std::u16string out;
+    std::set<std::u16string_view> seen;
+    for (size_t i = 0; i < wide.size(); i += WideCharLength(wide, i)) {
+        const std::u16string_view c = wide.substr(i, WideCharLength(wide, i));
+        if (c.size() == 1 && WideToAnsiChar(c[0]) >= 0) continue;
+        if (seen.insert(c).second) out += c;
     }
     return out;
 }

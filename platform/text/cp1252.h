@@ -21,6 +21,9 @@ std::u16string AnsiToWide(std::string_view ansi);
 // Characters without a Windows-1252 byte become '?'; a surrogate pair is one
 // character and so one '?'.
 std::string WideToAnsi(std::u16string_view wide);
+// The characters of `wide` that WideToAnsi would turn into '?', each once, in
+// the order they first appear; a surrogate pair is one character.
+std::u16string CharsWithoutAnsi(std::u16string_view wide);
 
 // Lenient UTF-8 decoding: a malformed byte is taken as its Windows-1252
 // character, so no text is lost. 4-byte sequences become surrogate pairs.

@@ -33,6 +33,20 @@ TEST(Cp1252, UnmappableBecomesQuestionMark) {
     EXPECT_EQ(WideToAnsi(u"\u0141"), "?");
 }
 
+// What a text would lose: each such character once, a pair as one.
+TEST(Cp1252, CharsWithoutAnsiAreListedOnce) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"", u""},
+        {u"caf\u00E9 \u20AC \u0081", u""},
+        {u"a\u4E2Db\u0141\u4E2D", u"\u4E2D\u0141"},
+        {u"x\U0001F600y\U0001F600\U0001F601", u"\U0001F600\U0001F601"},
+        {std::u16string(u"\xD800x", 2), std::u16string(u"\xD800", 1)},
+    };
+    for (const auto& [text, lost] : cases) {
+        EXPECT_EQ(platform::CharsWithoutAnsi(text), lost) << platform::WideToUtf8(text);
+    }
+}
+
 TEST(Utf8, DecodesAllLengthsAndKeepsMalformedBytes) {
     EXPECT_EQ(Utf8ToWide("Caf\xC3\xA9"), u"Caf\u00E9");
     EXPECT_EQ(Utf8ToWide("\xE2\x82\xAC"), u"\u20AC");

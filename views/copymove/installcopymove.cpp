@@ -1,6 +1,8 @@
 #include "installcopymove.h"
 
 #include <memory>
+#include <set>
+#include <string>
 
 #include "copymovewindow.h"
 #include "filelistmodel.h"
@@ -10,9 +12,14 @@ namespace lorvane {
 
 void FillCopyMoveList(TfrmMain& w, TfrmCopyMove& form) {
     // An extracted member lives in a temporary folder that the next search
-    // deletes; copying it out is not offered.
+    // deletes; copying it out is not offered. A path that two masks both
+    // matched is listed twice but offered once: moving it a second time
+    // would fail. A link and its target are two names and both are offered.
+    std::set<std::string> offered;
     for (const search::TResultRow& row : w.FileRows().Rows()) {
-        if (row.MemberPath.empty()) form.AddFile(row.Directory + row.FileName, true);
+        if (!row.MemberPath.empty()) continue;
+        const std::string path = row.Directory + row.FileName;
+        if (offered.insert(path).second) form.AddFile(path, true);
     }
 }
 

@@ -7,7 +7,8 @@ namespace lorvane {
 
 class TfrmCopyMove;
 
-// Lists every found file that is not an archive member, checked.
+// Lists every found file that is not an archive member, checked, each path
+// once.
 void FillCopyMoveList(TfrmMain& w, TfrmCopyMove& form);
 // Opens the copy or move window over the main window's result list.
 void cmdCopyMoveClick(TfrmMain& w);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "filelistmodel.h"
 #include "foldertree.h"
@@ -179,10 +180,18 @@ void TfrmPrint::TakePrintFeed() {
     main_.tblMatches.clear();
 }
 
-void TfrmPrint::FillMatches(int first, int last) {
+void TfrmPrint::FillMatches(int first, int last, bool skipUnreadable) {
     for (int i = first; i <= last; ++i) {
         main_.lstFiles2Selected = i;
-        main_.ShowMatches(true);
+        try {
+            main_.ShowMatches(true);
+        } catch (const std::runtime_error&) {
+            // A file moved or deleted since the search gives no records;
+            // it must not cost the report of all the others.
+            if (!skipUnreadable) throw;
+            main_.tblMatches.clear();
+            continue;
+        }
         TakePrintFeed();
     }
 }
@@ -204,6 +213,10 @@ void TfrmPrint::RunReport(int option, const std::string& action) {
     frxMatches.SetVariable("Heading", report::QuotedStr(heading));
     frxFiles.CopyVariables(frxMatches);
 
+    // A run that failed (an export to a folder that does not exist) leaves
+    // the window open with its rows; the next run starts from nothing again.
+    tblFiles.Empty();
+    tblMatches.Empty();
     main_.tblMatches.clear();
     if (option == 0) {
         FillFiles();
@@ -214,9 +227,9 @@ void TfrmPrint::RunReport(int option, const std::string& action) {
         const int count = static_cast<int>(rows.size());
         if (option == 1) {
             const int index = static_cast<int>(selected - rows.data());
-            FillMatches(index, index);
+            FillMatches(index, index, false);
         } else {
-            FillMatches(0, count - 1);
+            FillMatches(0, count - 1, true);
         }
     }
 

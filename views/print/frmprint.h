@@ -70,8 +70,9 @@ private:
     void CloseTables();
     void FillFiles();
     // The main window's print feed for the rows of lstFiles2 from `first`
-    // to `last`, moved into tblMatches.
-    void FillMatches(int first, int last);
+    // to `last`, moved into tblMatches. With `skipUnreadable` a file that
+    // can no longer be read adds nothing; without, its error ends the run.
+    void FillMatches(int first, int last, bool skipUnreadable);
     void TakePrintFeed();
     // A button's handler: an error is reported as the program reports
     // every error, and the window stays open.

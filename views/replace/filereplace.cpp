@@ -5,6 +5,18 @@
 #include "textlines.h"
 
 namespace replace {
+namespace {
+
+// The line end that follows `line` in `text`: CR LF, CR, LF, or nothing for
+// a last line without one.
+std::string_view LineEnd(std::string_view text, std::string_view line) {
+    const size_t end = static_cast<size_t>(line.data() - text.data()) + line.size();
+    if (end >= text.size()) return {};
+    const size_t length = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
+    return text.substr(end, length);
+}
+
+}  // namespace
 
 std::string ReplaceInText(search::TPcreRegEx& re, std::string_view text, int64_t& occurrences) {
     std::string out;
@@ -24,7 +36,9 @@ std::string ReplaceInText(search::TPcreRegEx& re, std::string_view text, int64_t
         } else {
             out += line;
         }
-        out += "\r\n";
+        // Each line keeps its own end: a shell script with LF ends must still
+        // run, and a file that mixes them must not change where nothing matched.
+        out += LineEnd(text, line);
     }
     return out;
 }
@@ -33,7 +47,7 @@ int64_t ReplaceInFile(search::TPcreRegEx& re, const std::string& path) {
     const std::string text = ReadTextFile(path);
     int64_t occurrences = 0;
     const std::string replaced = ReplaceInText(re, text, occurrences);
-    RewriteTextFile(path, replaced);
+    if (occurrences > 0) RewriteTextFile(path, replaced);
     return occurrences;
 }
 

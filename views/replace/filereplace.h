@@ -13,13 +13,15 @@ class TPcreRegEx;
 namespace replace {
 
 // The text with every match of `re` replaced by the expansion of its
-// replacement text, line by line (a line ends at CR LF, CR or LF), each line
-// followed by CR LF; a last line without a line break gets one. Adds the
-// number of replaced matches to `occurrences`.
+// replacement text, line by line (a line ends at CR LF, CR or LF). Each line
+// keeps its own line end and a last line without one stays so: outside the
+// replaced matches the text is unchanged. Adds the number of replaced
+// matches to `occurrences`.
 std::string ReplaceInText(search::TPcreRegEx& re, std::string_view text, int64_t& occurrences);
 
-// Reads the file, replaces and writes it back, also when nothing matched.
-// Returns the number of replaced matches. Throws TFileError when the file
+// Reads the file, replaces and writes it back; a file in which nothing was
+// replaced is not written (its bytes and time stay as they were). Returns
+// the number of replaced matches. Throws TFileError when the file
 // cannot be read or written; the file is then as it was.
 int64_t ReplaceInFile(search::TPcreRegEx& re, const std::string& path);
 

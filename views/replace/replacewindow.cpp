@@ -1,5 +1,7 @@
 #include "replacewindow.h"
 
+#include <sys/stat.h>
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "filelistmodel.h"
 #include "filereplace.h"
@@ -149,12 +153,23 @@ void TfrmReplace::cmdUnselectAllClick() { SetAllChecked(false); }
 void TfrmReplace::cmdCloseClick() { reject(); }
 
 void TfrmReplace::cmdReplaceClick() {
+    const std::u16string replacement = txtReplace->text().toStdU16String();
+    // The files hold Windows-1252 bytes: a character without one would be
+    // written as "?", which no later replace can undo.
+    const std::u16string lost = platform::CharsWithoutAnsi(replacement);
+    if (!lost.empty()) {
+        main_.Services().prompts->Message(
+            this, lorvane::MsgIcon::Error, QStringLiteral("Error"),
+            QStringLiteral("The replacement text contains characters that cannot be saved in the files: ") +
+                QString::fromStdU16String(lost));
+        return;
+    }
     int64_t occurrences = 0;
     int64_t files = 0;
     {
         const lorvane::TWaitCursor wait;
         search::TPcreRegEx& re = main_.PcreRegEx1();
-        re.SetReplacement(platform::Utf8ToAnsi(txtReplace->text().toStdString()));
+        re.SetReplacement(platform::WideToAnsi(replacement));
         // A failure ends the run here: the files before it stay rewritten,
         // the failing one is as it was, and no summary is shown.
         for (const std::string& path : CheckedFiles()) {
@@ -170,13 +185,20 @@ namespace lorvane {
 
 std::unique_ptr<TfrmReplace> NewReplaceWindow(TfrmMain& w) {
     auto form = std::make_unique<TfrmReplace>(w);
-    std::set<std::string> offered;
+    // A file reached under two names (listed twice by two masks, or through
+    // a symbolic link) would be replaced in twice, the second time in its
+    // own result: each file is offered once, under the first of its names.
+    std::set<std::string> offeredPaths;
+    std::set<std::pair<dev_t, ino_t>> offeredFiles;
     for (const search::TResultRow& row : w.FileRows().Rows()) {
         if (row.FileType != "T" || !row.PdfTextPath.empty() || !row.MemberPath.empty()) continue;
-        // A file that two masks both matched is listed twice; replacing in
-        // it twice would apply the replacement to its own result.
         const std::string path = row.Directory + row.FileName;
-        if (offered.insert(path).second) form->AddFile(path);
+        if (!offeredPaths.insert(path).second) continue;
+        struct stat st {};
+        // A file gone since the search is still offered; replacing then
+        // reports it.
+        if (::stat(path.c_str(), &st) == 0 && !offeredFiles.emplace(st.st_dev, st.st_ino).second) continue;
+        form->AddFile(path);
     }
     form->lblSearchText->setText(w.cboSearch->currentText());
     return form;

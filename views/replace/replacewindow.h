@@ -34,7 +34,8 @@ public:
 
     // Handlers, public for the tests. cmdReplaceClick throws when a file
     // cannot be read or written; the buttons run it inside the main window's
-    // error guard.
+    // error guard. A replacement text with characters that Windows-1252
+    // lacks is refused with an error message before any file is read.
     void cmdReplaceClick();
     void cmdSelectAllClick();
     void cmdUnselectAllClick();
@@ -65,8 +66,9 @@ namespace lorvane {
 
 // The window for the main window's Replace button, filled but not shown:
 // every text row of the result list that is neither a PDF's text nor an
-// archive member, checked (a file the list holds twice is offered once),
-// and the search text as it now stands in the search box.
+// archive member, checked (a file the list reaches under several names, the
+// same path twice or a symbolic link and its target, is offered once, under
+// the first), and the search text as it now stands in the search box.
 std::unique_ptr<TfrmReplace> NewReplaceWindow(TfrmMain& w);
 
 // The main window's Replace button: the window above, shown modally and

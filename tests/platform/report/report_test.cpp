@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "locale/locale.h"
@@ -342,6 +344,88 @@ TEST_F(ReportTest, XlsKeepsTheGapAfterEachGroup) {
     EXPECT_TRUE(cells.GetCellValue(1, 4).IsNullOrEmpty());
     EXPECT_EQ(text(0, 5), QStringLiteral("/data/b.bin - 1 matches"));
     EXPECT_EQ(text(1, 6), QString::fromUtf8("..caf\xC3\xA9 cat.."));
+}
+
+// Only the fields that hold numbers (matches, size, line number) become
+// numbers: a file named 007 and a match line 0042 keep their zeros. Texts go
+// through the shared-string table, also past 255 characters, in UTF-16 and
+// past the size of one record; no text goes into a LABEL record.
+TEST_F(ReportTest, XlsStoresNumbersOnlyFromNumberFields) {
+    files.Open();
+    AddFile(files, QStringLiteral("007"), QStringLiteral("     1,234"), QStringLiteral("12"));
+    std::vector<QString> names;
+    for (int i = 0; i < 30; ++i) {
+        names.push_back(QStringLiteral("%1 ").arg(i) + QString(240, QChar(i % 2 == 0 ? 0x0101 : 0x00E9)));
+        AddFile(files, names.back(), QStringLiteral("1"));
+    }
+    matches.Open();
+    const QString longLine = QString(600, QLatin1Char('x')) + QStringLiteral(" end");
+    AddMatch(matches, QStringLiteral("/data/a.txt - 3 matches"), QStringLiteral("7"), QStringLiteral("0042"), {});
+    AddMatch(matches, QStringLiteral("/data/a.txt - 3 matches"), QStringLiteral("8"), longLine, {});
+    AddMatch(matches, QStringLiteral("/data/s.xls - 1 matches"), QStringLiteral("B3"), QStringLiteral("12"), {});
+
+    struct Cell {
+        int col;
+        int row;
+        std::optional<double> number;  // else text
+        QString text;
+    };
+    const auto check = [&](TTemplate kind, const TMemTable& table, const std::vector<Cell>& cells) {
+        TReport r(kind, table);
+        r.SetClock(FixedNow);
+        r.PrepareReport();
+        const std::string path = dir / "types.xls";
+        r.Export(TExportFilter::Xls, QString::fromStdString(path));
+
+        sheets::TMSExcel book;
+        book.LoadFromFile(path);
+        ASSERT_EQ(book.Sheets.Count(), 1);
+        const sheets::TSpreadSheetCells& got = book.Sheets.GetSheet(0)->Cells;
+        for (const Cell& c : cells) {
+            SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
+            const sheets::Variant v = got.GetCellValue(c.col, c.row);
+            if (c.number) {
+                ASSERT_TRUE(v.Type() == sheets::VarType::Double || v.Type() == sheets::VarType::Integer);
+                EXPECT_EQ(v.Type() == sheets::VarType::Double ? v.AsDouble() : static_cast<double>(v.AsInteger()),
+                          *c.number);
+            } else {
+                ASSERT_TRUE(v.IsText());
+                EXPECT_EQ(QString::fromStdU16String(std::u16string(v.WideText())), c.text);
+            }
+        }
+
+        storage::CompoundFile cf(path);
+        const auto entry = cf.FindRootEntry(u"Workbook");
+        ASSERT_TRUE(entry.has_value());
+        std::string stream(entry->size, '\0');
+        storage::Stream in = cf.OpenStream(*entry);
+        ASSERT_EQ(in.Read(stream.data(), stream.size()), stream.size());
+        std::map<int, int> records;
+        for (size_t p = 0; p + 4 <= stream.size();) {
+            const int type = static_cast<uint8_t>(stream[p]) | static_cast<uint8_t>(stream[p + 1]) << 8;
+            ++records[type];
+            p += 4 + (static_cast<uint8_t>(stream[p + 2]) | static_cast<uint8_t>(stream[p + 3]) << 8);
+        }
+        EXPECT_EQ(records[0x0204], 0);  // LABEL
+        EXPECT_EQ(records[0x00FC], 1);  // SST
+        EXPECT_EQ(records[0x00FF], 1);  // EXTSST
+    };
+    // The file list: the heading, the titles, then the rows; a page break
+    // repeats the heading and the titles.
+    std::vector<Cell> fileCells = {{0, 2, std::nullopt, QStringLiteral("007")},
+                                   {2, 2, 12, {}},
+                                   {5, 2, 1234, {}},
+                                   {0, 3, std::nullopt, names[0]},
+                                   {0, 4, std::nullopt, names[1]}};
+    check(TTemplate::FileList, files, fileCells);
+    // The matches: a group header, then line number and text per row.
+    check(TTemplate::Matches, matches,
+          {{0, 1, std::nullopt, QStringLiteral("/data/a.txt - 3 matches")},
+           {0, 2, 7, {}},
+           {1, 2, std::nullopt, QStringLiteral("0042")},
+           {1, 3, std::nullopt, longLine},
+           {0, 6, std::nullopt, QStringLiteral("B3")},
+           {1, 6, std::nullopt, QStringLiteral("12")}});
 }
 
 TEST_F(ReportTest, CompoundFilesOfEverySizeOpen) {

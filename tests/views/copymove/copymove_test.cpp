@@ -358,14 +358,17 @@ search::TResultRow Row(std::string dir, std::string name, std::string type, std:
 }
 
 // The main window offers every found file of every type but no archive
-// member, all checked, and shows the window without the hourglass.
+// member, all checked, and shows the window without the hourglass. A path
+// listed twice (two masks matched it) is offered once, else its second move
+// would fail; a link is a name of its own.
 TEST(CopyMoveMainWindowTest, OffersFoundFilesButNoMembers) {
     guitest::Environment env;
     guitest::Window win;
     win.Make();
     win.Show();
     win.w->FileRows().SetRows({Row("/d/", "t.txt", "T"), Row("/d/", "u.txt", "U"),
-                               Row("/d/a.zip", "m.txt", "T", "/tmp/x/m.txt"), Row("/e/", "b.bin", "B")});
+                               Row("/d/a.zip", "m.txt", "T", "/tmp/x/m.txt"), Row("/e/", "b.bin", "B"),
+                               Row("/d/", "t.txt", "T"), Row("/d/", "link.txt", "T")});
     lorvane::TWindowHooks hooks;
     lorvane::InstallCopyMove(*win.w, hooks);
     ASSERT_TRUE(hooks.copyMove);
@@ -385,8 +388,8 @@ TEST(CopyMoveMainWindowTest, OffersFoundFilesButNoMembers) {
         form->cmdClose->click();
     });
     hooks.copyMove();
-    EXPECT_EQ(listed, (QStringList{"/d/t.txt", "/d/u.txt", "/e/b.bin"}));
-    EXPECT_EQ(checked, 3);
+    EXPECT_EQ(listed, (QStringList{"/d/t.txt", "/d/u.txt", "/e/b.bin", "/d/link.txt"}));
+    EXPECT_EQ(checked, 4);
     EXPECT_FALSE(cursorSet);
     EXPECT_TRUE(shown.isNull());
     EXPECT_TRUE(win.prompts->messages.empty());

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <array>
+#include <cstdio>
 
 #include "fakeservices.h"
 #include "filelistmodel.h"
@@ -253,6 +255,69 @@ TEST_F(PrintWindowTest, AnExportErrorIsReportedAndTheWindowStays) {
     EXPECT_TRUE(win.prompts->messages[0].text.startsWith(QStringLiteral("Cannot create file")));
     EXPECT_FALSE(f->Closed());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The window stays open after a failed export; the next attempt lists each
+// file and each match group once, not once more for every attempt.
+TEST_F(PrintWindowTest, RetryAfterAFailedExportListsEachRowOnce) {
+    Search(QStringLiteral("cat"));
+    const QString d = QString::fromStdString(dir.path());
+    struct Case {
+        int option;
+        report::TBandKind kind;
+        std::vector<QString> texts;  // the first text of each band of that kind
+    };
+    const Case cases[] = {
+        {0, report::TBandKind::Data, {"a.txt", "b.txt", "c.txt"}},
+        {2, report::TBandKind::GroupHeader, {d + "a.txt - 3 matches", d + "b.txt - 1 matches", d + "c.txt - 1 matches"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        win.prompts->messages.clear();
+        auto f = Form();
+        const std::array<QRadioButton*, 3> options{f->optFileList, f->optSelectedMatches, f->optAllMatches};
+        options.at(static_cast<size_t>(c.option))->setChecked(true);
+        ASSERT_EQ(f->Option(), c.option);
+        dialogs->save = lorvane::TSaveChoice{QString::fromStdString(out / "no/such/folder.txt"), 1};
+        f->cmdFile->click();
+        ASSERT_EQ(win.prompts->messages.size(), 1u);
+        ASSERT_FALSE(f->Closed());
+        SaveAs("retry.txt", 1);
+        f->cmdFile->click();
+        EXPECT_EQ(win.prompts->messages.size(), 1u);
+        ASSERT_TRUE(f->Closed());
+        const report::TReport& r = c.option == 0 ? f->frxFiles : f->frxMatches;
+        std::vector<QString> texts;
+        for (const auto& page : r.Pages().pages) {
+            for (const auto& b : page.bands) {
+                if (b.kind == c.kind) texts.push_back(b.texts.at(0).text);
+            }
+        }
+        EXPECT_EQ(texts, c.texts);
+    }
+}
+
+// A file moved or deleted since the search gives no records in the matches
+// of all files; the others are still reported.
+TEST_F(PrintWindowTest, MatchesForAllFilesSkipAFileThatIsGone) {
+    Search(QStringLiteral("cat"));
+    ASSERT_EQ(std::remove((dir / "b.txt").c_str()), 0);
+    SaveAs("all.txt", 1);
+    win.prompts->confirmAnswer = false;
+    auto f = Form();
+    f->optAllMatches->setChecked(true);
+    f->cmdFileClick();
+    EXPECT_TRUE(win.prompts->messages.empty()) << win.prompts->Texts().join("|").toStdString();
+    EXPECT_TRUE(f->Closed());
+    std::vector<QString> groups;
+    for (const auto& page : f->frxMatches.Pages().pages) {
+        for (const auto& b : page.bands) {
+            if (b.kind == report::TBandKind::GroupHeader) groups.push_back(b.texts[0].text);
+        }
+    }
+    const QString d = QString::fromStdString(dir.path());
+    EXPECT_EQ(groups, (std::vector<QString>{d + "a.txt - 3 matches", d + "c.txt - 1 matches"}));
+    EXPECT_NE(testsupport::ReadFile(out / "all.txt").find("cat and cat"), std::string::npos);
 }
 
 TEST_F(PrintWindowTest, CancelAndEscClose) {

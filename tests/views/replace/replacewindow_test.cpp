@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <string>
+
+#include <unistd.h>
 
 #include "fakeservices.h"
 #include "filelistmodel.h"
@@ -106,7 +109,7 @@ TEST_F(ReplaceWindowTest, OffersCheckedPlainTextFilesOnly) {
 }
 
 // The last search's pattern as it was compiled (literal, caseless), not the
-// text now in the search box; every checked file rewritten with CR LF.
+// text now in the search box; each line keeps its own line end.
 TEST_F(ReplaceWindowTest, ReplacesInTheCheckedFilesWithTheLastSearchsPattern) {
     const std::string one = dir.Write("one.txt", "a.b and A.B\nxaxb\r\nlast a.b");
     const std::string two = dir.Write("two.txt", "a.b\r\n");
@@ -124,7 +127,7 @@ TEST_F(ReplaceWindowTest, ReplacesInTheCheckedFilesWithTheLastSearchsPattern) {
     f->txtReplace->setText(QStringLiteral("<$0>"));
     QTest::mouseClick(f->cmdReplace, Qt::LeftButton);
 
-    EXPECT_EQ(testsupport::ReadFile(one), "<a.b> and <A.B>\r\nxaxb\r\nlast <a.b>\r\n");
+    EXPECT_EQ(testsupport::ReadFile(one), "<a.b> and <A.B>\nxaxb\r\nlast <a.b>");
     EXPECT_EQ(testsupport::ReadFile(two), "a.b\r\n");
     ASSERT_EQ(win.prompts->messages.size(), 1u);
     EXPECT_EQ(win.prompts->messages[0].icon, lorvane::MsgIcon::Information);
@@ -137,14 +140,15 @@ TEST_F(ReplaceWindowTest, ReplacesInTheCheckedFilesWithTheLastSearchsPattern) {
     f->lstFiles->item(1)->setCheckState(Qt::Checked);
     f->txtReplace->setText(QStringLiteral("\u00E9"));
     QTest::mouseClick(f->cmdReplace, Qt::LeftButton);
-    EXPECT_EQ(testsupport::ReadFile(one), "<\xE9> and <\xE9>\r\nxaxb\r\nlast <\xE9>\r\n");
+    EXPECT_EQ(testsupport::ReadFile(one), "<\xE9> and <\xE9>\nxaxb\r\nlast <\xE9>");
     EXPECT_EQ(testsupport::ReadFile(two), "\xE9\r\n");
     EXPECT_EQ(Messages().back(), QStringLiteral("Replaced 4 occurrences in 2 files"));
 
-    // A checked file without a match is rewritten and counted all the same.
+    // A checked file without a match is left as it is but counted all the
+    // same.
     testsupport::WriteFile(two, "plain\nlast");
     QTest::mouseClick(f->cmdReplace, Qt::LeftButton);
-    EXPECT_EQ(testsupport::ReadFile(two), "plain\r\nlast\r\n");
+    EXPECT_EQ(testsupport::ReadFile(two), "plain\nlast");
     EXPECT_EQ(Messages().back(), QStringLiteral("Replaced 0 occurrences in 2 files"));
 }
 
@@ -173,7 +177,7 @@ TEST_F(ReplaceWindowTest, UnreadableFileEndsTheRunWithItsError) {
 
     EXPECT_THROW(f->cmdReplaceClick(), std::runtime_error);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(testsupport::ReadFile(a), "dog\r\n");
+    EXPECT_EQ(testsupport::ReadFile(a), "dog\n");
     EXPECT_EQ(testsupport::ReadFile(c), "cat\n");
 
     // Through the button the error is shown as the program's error report.
@@ -183,8 +187,46 @@ TEST_F(ReplaceWindowTest, UnreadableFileEndsTheRunWithItsError) {
     EXPECT_EQ(win.prompts->messages[0].icon, lorvane::MsgIcon::Error);
     EXPECT_EQ(win.prompts->messages[0].caption, QStringLiteral("Lorvane"));
     EXPECT_EQ(Messages()[0].toStdString(), "Cannot open file \"" + b + "\". No such file or directory");
-    EXPECT_EQ(testsupport::ReadFile(a), "dog\r\n");
+    EXPECT_EQ(testsupport::ReadFile(a), "dog\n");
     EXPECT_EQ(testsupport::ReadFile(c), "cat\n");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A file the walk reaches under several names (a symbolic link to it, a
+// second hard link) is offered once, under its first name, so the
+// replacement is not applied to its own result.
+TEST_F(ReplaceWindowTest, FileReachedUnderSeveralNamesIsReplacedOnce) {
+    const std::string a = dir.Write("a.txt", "cat\n");
+    const std::string b = dir.Write("b.txt", "cat\n");
+    ASSERT_EQ(::symlink(a.c_str(), (dir / "link.txt").c_str()), 0);
+    ASSERT_EQ(::link(a.c_str(), (dir / "hard.txt").c_str()), 0);
+    SearchLiteral(QStringLiteral("cat"));
+    ASSERT_EQ(w->FileRows().rowCount(), 4);
+
+    const std::unique_ptr<TfrmReplace> f = lorvane::NewReplaceWindow(*w);
+    ASSERT_EQ(f->lstFiles->count(), 2);
+    EXPECT_EQ(f->FilePath(0), a);
+    EXPECT_EQ(f->FilePath(1), b);
+    f->txtReplace->setText(QStringLiteral("cats"));
+    f->cmdReplaceClick();
+    EXPECT_EQ(testsupport::ReadFile(a), "cats\n");
+    EXPECT_EQ(testsupport::ReadFile(b), "cats\n");
+    EXPECT_EQ(Messages(), QStringList{"Replaced 2 occurrences in 2 files"});
+}
+
+// A replacement text with characters the files' code page lacks would be
+// written as "?" for good: it is refused before any file is read or written.
+TEST_F(ReplaceWindowTest, CharactersWithoutAnAnsiByteAreRefused) {
+    const std::string a = dir.Write("a.txt", "cat\n");
+    SearchLiteral(QStringLiteral("cat"));
+    const std::unique_ptr<TfrmReplace> f = lorvane::NewReplaceWindow(*w);
+    f->txtReplace->setText(QString::fromUtf8("\xE2\x82\xAC \xE4\xB8\xAD\xC5\x81\xE4\xB8\xAD \xF0\x9F\x98\x80"));
+    QTest::mouseClick(f->cmdReplace, Qt::LeftButton);
+    ASSERT_EQ(win.prompts->messages.size(), 1u);
+    EXPECT_EQ(win.prompts->messages[0].icon, lorvane::MsgIcon::Error);
+    EXPECT_EQ(Messages()[0], QString::fromUtf8("The replacement text contains characters that cannot be saved in "
+                                               "the files: \xE4\xB8\xAD\xC5\x81\xF0\x9F\x98\x80"));
+    EXPECT_EQ(testsupport::ReadFile(a), "cat\n");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
