@@ -19,8 +19,9 @@ struct ArchiveComponents::State : arc::TArchiveNotifier {
     arc::TUnRar unRar1;
     arc::TUnCab unCab1;
 
-    // The search that runs the archive at hand.
+    // The search that runs the archive at hand, and its Stop.
     search::SearchHost* host = nullptr;
+    const bool* stop = nullptr;
     // One message box per archive at most: a damaged or wrongly keyed
     // archive would otherwise show one for every member.
     bool boxShown = false;
@@ -57,8 +58,11 @@ struct ArchiveComponents::State : arc::TArchiveNotifier {
                                 static_cast<arc::TUnBase*>(&unCab1)}) {
             c->CpuType = arc::TCpuType::cptAuto;
             c->FileSpec = {"*.*"};
-            c->Pump = [this] {
+            c->Pump = [this, c] {
                 if (host) host->PumpMessages();
+                // A Stop pressed (or the window closed) while the messages
+                // were handled ends the extraction at its next block.
+                if (stop && *stop && !c->GetCancel()) c->SetCancel(true);
             };
         }
         unZip1.CreateStoredDirs = true;
@@ -94,6 +98,7 @@ void ArchiveComponents::Extract(const search::ArchiveJob& job, search::SearchHos
     }
     if (!component) return;
     s_->host = &host;
+    s_->stop = job.stopRequested;
     s_->boxShown = false;
     s_->promptCancelled = false;
     try {
@@ -104,6 +109,7 @@ void ArchiveComponents::Extract(const search::ArchiveJob& job, search::SearchHos
         // The components report through their events only.
     }
     s_->host = nullptr;
+    s_->stop = nullptr;
 }
 
 namespace {
