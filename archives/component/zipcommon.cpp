@@ -132,7 +132,7 @@ int TZipCommon::WriteOutput(TStream32* outStream, const uint8_t* buffer, int cou
     memberWritten_ += n;
     archiveWritten_ += n;
     writtenSinceFreeAsked_ += n;
-    if (freeRoom_ && *freeRoom_ != UINT64_MAX) *freeRoom_ = Left(*freeRoom_, n);
+    if (freeRoom_) *freeRoom_ = Left(*freeRoom_, n);
     const int err = fits > 0 ? outStream->LastError() : 0;
     // The end of the budget is met as a full disk: what was written stays.
     if (err == ENOSPC || err == EDQUOT || (fits < count && written == fits)) {

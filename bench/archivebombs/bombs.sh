@@ -28,7 +28,7 @@ done
 mkdir "$WORK/tmpfs"
 mount -t tmpfs -o size=4G tmpfs "$WORK/tmpfs"
 peak=0
-TMPDIR="$WORK/tmpfs" "$BUILD/bin/lorvane-bench" --archives "$BOMBS" needle | tail -1 &
+TMPDIR="$WORK/tmpfs" "$BUILD/bin/lorvane-bench" --archives --files "*.*" "$BOMBS" needle | tail -1 &
 search=$!
 while kill -0 "$search" 2>/dev/null; do
     used=$(df -B1 --output=used "$WORK/tmpfs" | tail -1)
