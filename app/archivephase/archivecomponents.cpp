@@ -19,8 +19,9 @@ struct ArchiveComponents::State : arc::TArchiveNotifier {
     arc::TUnRar unRar1;
     arc::TUnCab unCab1;
 
-    // The search that runs the archive at hand.
+    // The search that runs the archive at hand, and its Stop.
     search::SearchHost* host = nullptr;
+    const bool* stop = nullptr;
     // One box of each kind per archive at most, the component's own damage
     // box and "Invalid password" counted apart: a damaged or wrongly keyed
     // archive would otherwise show one for every member, and a damaged
@@ -62,8 +63,11 @@ struct ArchiveComponents::State : arc::TArchiveNotifier {
                                 static_cast<arc::TUnBase*>(&unCab1)}) {
             c->CpuType = arc::TCpuType::cptAuto;
             c->FileSpec = {"*.*"};
-            c->Pump = [this] {
+            c->Pump = [this, c] {
                 if (host) host->PumpMessages();
+                // A Stop pressed (or the window closed) while the messages
+                // were handled ends the extraction at its next block.
+                if (stop && *stop && !c->GetCancel()) c->SetCancel(true);
             };
         }
         unZip1.CreateStoredDirs = true;
@@ -98,6 +102,7 @@ void ArchiveComponents::Extract(const search::ArchiveJob& job, search::SearchHos
     }
     if (!component) return;
     s_->host = &host;
+    s_->stop = job.stopRequested;
     s_->damageBoxShown = false;
     s_->passwordBoxShown = false;
     s_->promptCancelled = false;
@@ -109,6 +114,7 @@ void ArchiveComponents::Extract(const search::ArchiveJob& job, search::SearchHos
         // The components report through their events only.
     }
     s_->host = nullptr;
+    s_->stop = nullptr;
 }
 
 namespace {

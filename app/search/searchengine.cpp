@@ -225,6 +225,7 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
             ArchiveJob job;
             job.archivePath = archive;
             job.extractDir = dir;
+            job.stopRequested = &s.stopRequested;
             if (ext == ".ZIP") {
                 job.kind = ArchiveKind::Zip;
                 host.ShowStatus("Extracting Zip file " + archive);

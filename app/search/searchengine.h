@@ -45,7 +45,8 @@ public:
     SearchEngine& operator=(const SearchEngine&) = delete;
 
     SearchOutcome Search(const SearchRequest& request, SearchHost& host);
-    // The Stop button: the running search ends at its next file or archive.
+    // The Stop button (and the window's close): the running search ends at
+    // its next file or archive, and a running extraction at its next block.
     void Stop();
     bool Searching() const;
     bool StopRequested() const;

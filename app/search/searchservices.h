@@ -27,6 +27,9 @@ struct ArchiveJob {
     std::string archivePath;  // the queued archive
     std::string extractDir;   // its extraction folder, ending in '/'
     ArchiveKind kind = ArchiveKind::Zip;
+    // The search's Stop; once set while the archive is extracted, the
+    // extraction ends at its next block. May be null.
+    const bool* stopRequested = nullptr;
 };
 
 struct SearchServices {

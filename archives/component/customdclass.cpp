@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include "core/dosdate.h"
 #include "core/errorcodes.h"
@@ -136,6 +137,10 @@ void TCustomDClass::ResetCounters() {
     volumeNumber_ = -1;
     currentMember_ = &memberInfo_;
     arjKeyPos_ = 0;
+    archiveWritten_ = 0;
+    memberWritten_ = 0;
+    freeRoom_.reset();
+    writtenSinceFreeAsked_ = 0;
     if (CpuType == TCpuType::cpt80486) CpuType = TCpuType::cptAuto;
     currentVolume_ = ArchiveFile();
 }
@@ -173,6 +178,14 @@ bool TCustomDClass::IsMemberSelected(const std::string& name, std::vector<std::s
         if (entry.find('.') == std::string::npos) entry += '.';
         if (MatchesMask(w, entry)) return true;
     }
+    return false;
+}
+
+bool TCustomDClass::MemberWithinBudget(uint64_t declaredSize) {
+    memberWritten_ = 0;
+    freeRoom_.reset();
+    if (declaredSize <= Budget.maxMemberBytes && (declaredSize == 0 || WritableBytes(declaredSize) > 0)) return true;
+    ReportError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
     return false;
 }
 
@@ -218,6 +231,7 @@ bool TCustomDClass::BeginMember(bool isFolder) {
 
 bool TCustomDClass::CreateOutputFile(std::unique_ptr<TStream32>& outStream, const std::string& path) {
     outStream.reset();
+    memberWritten_ = 0;
     if (memberEncrypted_ && passwordFailed_) return true;
     if (path.empty()) return false;
     const int fd = CreateContainedFile(extractDir_, path);
@@ -246,6 +260,13 @@ void TCustomDClass::CloseOutputFile(std::unique_ptr<TStream32>& outStream, const
         if (!file->Close()) ReportError(path, "", currentVolume_, E_CLOSE_ERROR);
     }
     outStream.reset();
+}
+
+void TCustomDClass::DiscardOutputFile(std::unique_ptr<TStream32>& outStream, const std::string& path) {
+    outStream.reset();
+    std::vector<std::string> parts;
+    // Only a file this run made below ExtractDir is removed.
+    if (RelativeComponents(extractDir_, path, parts)) ::unlink(path.c_str());
 }
 
 void TCustomDClass::SkipMemberProgress(const TMemberInfo& info) {

@@ -27,6 +27,10 @@ public:
                           const std::vector<std::string>* excludeSpec);
 
     // Per-member steps, called by the extractors.
+    // False, with the full-disk report, for a member that is not to be
+    // extracted: it declares more than Budget lets a member hold, or the run
+    // has no room left.
+    bool MemberWithinBudget(uint64_t declaredSize);
     bool BeginMember(bool isFolder);
     // Creates `path` (which must lie below ExtractDir) as a new file.
     // Virtual so that a harness can take the output in memory.
@@ -34,6 +38,9 @@ public:
     // Sets the date, applies the read-only attribute and closes the file.
     void CloseOutputFile(std::unique_ptr<TStream32>& outStream, const std::string& path, uint32_t dosDateTime,
                          uint32_t attributes);
+    // Closes and removes the output of a member that could not be decoded at
+    // all, so it is neither left empty nor searched.
+    void DiscardOutputFile(std::unique_ptr<TStream32>& outStream, const std::string& path);
     // Creates the folders of a path below ExtractDir (folder entries).
     virtual bool ForceOutputFolder(const std::string& path);
     void SkipMemberProgress(const TMemberInfo& info);

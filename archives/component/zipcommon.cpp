@@ -106,11 +106,36 @@ int TZipCommon::WriteBlock(TStream32* outStream, uint8_t* buffer, int count, boo
     return WriteOutput(outStream, buffer, count, updateCrc, crcKind);
 }
 
+namespace {
+
+uint64_t Left(uint64_t bound, uint64_t used) { return used < bound ? bound - used : 0; }
+
+}  // namespace
+
+uint64_t TZipCommon::WritableBytes(uint64_t wanted) {
+    const uint64_t room = std::min(Left(Budget.maxMemberBytes, memberWritten_), Left(Budget.maxArchiveBytes, archiveWritten_));
+    if (!freeRoom_ || *freeRoom_ < std::min(wanted, room) || writtenSinceFreeAsked_ >= kFreeSpaceRecheckBytes) {
+        const std::optional<uint64_t> free = FreeBytesAt(extractDir_);
+        // A disk that cannot tell is bounded by the other limits and by
+        // its own full-disk answer.
+        freeRoom_ = free ? Left(*free, Budget.minFreeBytes) : UINT64_MAX;
+        writtenSinceFreeAsked_ = 0;
+    }
+    return std::min(room, *freeRoom_);
+}
+
 int TZipCommon::WriteOutput(TStream32* outStream, const uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind) {
     if (count <= 0 || !outStream) return 0;
-    const int written = std::max(outStream->Write(buffer, count), 0);
-    const int err = outStream->LastError();
-    if (err == ENOSPC || err == EDQUOT) {
+    const int fits = static_cast<int>(std::min<uint64_t>(WritableBytes(static_cast<uint64_t>(count)), static_cast<uint64_t>(count)));
+    const int written = fits > 0 ? std::max(outStream->Write(buffer, fits), 0) : 0;
+    const auto n = static_cast<uint64_t>(written);
+    memberWritten_ += n;
+    archiveWritten_ += n;
+    writtenSinceFreeAsked_ += n;
+    if (freeRoom_) *freeRoom_ = Left(*freeRoom_, n);
+    const int err = fits > 0 ? outStream->LastError() : 0;
+    // The end of the budget is met as a full disk: what was written stays.
+    if (err == ENOSPC || err == EDQUOT || (fits < count && written == fits)) {
         filesExtracted_ = 0;
         RaiseError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
     }

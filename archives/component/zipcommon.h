@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "arctimer.h"
 #include "core/diskmanager.h"
+#include "core/extractbudget.h"
 #include "core/streams.h"
 #include "detect/registerarchive.h"
 #include "events.h"
@@ -53,6 +55,8 @@ public:
     int PasswordAttempts = 3;
     std::vector<std::string> Passwords;
     std::string Password;  // handed to the RAR layer
+    // What one run may write; reaching it is met like a full disk.
+    TExtractBudget Budget;
 
     // Always ends with '/'. Empty takes the archive's folder.
     const std::string& ExtractDir() const { return extractDir_; }
@@ -115,6 +119,8 @@ public:
     virtual int ReadBlock(TStream32& stream, uint8_t* buffer, int count, uint8_t crcKind, bool decrypt);
     virtual void DecryptBuffer(bool decrypt, uint8_t* buffer, int count);
     virtual int WriteBlock(TStream32* outStream, uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind, bool decrypt);
+    // Writes within Budget; a full disk or the end of the budget raises 25160
+    // once the bytes that fit are written.
     int WriteOutput(TStream32* outStream, const uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind);
     // Copies a stored member; the bytes not copied.
     int64_t CopyStoredData(TStream32& archiveStream, TStream32* outStream, const TMemberInfo& info, uint8_t crcKind);
@@ -139,6 +145,8 @@ protected:
 
     // Sets the cancel flag without the report SetCancel makes.
     void SetCancelFlag(bool value) { *cancelPtr_ = value; }
+    // How many of `wanted` bytes the budget lets the member at hand write.
+    uint64_t WritableBytes(uint64_t wanted);
 
     std::string extractDir_;
     int zipCmntBufSize_ = 0;
@@ -161,6 +169,12 @@ protected:
     uint32_t newestMemberDate_ = 0;
     int volumeNumber_ = -1;
     size_t arjKeyPos_ = 0;
+    // Budget accounting: bytes written by the run and by the member at hand,
+    // and the free space above Budget.minFreeBytes when last asked.
+    uint64_t archiveWritten_ = 0;
+    uint64_t memberWritten_ = 0;
+    std::optional<uint64_t> freeRoom_;
+    uint64_t writtenSinceFreeAsked_ = 0;
 
     bool cancel_ = false;
     bool* cancelPtr_ = &cancel_;

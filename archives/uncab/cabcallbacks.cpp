@@ -48,6 +48,7 @@ intptr_t CabOpen(const char* name, int flags, int mode) {
 }
 
 uint32_t CabRead(intptr_t handle, void* buffer, uint32_t count) {
+    if (TUnCab* self = CurrentCab(); self && !self->KeepUnpacking()) return static_cast<uint32_t>(-1);
     int error = 0;
     return CabFileHandler().ReadFile(handle, buffer, count, error);
 }
@@ -64,7 +65,7 @@ int32_t CabSeek(intptr_t handle, int32_t distance, int seekType) {
 
 uint32_t TUnCab::WriteCallback(intptr_t, const void* buffer, uint32_t count) {
     TUnCab* self = CurrentCab();
-    if (!self || !self->cabOutputStream_) return static_cast<uint32_t>(-1);
+    if (!self || !self->cabOutputStream_ || self->GetCancel()) return static_cast<uint32_t>(-1);
     try {
         const int n = self->WriteBlock(self->cabOutputStream_.get(),
                                        static_cast<uint8_t*>(const_cast<void*>(buffer)),

@@ -67,8 +67,18 @@ void TUnCab::CountPass(const std::string& fileName) {
     CheckFdiResult(ok);
 }
 
+bool TUnCab::KeepUnpacking() {
+    // Nothing may be thrown through the layer.
+    try {
+        if (Pump) Pump();
+    } catch (...) {
+    }
+    return !GetCancel();
+}
+
 void TUnCab::CheckFdiResult(bool success) {
-    if (success || !fdiError_.error) return;
+    // A cancelled pass was reported when the cancel was set.
+    if (success || !fdiError_.error || GetCancel()) return;
     switch (fdiError_.oper) {
     case LORVANE_CAB_ERROR_USER_ABORT: return;
     case LORVANE_CAB_ERROR_CORRUPT_CABINET: ReportError(ArchiveFile(), storedName_, "", E_CORRUPT_INPUT); return;
@@ -134,13 +144,14 @@ void TUnCab::DoCabinetInfo(const std::string& nextCabinet, const std::string&, c
     abort = false;
 }
 
-void TUnCab::DoCopyFile(const std::string& name, int32_t, intptr_t& handle, uint16_t attributes, uint16_t time,
+void TUnCab::DoCopyFile(const std::string& name, int32_t size, intptr_t& handle, uint16_t attributes, uint16_t time,
                         uint16_t date) {
     handle = 0;
     copyAction_ = 1;
     if (!IsMemberSelected(name, FileSpec, RecurseDirs, &ExcludeSpec) || GetCancel()) return;
     BuildOutputFileName(name);
     storedName_ = name;
+    if (!MemberWithinBudget(static_cast<uint32_t>(size))) return;
     if (!BeginMember((attributes & 0x10) != 0)) return;
     BuildOutputFileName(storedName_);
     // A name that cleans to nothing is written nowhere and stops nothing.

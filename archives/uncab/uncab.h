@@ -24,6 +24,10 @@ public:
     static intptr_t CabExtractNotify(int type, lorvane_cab_notification* n);
     static intptr_t CabCountNotify(int type, lorvane_cab_notification* n);
     static uint32_t WriteCallback(intptr_t handle, const void* buffer, uint32_t count);
+    // Called before every read of the cabinet: unpacking a member reads the
+    // cabinet block by block, so this is where the window's messages are
+    // handled (a Stop among them). False once the run is cancelled.
+    bool KeepUnpacking();
 
 protected:
     void ExtractArchive(std::unique_ptr<TStream32>& archiveStream) override;

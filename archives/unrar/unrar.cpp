@@ -126,6 +126,7 @@ int TUnRar::ExtractMember(const lorvane_rar_header& header, const TRarWalkEntry&
         return 0;
     }
 
+    if (!MemberWithinBudget(UnpackedSize(header) & 0x3FFFFFFFFFFFFFFF)) return ProcessFile(kModeSkip);
     RunningCrc32 = 0xFFFFFFFFu;
     if (!BeginMember(false)) return ProcessFile(kModeSkip);
     const int mode = testMode ? kModeTest : kModeExtract;
@@ -146,6 +147,12 @@ int TUnRar::ExtractMember(const lorvane_rar_header& header, const TRarWalkEntry&
         throw;
     }
     processMode_ = kModeSkip;
+    if (result == LORVANE_RAR_UNKNOWN_FORMAT) {
+        // A member the layer cannot decode leaves no file to be searched.
+        if (mode == kModeExtract) DiscardOutputFile(output_, outputPath_);
+        if (filesExtracted_ > 0) --filesExtracted_;
+        return result;
+    }
     if (mode == kModeExtract)
         CloseOutputFile(output_, outputPath_, entry.dosTime, entry.host == 3 ? 0x20u : entry.attributes);
     // A member the layer could not deliver whole is no more extracted than

@@ -56,6 +56,7 @@ void TUnZip::ExtractArchive(std::unique_ptr<TStream32>& archiveStream) {
     messageShown_ = false;
     resyncShift_ = 0;
     list_.Init();
+    spans_.Clear();
     try {
         if (!archiveStream) return;
         const TZipDirectory& dir = ZipDirectory();

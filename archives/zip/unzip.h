@@ -3,7 +3,8 @@
 // with FileSpec, and writes each one below ExtractDir: stored, shrunk (1),
 // reduced (2-5), imploded (6), deflated (8, through zlib) or Deflate64 (9),
 // deciphered with the traditional PKWARE cipher when encrypted. Other
-// methods, AES and strong encryption are reported as unsupported (25326).
+// methods, AES and strong encryption are reported as unsupported (25326) and
+// leave no file. A member that reaches into another's data is refused.
 //
 // Every decoder stops at the member's stated size or at the end of its
 // compressed data, and the CRC test decides whether the member is damaged.
@@ -19,6 +20,7 @@
 #include "component/diskspann.h"
 #include "component/headerlist.h"
 #include "detect/zipheaders.h"
+#include "memberspans.h"
 
 namespace arc {
 
@@ -59,6 +61,8 @@ private:
     bool SwitchToDisk(std::unique_ptr<TStream32>& archiveStream, uint32_t disk, size_t index);
     void ExtractMember(std::unique_ptr<TStream32>& archiveStream, uint32_t attributes, bool isFolder,
                        uint32_t centralCrc, uint64_t centralCompressed, bool centralMode);
+    // Whether DecodeMember has a decoder for the member at hand.
+    bool Decodable() const;
     void DecodeMember(std::unique_ptr<TStream32>& archiveStream);
     void InflateMember(TStream32& input);
     bool NextVolumeForData(std::unique_ptr<TStream32>& archiveStream);
@@ -67,6 +71,7 @@ private:
 
     TDiskSpannObj diskSpann_;
     TUnBaseHeaderObj list_;
+    TMemberSpans spans_;
     TLocalHeader local_;
     std::unique_ptr<TStream32> output_;
     int64_t resyncShift_ = 0;

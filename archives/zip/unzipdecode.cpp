@@ -21,6 +21,15 @@ void TUnZip::CountOutput(size_t n) {
     ReportProgress(static_cast<int64_t>(memberInfo_.archiveTotal), size, size - memberBytesLeft_);
 }
 
+bool TUnZip::Decodable() const {
+    // AES (method 99) and strong encryption (flag bit 6) are not deciphered.
+    if (memberInfo_.method == 99 || (memberInfo_.flag & 0x40) != 0) return false;
+    switch (memberInfo_.method) {
+    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 8: case 9: return true;
+    default: return false;
+    }
+}
+
 void TUnZip::DecodeMember(std::unique_ptr<TStream32>& archiveStream) {
     RunningCrc32 = 0xFFFFFFFFu;
     const bool encrypted = memberEncrypted_;
@@ -47,10 +56,6 @@ void TUnZip::DecodeMember(std::unique_ptr<TStream32>& archiveStream) {
 
     const uint32_t method = memberInfo_.method;
     try {
-        if (method == 99 || (memberInfo_.flag & 0x40) != 0) {
-            ReportError(outputPath_, "", currentVolume_, E_UNSUPPORTED_METHOD);
-            return;
-        }
         codec::DecodeStatus status = codec::DecodeStatus::Done;
         switch (method) {
         case 0: {

@@ -81,6 +81,12 @@ void TUnZip::ExtractEntries(std::unique_ptr<TStream32>& archiveStream, bool cent
         storedName_ = StoredNameOf(local_.name, local_.flag);
         BuildOutputFileName(storedName_);
         const int64_t dataAt = entry.position + static_cast<int64_t>(kLocalHeaderSize) + local_.nameLength + local_.extraLength;
+        const int64_t dataEnd = dataAt + static_cast<int64_t>(memberInfo_.compressedSize);
+        if (!spans_.Take(entry.disk, entry.position, std::min(dataEnd, std::max(archiveSize_, dataAt)))) {
+            ReportError(storedName_, "", currentVolume_, E_BAD_LOCAL_OFFSET);
+            SkipMemberProgress(memberInfo_);
+            continue;
+        }
         if (archiveStream->Seek(dataAt, soFromBeginning) != dataAt) continue;
         ExtractMember(archiveStream, entry.attributes, centralMode && entry.folder != 0, centralCrc, centralCompressed,
                       centralMode);
@@ -90,14 +96,25 @@ void TUnZip::ExtractEntries(std::unique_ptr<TStream32>& archiveStream, bool cent
 void TUnZip::ExtractMember(std::unique_ptr<TStream32>& archiveStream, uint32_t attributes, bool isFolder,
                            uint32_t centralCrc, uint64_t centralCompressed, bool centralMode) {
     try {
+        if (!isFolder) {
+            // A member without a decoder (AES and strong encryption among
+            // them) is neither asked a password for nor given a file: an
+            // empty file would be searched as if it were the member.
+            if (!Decodable()) {
+                ReportError(outputPath_, "", currentVolume_, E_UNSUPPORTED_METHOD);
+                SkipMemberProgress(memberInfo_);
+                return;
+            }
+            if (!MemberWithinBudget(memberInfo_.uncompressedSize)) {
+                SkipMemberProgress(memberInfo_);
+                return;
+            }
+        }
         if (!BeginMember(isFolder)) {
             SkipMemberProgress(memberInfo_);
             return;
         }
-        // AES and strong encryption are not deciphered, so no password is
-        // asked for them: decoding reports them as unsupported.
-        const bool unsupportedCipher = memberInfo_.method == 99 || (memberInfo_.flag & 0x40) != 0;
-        memberEncrypted_ = !isFolder && (memberInfo_.flag & 1) != 0 && !unsupportedCipher;
+        memberEncrypted_ = !isFolder && (memberInfo_.flag & 1) != 0;
         if (memberEncrypted_ && !passwordFailed_ && !VerifyPassword(*archiveStream)) passwordFailed_ = true;
 
         uint32_t expectedCrc = local_.crc;

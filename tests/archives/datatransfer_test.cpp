@@ -162,6 +162,58 @@ TEST_F(DataTransfer, RealFullDeviceIsDiskFull) {
     EXPECT_EQ(log.Codes(), std::vector<int>{25160});
 }
 
+// Members that may say less than they write: the write step itself holds
+// every bound, stopping each member where the bound falls.
+TEST_F(DataTransfer, TheBudgetCutsWritesWhereItFalls) {
+    struct Case {
+        const char* what;
+        arc::TExtractBudget budget;
+        uint64_t declared;
+        std::vector<size_t> written;  // of each of three members of 600 bytes
+        int diskFullReports;
+    };
+    arc::TExtractBudget member;
+    member.maxMemberBytes = 250;
+    arc::TExtractBudget archive;
+    archive.maxArchiveBytes = 1000;
+    arc::TExtractBudget disk;
+    disk.minFreeBytes = UINT64_MAX;
+    const Case cases[] = {
+        {"members that write past what a member may hold", member, 100, {250, 250, 250}, 3},
+        {"members that declare more than a member may hold", member, 600, {0, 0, 0}, 3},
+        {"the run's budget", archive, 600, {600, 400, 0}, 2},
+        {"the disk's free space", disk, 600, {0, 0, 0}, 3},
+    };
+    testsupport::TempDir dir;
+    x.SetArchiveFile(dir.Write("a.zip", testsupport::ReadFile(testsupport::TestData("archives/plain.zip"))));
+    x.SetExtractDir(dir / "out");
+    dir.MakeDir("out");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.items.clear();
+        x.Budget = c.budget;
+        std::vector<size_t> written;
+        x.OnWalk = [&](TScriptedExtractor& self, std::unique_ptr<arc::TStream32>&) {
+            const std::string block(100, 'm');
+            for (int m = 0; m < 3; ++m) {
+                TRecordingStream out;
+                written.push_back(0);
+                if (!self.MemberWithinBudget(c.declared)) continue;
+                try {
+                    for (int b = 0; b < 6; ++b)
+                        self.WriteOutput(&out, reinterpret_cast<const uint8_t*>(block.data()), 100, true, 32);
+                } catch (const arc::E_RAISE& e) {
+                    EXPECT_EQ(e.Code(), arc::E_DISK_FULL);
+                }
+                written.back() = out.data.size();
+            }
+        };
+        x.Extract();
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(log.Codes(), std::vector<int>(static_cast<size_t>(c.diskFullReports), arc::E_DISK_FULL));
+    }
+}
+
 TEST_F(DataTransfer, CrcTest) {
     const std::string abc = "abc";
     arc::RunningCrc32 = 0xFFFFFFFFu;

@@ -11,6 +11,7 @@
 #include "archivecomponents.h"
 #include "archiveprompts.h"
 #include "cablibrary.h"
+#include "cabwriter.h"
 #include "files/runfolder.h"
 #include "rarwriter.h"
 #include "searchengine.h"
@@ -266,6 +267,44 @@ TEST_F(ArchivePhaseTest, StopEndsThePhaseBeforeTheNextArchive) {
     Search("alpha");
     EXPECT_EQ(engine->ExtractFolders().size(), 1u);
     EXPECT_GT(host.pumpsWhileExtracting, 0);
+}
+
+// Stop (and the window's close, which stops the search first) reaches the
+// extraction under way: it ends at its next block, the search ends, and the
+// extraction folder goes with the others.
+TEST_F(ArchivePhaseTest, StopEndsTheExtractionUnderWay) {
+    const std::string big(1 << 20, 'x');
+    cabtest::Cabinet cabinet;
+    cabinet.folders = {{cabtest::MakeFile("one.txt", big), cabtest::MakeFile("two.txt", big)}};
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"stop.zip", testzip::Build({{"one.txt", big, 0}, {"two.txt", big, 8}})},
+        {"stop.rar", rartest::StoredArchive({rartest::Stored("one.txt", big), rartest::Stored("two.txt", big)})},
+        {"stop.cab", cabtest::StoredCabinet(cabinet)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(tree.path());
+        std::filesystem::create_directories(tree.path());
+        tree.Write(c.name, c.bytes);
+        host.stopEngine = engine.get();
+        host.pumpsWhileExtracting = 0;
+        Search("needle");
+        EXPECT_TRUE(engine->StopRequested());
+        ASSERT_EQ(engine->ExtractFolders().size(), 1u);
+        uintmax_t extracted = 0;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(engine->ExtractFolders()[0]))
+            if (e.is_regular_file()) extracted += e.file_size();
+        // Less than one member: the first block or none.
+        EXPECT_LT(extracted, big.size());
+        // Few pumps: the extraction did not run on after the Stop.
+        EXPECT_LT(host.pumpsWhileExtracting, 5);
+        const std::string folder = engine->ExtractFolders()[0];
+        engine->DeleteExtractFolders();
+        EXPECT_FALSE(std::filesystem::exists(folder));
+    }
 }
 
 TEST_F(ArchivePhaseTest, RarArchivesGoThroughTheirComponent) {

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cablibrary.h"
 #include "core/dosdate.h"
+#include "core/errorcodes.h"
+#include "../budgetcases.h"
 #include "cabwriter.h"
 #include "testsupport.h"
 #include "uncab/uncab.h"
@@ -319,6 +323,29 @@ TEST_F(UnCab, ReadOnlyAttributeAndNewestDateOfTheCountingPass) {
     EXPECT_EQ(a.st_mode & 0222, 0u);
     EXPECT_NE(b.st_mode & 0200, 0u);
     EXPECT_EQ(a.st_mtime, b.st_mtime);
+}
+
+}  // namespace
+
+namespace {
+
+// Reaching the budget ends the run like a full disk; a member that declares
+// more than a member may hold is passed over.
+TEST_F(UnCab, TheBudgetEndsTheRun) {
+    using namespace budgettest;
+    cabtest::Cabinet cabinet;
+    cabinet.folders = {{cabtest::MakeFile("a", kA), cabtest::MakeFile("b", kB), cabtest::MakeFile("c", kC)}};
+    const std::string path = dir.Write("budget.cab", cabtest::StoredCabinet(cabinet));
+    for (const Case& k : Cases()) {
+        SCOPED_TRACE(k.what);
+        reports.clear();
+        std::filesystem::remove_all(out());
+        cab.Budget = k.budget;
+        Extract(path);
+        EXPECT_EQ(Found(out()), k.written);
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports[0].code, arc::E_DISK_FULL);
+    }
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/dosdate.h"
+#include "core/errorcodes.h"
+#include "../budgetcases.h"
 #include "rarlibrary.h"
 #include "rarwriter.h"
 #include "testsupport.h"
@@ -107,10 +111,10 @@ TEST_F(UnRar, ArchivesItCannotReadReportTheirCodes) {
         {"rar/v29-encrypted/la_test_read_format_rar4_encrypted.rar", {25244}, 1},
         {"rar/v29-encrypted/la_test_read_format_rar4_solid_encrypted.rar", {25244}, 0},
         // The first member of a solid archive is read, the rest cannot be.
-        {"rar/v29/sc_Rar.solid.rar", {25244, 25151}, 1},
+        {"rar/v29/sc_Rar.solid.rar", {25244}, 1},
         // RAR 1.5 and 2.0 compression.
-        {"rar/v15/sc_Rar15.rar", {25244, 25151}, 0},
-        {"rar/v20-multivolume-oldnames/Rar2.multi.rar", {25244, 25151}, 0},
+        {"rar/v15/sc_Rar15.rar", {25244}, 0},
+        {"rar/v20-multivolume-oldnames/Rar2.multi.rar", {25244}, 0},
         // Headers libarchive rejects at once.
         {"rar/v15/rf_rar15-comment.rar", {25114}, 0},
         {"rar/v20/rf_rar202-comment-psw.rar", {25114}, 0},
@@ -120,8 +124,14 @@ TEST_F(UnRar, ArchivesItCannotReadReportTheirCodes) {
         std::string path = testsupport::SharedFixture(c.fixture);
         if (path.empty()) continue;
         reports.clear();
+        std::filesystem::remove_all(out());
         EXPECT_EQ(Extract(path), c.extracted);
         EXPECT_EQ(Codes(), c.codes);
+        // A member that cannot be decoded leaves no file to be searched.
+        size_t files = 0;
+        if (std::filesystem::exists(out()))
+            for (const auto& e : std::filesystem::recursive_directory_iterator(out())) files += e.is_regular_file();
+        EXPECT_EQ(files, static_cast<size_t>(c.extracted));
     }
 }
 
@@ -293,6 +303,28 @@ TEST_F(UnRar, NotARarArchive) {
     std::string path = dir.Write("text.rar", "Rar! this is only text pretending");
     EXPECT_EQ(Extract(path), 0);
     EXPECT_FALSE(reports.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Reaching the budget ends the run like a full disk; a member that declares
+// more than a member may hold is passed over.
+TEST_F(UnRar, TheBudgetEndsTheRun) {
+    using namespace budgettest;
+    const std::string path = dir.Write(
+        "budget.rar", rartest::StoredArchive({rartest::Stored("a", kA), rartest::Stored("b", kB), rartest::Stored("c", kC)}));
+    for (const Case& k : Cases()) {
+        SCOPED_TRACE(k.what);
+        reports.clear();
+        std::filesystem::remove_all(out());
+        rar.Budget = k.budget;
+        Extract(path);
+        EXPECT_EQ(Found(out()), k.written);
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports[0].code, arc::E_DISK_FULL);
+    }
 }
 
 }  // namespace

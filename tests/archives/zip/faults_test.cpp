@@ -28,15 +28,31 @@ std::string ShrinkCodes(const std::vector<int>& codes) {
     return out;
 }
 
-TEST_F(UnZipTest, UnsupportedMethodLeavesAnEmptyFileAndFailsItsCrc) {
-    Member m = Make("seven.txt", "tokenized");
-    m.method = 7;
-    m.packed = "whatever";
-    EXPECT_EQ(ExtractBytes(ziptest::Build({m, Make("next.txt", "next")})), 2);
-    EXPECT_EQ(Codes(), (std::vector<int>{arc::E_UNSUPPORTED_METHOD, arc::E_CRC_ERROR}));
-    EXPECT_EQ(reports[0].file, tmp.path() + "out/seven.txt");
-    EXPECT_EQ(Out("seven.txt"), "");
-    EXPECT_EQ(Out("next.txt"), "next");
+TEST_F(UnZipTest, MembersWithoutADecoderLeaveNoFileAndAreNotCounted) {
+    struct Case {
+        const char* what;
+        uint16_t method;
+        uint16_t flag;
+    };
+    const Case cases[] = {
+        {"method 7", 7, 0},
+        {"method 10", 10, 0},
+        {"AES (method 99)", 99, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        Member m = Make("member.txt", "tokenized");
+        m.method = c.method;
+        m.flag = c.flag;
+        m.packed = std::string(40, 'x');
+        EXPECT_EQ(ExtractBytes(ziptest::Build({m, Make("next.txt", "next")}), std::string(c.what) + ".zip"), 1);
+        EXPECT_EQ(Codes(), (std::vector<int>{arc::E_UNSUPPORTED_METHOD}));
+        EXPECT_EQ(reports[0].file, tmp.path() + "out/member.txt");
+        EXPECT_FALSE(OutExists("member.txt"));
+        EXPECT_EQ(Out("next.txt"), "next");
+        EXPECT_TRUE(prompts.empty());
+    }
 }
 
 TEST_F(UnZipTest, DecodingErrorsShowOneMessageBoxPerArchive) {
@@ -159,6 +175,8 @@ TEST_F(UnZipTest, SizesAndCrcFromTheCentralDirectory) {
         {"CRC after the data: the central one is used", descriptor, 0},
         {"CRC after the data, central one wrong", wrongCentral, 1},
     };
+    // The ZIP64 members declare more than a member may hold by default.
+    zip.Budget.maxMemberBytes = huge;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reports.clear();

@@ -123,16 +123,19 @@ TEST_F(UnZipTest, AesMembersAreUnsupportedWithoutAPrompt) {
     EXPECT_TRUE(prompts.empty());
     EXPECT_EQ(CountOf(arc::E_UNSUPPORTED_METHOD), 1);
     EXPECT_EQ(CountOf(arc::E_INVALID_PASSWORD), 0);
+    EXPECT_EQ(CountOf(arc::E_CRC_ERROR), 0);
     EXPECT_EQ(Out("unencrypted.txt").size(), 13u);
 }
+
 
 TEST_F(UnZipTest, StrongEncryptionFlagIsUnsupportedWithoutAPrompt) {
     ziptest::Member m = ziptest::Make("strong.txt", "data", 8);
     m.flag = 0x41;
     m.packed = std::string(40, 'x');
-    ExtractBytes(ziptest::Build({m}));
+    EXPECT_EQ(ExtractBytes(ziptest::Build({m})), 0);
     EXPECT_TRUE(prompts.empty());
-    EXPECT_EQ(Codes(), (std::vector<int>{arc::E_UNSUPPORTED_METHOD, arc::E_CRC_ERROR}));
+    EXPECT_EQ(Codes(), (std::vector<int>{arc::E_UNSUPPORTED_METHOD}));
+    EXPECT_FALSE(OutExists("strong.txt"));
 }
 
 TEST_F(UnZipTest, EncryptedDeflatedMemberIsDecipheredBlockByBlock) {

@@ -108,10 +108,10 @@ TEST_F(UnZipTest, MemberWithAWrongCrcIsWrittenAndReported) {
 }
 
 TEST_F(UnZipTest, MethodsOutsideTheDecodersAreUnsupported) {
-    // 7-Zip's BZip2 (method 12): an empty file, then the CRC test fails.
-    EXPECT_EQ(ExtractFile(testsupport::TestData("zip/bzip2.zip")), 1);
-    EXPECT_EQ(Codes(), (std::vector<int>{arc::E_UNSUPPORTED_METHOD, arc::E_CRC_ERROR}));
-    EXPECT_EQ(Out("other.txt"), "");
+    // 7-Zip's BZip2 (method 12): no file, and not counted.
+    EXPECT_EQ(ExtractFile(testsupport::TestData("zip/bzip2.zip")), 0);
+    EXPECT_EQ(Codes(), (std::vector<int>{arc::E_UNSUPPORTED_METHOD}));
+    EXPECT_FALSE(OutExists("other.txt"));
     EXPECT_TRUE(messages.empty());
 }
 

@@ -1,0 +1,103 @@
+// archive_bombs make FOLDER
+//     writes overlap.zip, member10g.zip and sharedfolder.cab into FOLDER
+//     (those already there are kept).
+// archive_bombs extract ARCHIVE [TEMP-PARENT]
+//     extracts ARCHIVE as the search's archive phase does, into a run folder
+//     under TEMP-PARENT (the system's temporary folder by default), and
+//     prints the seconds, the bytes left in the extraction folder (as files
+//     and as disk blocks), the boxes the user would have seen and the peak
+//     memory. The run folder is removed on exit.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archivecomponents.h"
+#include "bombwriters.h"
+#include "files/runfolder.h"
+#include "searchhost.h"
+#include "searchservices.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BombHost : public search::SearchHost {
+public:
+    std::vector<std::string> boxes;
+    void ShowMessage(search::MessageKind, const std::string&, const std::string& text) override { boxes.push_back(text); }
+};
+
+double PeakMegabytes() {
+    struct rusage ru {};
+    getrusage(RUSAGE_SELF, &ru);
+    return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+int Make(const std::string& folder) {
+    fs::create_directories(folder);
+    const struct {
+        const char* name;
+        void (*write)(const std::string&);
+    } bombs[] = {
+        {"overlap.zip", bombs::WriteOverlappingZip},
+        {"member10g.zip", bombs::WriteHugeMemberZip},
+        {"sharedfolder.cab", bombs::WriteSharedFolderCabinet},
+    };
+    for (const auto& b : bombs) {
+        const std::string path = folder + "/" + b.name;
+        if (!fs::exists(path)) b.write(path);
+        std::printf("%s\t%llu bytes\n", path.c_str(), static_cast<unsigned long long>(fs::file_size(path)));
+    }
+    return 0;
+}
+
+int Extract(const std::string& archive, const std::string& parent) {
+    platform::RunFolder run(parent);
+    const std::string name = fs::path(archive).filename().string();
+    search::ArchiveJob job;
+    job.archivePath = fs::absolute(archive).string();
+    job.extractDir = run.MakeUniqueFolder(name);
+    const std::string ext = fs::path(archive).extension().string();
+    job.kind = ext == ".cab" || ext == ".CAB" ? search::ArchiveKind::Cab
+               : ext == ".rar" || ext == ".RAR" ? search::ArchiveKind::Rar
+                                                : search::ArchiveKind::Zip;
+    BombHost host;
+    const auto extract = archivephase::MakeArchiveExtractor();
+    const auto started = std::chrono::steady_clock::now();
+    extract(job, host);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    uintmax_t files = 0, bytes = 0, blocks = 0;
+    for (const auto& e : fs::recursive_directory_iterator(job.extractDir)) {
+        struct stat st {};
+        if (!e.is_regular_file() || ::lstat(e.path().c_str(), &st) != 0) continue;
+        ++files;
+        bytes += static_cast<uintmax_t>(st.st_size);
+        blocks += static_cast<uintmax_t>(st.st_blocks) * 512;
+    }
+    std::printf("%s\tseconds %.2f\tfiles %ju\tbytes %ju\ton disk %ju\tpeak memory %.1f MB\tboxes", name.c_str(), seconds,
+                files, bytes, blocks, PeakMegabytes());
+    for (const std::string& b : host.boxes) std::printf(" \"%s\"", b.c_str());
+    std::printf("\n");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        if (args.size() == 2 && args[0] == "make") return Make(args[1]);
+        if ((args.size() == 2 || args.size() == 3) && args[0] == "extract")
+            return Extract(args[1], args.size() == 3 ? args[2] : std::string());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "archive_bombs: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "usage: archive_bombs make FOLDER | archive_bombs extract ARCHIVE [TEMP-PARENT]\n");
+    return 2;
+}

@@ -1,0 +1,98 @@
+// What one archive may write: members that declare too much, the run's
+// budget, the free space the disk keeps, and members that share data.
+#include <cstdint>
+#include <filesystem>
+
+#include "budgetcases.h"
+#include "core/errorcodes.h"
+#include "unziptest.h"
+#include "zipwriter.h"
+
+namespace {
+
+using ziptest::Make;
+using ziptest::Member;
+using ziptest::UnZipTest;
+
+// The box is shown once, as for a full disk; the walk goes on, and finds
+// no room for what follows.
+TEST_F(UnZipTest, TheBudgetIsMetLikeAFullDisk) {
+    using namespace budgettest;
+    const int diskFullReports[] = {1, 2, 3};
+    const std::vector<std::string> boxes[] = {{}, {"Disk full"}, {}};
+    const std::vector<Case> cases = Cases();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(k.what);
+        reports.clear();
+        messages.clear();
+        zip.Budget = k.budget;
+        ExtractBytes(ziptest::Build({Make("a.txt", kA), Make("b.txt", kB, 8), Make("c.txt", kC)}), std::string(k.what) + ".zip");
+        EXPECT_EQ(Found(tmp.path() + "out/", ".txt"), k.written);
+        EXPECT_EQ(CountOf(arc::E_DISK_FULL), diskFullReports[i]);
+        EXPECT_EQ(messages, boxes[i]);
+        std::filesystem::remove_all(tmp.path() + "out");
+    }
+}
+
+// Local headers and data as given, then a central directory of `central`.
+std::string WithDirectory(const std::string& locals, const std::vector<testzip::Header>& central) {
+    std::string zip = locals;
+    std::string directory;
+    for (const testzip::Header& h : central) directory += testzip::CentralHeader(h);
+    testzip::EndRecord end;
+    end.entries = static_cast<uint16_t>(central.size());
+    end.directorySize = static_cast<uint32_t>(directory.size());
+    end.directoryOffset = zip.size();
+    return zip + directory + testzip::EndOfDirectory(end);
+}
+
+testzip::Header StoredHeader(const std::string& name, const std::string& data, uint32_t offset = 0) {
+    testzip::Header h;
+    h.name = name;
+    h.crc = testzip::Crc32(data);
+    h.packedSize = h.size = static_cast<uint32_t>(data.size());
+    h.localOffset = offset;
+    return h;
+}
+
+TEST_F(UnZipTest, MembersWhoseDataOverlapAreRefused) {
+    // b.txt stored as usual; a.txt "quotes" it: its stored data is b.txt's
+    // local header and data, so both would write b.txt's bytes.
+    const testzip::Header b = StoredHeader("b.txt", "bravo");
+    const std::string bLocal = testzip::LocalHeader(b) + "bravo";
+    const testzip::Header a = StoredHeader("a.txt", bLocal);
+    const std::string aLocal = testzip::LocalHeader(a) + bLocal;
+    const auto bOffset = static_cast<uint32_t>(testzip::LocalHeader(a).size());
+    testzip::Header bAt = b;
+    bAt.localOffset = bOffset;
+    // Two central entries for one local header.
+    testzip::Header again = StoredHeader("again.txt", "bravo", bOffset);
+    const std::string sideBySide = testzip::LocalHeader(StoredHeader("a.txt", "alpha")) + "alpha" +
+                                   testzip::LocalHeader(StoredHeader("b.txt", "bravo")) + "bravo";
+    const auto sideOffset = static_cast<uint32_t>(testzip::LocalHeader(StoredHeader("a.txt", "alpha")).size() + 5);
+
+    struct Case {
+        const char* what;
+        std::vector<testzip::Header> central;
+        int extracted;
+        bool aWritten, bWritten;
+    };
+    const Case cases[] = {
+        {"the member that quotes comes first", {a, bAt}, 1, true, false},
+        {"the quoted member comes first", {bAt, a}, 1, false, true},
+        {"two entries name one local header", {bAt, again}, 1, false, true},
+        {"members side by side", {StoredHeader("a.txt", "alpha"), StoredHeader("b.txt", "bravo", sideOffset)}, 2, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        std::filesystem::remove_all(tmp.path() + "out");
+        EXPECT_EQ(ExtractBytes(WithDirectory(c.extracted == 2 ? sideBySide : aLocal, c.central)), c.extracted);
+        EXPECT_EQ(OutExists("a.txt"), c.aWritten);
+        EXPECT_EQ(OutExists("b.txt"), c.bWritten);
+        EXPECT_EQ(CountOf(arc::E_BAD_LOCAL_OFFSET), 2 - c.extracted);
+    }
+}
+
+}  // namespace
