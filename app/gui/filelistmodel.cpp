@@ -13,7 +13,7 @@ QString PathText(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-QString AnsiText(const std::string& ansi) {
+QString AnsiText(std::string_view ansi) {
     const std::u16string w = platform::AnsiToWide(ansi);
     return QString::fromUtf16(w.data(), static_cast<qsizetype>(w.size()));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <string_view>
 #include <vector>
 
 #include "resultrow.h"
@@ -42,6 +43,6 @@ private:
 
 // Text of a stored value for display: paths are UTF-8, the rest code-page text.
 QString PathText(const std::string& utf8);
-QString AnsiText(const std::string& ansi);
+QString AnsiText(std::string_view ansi);
 
 }  // namespace lorvane

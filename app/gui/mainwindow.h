@@ -95,7 +95,7 @@ public:
     // The print feed: the hidden copies of the lists and the matches table.
     std::vector<search::TResultRow> lstFiles2;
     int lstFiles2Selected = -1;
-    std::vector<search::TMatchRow> lstLines2;
+    search::TMatchRows lstLines2;
     std::vector<lorvane::TPrintMatch> tblMatches;
 
     search::SearchEngine& Engine() { return *engine_; }

@@ -45,11 +45,11 @@ void TfrmMain::lstLines1DblClick() {
     const search::TResultRow* r = SelectedRow();
     const QModelIndex m = lstLines1->currentIndex();
     if (r == nullptr || !m.isValid() || m.row() >= matchModel_->rowCount()) return;
-    const lorvane::TMatchListRow& row = matchModel_->Row(m.row());
-    if (row.closing) return;
+    if (matchModel_->IsClosingRow(m.row())) return;
+    const search::TMatchRowView row = matchModel_->Row(m.row());
     if (r->FileType == "T" || r->FileType == "U") {
         int line = 0;
-        if (!ParseInt(row.row.LineNumber, line)) return;
+        if (!ParseInt(std::string(row.LineNumber), line)) return;
         OpenViewer(line);
     } else {
         OpenViewer(m.row());
@@ -75,7 +75,7 @@ void TfrmMain::OpenViewer(int target) {
         req.caption = "Spreadsheet File Viewer - " + name;
         const QModelIndex m = lstLines1->currentIndex();
         if (target >= 0 && m.isValid() && m.row() < matchModel_->rowCount()) {
-            req.cellRef = matchModel_->Row(m.row()).row.LineNumber;
+            req.cellRef = std::string(matchModel_->Row(m.row()).LineNumber);
         }
     } else {
         req.caption = "File Viewer - " + name;

@@ -52,8 +52,7 @@ void TfrmMain::ShowMatches(bool forPrint) {
     const std::string path = lorvane::MatchSourcePath(r);
 
     lorvane::TWaitCursor wait;
-    std::vector<search::TMatchRow> rows;
-    rows.reserve(static_cast<size_t>(std::clamp<int64_t>(r.Matches, 0, 100000)));
+    search::TMatchRows rows;
     if (forPrint) {
         lstLines2.clear();
     } else {
@@ -70,16 +69,7 @@ void TfrmMain::ShowMatches(bool forPrint) {
                           std::make_move_iterator(records.end()));
         lstLines2 = std::move(rows);
     } else {
-        std::vector<lorvane::TMatchListRow> display;
-        display.reserve(rows.size() + 1);
-        for (search::TMatchRow& m : rows) display.push_back(lorvane::TMatchListRow{std::move(m), false});
-        if (!sheet) {
-            lorvane::TMatchListRow closing;
-            closing.row.LineNumber = " ";
-            closing.closing = true;
-            display.push_back(std::move(closing));
-        }
-        matchModel_->SetRows(std::move(display));
+        matchModel_->SetRows(std::move(rows), !sheet);
         lblMatches->setText(QString::fromStdString(lorvane::MatchesLabel(r)));
         lblMatches->show();
     }

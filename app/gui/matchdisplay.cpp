@@ -31,7 +31,7 @@ std::string DisplayName(const search::TResultRow& row) {
 std::string MatchesLabel(const search::TResultRow& row) { return "Matches in: " + DisplayName(row); }
 
 std::vector<TPrintMatch> PrintMatchRecords(const search::TResultRow& row, int64_t count,
-                                           const std::vector<search::TMatchRow>& rows) {
+                                           const search::TMatchRows& rows) {
     // An archive's path does not end in a separator; its member's name
     // needs one to read as a path.
     std::string file = row.Directory;
@@ -40,19 +40,19 @@ std::vector<TPrintMatch> PrintMatchRecords(const search::TResultRow& row, int64_
 
     std::vector<TPrintMatch> out;
     out.reserve(rows.size());
-    for (const search::TMatchRow& m : rows) {
+    for (const search::TMatchRowView m : rows) {
         TPrintMatch rec;
         rec.FileName = file;
         rec.LineNumber = m.LineNumber;
-        const std::string& t = m.LineText;
+        const std::string_view t = m.LineText;
         size_t first = 0;
         while (first < t.size() && IsBlankOrControl(t[first])) ++first;
         size_t last = t.size();
         while (last > first && IsBlankOrControl(t[last - 1])) --last;
         rec.MatchText = t.substr(first, last - first);
         for (const search::MatchMark& mark : m.Marks) {
-            const size_t from = std::max(mark.offset, first);
-            const size_t to = std::min(mark.offset + mark.length, last);
+            const size_t from = std::max<size_t>(mark.offset, first);
+            const size_t to = std::min<size_t>(size_t{mark.offset} + mark.length, last);
             if (to <= from) continue;
             rec.Spans.push_back(TPrintSpan{from - first, to - from, true, m.Excerpt});
         }

@@ -44,6 +44,6 @@ inline constexpr const char* kPrintFontName = "Arial";
 inline constexpr int kPrintFontSize = 10;
 
 std::vector<TPrintMatch> PrintMatchRecords(const search::TResultRow& row, int64_t count,
-                                           const std::vector<search::TMatchRow>& rows);
+                                           const search::TMatchRows& rows);
 
 }  // namespace lorvane

@@ -3,18 +3,10 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <string>
-#include <vector>
 
 #include "matchrow.h"
 
 namespace lorvane {
-
-struct TMatchListRow {
-    search::TMatchRow row;
-    // The closing row of the screen list: caption " ", text " ", no plain text.
-    bool closing = false;
-};
 
 class TMatchListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -25,13 +17,18 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    const std::vector<TMatchListRow>& Rows() const { return rows_; }
-    const TMatchListRow& Row(int i) const { return rows_.at(static_cast<size_t>(i)); }
-    void SetRows(std::vector<TMatchListRow> rows);
+    const search::TMatchRows& Rows() const { return rows_; }
+    // Row i; the closing row reads as caption " " and text " ".
+    search::TMatchRowView Row(int i) const;
+    bool IsClosingRow(int i) const { return closing_ && static_cast<size_t>(i) == rows_.size(); }
+    // The rows, and with `closingRow` the closing row of the screen list
+    // after them (caption " ", text " ", no plain text).
+    void SetRows(search::TMatchRows rows, bool closingRow);
     void Clear();
 
 private:
-    std::vector<TMatchListRow> rows_;
+    search::TMatchRows rows_;
+    bool closing_ = false;
 };
 
 }  // namespace lorvane

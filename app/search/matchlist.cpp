@@ -1,5 +1,6 @@
 #include "matchlist.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "filekind.h"
@@ -32,21 +33,31 @@ int64_t SizeOf(const TResultRow& row) {
     return std::stoll(digits);
 }
 
-int64_t TextRows(TPcreRegEx& pattern, const std::string& path, std::vector<TMatchRow>& rows) {
+// A mark inside a row's kept text, or nothing once the match lies past it.
+void KeepMark(std::vector<MatchMark>& marks, size_t offset, size_t length, size_t keep) {
+    if (offset >= keep) return;
+    marks.push_back(MatchMark{static_cast<uint32_t>(offset), static_cast<uint32_t>(std::min(length, keep - offset))});
+}
+
+int64_t TextRows(TPcreRegEx& pattern, const std::string& path, TMatchRows& rows) {
     const std::string bytes = ReadTextFile(path);
+    // Each line is matched through its 16-bit form only: a line can be the
+    // whole file, and a row keeps no more of it than the list shows.
+    std::u16string wide;
+    std::vector<MatchMark> marks;
     int64_t count = 0;
     const std::vector<std::string_view> lines = SplitLines(CutAtNul(bytes));
     for (size_t i = 0; i < lines.size(); ++i) {
-        pattern.SetSubjectText(std::string(lines[i]));
-        if (!pattern.MatchFirst()) continue;
-        TMatchRow row;
-        row.LineNumber = std::to_string(i + 1);
-        row.LineText = std::string(lines[i]);
-        do {
+        WidenSubject(lines[i], wide);
+        marks.clear();
+        bool matched = false;
+        MatchSpan span;
+        for (size_t start = 0; pattern.MatchWide(wide, start, span); start = span.end) {
+            matched = true;
             ++count;
-            row.Marks.push_back({static_cast<size_t>(pattern.MatchOffset() - 1), static_cast<size_t>(pattern.MatchLength())});
-        } while (pattern.MatchNext());
-        rows.push_back(std::move(row));
+            KeepMark(marks, span.start, span.end - span.start, rows.MaxLineChars());
+        }
+        if (matched) rows.Add(std::to_string(i + 1), lines[i], marks);
     }
     return count;
 }
@@ -65,7 +76,7 @@ const std::string& ControlChars() {
 }
 
 int64_t BuildMatchRows(const TResultRow& row, TPcreRegEx& pattern, const SearchServices& services,
-                       const MatchListSettings& settings, std::vector<TMatchRow>& rows) {
+                       const MatchListSettings& settings, TMatchRows& rows) {
     std::string path = !row.PdfTextPath.empty()   ? row.PdfTextPath
                        : !row.DocTextPath.empty() ? row.DocTextPath
                        : !row.MemberPath.empty()  ? row.MemberPath
@@ -115,14 +126,13 @@ int64_t BuildMatchRows(const TResultRow& row, TPcreRegEx& pattern, const SearchS
         const size_t length = static_cast<size_t>(pattern.MatchLength());
         if (length <= static_cast<size_t>(settings.MaxMatchLen)) {
             const size_t start = offset < kExcerptLead ? 0 : offset - kExcerptLead;
-            TMatchRow r;
-            r.Excerpt = true;
-            r.LineText = subject.substr(start, length + 2 * kExcerptLead);
-            for (char& c : r.LineText) {
+            std::string excerpt = subject.substr(start, length + 2 * kExcerptLead);
+            for (char& c : excerpt) {
                 if (IsExcerptChar(static_cast<unsigned char>(c))) c = '.';
             }
-            r.Marks.push_back({offset - start, length});
-            rows.push_back(std::move(r));
+            std::vector<MatchMark> mark;
+            KeepMark(mark, offset - start, length, excerpt.size());
+            rows.Add("", excerpt, mark, true);
         }
     } while (count < settings.MaxMatches && pattern.MatchNext());
     return count;

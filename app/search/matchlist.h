@@ -2,7 +2,8 @@
 // the file itself with the current pattern: one row per matching line of a
 // text file, one excerpt per match of a binary file (at most MaxMatches,
 // none for a match longer than MaxMatchLen), one row per matching cell of a
-// spreadsheet. The display adds the formatting from the marks.
+// spreadsheet. The display adds the formatting from the marks. A row keeps
+// no more of its line than the rows' MaxLineChars.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,6 @@ const std::string& ControlChars();
 // matches examined in a binary file, matching cells of a spreadsheet).
 // Throws std::runtime_error when the text file to read cannot be opened.
 int64_t BuildMatchRows(const TResultRow& row, TPcreRegEx& pattern, const SearchServices& services,
-                       const MatchListSettings& settings, std::vector<TMatchRow>& rows);
+                       const MatchListSettings& settings, TMatchRows& rows);
 
 }  // namespace search

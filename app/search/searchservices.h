@@ -41,7 +41,7 @@ struct SearchServices {
     // matching cells, with one row per matching cell appended to `rows` when
     // it is given; nullopt when the workbook cannot be loaded.
     std::function<std::optional<int64_t>(const std::string& path, SpreadsheetKind kind, TPcreRegEx& pattern,
-                                         std::vector<TMatchRow>* rows)>
+                                         TMatchRows* rows)>
         searchSpreadsheet;
 
     // Extracts every member of the archive into job.extractDir, asking for

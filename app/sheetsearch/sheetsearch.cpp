@@ -1,6 +1,7 @@
 #include "sheetsearch.h"
 
 #include <exception>
+#include <vector>
 
 #include "cellref.h"
 #include "model/celltext.h"
@@ -22,34 +23,40 @@ std::unique_ptr<sheets::TSpreadSheetFile> MakeSpreadsheetReader(search::Spreadsh
     return nullptr;
 }
 
-int64_t SearchWorkbook(const sheets::TSpreadSheetFile& reader, search::TPcreRegEx& pattern,
-                       std::vector<search::TMatchRow>* rows) {
+int64_t SearchWorkbook(const sheets::TSpreadSheetFile& reader, search::TPcreRegEx& pattern, search::TMatchRows* rows,
+                       uint64_t maxText) {
     int64_t count = 0;
+    uint64_t room = maxText;
+    std::vector<search::MatchMark> marks;
     const int sheetCount = reader.Sheets.Count();
-    for (int s = 0; s < sheetCount; ++s) {
+    for (int s = 0; s < sheetCount && room > 0; ++s) {
         const sheets::TSpreadSheet* sheet = reader.Sheets.Sheet(s);
         sheet->Cells.ForEachCell([&](int col, int row, const sheets::VariantView& value) {
+            if (room == 0) return;
             std::string text = sheets::CellText(value);
             if (text.empty()) return;
+            // The cell that reaches the bound is searched as far as it goes.
+            if (text.size() > room) text.resize(static_cast<size_t>(room));
+            room -= text.size();
             pattern.SetSubjectText(std::move(text));
             if (!pattern.MatchFirst()) return;
             ++count;
             if (!rows) return;
-            search::TMatchRow match;
-            match.LineNumber = CellRef(s + 1, col + 1, row + 1, sheetCount > 1);
-            match.LineText = pattern.SubjectText();
+            marks.clear();
             do {
-                match.Marks.push_back(search::MatchMark{static_cast<size_t>(pattern.MatchOffset() - 1),
-                                                        static_cast<size_t>(pattern.MatchLength())});
+                const auto offset = static_cast<size_t>(pattern.MatchOffset() - 1);
+                if (offset >= rows->MaxLineChars()) break;
+                marks.push_back(search::MatchMark{static_cast<uint32_t>(offset),
+                                                  static_cast<uint32_t>(pattern.MatchLength())});
             } while (pattern.MatchNext());
-            rows->push_back(std::move(match));
+            rows->Add(CellRef(s + 1, col + 1, row + 1, sheetCount > 1), pattern.SubjectText(), marks);
         });
     }
     return count;
 }
 
 std::optional<int64_t> SearchSpreadsheet(const std::string& path, search::SpreadsheetKind kind,
-                                         search::TPcreRegEx& pattern, std::vector<search::TMatchRow>* rows) {
+                                         search::TPcreRegEx& pattern, search::TMatchRows* rows) {
     std::unique_ptr<sheets::TSpreadSheetFile> reader = MakeSpreadsheetReader(kind);
     if (!reader) return std::nullopt;
     try {

@@ -21,16 +21,23 @@ namespace sheetsearch {
 // The reader for a kind of workbook; nullptr when none is available.
 std::unique_ptr<sheets::TSpreadSheetFile> MakeSpreadsheetReader(search::SpreadsheetKind kind);
 
+// The cell text one workbook yields to the search, counted as it is
+// searched (every cell's text, each repeat again): a repeated cell lets a
+// few bytes of a file stand for millions of long texts.
+inline constexpr uint64_t kMaxWorkbookText = uint64_t{256} << 20;
+
 // The matching cells of a loaded workbook; with `rows`, one row per
 // matching cell is appended, captioned with its cell reference and with
-// every match of the cell's text marked.
-int64_t SearchWorkbook(const sheets::TSpreadSheetFile& reader, search::TPcreRegEx& pattern,
-                       std::vector<search::TMatchRow>* rows);
+// every match of the cell's text marked. The search stops once the cells
+// searched hold `maxText` characters; the cell that reaches it is searched
+// up to there.
+int64_t SearchWorkbook(const sheets::TSpreadSheetFile& reader, search::TPcreRegEx& pattern, search::TMatchRows* rows,
+                       uint64_t maxText = kMaxWorkbookText);
 
 // Loads and searches a workbook; nullopt when it cannot be loaded (any
 // error of the reader), so the caller takes back its count of searched
 // files. No message is shown.
 std::optional<int64_t> SearchSpreadsheet(const std::string& path, search::SpreadsheetKind kind,
-                                         search::TPcreRegEx& pattern, std::vector<search::TMatchRow>* rows);
+                                         search::TPcreRegEx& pattern, search::TMatchRows* rows);
 
 }  // namespace sheetsearch

@@ -83,13 +83,19 @@ int main(int argc, char** argv) {
             out += row.NumMatches + "\t" + row.FileType + "\t" + bench::EscapeName(row.Directory) + "\t" +
                    bench::EscapeName(member ? row.MemberName : row.FileName) + "\n";
             if (options->rows) {
-                std::vector<search::TMatchRow> matches;
+                search::TMatchRows matches;
                 try {
                     search::BuildMatchRows(row, engine.PcreRegEx1(), engine.Services(), settings, matches);
                 } catch (const std::exception& e) {
                     std::cerr << e.what() << "\n";
                 }
-                for (const search::TMatchRow& m : matches) out += m.LineNumber + "\t" + platform::AnsiToUtf8(m.LineText) + "\n";
+                for (const search::TMatchRowView m : matches) {
+                    out.append(m.LineNumber).append("\t").append(platform::AnsiToUtf8(m.LineText)).append("\n");
+                    if (out.size() > (1u << 20)) {
+                        std::fwrite(out.data(), 1, out.size(), stdout);
+                        out.clear();
+                    }
+                }
             }
             if (out.size() > (1u << 20)) {
                 std::fwrite(out.data(), 1, out.size(), stdout);

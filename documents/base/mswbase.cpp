@@ -24,9 +24,21 @@ void TMSWBaseDocument::Execute() {
 void TMSWBaseDocument::Clear() {
     Lines.Clear();
     textLimitReached_ = false;
+    textChars_ = 0;
+    textFull_ = false;
 }
 
-void TMSWBaseDocument::AddText(const std::u16string& text, TWideStrings& list) { list.Add(text); }
+void TMSWBaseDocument::AddText(const std::u16string& text, TWideStrings& list) {
+    const size_t room = TextRoom();
+    if (text.size() < room && room - text.size() >= 2) {
+        list.Add(text);
+        textChars_ += text.size() + 2;
+        return;
+    }
+    textFull_ = true;
+    textChars_ = MaxTextChars;
+    if (room >= 2) list.Add(text.substr(0, room - 2));
+}
 
 void TMSWBaseDocument::ParseStream(std::istream& /*stream*/) { Clear(); }
 

@@ -8,6 +8,8 @@
 // far.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -79,6 +81,16 @@ public:
 
     TWideStrings Lines;
 
+    // The text one document yields (every list, each line with its CR LF)
+    // stops at this many characters: a few kilobytes of compressed XML can
+    // stand for gigabytes of text. What came before the bound is kept.
+    static constexpr size_t kMaxTextChars = size_t{64} << 20;
+    size_t MaxTextChars = kMaxTextChars;
+    // Characters the text may still take.
+    size_t TextRoom() const { return MaxTextChars - std::min(textChars_, MaxTextChars); }
+    // The bound was reached: readers stop reading.
+    bool TextFull() const { return textFull_; }
+
     TMSTextFormating TextFormating = TMSTextFormating::tfPlainText;
     int32_t MaxTextLength = 0;
     TLVWParseItems ParseItems = wpiText | wpiSummaryInformation;
@@ -90,9 +102,10 @@ public:
     TMSWTextChange OnBeforeText;
     TMSWTextChange OnAfterText;
 
-    // Empties Lines and clears the text-limit flag.
+    // Empties Lines and clears the text-limit flag and the count of text.
     virtual void Clear();
-    // Appends `text` to `list` as one entry (also when empty).
+    // Appends `text` to `list` as one entry (also when empty), as far as
+    // the text's room goes.
     virtual void AddText(const std::u16string& text, TWideStrings& list);
     // Parses an open container stream; the base only clears.
     virtual void ParseStream(std::istream& stream);
@@ -112,6 +125,8 @@ protected:
     bool textLimitReached_ = false;
 
 private:
+    size_t textChars_ = 0;
+    bool textFull_ = false;
     std::string fileName_;
 };
 

@@ -17,18 +17,33 @@ std::u16string TWideStrings::Get(int index) const {
     return entries_[static_cast<size_t>(index)];
 }
 
-std::u16string TWideStrings::GetText() const {
+namespace {
+
+// Every entry, converted, followed by CR LF; entry by entry, so that the
+// text is never held twice.
+template <typename Out, typename Convert>
+Out JoinEntries(const std::vector<std::u16string>& entries, Convert convert) {
     size_t total = 0;
-    for (const auto& e : entries_) total += e.size() + 2;
-    std::u16string out;
+    for (const auto& e : entries) total += e.size() + 2;
+    Out out;
     out.reserve(total);
-    for (const auto& e : entries_) {
-        out += e;
-        out += u"\r\n";
+    for (const auto& e : entries) {
+        convert(e, out);
+        out.push_back('\r');
+        out.push_back('\n');
     }
     return out;
 }
 
-std::string TWideStrings::GetAnsiText() const { return platform::WideToAnsi(GetText()); }
+}  // namespace
+
+std::u16string TWideStrings::GetText() const {
+    return JoinEntries<std::u16string>(entries_, [](const std::u16string& e, std::u16string& out) { out += e; });
+}
+
+std::string TWideStrings::GetAnsiText() const {
+    return JoinEntries<std::string>(entries_,
+                                    [](const std::u16string& e, std::string& out) { out += platform::WideToAnsi(e); });
+}
 
 }  // namespace documents

@@ -39,6 +39,7 @@ void TMSWordXDocument::ParseStream(std::istream& stream) {
                                                                    {"word/header1.xml", &Headers},
                                                                    {"word/footer1.xml", &Footers}};
         for (const auto& [name, list] : secondary) {
+            if (TextFull()) break;
             try {
                 ParseDocxPart(zip.GetDataByName(name), *list);
             } catch (const std::exception&) {
@@ -52,11 +53,11 @@ void TMSWordXDocument::ParseDocxPart(std::string_view xml, TWideStrings& list) {
     const std::u16string header = GetTextHeader();
     if (!header.empty()) AddText(header, list);
 
-    LineCollector lines([&](std::u16string&& line) { AddText(line, list); });
+    LineCollector lines([&](std::u16string&& line) { AddText(line, list); }, TextRoom());
     XmlReader reader(xml);
     int textDepth = 0;  // open w:t / m:t elements
     int skipDepth = 0;  // open elements inside an mc:Fallback
-    for (XmlEvent e; (e = reader.Next()) != XmlEvent::EndOfDocument;) {
+    for (XmlEvent e; !lines.Full() && (e = reader.Next()) != XmlEvent::EndOfDocument;) {
         if (skipDepth > 0) {
             if (e == XmlEvent::StartElement) ++skipDepth;
             else if (e == XmlEvent::EndElement) --skipDepth;
@@ -71,9 +72,9 @@ void TMSWordXDocument::ParseDocxPart(std::string_view xml, TWideStrings& list) {
                     ++textDepth;
                 } else if (name == "w:tab") {
                     const auto& open = reader.OpenElements();
-                    if (open.size() < 2 || open[open.size() - 2] != "w:tabs") lines.Text() += u'\t';
+                    if (open.size() < 2 || open[open.size() - 2] != "w:tabs") lines.Append(u"\t");
                 } else if (name == "w:br" || name == "w:cr") {
-                    lines.Text() += u' ';
+                    lines.Append(u" ");
                 } else if (name == "mc:Fallback") {
                     skipDepth = 1;
                 }
@@ -84,7 +85,7 @@ void TMSWordXDocument::ParseDocxPart(std::string_view xml, TWideStrings& list) {
                 else if ((name == "w:t" || name == "m:t") && textDepth > 0) --textDepth;
                 break;
             case XmlEvent::Text:
-                if (textDepth > 0) reader.AppendText(lines.Text());
+                if (textDepth > 0) lines.Append(reader);
                 break;
             case XmlEvent::Comment:
             case XmlEvent::EndOfDocument:

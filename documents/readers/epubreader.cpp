@@ -100,7 +100,7 @@ void TLVWEPub::ReadEpubContainer(TZipArchive& zip) {
     // A package or chapter listed twice is read once.
     std::set<std::string> read;
     for (const std::string& path : paths)
-        if (!path.empty() && read.insert(path).second) ReadEpubPackage(zip, path, read);
+        if (!TextFull() && !path.empty() && read.insert(path).second) ReadEpubPackage(zip, path, read);
 }
 
 void TLVWEPub::ReadEpubPackage(TZipArchive& zip, const std::string& path, std::set<std::string>& read) {
@@ -145,11 +145,12 @@ void TLVWEPub::ReadEpubPackage(TZipArchive& zip, const std::string& path, std::s
         const std::string member = ResolveEpubHref(folder, href);
         if (!member.empty() && read.insert(member).second) chapters.push_back(member);
     }
-    for (const std::string& chapter : chapters) ParseEpubChapter(zip.GetDataByName(chapter));
+    for (const std::string& chapter : chapters)
+        if (!TextFull()) ParseEpubChapter(zip.GetDataByName(chapter));
 }
 
 void TLVWEPub::ParseEpubChapter(std::string_view xhtml) {
-    LineCollector lines([&](std::u16string&& line) { AddText(line, Lines); });
+    LineCollector lines([&](std::u16string&& line) { AddText(line, Lines); }, TextRoom());
     XmlReader reader(xhtml, XmlEntitySet::Html);
     size_t bodyDepth = 0;  // depth of the open body; 0 before it
     int hiddenDepth = 0;   // open script and style elements
@@ -166,7 +167,7 @@ void TLVWEPub::ParseEpubChapter(std::string_view xhtml) {
         lines.Text() = Collapse(lines.Text());
         lines.FlushLooseText();
     };
-    for (XmlEvent e; (e = reader.Next()) != XmlEvent::EndOfDocument;) {
+    for (XmlEvent e; !lines.Full() && (e = reader.Next()) != XmlEvent::EndOfDocument;) {
         const std::string_view name = reader.Name();
         if (bodyDepth == 0) {
             if (e == XmlEvent::StartElement && XmlCompareName(false, name, "body")) bodyDepth = reader.Depth();
@@ -182,7 +183,7 @@ void TLVWEPub::ParseEpubChapter(std::string_view xhtml) {
                     lines.Open();
                     keepEmpty.push_back(name == "p");
                 } else if (name == "br") {
-                    lines.Text() += u' ';
+                    lines.Append(u" ");
                 } else if (name == "empty-line") {
                     flushLoose();
                     lines.AddLine(u"\r\n");
@@ -203,7 +204,7 @@ void TLVWEPub::ParseEpubChapter(std::string_view xhtml) {
                 }
                 break;
             case XmlEvent::Text:
-                if (hiddenDepth == 0) reader.AppendText(lines.Text());
+                if (hiddenDepth == 0) lines.Append(reader);
                 break;
             case XmlEvent::Comment:
             case XmlEvent::EndOfDocument:

@@ -1,6 +1,28 @@
 #include "readers/linecollector.h"
 
+#include <algorithm>
+
+#include "xml/xmlreader.h"
+
 namespace documents {
+
+size_t LineCollector::Take(size_t n) {
+    const size_t got = std::min(n, room_);
+    room_ -= got;
+    if (got < n || room_ == 0) full_ = true;
+    return got;
+}
+
+void LineCollector::Append(std::u16string_view text) { Text().append(text.substr(0, Take(text.size()))); }
+
+void LineCollector::Append(size_t count, char16_t c) { Text().append(Take(count), c); }
+
+void LineCollector::Append(const XmlReader& reader) {
+    std::u16string& text = Text();
+    const size_t before = text.size();
+    if (!reader.AppendText(text, room_)) full_ = true;
+    Take(text.size() - before);
+}
 
 void LineCollector::Open() {
     frames_.push_back(Frame{{}, pending_.size()});
@@ -19,6 +41,7 @@ void LineCollector::Close(bool keepEmpty) {
 }
 
 void LineCollector::AddLine(std::u16string line) {
+    line.resize(Take(line.size()));
     if (frames_.empty()) sink_(std::move(line));
     else pending_.emplace_back(std::move(line));
 }

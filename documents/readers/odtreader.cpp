@@ -54,7 +54,7 @@ void TCustomOpenOfficeDocument::ParseStream(std::istream& stream) {
 }
 
 void TCustomOpenOfficeDocument::ParseOdtContent(std::string_view xml, TWideStrings& list) {
-    LineCollector lines([&](std::u16string&& line) { AddText(line, list); });
+    LineCollector lines([&](std::u16string&& line) { AddText(line, list); }, TextRoom());
     XmlReader reader(xml);
     // The first text element inside the first body is read; `bodyDepth`
     // and `textDepth` are the depths at which they are open (0: not yet).
@@ -64,7 +64,7 @@ void TCustomOpenOfficeDocument::ParseOdtContent(std::string_view xml, TWideStrin
     // Per open element inside the text: does text there belong to the
     // innermost paragraph?
     std::vector<bool> paragraphText;
-    for (XmlEvent e; !done && (e = reader.Next()) != XmlEvent::EndOfDocument;) {
+    for (XmlEvent e; !done && !lines.Full() && (e = reader.Next()) != XmlEvent::EndOfDocument;) {
         const std::string_view name = reader.Name();
         if (textDepth == 0) {
             if (e == XmlEvent::StartElement) {
@@ -89,9 +89,9 @@ void TCustomOpenOfficeDocument::ParseOdtContent(std::string_view xml, TWideStrin
                     std::u16string href = reader.AttributeValue("xlink:href", &found);
                     if (found) lines.AddLine(std::move(href));
                 } else if (paragraphText.back()) {
-                    if (name == "text:s") lines.Text().append(static_cast<size_t>(SpaceCount(reader)), u' ');
-                    else if (name == "text:tab") lines.Text() += u'\t';
-                    else if (name == "text:line-break") lines.Text() += u' ';
+                    if (name == "text:s") lines.Append(static_cast<size_t>(SpaceCount(reader)), u' ');
+                    else if (name == "text:tab") lines.Append(u"\t");
+                    else if (name == "text:line-break") lines.Append(u" ");
                 }
                 break;
             }
@@ -106,7 +106,7 @@ void TCustomOpenOfficeDocument::ParseOdtContent(std::string_view xml, TWideStrin
                     lines.AddLine({});
                 break;
             case XmlEvent::Text:
-                if (lines.InElement() && !paragraphText.empty() && paragraphText.back()) reader.AppendText(lines.Text());
+                if (lines.InElement() && !paragraphText.empty() && paragraphText.back()) lines.Append(reader);
                 break;
             case XmlEvent::Comment:
             case XmlEvent::EndOfDocument:

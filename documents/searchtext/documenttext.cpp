@@ -5,7 +5,6 @@
 #include "readers/docxreader.h"
 #include "readers/epubreader.h"
 #include "readers/odtreader.h"
-#include "text/cp1252.h"
 
 namespace documents {
 
@@ -31,7 +30,7 @@ bool ReadDocumentText(const std::string& path, search::DocumentKind kind, std::s
                 TLVWEPub reader;
                 reader.SetFileName(path);
                 reader.Execute();
-                text = platform::WideToAnsi(reader.Lines.GetText());
+                text = reader.Lines.GetAnsiText();
                 return true;
             }
         }

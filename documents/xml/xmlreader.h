@@ -36,6 +36,8 @@ public:
     std::u16string AttributeValue(std::string_view name, bool* found = nullptr) const;
     // The decoded text of a Text event (CDATA included) or a Comment event.
     void AppendText(std::u16string& out) const { tokenizer_.AppendText(token_, out); }
+    // At most `max` characters of it; false when the text was cut.
+    bool AppendText(std::u16string& out, size_t max) const { return tokenizer_.AppendText(token_, out, max); }
     std::u16string Text() const { return tokenizer_.Text(token_); }
     // The raw (undecoded UTF-8) text of a Text or Comment event.
     std::string_view RawText() const { return token_.raw; }

@@ -112,6 +112,60 @@ void AppendXmlText(std::u16string& out, std::string_view raw, XmlEntitySet entit
     }
 }
 
+namespace {
+
+// Where `raw` may be cut at or before `at` without splitting a UTF-8
+// sequence or, when references are decoded, a reference.
+size_t SafeCut(std::string_view raw, size_t at, XmlEntitySet entities) {
+    while (at > 0 && (static_cast<unsigned char>(raw[at]) & 0xC0) == 0x80) --at;
+    if (entities == XmlEntitySet::None) return at;
+    const size_t from = at > kMaxReferenceLength + 2 ? at - kMaxReferenceLength - 2 : 0;
+    const size_t amp = raw.substr(from, at - from).rfind('&');
+    if (amp != std::string_view::npos && raw.substr(from + amp, at - from - amp).find(';') == std::string_view::npos)
+        return from + amp;
+    return at;
+}
+
+// The bytes of the first character or reference of `raw` (not empty).
+size_t FirstUnit(std::string_view raw, XmlEntitySet entities) {
+    if (entities != XmlEntitySet::None && raw[0] == '&') {
+        const size_t limit = std::min(raw.size(), 2 + kMaxReferenceLength);
+        for (size_t i = 1; i < limit && raw[i] != '&' && raw[i] != '<'; ++i)
+            if (raw[i] == ';') return i + 1;
+        return 1;
+    }
+    size_t n = 1;
+    while (n < raw.size() && n < 4 && (static_cast<unsigned char>(raw[n]) & 0xC0) == 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
+bool AppendXmlTextPrefix(std::u16string& out, std::string_view raw, XmlEntitySet entities, size_t max) {
+    // Pieces cut at safe places decode as the whole would; each one fills
+    // part of the room, so few are needed.
+    size_t room = max;
+    while (raw.size() > room) {
+        size_t cut = SafeCut(raw, room, entities);
+        const size_t before = out.size();
+        if (cut == 0) {
+            // The first character takes more bytes than the room has places.
+            cut = FirstUnit(raw, entities);
+            AppendXmlText(out, raw.substr(0, cut), entities);
+            if (out.size() - before > room) {
+                out.resize(before);
+                return false;
+            }
+        } else {
+            AppendXmlText(out, raw.substr(0, cut), entities);
+        }
+        room -= out.size() - before;
+        raw.remove_prefix(cut);
+    }
+    AppendXmlText(out, raw, entities);
+    return true;
+}
+
 std::u16string DecodeXmlText(std::string_view raw, XmlEntitySet entities) {
     std::u16string out;
     out.reserve(raw.size());

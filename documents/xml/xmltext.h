@@ -22,6 +22,10 @@ void AppendUtf8Lenient(std::u16string& out, std::string_view utf8);
 // (0, a surrogate, beyond U+10FFFF) stays as written.
 void AppendXmlText(std::u16string& out, std::string_view raw, XmlEntitySet entities);
 std::u16string DecodeXmlText(std::string_view raw, XmlEntitySet entities);
+// As AppendXmlText, but appends at most `max` characters: decoding never
+// gives more characters than it reads bytes, so the raw text is cut first,
+// never inside a UTF-8 sequence or a reference. False when it was cut.
+bool AppendXmlTextPrefix(std::u16string& out, std::string_view raw, XmlEntitySet entities, size_t max);
 
 // The code point of an HTML 4 named entity (without '&' and ';'), or 0.
 char32_t LookupHtmlEntity(std::string_view name);

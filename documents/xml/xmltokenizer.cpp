@@ -298,6 +298,10 @@ void XmlTokenizer::AppendText(const XmlToken& token, std::u16string& out) const 
     AppendXmlText(out, token.raw, token.type == XmlTokenType::Text ? entities_ : XmlEntitySet::None);
 }
 
+bool XmlTokenizer::AppendText(const XmlToken& token, std::u16string& out, size_t max) const {
+    return AppendXmlTextPrefix(out, token.raw, token.type == XmlTokenType::Text ? entities_ : XmlEntitySet::None, max);
+}
+
 std::u16string XmlTokenizer::Text(const XmlToken& token) const {
     std::u16string out;
     AppendText(token, out);

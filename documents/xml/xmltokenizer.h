@@ -59,6 +59,8 @@ public:
     // Decoded text of a Text, CData, Comment or ProcessingInstruction token
     // (references decoded for Text only).
     void AppendText(const XmlToken& token, std::u16string& out) const;
+    // At most `max` characters of it; false when the text was cut.
+    bool AppendText(const XmlToken& token, std::u16string& out, size_t max) const;
     std::u16string Text(const XmlToken& token) const;
     void AppendValue(const XmlAttribute& attribute, std::u16string& out) const;
     std::u16string Value(const XmlAttribute& attribute) const;

@@ -58,7 +58,7 @@ TEST(DocumentSearch, FindsAccentedWordsInEveryFormatAndShowsExcerpts) {
     for (const auto& row : engine.Rows()) {
         EXPECT_EQ(row.NumMatches, "1") << row.FileName;
         EXPECT_EQ(row.FileType, "B");
-        std::vector<search::TMatchRow> rows;
+        search::TMatchRows rows;
         search::BuildMatchRows(row, engine.PcreRegEx1(), engine.Services(), {}, rows);
         ASSERT_EQ(rows.size(), 1u) << row.FileName;
         // The excerpt is the display's: it shows only plain characters.

@@ -124,6 +124,34 @@ TEST(XmlText, ReferencesAreDecodedOnce) {
     EXPECT_EQ(DecodeXmlText("&amp;", XmlEntitySet::None), u"&amp;");
 }
 
+TEST(XmlText, PrefixIsCutBetweenCharacters) {
+    struct Case {
+        const char* raw;
+        XmlEntitySet entities;
+        size_t max;
+        std::u16string text;
+        bool whole;
+    } cases[] = {
+        {"abc", XmlEntitySet::Xml, 3, u"abc", true},
+        {"abcd", XmlEntitySet::Xml, 3, u"abc", false},
+        {"&lt;&lt;&lt;&lt;", XmlEntitySet::Xml, 3, u"<<<", false},  // more than the first cut gives
+        {"ab&amp;cd", XmlEntitySet::Xml, 3, u"ab&", false},
+        {"ab&amp;cd", XmlEntitySet::None, 3, u"ab&", false},
+        {"a\xC3\xA9\xC3\xA9", XmlEntitySet::Xml, 2, u"a\u00e9", false},
+        {"\xF0\x9F\x98\x80x", XmlEntitySet::Xml, 1, u"", false},  // a pair does not fit one place
+        {"&unknown;x", XmlEntitySet::Html, 4, u"", false},  // the reference is not cut
+        {"&lt;&lt;&lt;&lt;", XmlEntitySet::Html, 4, u"<<<<", true},
+        {"", XmlEntitySet::Xml, 0, u"", true},
+        {"x", XmlEntitySet::Xml, 0, u"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        std::u16string out = u">";
+        EXPECT_EQ(AppendXmlTextPrefix(out, c.raw, c.entities, c.max), c.whole);
+        EXPECT_EQ(out, u">" + c.text);
+    }
+}
+
 TEST(XmlText, LenientUtf8) {
     std::u16string out;
     // 2-, 3- and 4-byte sequences; a lone E9 and a cut sequence keep their

@@ -53,7 +53,7 @@ TEST(SpreadsheetSearch, FindsCellsOfRealWorkbooksAndSkipsBrokenOnes) {
 
     for (const TResultRow& row : engine.Rows()) {
         if (row.FileName == "notes.txt") continue;
-        std::vector<TMatchRow> rows;
+        TMatchRows rows;
         EXPECT_EQ(BuildMatchRows(row, engine.PcreRegEx1(), engine.Services(), MatchListSettings(), rows), 2);
         ASSERT_EQ(rows.size(), 2u) << row.FileName;
         EXPECT_EQ(rows[0].LineNumber, "S1-B3");

@@ -7,6 +7,7 @@
 #include "cellref.h"
 #include "locale/locale.h"
 #include "model/spreadsheetfile.h"
+#include "ods/odsreader.h"
 #include "pcreregex.h"
 #include "sheetsearch.h"
 #include "testsupport.h"
@@ -15,7 +16,7 @@
 
 using namespace sheetsearch;
 using search::SpreadsheetKind;
-using search::TMatchRow;
+using search::TMatchRows;
 using search::TPcreRegEx;
 
 namespace {
@@ -41,9 +42,9 @@ public:
     }
 };
 
-std::string Refs(const std::vector<TMatchRow>& rows) {
+std::string Refs(const TMatchRows& rows) {
     std::string out;
-    for (const TMatchRow& r : rows) out += r.LineNumber + " ";
+    for (const auto r : rows) out.append(r.LineNumber).append(" ");
     return out;
 }
 
@@ -77,7 +78,7 @@ TEST(SheetSearch, CountsMatchingCellsAndMarksEveryMatch) {
         .Put(0, 2, 0, sheets::Variant::Wide(u"Cat"))
         .Put(0, 5, 1048575, sheets::Variant::Wide(u"far cat"));
     TPcreRegEx pattern = Pattern("cat");
-    std::vector<TMatchRow> rows;
+    TMatchRows rows;
     EXPECT_EQ(SearchWorkbook(book, pattern, &rows), 3);
     EXPECT_EQ(Refs(rows), "C1 B14 F1048576 ");
     ASSERT_EQ(rows[1].Marks.size(), 3u);
@@ -107,7 +108,7 @@ TEST(SheetSearch, ValuesAreMatchedAsTheirText) {
                           {"-7", "S2-D3 "},        {"CAF\xC3\x89", "S2-E3 "}, {"nothing", ""}};
     for (const Case& c : cases) {
         TPcreRegEx pattern = Pattern(c.regex);
-        std::vector<TMatchRow> rows;
+        TMatchRows rows;
         SearchWorkbook(book, pattern, &rows);
         EXPECT_EQ(Refs(rows), c.refs) << c.regex;
     }
@@ -122,7 +123,7 @@ TEST(SheetSearch, RealWorkbooksAndFailures) {
     for (const Case c : {Case{SpreadsheetKind::Xlsx, "sample.xlsx"},
                          Case{SpreadsheetKind::Ods, "sample.ods"}}) {
         TPcreRegEx pattern = Pattern("rep|second");
-        std::vector<TMatchRow> rows;
+        TMatchRows rows;
         const std::optional<int64_t> count = SearchSpreadsheet(sheettest::SheetData(c.file), c.kind, pattern, &rows);
         ASSERT_TRUE(count.has_value()) << c.file;
         EXPECT_EQ(*count, 5) << c.file;
@@ -168,5 +169,36 @@ TEST(SheetSearch, HostileWorkbooksAreSkippedQuietly) {
         REQUIRE_SHARED_FIXTURE(path, file);
         const std::optional<int64_t> count = SearchSpreadsheet(path, SpreadsheetKind::Xlsx, pattern, nullptr);
         EXPECT_TRUE(!count || *count >= 0) << file;
+    }
+}
+
+TEST(SheetSearch, SearchedCellTextIsBounded) {
+    // One four-character cell repeated 10 x 100 times: a few bytes of file
+    // for a thousand texts, each of which counts against the bound.
+    const std::string content =
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet><table:table table:name=\"T\">"
+        "<table:table-row table:number-rows-repeated=\"100\"><table:table-cell "
+        "table:number-columns-repeated=\"10\"><text:p>cat.</text:p></table:table-cell></table:table-row>"
+        "</table:table></office:spreadsheet></office:body></office:document-content>";
+    testsupport::TempDir dir;
+    sheets::TLVIOpenOfficeSpreadsheet book;
+    book.LoadFromFile(dir.Write("repeat.ods", sheettest::ZipBuilder().Add("content.xml", content).Build()));
+    struct Case {
+        uint64_t maxText;
+        int64_t cells;  // matching cells searched
+        const char* lastText;
+    };
+    // The cell that reaches the bound is searched as far as it goes.
+    for (const Case c : {Case{kMaxWorkbookText, 1000, "cat."}, Case{40, 10, "cat."}, Case{42, 10, "cat."},
+                         Case{43, 11, "cat"}, Case{2, 0, ""}}) {
+        SCOPED_TRACE(c.maxText);
+        TPcreRegEx pattern = Pattern("cat");
+        EXPECT_EQ(SearchWorkbook(book, pattern, nullptr, c.maxText), c.cells);
+        TMatchRows rows;
+        EXPECT_EQ(SearchWorkbook(book, pattern, &rows, c.maxText), c.cells);
+        ASSERT_EQ(rows.size(), static_cast<size_t>(c.cells));
+        if (!rows.empty()) EXPECT_EQ(rows[rows.size() - 1].LineText, c.lastText);
     }
 }

@@ -98,7 +98,9 @@ TEST_F(ActionsTest, HeaderClicksSortAndFlipTheDirection) {
 
 TEST_F(ActionsTest, DeleteRemovesTheSelectedRowOnly) {
     SetRows({FileRow("a", 3, 1, 1), FileRow("b", 1, 1, 2)});
-    w->MatchRows().SetRows({lorvane::TMatchListRow{}});
+    search::TMatchRows one;
+    one.Add(search::TMatchRow{});
+    w->MatchRows().SetRows(std::move(one), false);
     w->pnlStatus->setText(QStringLiteral(" Found 4 matches in 2 files of 2 searched"));
     Select(0);
     w->lstFiles1->setFocus();
@@ -152,14 +154,13 @@ TEST_F(ActionsTest, DoubleClickOpensTheViewerAtTheMatch) {
         viewed.requests.clear();
         SetRows({c.row});
         Select(0);
-        std::vector<lorvane::TMatchListRow> rows;
+        search::TMatchRows rows;
+        bool closing = false;
         for (const std::string& cap : c.captions) {
-            lorvane::TMatchListRow m;
-            m.row.LineNumber = cap;
-            m.closing = cap == " ";
-            rows.push_back(m);
+            if (cap == " ") closing = true;  // the closing row comes last
+            else rows.Add(cap, "", {});
         }
-        w->MatchRows().SetRows(rows);
+        w->MatchRows().SetRows(std::move(rows), closing);
         w->lstLines1->setEnabled(true);
         w->lstLines1->setCurrentIndex(w->MatchRows().index(c.clicked, 1));
         w->lstLines1DblClick();

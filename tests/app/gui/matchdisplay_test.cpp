@@ -14,6 +14,12 @@ search::TResultRow Row(std::string dir, std::string name) {
     return r;
 }
 
+search::TMatchRows Rows(std::initializer_list<search::TMatchRow> rows) {
+    search::TMatchRows out;
+    for (const search::TMatchRow& r : rows) out.Add(r);
+    return out;
+}
+
 TEST(MatchDisplayTest, SourcePathPrefersConvertedText) {
     search::TResultRow r = Row("/a/", "x.pdf");
     EXPECT_EQ(lorvane::MatchSourcePath(r), "/a/x.pdf");
@@ -42,7 +48,7 @@ TEST(PrintFeedTest, FileNameCountAndTrimmedSpans) {
     line.LineNumber = "7";
     line.LineText = "  \tone cat two cat \x01";
     line.Marks = {{7, 3}, {15, 3}};
-    const auto recs = lorvane::PrintMatchRecords(r, 1, {line});
+    const auto recs = lorvane::PrintMatchRecords(r, 1, Rows({line}));
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0].FileName, "/d/a.txt - 1 matches");
     EXPECT_EQ(recs[0].LineNumber, "7");
@@ -66,7 +72,7 @@ TEST(PrintFeedTest, ExcerptsAreYellowAndMembersGetASeparator) {
     search::TMatchRow blankEdge;  // a mark cut by the trimming keeps only its inner part
     blankEdge.LineText = " x";
     blankEdge.Marks = {{0, 2}};
-    const auto recs = lorvane::PrintMatchRecords(m, 4, {ex, blankEdge});
+    const auto recs = lorvane::PrintMatchRecords(m, 4, Rows({ex, blankEdge}));
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs[0].FileName, "/A/docs.zip/report.bin - 4 matches");
     EXPECT_EQ(recs[0].LineNumber, "");
@@ -89,10 +95,7 @@ TEST(MatchListModelTest, CellsCarryTextMarksAndPlainText) {
     ex.LineText = "..x..";
     ex.Marks = {{2, 1}};
     ex.Excerpt = true;
-    lorvane::TMatchListRow closing;
-    closing.row.LineNumber = " ";
-    closing.closing = true;
-    model.SetRows({{text, false}, {ex, false}, closing});
+    model.SetRows(Rows({text, ex}), true);
     ASSERT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("12"));
     EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("caf\u00E9 cat cat"));
@@ -112,9 +115,10 @@ TEST(MatchListModelTest, AVeryLongLineShowsItsStartOnly) {
     row.LineNumber = "1";
     row.LineText = "cat" + std::string(100000, 'x') + "cat";
     row.Marks = {{0, 3}, {100003, 3}};
-    model.SetRows({{row, false}});
+    model.SetRows(Rows({row}), false);
+    // The row keeps what is shown, not the whole line.
     EXPECT_EQ(model.index(0, 1).data().toString().size(), 4000);
-    EXPECT_EQ(model.index(0, 2).data().toString().size(), 100006);
+    EXPECT_EQ(model.index(0, 2).data().toString().size(), 4000);
     const auto marks = model.index(0, 1).data(lorvane::kMarksRole).value<lorvane::TMarks>();
     EXPECT_EQ(marks, (lorvane::TMarks{{0, 3, false}}));
 }

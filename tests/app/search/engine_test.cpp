@@ -236,7 +236,7 @@ TEST_F(EngineTest, ReadersFromServicesAreUsed) {
         text = kind == DocumentKind::Odt ? "one cat\r\ntwo cat\r\n" : "";
         return kind == DocumentKind::Odt;
     };
-    services.searchSpreadsheet = [](const std::string&, SpreadsheetKind, TPcreRegEx&, std::vector<TMatchRow>*) {
+    services.searchSpreadsheet = [](const std::string&, SpreadsheetKind, TPcreRegEx&, TMatchRows*) {
         return std::optional<int64_t>(4);
     };
     SearchEngine withReaders(run, testsupport::BinDir(), services);

@@ -24,7 +24,7 @@ TEST(MatchList, TextRowsCarryLineNumbersAndEveryMatch) {
     row.Directory = dir.path();
     row.FileType = "T";
     TPcreRegEx re = Pattern("cat");
-    std::vector<TMatchRow> rows;
+    TMatchRows rows;
     EXPECT_EQ(BuildMatchRows(row, re, {}, {}, rows), 4);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].LineNumber, "1");
@@ -39,7 +39,7 @@ TEST(MatchList, TextRowsCarryLineNumbersAndEveryMatch) {
     row.AnsiCopyPath = dir / "copy.txt";
     rows.clear();
     EXPECT_EQ(BuildMatchRows(row, re, {}, {}, rows), 1);
-    EXPECT_EQ(rows.at(0).LineNumber, "2");
+    EXPECT_EQ(rows[0].LineNumber, "2");
 
     row.AnsiCopyPath = dir / "gone.txt";
     EXPECT_THROW(BuildMatchRows(row, re, {}, {}, rows), std::runtime_error);
@@ -58,7 +58,7 @@ TEST(MatchList, BinaryExcerptsAreLimitedAndCleaned) {
     row.FileType = "B";
     row.FileSize = "     1,000";  // only this much is read back
     TPcreRegEx re = Pattern("cat");
-    std::vector<TMatchRow> rows;
+    TMatchRows rows;
     MatchListSettings settings;
     settings.MaxMatches = 5;
     EXPECT_EQ(BuildMatchRows(row, re, {}, settings, rows), 5);
@@ -78,6 +78,54 @@ TEST(MatchList, BinaryExcerptsAreLimitedAndCleaned) {
     settings.MaxMatches = 500;
     settings.MaxMatchLen = 50;
     EXPECT_EQ(BuildMatchRows(row, longer, {}, settings, rows), 10);
+    EXPECT_TRUE(rows.empty());
+}
+
+TEST(MatchList, RowsKeepOnlyTheShownPartOfALine) {
+    testsupport::TempDir dir;
+    // One long line: matches before, across and after the kept part; all
+    // of them count.
+    dir.Write("one.txt", "cat" + std::string(5, 'x') + "cat" + std::string(100, 'y') + "cat\nno\n");
+    TResultRow row;
+    row.FileName = "one.txt";
+    row.Directory = dir.path();
+    row.FileType = "T";
+    TPcreRegEx re = Pattern("cat");
+    TMatchRows rows(10);
+    EXPECT_EQ(BuildMatchRows(row, re, {}, {}, rows), 3);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].LineNumber, "1");
+    EXPECT_EQ(rows[0].LineText, "catxxxxxca");
+    EXPECT_EQ(std::vector<MatchMark>(rows[0].Marks.begin(), rows[0].Marks.end()),
+              (std::vector<MatchMark>{{0, 3}, {8, 2}}));
+}
+
+TEST(MatchRows, RowsReadBackAsAdded) {
+    // Equal neighbours share their storage; every row still reads as its own.
+    const TMatchRow added[] = {
+        {"A1", "cat", {{0, 3}}, false},
+        {"A2", "cat", {{0, 3}}, false},
+        {"A3", "cat", {}, true},
+        {"", "a cat", {{2, 3}}, true},
+        {"A5", "", {}, false},
+        {std::string(300, '9'), std::string(5000, 'c'), {{4990, 30}, {4999, 1}}, false},
+    };
+    TMatchRows rows;
+    for (const TMatchRow& r : added) rows.Add(r);
+    ASSERT_EQ(rows.size(), std::size(added));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string caption = added[i].LineNumber.substr(0, 255);
+        const std::string text = added[i].LineText.substr(0, TMatchRows::kMaxLineChars);
+        EXPECT_EQ(rows[i].LineNumber, caption);
+        EXPECT_EQ(rows[i].LineText, text);
+        EXPECT_EQ(rows[i].Excerpt, added[i].Excerpt);
+        std::vector<MatchMark> marks;
+        for (const MatchMark& m : added[i].Marks)
+            if (m.offset < text.size()) marks.push_back({m.offset, std::min<uint32_t>(m.length, text.size() - m.offset)});
+        EXPECT_EQ(std::vector<MatchMark>(rows[i].Marks.begin(), rows[i].Marks.end()), marks);
+    }
+    rows.clear();
     EXPECT_TRUE(rows.empty());
 }
 

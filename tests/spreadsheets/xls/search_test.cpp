@@ -11,7 +11,7 @@
 #include "testsupport.h"
 
 using search::SpreadsheetKind;
-using search::TMatchRow;
+using search::TMatchRows;
 using search::TPcreRegEx;
 
 namespace {
@@ -26,11 +26,11 @@ TPcreRegEx Pattern(const std::string& regex) {
 // The references of the matching cells, or "unreadable".
 std::string Search(const std::string& path, const std::string& regex) {
     TPcreRegEx pattern = Pattern(regex);
-    std::vector<TMatchRow> rows;
+    TMatchRows rows;
     const auto count = sheetsearch::SearchSpreadsheet(path, SpreadsheetKind::Xls, pattern, &rows);
     if (!count) return "unreadable";
     std::string out;
-    for (const TMatchRow& r : rows) out += r.LineNumber + " ";
+    for (const auto r : rows) out.append(r.LineNumber).append(" ");
     EXPECT_EQ(static_cast<size_t>(*count), rows.size());
     return out;
 }
