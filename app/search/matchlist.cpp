@@ -124,7 +124,8 @@ int64_t BuildMatchRows(const TResultRow& row, TPcreRegEx& pattern, const SearchS
             r.Marks.push_back({offset - start, length});
             rows.push_back(std::move(r));
         }
-    } while (count < settings.MaxMatches && pattern.MatchNext());
+        // A limit of 0 or below is never reached: every match is shown.
+    } while (count != settings.MaxMatches && pattern.MatchNext());
     return count;
 }
 
