@@ -283,6 +283,32 @@ TEST_F(WindowTest, HintSwitchSwallowsToolTips) {
     QToolTip::hideText();
 }
 
+// A date box is checked when the focus goes to another control of the
+// window, not when the window loses it (Alt+Tab).
+TEST_F(WindowTest, DateBoxIsCheckedOnlyWhenLeftForAnotherControl) {
+    TfrmMain& w = *win.w;
+    QWidget elsewhere;
+    elsewhere.show();
+    auto activate = [](QWidget* target) {
+        target->activateWindow();
+        return QTest::qWaitForWindowActive(target);
+    };
+    ASSERT_TRUE(activate(&w));
+    for (lorvane::TDateEdit* box : {w.txtFromDate, w.txtToDate}) {
+        SCOPED_TRACE(box == w.txtFromDate ? "From" : "To");
+        win.prompts->messages.clear();
+        box->setFocus(Qt::TabFocusReason);
+        box->setText(QStringLiteral("13/45/2009"));
+        ASSERT_TRUE(activate(&elsewhere));
+        ASSERT_TRUE(activate(&w));
+        EXPECT_TRUE(win.prompts->messages.empty());
+        ASSERT_TRUE(box->hasFocus());
+        w.txtFilespec->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(win.prompts->Texts(), QStringList{QStringLiteral("'13/45/2009' is not a valid date")});
+        box->clear();
+    }
+}
+
 TEST(DateEditTest, OrderBlankAndValidity) {
     struct Case {
         std::string format;
