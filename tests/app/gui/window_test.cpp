@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QToolTip>
 #include <QTreeView>
+#include <QWindow>
 
 #include "dateedit.h"
 #include "fakeservices.h"
@@ -249,6 +250,10 @@ TEST(CompactLayoutTest, SizesAndColumnWidths) {
     QApplication::processEvents();
     EXPECT_TRUE(w.IsCompact());
     EXPECT_EQ(w.size(), QSize(800, 575));
+    // The frame, not the client area, is at the top left.
+    const QMargins frame = w.windowHandle()->frameMargins();
+    EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(w.geometry().topLeft(), QPoint(frame.left(), frame.top()));
     const int widths[] = {208, 232, 66, 50, 70, 140};
     for (int c = 0; c < 6; ++c) EXPECT_EQ(w.lstFiles1->columnWidth(c), widths[c]);
     EXPECT_EQ(w.lstLines1->columnWidth(0), 45);
