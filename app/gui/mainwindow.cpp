@@ -104,7 +104,10 @@ void TfrmMain::FormCreate() {
     } else {
         const QFileInfo fi(QDir::current(), args_.constFirst());
         const QString abs = fi.absoluteFilePath();
-        Dir1->SelectPath(fi.isDir() ? abs : abs.left(abs.lastIndexOf(QLatin1Char('/')) + 1));
+        const QString folder = fi.isDir() ? abs : abs.left(abs.lastIndexOf(QLatin1Char('/')) + 1);
+        // A folder that is not there is kept by name, so that Search refuses
+        // it instead of searching whatever node the tree would fall back on.
+        if (!Dir1->SelectPath(folder)) Dir1->HoldPath(folder);
     }
     SortDirection = 1;
     ControlChars = search::ControlChars();

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
+#include <QLocale>
+#include <QTest>
 
+#include "application.h"
 #include "fakeservices.h"
+#include "filedate.h"
+#include "filelistmodel.h"
 #include "foldertree.h"
 #include "settings/settingsstore.h"
 #include "startupnotice.h"
@@ -75,6 +81,34 @@ TEST(StartupFolderTest, CommandLineFolderOrFileFolder) {
         win.Make({c.arg});
         win.Show();
         EXPECT_EQ(win.w->Dir1->SelectedPath(), c.selected);
+    }
+}
+
+// A folder that is not there: the tree keeps it without selecting a node,
+// not even when it takes the focus, and Search refuses it by name instead of
+// searching another folder.
+TEST(StartupFolderTest, MissingFolderIsKeptAndRefusedBySearch) {
+    testsupport::TempDir dir;
+    dir.Write("a.txt", "cat\n");
+    const QString missing = QString::fromStdString(dir.path()) + QStringLiteral("nothere/");
+    for (const QString& arg : {missing, missing + QStringLiteral("x.txt")}) {
+        SCOPED_TRACE(arg.toStdString());
+        Environment env;
+        guitest::Window win;
+        win.Make({arg});
+        win.Show();
+        TfrmMain& w = *win.w;
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.Dir1->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(w.Dir1->SelectedPath(), missing);
+        EXPECT_FALSE(w.Dir1->currentIndex().isValid());
+        w.cboSearch->setEditText(QStringLiteral("cat"));
+        w.cmdSearchClick();
+        EXPECT_EQ(win.prompts->Texts(),
+                  QStringList{QStringLiteral("A directory must be selected - You cannot select nothere")});
+        EXPECT_EQ(w.FileRows().rowCount(), 0);
     }
 }
 

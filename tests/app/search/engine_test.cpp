@@ -118,6 +118,8 @@ TEST_F(EngineTest, ValidationMessagesStopBeforeAnything) {
     } cases[] = {
         {[](SearchRequest& r) { r.folder.clear(); r.selectedNodeText = "Desktop"; }, "Error",
          "A directory must be selected - You cannot select Desktop", "abc"},
+        {[this](SearchRequest& r) { r.folder = tree / "gone/"; r.selectedNodeText = "gone"; }, "Error",
+         "A directory must be selected - You cannot select gone", "abc"},
         {[](SearchRequest& r) { r.fileSpec.clear(); r.searchText = "x1"; }, "Error",
          "File specification and search text must be entered", "x1"},
         {[](SearchRequest& r) { r.searchText.clear(); }, "Error", "File specification and search text must be entered",
