@@ -253,6 +253,29 @@ TEST_F(SearchTest, UnreadableDateStopsTheSearch) {
     EXPECT_EQ(win.prompts->messages[0].text, QStringLiteral("'13/45/2009' is not a valid date"));
     EXPECT_EQ(win.prompts->messages[0].caption, QStringLiteral("Lorvane"));
     EXPECT_EQ(w->FileRows().rowCount(), 0);
+    // The date is checked last; the search text is taken before it.
+    EXPECT_EQ(w->RawSearchText(), "cat");
+    struct Case {
+        QString text;
+        QString spec;
+        QString message;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("*.*"), QStringLiteral("File specification and search text must be entered")},
+        {QStringLiteral("dog"), QString(), QStringLiteral("File specification and search text must be entered")},
+        {QStringLiteral("*"), QStringLiteral("*.*"),
+         QStringLiteral("Regular expression error:\nSearch pattern cannot consist only of \"*\"\nunless you check the "
+                        "Literal option")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        win.prompts->messages.clear();
+        w->txtFilespec->setText(c.spec);
+        Search(c.text);
+        EXPECT_EQ(win.prompts->Texts(), QStringList{c.message});
+        EXPECT_EQ(w->RawSearchText(), c.text.toStdString());
+    }
+    w->txtFilespec->setText(QStringLiteral("*.*"));
     // A blank bound is open.
     win.prompts->messages.clear();
     w->txtFromDate->clear();
