@@ -163,6 +163,30 @@ TEST(StartupFolderTest, StartupDirWithoutArgument) {
     }
 }
 
+// Sizes group their thousands with the locale's separator when it has a
+// Windows-1252 byte and differs from the decimal separator, else with a blank.
+TEST(StartupTest, ThousandsSeparatorFallsBackToABlank) {
+    struct Case {
+        const char16_t* group;
+        char decimal;
+        char expected;
+    };
+    const Case cases[] = {
+        {u",", '.', ','}, {u".", ',', '.'}, {u"\u00A0", ',', '\xA0'},
+        {u"\u202F", ',', ' '},  // fr_FR: a narrow no-break space
+        {u",", ',', ' '},       {u"", '.', ' '},
+    };
+    for (const Case& c : cases) {
+        const QString group = QString::fromUtf16(c.group);
+        EXPECT_EQ(lorvane::GroupSeparatorByte(group, c.decimal), c.expected) << group.toStdString();
+    }
+    Environment env;
+    lorvane::InstallLocale(QLocale(QLocale::French, QLocale::France));
+    EXPECT_EQ(platform::Locale().decimalSeparator, ',');
+    EXPECT_EQ(search::FormatFileSize(1048576), " 1 048 576");
+    platform::SetLocale(platform::LocaleInfo{});
+}
+
 TEST(StartupTest, ControlCharsAreTheControlCodesButTabLineFeedFormFeedAndReturn) {
     Environment env;
     guitest::Window win;
