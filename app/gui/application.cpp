@@ -26,11 +26,20 @@ std::string ToWindowsPicture(QString qt) {
 
 }  // namespace
 
-void InstallSystemLocale() {
-    const QLocale loc = QLocale::system();
+char GroupSeparatorByte(const QString& group, char decimal) {
+    // A separator that has no byte (fr_FR's narrow no-break space), or that
+    // would read as the decimal separator, is written as a blank.
+    const int b = group.size() == 1 ? platform::WideToAnsiChar(group.at(0).unicode()) : -1;
+    if (b < 0 || static_cast<char>(b) == decimal) return ' ';
+    return static_cast<char>(b);
+}
+
+void InstallSystemLocale() { InstallLocale(QLocale::system()); }
+
+void InstallLocale(const QLocale& loc) {
     platform::LocaleInfo info;
     info.decimalSeparator = FirstAnsiChar(loc.decimalPoint(), '.');
-    info.thousandSeparator = FirstAnsiChar(loc.groupSeparator(), ',');
+    info.thousandSeparator = GroupSeparatorByte(loc.groupSeparator(), info.decimalSeparator);
     QString date = loc.dateFormat(QLocale::ShortFormat);
     // The program's dates are numeric with one separator. A locale whose
     // short date spells the month or has no separator (the C locale gives

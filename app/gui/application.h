@@ -1,9 +1,17 @@
 // Start-up services shared by the program and the GUI tests.
 #pragma once
 
+class QLocale;
+class QString;
+
 namespace lorvane {
 
 // Fills the platform's locale service from the desktop's locale.
 void InstallSystemLocale();
+void InstallLocale(const QLocale& locale);
+
+// The byte that groups thousands: the locale's group separator in
+// Windows-1252, or a blank when it has no such byte or equals `decimal`.
+char GroupSeparatorByte(const QString& group, char decimal);
 
 }  // namespace lorvane

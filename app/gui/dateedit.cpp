@@ -2,6 +2,8 @@
 
 #include <QFocusEvent>
 
+#include "focusleave.h"
+
 namespace lorvane {
 
 DateOrder DateOrderOf(const std::string& dateTimeFormat) {
@@ -88,7 +90,7 @@ void TDateEdit::SetDate(const QDate& date) {
 
 void TDateEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (!IsBlank() && !Date()) emit invalidDateLeft(displayText().trimmed());
+    if (LeftForAnotherControl(this, *event) && !IsBlank() && !Date()) emit invalidDateLeft(displayText().trimmed());
 }
 
 }  // namespace lorvane

@@ -29,7 +29,7 @@ public:
     void SetDate(const QDate& date);
 
 signals:
-    // Left with a text that is not a date.
+    // Left for another control of the window with a text that is not a date.
     void invalidDateLeft(const QString& text);
 
 protected:

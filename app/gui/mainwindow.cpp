@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTreeView>
+#include <QWindow>
 
 #include "dateedit.h"
 #include "filelistmodel.h"
@@ -103,7 +104,10 @@ void TfrmMain::FormCreate() {
     } else {
         const QFileInfo fi(QDir::current(), args_.constFirst());
         const QString abs = fi.absoluteFilePath();
-        Dir1->SelectPath(fi.isDir() ? abs : abs.left(abs.lastIndexOf(QLatin1Char('/')) + 1));
+        const QString folder = fi.isDir() ? abs : abs.left(abs.lastIndexOf(QLatin1Char('/')) + 1);
+        // A folder that is not there is kept by name, so that Search refuses
+        // it instead of searching whatever node the tree would fall back on.
+        if (!Dir1->SelectPath(folder)) Dir1->HoldPath(folder);
     }
     SortDirection = 1;
     ControlChars = search::ControlChars();
@@ -125,8 +129,13 @@ bool TfrmMain::WantsCompactLayout(QSize screen) { return screen.width() == 800 |
 
 void TfrmMain::ApplyCompactLayout() {
     compact_ = true;
-    setGeometry(0, 0, 800, 575);
+    resize(800, 575);
+    // The frame goes to the top left corner, so that the title bar is on the
+    // screen. When the window is first shown the window manager has not
+    // framed it yet, so move() alone would put the client area there; the
+    // native window is told that the position is its frame's.
     move(0, 0);
+    if (QWindow* native = windowHandle()) native->setFramePosition(QPoint(0, 0));
     lstLines1->setColumnWidth(0, 45);
     lstLines1->setColumnWidth(1, 710);
     const int widths[] = {208, 232, 66, 50, 70, 140};

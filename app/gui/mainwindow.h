@@ -213,9 +213,8 @@ private:
     void ApplyListFonts();
     void UpdateHookedCommands();
     void SetResultCommandsEnabled(bool on);
-    // Builds the search's snapshot of the inputs; false (after a message)
-    // when a date cannot be read.
-    bool BuildRequest(search::SearchRequest& request);
+    // Builds the search's snapshot of the inputs.
+    void BuildRequest(search::SearchRequest& request);
     int MatchColumnWidth() const;
     void SetMatchColumnWidths();
     bool WriteAndReloadSettings();

@@ -28,7 +28,7 @@ std::optional<search::CalendarDate> ToCalendar(const std::optional<QDate>& d) {
 
 }  // namespace
 
-bool TfrmMain::BuildRequest(search::SearchRequest& r) {
+void TfrmMain::BuildRequest(search::SearchRequest& r) {
     r.folder = Dir1->SelectedPath().toStdString();
     r.folderIsTreeRoot = false;  // the tree's first node is "/", a real folder
     r.selectedNodeText = Dir1->SelectedText().toStdString();
@@ -47,23 +47,21 @@ bool TfrmMain::BuildRequest(search::SearchRequest& r) {
     if (r.dateRange) {
         for (lorvane::TDateEdit* e : {txtFromDate, txtToDate}) {
             if (!e->IsBlank() && !e->Date()) {
-                services_.prompts->Message(this, MsgIcon::Error, QStringLiteral("Lorvane"),
-                                           QStringLiteral("'%1' is not a valid date").arg(e->displayText().trimmed()));
-                return false;
+                r.unreadableDate = e->displayText().trimmed().toStdString();
+                break;
             }
         }
         r.fromDate = ToCalendar(txtFromDate->Date());
         r.toDate = ToCalendar(txtToDate->Date());
     }
     if (r.searchListedOnly) r.listedRows = fileModel_->Rows();
-    return true;
 }
 
 void TfrmMain::cmdSearchClick() {
     // Search's accelerator still works during a search; a second one is ignored.
     if (SearchRunning()) return;
     search::SearchRequest request;
-    if (!BuildRequest(request)) return;
+    BuildRequest(request);
 
     search::SearchOutcome outcome = search::SearchOutcome::NotStarted;
     {

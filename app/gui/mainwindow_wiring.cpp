@@ -62,6 +62,9 @@ void TfrmMain::ConnectHandlers() {
         });
     }
     lstFiles1->installEventFilter(this);
+    // The box hands its key releases straight to its line edit, past any
+    // filter there; mouse releases go to the line edit itself.
+    cboSearch->installEventFilter(this);
     cboSearch->lineEdit()->installEventFilter(this);
     lstLines1->viewport()->installEventFilter(this);
     UpdateHookedCommands();
@@ -76,7 +79,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (watched == lstLines1->viewport() && event->type() == QEvent::Resize) {
         SetMatchColumnWidths();
-    } else if (watched == cboSearch->lineEdit()) {
+    } else if (watched == cboSearch || watched == cboSearch->lineEdit()) {
         if (event->type() == QEvent::KeyRelease) {
             cboSearchKeyUp();
         } else if (event->type() == QEvent::MouseButtonRelease) {

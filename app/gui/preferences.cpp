@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "colorref.h"
+#include "focusleave.h"
 #include "guardhandler.h"
 #include "hints.h"
 #include "services.h"
@@ -185,7 +187,8 @@ void TfrmPreferences::showEvent(QShowEvent* event) {
 }
 
 bool TfrmPreferences::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut && (watched == txtEditor || watched == txtStartupDir) &&
+        LeftForAnotherControl(static_cast<QWidget*>(watched), *static_cast<QFocusEvent*>(event))) {
         if (watched == txtEditor) GuardHandler(this, prompts_, [this] { txtEditorExit(); });
         if (watched == txtStartupDir) GuardHandler(this, prompts_, [this] { txtStartupDirExit(); });
     }

@@ -134,7 +134,8 @@ int64_t BuildMatchRows(const TResultRow& row, TPcreRegEx& pattern, const SearchS
             KeepMark(mark, offset - start, length, excerpt.size());
             rows.Add("", excerpt, mark, true);
         }
-    } while (count < settings.MaxMatches && pattern.MatchNext());
+        // A limit of 0 or below is never reached: every match is shown.
+    } while (count != settings.MaxMatches && pattern.MatchNext());
     return count;
 }
 

@@ -129,6 +129,10 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
         host.ShowMessage(MessageKind::Error, "Error", *message);
         return SearchOutcome::NotStarted;
     }
+    if (request.dateRange && !request.unreadableDate.empty()) {
+        host.ShowMessage(MessageKind::Error, "Lorvane", "'" + request.unreadableDate + "' is not a valid date");
+        return SearchOutcome::NotStarted;
+    }
     std::optional<int64_t> dateFrom;
     std::optional<int64_t> dateTo;
     if (request.dateRange) {

@@ -1,5 +1,7 @@
 #include "searchpattern.h"
 
+#include <filesystem>
+
 #include "pcreregex.h"
 #include "searchrequest.h"
 
@@ -9,7 +11,8 @@ const char kNoDirectoryMessage[] = "A directory must be selected - You cannot se
 const char kSpecAndTextMessage[] = "File specification and search text must be entered";
 
 std::optional<std::string> CheckFolder(const SearchRequest& request) {
-    if (request.folder.empty() || request.folderIsTreeRoot) {
+    std::error_code ec;
+    if (request.folder.empty() || request.folderIsTreeRoot || !std::filesystem::is_directory(request.folder, ec)) {
         return std::string(kNoDirectoryMessage) + request.selectedNodeText;
     }
     return std::nullopt;

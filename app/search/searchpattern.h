@@ -12,7 +12,8 @@ struct SearchRequest;
 extern const char kNoDirectoryMessage[];  // followed by the selected node's text
 extern const char kSpecAndTextMessage[];
 
-// The folder check: the message, or nullopt when a folder is selected.
+// The folder check: the message, or nullopt when a folder is selected and
+// is on the disk (a chosen folder may have been deleted since).
 std::optional<std::string> CheckFolder(const SearchRequest& request);
 // The checks after the folder, in their order: the message of the first that
 // fails, or nullopt.

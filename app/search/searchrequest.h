@@ -41,6 +41,9 @@ struct SearchRequest {
     bool dateRange = false;
     std::optional<CalendarDate> fromDate;
     std::optional<CalendarDate> toDate;
+    // The text of a date box that holds no date, empty when both are dates
+    // or blank; the search refuses it after the other checks.
+    std::string unreadableDate;
 
     // Search listed files only: the rows of the result list, in list order.
     std::vector<TResultRow> listedRows;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -122,6 +123,37 @@ TEST(PreferencesTest, EditorCheckOnLeaving) {
         p.dlg->cmdOKClick();
         EXPECT_EQ(QString::fromStdString(p.settings.Editor), c.after);
     }
+}
+
+// The editor and start-up folder boxes are checked when the focus goes to
+// another control of the window, not when the window loses it (Alt+Tab).
+TEST(PreferencesTest, BoxesAreCheckedOnlyWhenLeftForAnotherControl) {
+    Prefs p;
+    lorvane::TfrmPreferences& d = *p.dlg;
+    QWidget elsewhere;
+    elsewhere.show();
+    d.show();
+    auto activate = [](QWidget* w) {
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    };
+    ASSERT_TRUE(activate(&d));
+    d.txtEditor->setFocus(Qt::TabFocusReason);
+    d.txtEditor->setText(QStringLiteral("/no/such/editor"));
+    ASSERT_TRUE(activate(&elsewhere));
+    ASSERT_TRUE(activate(&d));
+    EXPECT_TRUE(p.prompts.messages.empty());
+    ASSERT_TRUE(d.txtEditor->hasFocus());
+
+    d.txtStartupDir->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(p.prompts.Texts(), QStringList{QStringLiteral("The specified editor was not found")});
+    d.txtStartupDir->setText(QStringLiteral("/srv"));
+    ASSERT_TRUE(activate(&elsewhere));
+    ASSERT_TRUE(activate(&d));
+    EXPECT_EQ(p.settings.StartupDir, "");
+    d.cmdCancel->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(p.settings.StartupDir, "/srv");
+    EXPECT_EQ(p.prompts.messages.size(), 1u);
 }
 
 TEST(PreferencesTest, BrowseButtonsFillTheBoxes) {

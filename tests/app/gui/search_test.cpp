@@ -4,6 +4,8 @@
 #include <QInputDialog>
 #include <cstdio>
 #include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -194,6 +196,42 @@ TEST_F(SearchTest, NoSelectedFolderIsRefused) {
     EXPECT_EQ(w->cboSearch->count(), 0);
 }
 
+// A chosen folder deleted from the disk stays the choice: the tree does not
+// pass it to a neighbour, the focus does not pick its first node, and Search
+// refuses the folder by name.
+TEST_F(SearchTest, DeletedFolderStaysChosenAndIsRefusedByName) {
+    for (const char* name : {"first", "gone", "last"}) dir.MakeDir(std::string("pick/") + name);
+    dir.Write("pick/first/f.txt", "cat\n");
+    dir.Write("pick/last/l.txt", "cat\n");
+    const QString pick = QString::fromStdString(dir / "pick/");
+    const QString gone = pick + QStringLiteral("gone/");
+    lorvane::TFolderTree* tree = w->Dir1;
+    ASSERT_TRUE(tree->SelectPath(gone));
+    const QModelIndex parent = tree->FileSystemModel()->index(pick);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->FileSystemModel()->rowCount(parent) == 3; }, 5000));
+
+    ASSERT_TRUE(QDir().rmdir(gone));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->FileSystemModel()->rowCount(parent) == 2; }, 10000));
+    EXPECT_EQ(tree->SelectedPath(), gone);
+    EXPECT_EQ(tree->SelectedText(), QStringLiteral("gone"));
+    EXPECT_FALSE(tree->currentIndex().isValid());
+    tree->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(tree->SelectedPath(), gone);
+
+    Search(QStringLiteral("cat"));
+    EXPECT_EQ(win.prompts->Texts(), QStringList{QStringLiteral("A directory must be selected - You cannot select gone")});
+    EXPECT_EQ(w->FileRows().rowCount(), 0);
+    EXPECT_EQ(w->cboSearch->count(), 0);
+
+    // Choosing a folder again ends the hold.
+    ASSERT_TRUE(tree->SelectPath(pick + QStringLiteral("last")));
+    EXPECT_EQ(tree->SelectedPath(), pick + QStringLiteral("last/"));
+    win.prompts->messages.clear();
+    Search(QStringLiteral("cat"));
+    EXPECT_EQ(Column(lorvane::colFileName), QStringList{QStringLiteral("l.txt")});
+}
+
 // A file gone since the search: its error is shown, and the window is usable.
 TEST_F(SearchTest, VanishedFileReportsItsErrorWhenSelected) {
     Search(QStringLiteral("cat"));
@@ -217,6 +255,29 @@ TEST_F(SearchTest, UnreadableDateStopsTheSearch) {
     EXPECT_EQ(win.prompts->messages[0].text, QStringLiteral("'13/45/2009' is not a valid date"));
     EXPECT_EQ(win.prompts->messages[0].caption, QStringLiteral("Lorvane"));
     EXPECT_EQ(w->FileRows().rowCount(), 0);
+    // The date is checked last; the search text is taken before it.
+    EXPECT_EQ(w->RawSearchText(), "cat");
+    struct Case {
+        QString text;
+        QString spec;
+        QString message;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("*.*"), QStringLiteral("File specification and search text must be entered")},
+        {QStringLiteral("dog"), QString(), QStringLiteral("File specification and search text must be entered")},
+        {QStringLiteral("*"), QStringLiteral("*.*"),
+         QStringLiteral("Regular expression error:\nSearch pattern cannot consist only of \"*\"\nunless you check the "
+                        "Literal option")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        win.prompts->messages.clear();
+        w->txtFilespec->setText(c.spec);
+        Search(c.text);
+        EXPECT_EQ(win.prompts->Texts(), QStringList{c.message});
+        EXPECT_EQ(w->RawSearchText(), c.text.toStdString());
+    }
+    w->txtFilespec->setText(QStringLiteral("*.*"));
     // A blank bound is open.
     win.prompts->messages.clear();
     w->txtFromDate->clear();

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
+#include <QLocale>
+#include <QTest>
 
+#include "application.h"
 #include "fakeservices.h"
+#include "filedate.h"
+#include "filelistmodel.h"
 #include "foldertree.h"
 #include "settings/settingsstore.h"
 #include "startupnotice.h"
@@ -78,6 +84,34 @@ TEST(StartupFolderTest, CommandLineFolderOrFileFolder) {
     }
 }
 
+// A folder that is not there: the tree keeps it without selecting a node,
+// not even when it takes the focus, and Search refuses it by name instead of
+// searching another folder.
+TEST(StartupFolderTest, MissingFolderIsKeptAndRefusedBySearch) {
+    testsupport::TempDir dir;
+    dir.Write("a.txt", "cat\n");
+    const QString missing = QString::fromStdString(dir.path()) + QStringLiteral("nothere/");
+    for (const QString& arg : {missing, missing + QStringLiteral("x.txt")}) {
+        SCOPED_TRACE(arg.toStdString());
+        Environment env;
+        guitest::Window win;
+        win.Make({arg});
+        win.Show();
+        TfrmMain& w = *win.w;
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.Dir1->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(w.Dir1->SelectedPath(), missing);
+        EXPECT_FALSE(w.Dir1->currentIndex().isValid());
+        w.cboSearch->setEditText(QStringLiteral("cat"));
+        w.cmdSearchClick();
+        EXPECT_EQ(win.prompts->Texts(),
+                  QStringList{QStringLiteral("A directory must be selected - You cannot select nothere")});
+        EXPECT_EQ(w.FileRows().rowCount(), 0);
+    }
+}
+
 TEST(StartupFolderTest, RelativeArgumentIsTakenFromTheCurrentFolder) {
     Environment env;
     testsupport::TempDir dir;
@@ -127,6 +161,30 @@ TEST(StartupFolderTest, StartupDirWithoutArgument) {
             EXPECT_EQ(win.prompts->messages.back().caption, QStringLiteral("Warning"));
         }
     }
+}
+
+// Sizes group their thousands with the locale's separator when it has a
+// Windows-1252 byte and differs from the decimal separator, else with a blank.
+TEST(StartupTest, ThousandsSeparatorFallsBackToABlank) {
+    struct Case {
+        const char16_t* group;
+        char decimal;
+        char expected;
+    };
+    const Case cases[] = {
+        {u",", '.', ','}, {u".", ',', '.'}, {u"\u00A0", ',', '\xA0'},
+        {u"\u202F", ',', ' '},  // fr_FR: a narrow no-break space
+        {u",", ',', ' '},       {u"", '.', ' '},
+    };
+    for (const Case& c : cases) {
+        const QString group = QString::fromUtf16(c.group);
+        EXPECT_EQ(lorvane::GroupSeparatorByte(group, c.decimal), c.expected) << group.toStdString();
+    }
+    Environment env;
+    lorvane::InstallLocale(QLocale(QLocale::French, QLocale::France));
+    EXPECT_EQ(platform::Locale().decimalSeparator, ',');
+    EXPECT_EQ(search::FormatFileSize(1048576), " 1 048 576");
+    platform::SetLocale(platform::LocaleInfo{});
 }
 
 TEST(StartupTest, ControlCharsAreTheControlCodesButTabLineFeedFormFeedAndReturn) {

@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QToolTip>
 #include <QTreeView>
+#include <QWindow>
 
 #include "dateedit.h"
 #include "fakeservices.h"
@@ -249,6 +250,10 @@ TEST(CompactLayoutTest, SizesAndColumnWidths) {
     QApplication::processEvents();
     EXPECT_TRUE(w.IsCompact());
     EXPECT_EQ(w.size(), QSize(800, 575));
+    // The frame, not the client area, is at the top left.
+    const QMargins frame = w.windowHandle()->frameMargins();
+    EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(w.geometry().topLeft(), QPoint(frame.left(), frame.top()));
     const int widths[] = {208, 232, 66, 50, 70, 140};
     for (int c = 0; c < 6; ++c) EXPECT_EQ(w.lstFiles1->columnWidth(c), widths[c]);
     EXPECT_EQ(w.lstLines1->columnWidth(0), 45);
@@ -281,6 +286,32 @@ TEST_F(WindowTest, HintSwitchSwallowsToolTips) {
     lorvane::SetHintsEnabled(true);
     EXPECT_EQ(hover(), target->toolTip());
     QToolTip::hideText();
+}
+
+// A date box is checked when the focus goes to another control of the
+// window, not when the window loses it (Alt+Tab).
+TEST_F(WindowTest, DateBoxIsCheckedOnlyWhenLeftForAnotherControl) {
+    TfrmMain& w = *win.w;
+    QWidget elsewhere;
+    elsewhere.show();
+    auto activate = [](QWidget* target) {
+        target->activateWindow();
+        return QTest::qWaitForWindowActive(target);
+    };
+    ASSERT_TRUE(activate(&w));
+    for (lorvane::TDateEdit* box : {w.txtFromDate, w.txtToDate}) {
+        SCOPED_TRACE(box == w.txtFromDate ? "From" : "To");
+        win.prompts->messages.clear();
+        box->setFocus(Qt::TabFocusReason);
+        box->setText(QStringLiteral("13/45/2009"));
+        ASSERT_TRUE(activate(&elsewhere));
+        ASSERT_TRUE(activate(&w));
+        EXPECT_TRUE(win.prompts->messages.empty());
+        ASSERT_TRUE(box->hasFocus());
+        w.txtFilespec->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(win.prompts->Texts(), QStringList{QStringLiteral("'13/45/2009' is not a valid date")});
+        box->clear();
+    }
 }
 
 TEST(DateEditTest, OrderBlankAndValidity) {

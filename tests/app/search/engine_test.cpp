@@ -118,6 +118,8 @@ TEST_F(EngineTest, ValidationMessagesStopBeforeAnything) {
     } cases[] = {
         {[](SearchRequest& r) { r.folder.clear(); r.selectedNodeText = "Desktop"; }, "Error",
          "A directory must be selected - You cannot select Desktop", "abc"},
+        {[this](SearchRequest& r) { r.folder = tree / "gone/"; r.selectedNodeText = "gone"; }, "Error",
+         "A directory must be selected - You cannot select gone", "abc"},
         {[](SearchRequest& r) { r.fileSpec.clear(); r.searchText = "x1"; }, "Error",
          "File specification and search text must be entered", "x1"},
         {[](SearchRequest& r) { r.searchText.clear(); }, "Error", "File specification and search text must be entered",
@@ -125,11 +127,16 @@ TEST_F(EngineTest, ValidationMessagesStopBeforeAnything) {
         {[](SearchRequest& r) { r.searchText = ".*"; }, "Error",
          "Regular expression error:\nSearch pattern cannot consist only of \".*\"\nunless you check the Literal option",
          ".*"},
-        {[](SearchRequest& r) { r.searchText = "ab(c"; }, "Lorvane",
+        // The pattern is compiled once the dates have been read.
+        {[](SearchRequest& r) { r.searchText = "ab(c"; r.unreadableDate.clear(); }, "Lorvane",
          "TPcreRegEx.Compile() - Error in regex at offset 4: ", "ab(c"},
+        {[](SearchRequest& r) { r.searchText = "x2"; }, "Lorvane", "'13/45/2009' is not a valid date", "x2"},
     };
     for (Case& c : cases) {
         SearchRequest r = Request("abc");
+        // A date that cannot be read is refused after every other check.
+        r.dateRange = true;
+        r.unreadableDate = "13/45/2009";
         c.change(r);
         host.messages.clear();
         EXPECT_EQ(Run(r), SearchOutcome::NotStarted) << c.prefix;

@@ -72,6 +72,15 @@ TEST(MatchList, BinaryExcerptsAreLimitedAndCleaned) {
     EXPECT_EQ(rows[1].Marks[0].offset, 60u);
     EXPECT_EQ(rows[1].LineText.size(), 123u);
 
+    // A limit of 0 or below is never reached: all eleven matches in the
+    // 1,000 bytes read get an excerpt.
+    for (const int limit : {0, -1}) {
+        rows.clear();
+        settings.MaxMatches = limit;
+        EXPECT_EQ(BuildMatchRows(row, re, {}, settings, rows), 11) << limit;
+        EXPECT_EQ(rows.size(), 11u) << limit;
+    }
+
     // Matches longer than MaxMatchLen are counted but get no excerpt.
     TPcreRegEx longer = Pattern("x{70}cat");
     rows.clear();

@@ -69,7 +69,7 @@ TEST(SearchPattern, LiteralEscapingAndWholeWords) {
 
 TEST(SearchPattern, ChecksInTheirOrder) {
     SearchRequest r;
-    r.folder = "/x";
+    r.folder = "/";
     r.searchText = "abc";
     EXPECT_FALSE(CheckFolder(r));
     EXPECT_FALSE(CheckInputs(r));

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "fakeservices.h"
 #include "regexppalette.h"
@@ -82,6 +83,23 @@ TEST_F(RegexpPaletteTest, InsertsAtTheRecordedCaretThenAtTheEnd) {
     p.cmdInsertClick();
     EXPECT_EQ(W().cboSearch->currentText(), QStringLiteral("a.bc\\d"));
     EXPECT_TRUE(win.prompts->messages.empty());
+}
+
+// The caret is recorded when a key is released in the box, as when the mouse
+// is: a caret moved with Home or the arrows is where the token goes.
+TEST_F(RegexpPaletteTest, CaretMovedWithTheKeyboardIsWhereTheTokenGoes) {
+    TfrmRegexp p(W());
+    W().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&W()));
+    W().cboSearch->setFocus();
+    QTest::keyClicks(W().cboSearch, QStringLiteral("abc"));
+    EXPECT_EQ(W().SearchCaretPos, 3);
+    QTest::keyClick(W().cboSearch, Qt::Key_Home);
+    QTest::keyClick(W().cboSearch, Qt::Key_Right);
+    EXPECT_EQ(W().SearchCaretPos, 1);
+    p.optAnyCharacter->setChecked(true);
+    p.cmdInsertClick();
+    EXPECT_EQ(W().cboSearch->currentText(), QStringLiteral("a.bc"));
 }
 
 // The caret position after an insert is the length of the trimmed text, and
