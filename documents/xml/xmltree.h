@@ -6,10 +6,10 @@
 // (first, as written), its child elements, its comments and its text runs:
 // every run of character data becomes a text item in its place, so text
 // between and after child elements keeps its position. Each element also
-// carries its namespace, resolved from the xmlns declarations in scope. An element's Value
-// is the concatenation of its own direct text runs. Entities are decoded
-// once, while the tree is built; GetValue and GetDecodedValue return the
-// stored text as it is.
+// carries its namespace, resolved from the xmlns declarations in scope. An
+// element's Value is the concatenation of its own direct text runs.
+// Entities are decoded once, while the tree is built; GetValue and
+// GetDecodedValue return the stored text as it is.
 //
 // Building, walking and freeing are iterative: nesting depth costs no stack.
 // A part that would need more than MaxItems items raises EXmlError.
