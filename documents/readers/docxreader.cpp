@@ -1,16 +1,51 @@
 #include "readers/docxreader.h"
 
 #include <fstream>
+#include <vector>
 
 #include "base/documenterror.h"
 #include "files/regularfile.h"
 #include "readers/docxproperties.h"
 #include "readers/documentfile.h"
 #include "readers/linecollector.h"
+#include "xml/xmlnamespaces.h"
 #include "xml/xmlreader.h"
 #include "zip/ziparchive.h"
 
 namespace documents {
+namespace {
+
+// WordprocessingML in its transitional and its Strict namespace, and the
+// equations and alternative content inside it. Elements are known by
+// namespace, whatever prefix a writer chose: DrawingML's own paragraphs
+// and texts (a:p, a:t) are not document text.
+constexpr std::string_view kWordNamespaces[] = {"http://schemas.openxmlformats.org/wordprocessingml/2006/main",
+                                                "http://purl.oclc.org/ooxml/wordprocessingml/main"};
+constexpr std::string_view kMathNamespaces[] = {"http://schemas.openxmlformats.org/officeDocument/2006/math",
+                                                "http://purl.oclc.org/ooxml/officeDocument/math"};
+constexpr std::string_view kCompatibilityNamespace = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+
+enum class DocxElement { Other, Paragraph, Text, Tab, TabStops, Break, Fallback };
+
+bool IsOneOf(std::string_view uri, const std::string_view (&uris)[2]) { return uri == uris[0] || uri == uris[1]; }
+
+DocxElement ClassifyDocxElement(std::string_view uri, std::string_view qualifiedName) {
+    const std::string_view name = XmlNamespaces::LocalName(qualifiedName);
+    if (IsOneOf(uri, kWordNamespaces)) {
+        if (name == "p") return DocxElement::Paragraph;
+        if (name == "t") return DocxElement::Text;
+        if (name == "tab") return DocxElement::Tab;
+        if (name == "tabs") return DocxElement::TabStops;
+        if (name == "br" || name == "cr") return DocxElement::Break;
+    } else if (IsOneOf(uri, kMathNamespaces)) {
+        if (name == "t") return DocxElement::Text;
+    } else if (uri == kCompatibilityNamespace && name == "Fallback") {
+        return DocxElement::Fallback;
+    }
+    return DocxElement::Other;
+}
+
+}  // namespace
 
 bool IsDocxFile(const std::string& fileName) {
     std::ifstream f;
@@ -55,37 +90,48 @@ void TMSWordXDocument::ParseDocxPart(std::string_view xml, TWideStrings& list) {
 
     LineCollector lines([&](std::u16string&& line) { AddText(line, list); }, TextRoom());
     XmlReader reader(xml);
-    int textDepth = 0;  // open w:t / m:t elements
+    XmlNamespaces namespaces;
+    std::vector<DocxElement> open;  // the kinds of the open elements
+    int textDepth = 0;  // open text elements
     int skipDepth = 0;  // open elements inside an mc:Fallback
     for (XmlEvent e; !lines.Full() && (e = reader.Next()) != XmlEvent::EndOfDocument;) {
-        if (skipDepth > 0) {
-            if (e == XmlEvent::StartElement) ++skipDepth;
-            else if (e == XmlEvent::EndElement) --skipDepth;
-            continue;
-        }
-        const std::string_view name = reader.Name();
         switch (e) {
             case XmlEvent::StartElement: {
-                if (name == "w:p") {
-                    lines.Open();
-                } else if (name == "w:t" || name == "m:t") {
-                    ++textDepth;
-                } else if (name == "w:tab") {
-                    const auto& open = reader.OpenElements();
-                    if (open.size() < 2 || open[open.size() - 2] != "w:tabs") lines.Append(u"\t");
-                } else if (name == "w:br" || name == "w:cr") {
-                    lines.Append(u" ");
-                } else if (name == "mc:Fallback") {
-                    skipDepth = 1;
+                namespaces.Enter(reader);
+                const DocxElement kind = ClassifyDocxElement(namespaces.Uri(reader.Name()), reader.Name());
+                const DocxElement parent = open.empty() ? DocxElement::Other : open.back();
+                open.push_back(kind);
+                if (skipDepth > 0) {
+                    ++skipDepth;
+                    break;
+                }
+                switch (kind) {
+                    case DocxElement::Paragraph: lines.Open(); break;
+                    case DocxElement::Text: ++textDepth; break;
+                    case DocxElement::Tab:
+                        if (parent != DocxElement::TabStops) lines.Append(u"\t");
+                        break;
+                    case DocxElement::Break: lines.Append(u" "); break;
+                    case DocxElement::Fallback: skipDepth = 1; break;
+                    case DocxElement::TabStops:
+                    case DocxElement::Other: break;
                 }
                 break;
             }
-            case XmlEvent::EndElement:
-                if (name == "w:p") lines.Close(false);
-                else if ((name == "w:t" || name == "m:t") && textDepth > 0) --textDepth;
+            case XmlEvent::EndElement: {
+                namespaces.Leave();
+                const DocxElement kind = open.empty() ? DocxElement::Other : open.back();
+                if (!open.empty()) open.pop_back();
+                if (skipDepth > 0) {
+                    --skipDepth;
+                    break;
+                }
+                if (kind == DocxElement::Paragraph) lines.Close(false);
+                else if (kind == DocxElement::Text && textDepth > 0) --textDepth;
                 break;
+            }
             case XmlEvent::Text:
-                if (textDepth > 0) lines.Append(reader);
+                if (skipDepth == 0 && textDepth > 0) lines.Append(reader);
                 break;
             case XmlEvent::Comment:
             case XmlEvent::EndOfDocument:

@@ -2,6 +2,8 @@
 // document part; the endnote, footnote, first header and first footer parts
 // go to their lists, the properties to SummaryInformation.
 //
+// Elements are known by namespace (WordprocessingML, transitional or
+// Strict), not by prefix.
 // Line rules: a paragraph's line holds the text of all its w:t and m:t
 // elements at any depth, a TAB for each w:tab (except the tab stops under
 // w:tabs) and a blank for each line break; a paragraph nested in it (a

@@ -50,6 +50,29 @@ std::u16string Collapse(const std::u16string& text) {
     return out;
 }
 
+constexpr std::string_view kContainerNamespace = "urn:oasis:names:tc:opendocument:xmlns:container";
+constexpr std::string_view kOpfNamespace = "http://www.idpf.org/2007/opf";
+constexpr std::string_view kDcNamespace = "http://purl.org/dc/elements/1.1/";
+
+// An element of a vocabulary, matched by namespace and local name, not by
+// the prefix its writer chose. A part that declares no namespace for it is
+// still read, by the name such parts write (`undeclaredName`). Letter case
+// is not compared.
+bool IsElementOf(const TLVXMLItem& item, std::string_view ns, std::string_view localName,
+                 std::string_view undeclaredName) {
+    if (!item.IsElement()) return false;
+    if (item.NamespaceUri.empty()) return XmlCompareName(false, item.TagName, undeclaredName);
+    return item.NamespaceUri == ns && XmlCompareName(false, item.LocalName(), localName);
+}
+
+bool IsOpf(const TLVXMLItem& item, std::string_view localName) {
+    return IsElementOf(item, kOpfNamespace, localName, localName);
+}
+
+bool IsDc(const TLVXMLItem& item, std::string_view localName) {
+    return IsElementOf(item, kDcNamespace, localName, "dc:" + std::string(localName));
+}
+
 // The value of the attribute `name` of `item` (caseless, found from the
 // item in pre-order), in Windows-1252.
 std::string EpubAttribute(TLVXMLEngine& engine, TLVXMLItem* item, const char* name) {
@@ -89,7 +112,9 @@ void TLVWEPub::ReadEpubContainer(TZipArchive& zip) {
     TLVXMLEngine engine;
     engine.MaxItems = kMaxPackageItems;
     engine.LoadFromBytes(zip.GetDataByName("META-INF/container.xml"));
-    TLVXMLItem* rootfiles = engine.FindItem(nullptr, "rootfiles");
+    TLVXMLItem* rootfiles = engine.FindItemIf(nullptr, [](const TLVXMLItem& item) {
+        return IsElementOf(item, kContainerNamespace, "rootfiles", "rootfiles");
+    });
     if (rootfiles == nullptr) return;
     std::vector<std::string> paths;
     for (const auto& item : rootfiles->Items) {
@@ -111,19 +136,19 @@ void TLVWEPub::ReadEpubPackage(TZipArchive& zip, const std::string& path, std::s
     engine.LoadFromBytes(zip.GetDataByName(path));
 
     if (HasParseItem(wpiSummaryInformation)) {
-        if (TLVXMLItem* metadata = engine.FindItem(nullptr, "metadata")) {
+        if (TLVXMLItem* metadata =
+                engine.FindItemIf(nullptr, [](const TLVXMLItem& item) { return IsOpf(item, "metadata"); })) {
             for (const auto& item : metadata->Items) {
                 if (!item->IsElement()) continue;
-                const std::string& name = item->TagName;
                 const std::string text = platform::WideToAnsi(item->GetDecodedValue());
                 // Several values of one kind run together, as the
                 // properties have one field each.
-                if (XmlCompareName(false, name, "dc:title")) SummaryInformation.Title += text;
-                else if (XmlCompareName(false, name, "dc:subject")) SummaryInformation.Subject += text;
-                else if (XmlCompareName(false, name, "dc:publisher") || XmlCompareName(false, name, "dc:creator"))
+                if (IsDc(*item, "title")) SummaryInformation.Title += text;
+                else if (IsDc(*item, "subject")) SummaryInformation.Subject += text;
+                else if (IsDc(*item, "publisher") || IsDc(*item, "creator"))
                     SummaryInformation.Author += text;
-                else if (XmlCompareName(false, name, "dc:description")) SummaryInformation.Comments += text;
-                else if (XmlCompareName(false, name, "meta")) {
+                else if (IsDc(*item, "description")) SummaryInformation.Comments += text;
+                else if (IsOpf(*item, "meta")) {
                     const TLVXMLItem* metaName = item->Attribute("name");
                     if (metaName != nullptr &&
                         XmlCompareName(false, platform::WideToAnsi(metaName->Value), "calibre:timestamp"))
@@ -134,11 +159,11 @@ void TLVWEPub::ReadEpubPackage(TZipArchive& zip, const std::string& path, std::s
     }
 
     if (!HasParseItem(wpiText)) return;
-    TLVXMLItem* manifest = engine.FindItem(nullptr, "manifest");
+    TLVXMLItem* manifest = engine.FindItemIf(nullptr, [](const TLVXMLItem& item) { return IsOpf(item, "manifest"); });
     if (manifest == nullptr) return;
     std::vector<std::string> chapters;
     for (const auto& item : manifest->Items) {
-        if (!item->IsElement() || !XmlCompareName(false, item->TagName, "item")) continue;
+        if (!IsOpf(*item, "item")) continue;
         if (!XmlCompareName(false, EpubAttribute(engine, item.get(), "media-type"), "application/xhtml+xml"))
             continue;
         const std::string href = platform::WideToUtf8(Utf8Attribute(engine, item.get(), "href"));

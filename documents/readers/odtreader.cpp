@@ -14,9 +14,13 @@ namespace {
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // Elements whose own text is not text of the paragraph they sit in: the
-// text of paragraphs inside them still counts, as their own lines.
+// text of paragraphs inside them still counts, as their own lines. Inline
+// elements of other vocabularies (content controls, field marks) hold
+// paragraph text like a span.
 bool HidesParagraphText(std::string_view name) {
-    if (!StartsWith(name, "text:")) return true;  // office:annotation, draw:frame, dc:creator, ...
+    if (name == "office:annotation" || StartsWith(name, "draw:") || StartsWith(name, "dc:") ||
+        StartsWith(name, "svg:") || StartsWith(name, "meta:"))
+        return true;
     return name == "text:note" || name == "text:note-citation" || name == "text:note-body" ||
            StartsWith(name, "text:list") || name == "text:section" || StartsWith(name, "text:index") ||
            StartsWith(name, "text:table-of-content");

@@ -101,6 +101,7 @@ void WalkItems(TLVXMLItem& start, const std::function<bool(TLVXMLItem&)>& enter,
 void TLVXMLEngine::LoadFromBytes(std::string_view bytes) {
     RootItem.Items.clear();
     RootItem.Value.clear();
+    namespaces_ = XmlNamespaces();
     XmlReader reader(bytes, HtmlEntities ? XmlEntitySet::Html : XmlEntitySet::Xml);
     std::vector<TLVXMLItem*> open{&RootItem};
     size_t count = 0;
@@ -114,6 +115,8 @@ void TLVXMLEngine::LoadFromBytes(std::string_view bytes) {
         switch (event) {
             case XmlEvent::StartElement: {
                 TLVXMLItem* element = add(TLVXMLItemKind::ikProperty, reader.Name());
+                namespaces_.Enter(reader);
+                element->NamespaceUri = namespaces_.Uri(reader.Name());
                 for (const XmlAttribute& a : reader.Attributes()) {
                     if (++count > MaxItems) throw EXmlError("XML part too large.");
                     TLVXMLItem* attr = AddItem(*element, TLVXMLItemKind::ikAttribute, a.name);
@@ -124,6 +127,7 @@ void TLVXMLEngine::LoadFromBytes(std::string_view bytes) {
             }
             case XmlEvent::EndElement:
                 if (open.size() > 1) open.pop_back();
+                namespaces_.Leave();
                 break;
             case XmlEvent::Text: {
                 TLVXMLItem& parent = *open.back();
@@ -151,6 +155,10 @@ void TLVXMLEngine::LoadFromBytes(std::string_view bytes) {
 void TLVXMLEngine::LoadFromStream(std::istream& stream) {
     const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
     LoadFromBytes(bytes);
+}
+
+TLVXMLItem* TLVXMLEngine::FindItemIf(TLVXMLItem* start, const std::function<bool(const TLVXMLItem&)>& match) {
+    return FindPreOrder(start != nullptr ? *start : RootItem, match);
 }
 
 TLVXMLItem* TLVXMLEngine::FindItem(TLVXMLItem* start, std::string_view name) {

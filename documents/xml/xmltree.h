@@ -5,10 +5,11 @@
 // items. An element's children are, in document order, its attributes
 // (first, as written), its child elements, its comments and its text runs:
 // every run of character data becomes a text item in its place, so text
-// between and after child elements keeps its position. An element's Value
-// is the concatenation of its own direct text runs. Entities are decoded
-// once, while the tree is built; GetValue and GetDecodedValue return the
-// stored text as it is.
+// between and after child elements keeps its position. Each element also
+// carries its namespace, resolved from the xmlns declarations in scope. An
+// element's Value is the concatenation of its own direct text runs.
+// Entities are decoded once, while the tree is built; GetValue and
+// GetDecodedValue return the stored text as it is.
 //
 // Building, walking and freeing are iterative: nesting depth costs no stack.
 // A part that would need more than MaxItems items raises EXmlError.
@@ -23,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "xml/xmlnamespaces.h"
 #include "xml/xmltext.h"
 
 namespace documents {
@@ -48,6 +50,9 @@ public:
     // Element or attribute name as written (prefix included, UTF-8);
     // "Comment" for a comment; empty for a text item and for the root.
     std::string TagName;
+    // The namespace of an element, resolved from the declarations in scope
+    // where it stands; empty for none. The engine holds the text.
+    std::string_view NamespaceUri;
     std::u16string Value;
     int Level = 0;
     TLVXMLItem* Parent = nullptr;
@@ -63,6 +68,8 @@ public:
     const std::u16string& GetDecodedValue() const { return Value; }
 
     bool IsElement() const { return Kind == TLVXMLItemKind::ikProperty; }
+    // TagName without its prefix.
+    std::string_view LocalName() const { return XmlNamespaces::LocalName(TagName); }
     bool IsText() const { return Kind == TLVXMLItemKind::ikText; }
     // All text items below this one in document order, concatenated.
     std::u16string InnerText() const;
@@ -101,6 +108,13 @@ public:
     // First item in pre-order from `start` (nullptr: the root) whose TagName
     // equals `name` without regard to ASCII letter case.
     TLVXMLItem* FindItem(TLVXMLItem* start, std::string_view name);
+    // First item in pre-order from `start` (nullptr: the root) that
+    // `match` accepts.
+    TLVXMLItem* FindItemIf(TLVXMLItem* start, const std::function<bool(const TLVXMLItem&)>& match);
+
+private:
+    // Holds the namespace texts of the items.
+    XmlNamespaces namespaces_;
 };
 
 }  // namespace documents

@@ -6,9 +6,18 @@
 namespace sheets {
 
 const TLVIOOStyle* TLVIOOStyles::FindStyle(std::string_view name) const {
-    for (const auto& style : styles_)
-        if (style->StyleName == name) return style.get();
-    return nullptr;
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+void TLVIOOStyles::Add(std::unique_ptr<TLVIOOStyle> style) {
+    byName_.try_emplace(style->StyleName, style.get());  // a later namesake never wins
+    styles_.push_back(std::move(style));
+}
+
+void TLVIOOStyles::Clear() {
+    byName_.clear();
+    styles_.clear();
 }
 
 void ReadOdsStyles(std::string_view content, TLVIOOStyles& styles) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/cell.h"
@@ -31,12 +32,16 @@ class TLVIOOStyles {
 public:
     // The first style named `name` exactly, or nullptr.
     const TLVIOOStyle* FindStyle(std::string_view name) const;
-    void Add(std::unique_ptr<TLVIOOStyle> style) { styles_.push_back(std::move(style)); }
-    void Clear() { styles_.clear(); }
+    // The style's name must not change once it is added.
+    void Add(std::unique_ptr<TLVIOOStyle> style);
+    void Clear();
     int Count() const { return static_cast<int>(styles_.size()); }
 
 private:
     std::vector<std::unique_ptr<TLVIOOStyle>> styles_;
+    // Each cell looks its style up by name; the views point into the
+    // styles' own names.
+    std::unordered_map<std::string_view, const TLVIOOStyle*> byName_;
 };
 
 // Reads the children of office:automatic-styles from a content part.

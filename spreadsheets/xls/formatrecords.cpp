@@ -40,6 +40,15 @@ void TMSExcel::HandleFormat() {
         // Earlier versions: the characters right after the length byte.
         text = platform::AnsiToWide(xls::ReadRawBytes(r, 3, length));
     }
+    if (Version == TExcelVersion::evExcel4) {
+        // BIFF4 formats carry no index of their own: they are numbered by
+        // arrival within their substream, and its XFs use those numbers, so
+        // the built-in table does not apply once the file lists its own.
+        if (biff4FormatCount_ == 0) FormatStrings.clear();
+        if (biff4FormatCount_ > kMaxFormatIndex) return;
+        AddFormat(true, platform::WideToAnsi(text), -1, -1, biff4FormatCount_++);
+        return;
+    }
     AddFormat(true, platform::WideToAnsi(text), -1, -1, index);
 }
 

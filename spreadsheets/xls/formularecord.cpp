@@ -5,6 +5,16 @@
 #include "xls/recordids.h"
 
 namespace sheets {
+namespace {
+
+// The records that may stand between a formula and its text result.
+bool IsFormulaDefinition(uint16_t type) {
+    namespace rec = xls::rec;
+    return type == rec::kShrFmla || type == rec::kShrFmla4 || type == rec::kArray || type == rec::kArray2 ||
+           type == rec::kTable || type == rec::kTable2;
+}
+
+}  // namespace
 
 void TMSExcel::HandleFormula(xls::BiffStream* lookAhead) {
     const xls::RecordView r = Record();
@@ -33,10 +43,11 @@ void TMSExcel::HandleFormula(xls::BiffStream* lookAhead) {
         EmitCell(0, xf, 0, TLVICellType::ictDecimal, Variant::Double(number));
 }
 
-// A text result lives in the STRING record after the formula (after its
-// shared-formula record, if any). The stream goes back to just after the
-// formula whatever is found: the records read ahead are read again by the
-// loader, which has nothing to do with them.
+// A text result lives in the STRING record after the formula (after the
+// shared, array or table formula definition that follows a formula of those
+// kinds). The stream goes back to just after the formula whatever is found:
+// the records read ahead are read again by the loader, which has nothing to
+// do with them.
 void TMSExcel::HandleFormulaText(xls::BiffStream& stream, CellSpot spot, int xf) {
     const uint64_t back = stream.Position();
     struct Restore {
@@ -47,7 +58,7 @@ void TMSExcel::HandleFormulaText(xls::BiffStream& stream, CellSpot spot, int xf)
 
     uint16_t type = 0, length = 0;
     if (!stream.ReadHeader(type, length)) return;
-    if (type == xls::rec::kShrFmla || type == xls::rec::kShrFmla4) {
+    if (IsFormulaDefinition(type)) {
         stream.Skip(length);
         if (!stream.ReadHeader(type, length)) return;
     }

@@ -21,7 +21,13 @@ void TMSExcel::Reset() {
     DimRowCount = DimColCount = MaxRow = MaxCol = 0;
     RecordType = RecordLength = 0;
     sharedValues_.clear();
+    biff4FormatCount_ = 0;
     AddBuiltInFormats();
+}
+
+void TMSExcel::BeginBiff4Substream() {
+    XFList.clear();
+    biff4FormatCount_ = 0;
 }
 
 void TMSExcel::LoadFromFile(const std::string& fileName) {

@@ -116,6 +116,9 @@ private:
     void HandleXF();
     void HandleFont();
     void HandleFormat();
+    // Each BIFF4 substream (the one sheet of a BIFF4 file, or each sheet of
+    // a BIFF4 workbook) numbers its formats and XFs afresh.
+    void BeginBiff4Substream();
 
     // Workbook and sheet records.
     void HandleBoundSheet();
@@ -130,6 +133,8 @@ private:
     // The shared strings as cell values, made when first used, so that a
     // string placed in many cells is stored once.
     std::unordered_map<uint32_t, Variant> sharedValues_;
+    // BIFF4 formats met so far in the current substream.
+    int biff4FormatCount_ = 0;
 };
 
 }  // namespace sheets

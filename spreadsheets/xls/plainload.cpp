@@ -39,8 +39,10 @@ void TMSExcel::LoadBiffFile(const storage::ByteSource& file) {
         }
         if (!stream.ReadData(RecordData.data(), RecordLength)) break;
         DoLoadProgress(ProgressValue(stream.Position()), total);
-        if (!DispatchRecord(nullptr) && xls::rec::IsBof(RecordType))
+        if (!DispatchRecord(nullptr) && xls::rec::IsBof(RecordType)) {
             Version = xls::DetectBiffVersion(RecordType, false, Version);
+            if (Version == TExcelVersion::evExcel4) BeginBiff4Substream();
+        }
     }
 
     if (!(HasDimensions && DimRowCount >= MaxRow && DimColCount >= MaxCol) && OnDimensions)

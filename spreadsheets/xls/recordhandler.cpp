@@ -76,6 +76,7 @@ bool TMSExcel::HandleRecord(xls::BiffStream* lookAhead) {
             HandleNumber();
             return true;
         case rec::kLabel:
+        case rec::kRString:  // a label with formatting runs after its text
             HandleLabel();
             return true;
         case rec::kBoolErr:

@@ -11,7 +11,9 @@ namespace {
 
 const char* kDocumentOpen =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-    "<w:document xmlns:w=\"w\" xmlns:m=\"m\" xmlns:mc=\"mc\"><w:body>";
+    "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    "xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\" "
+    "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"><w:body>";
 const char* kDocumentClose = "</w:body></w:document>";
 
 std::string Docx(const testsupport::TempDir& dir, const std::string& body,
@@ -73,6 +75,40 @@ TEST(DocxReader, ParagraphLineRules) {
     }
 }
 
+// Elements are known by namespace, whatever prefix (or none) names it.
+TEST(DocxReader, ElementsByNamespace) {
+    const std::string word = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+    const std::string strict = "http://purl.oclc.org/ooxml/wordprocessingml/main";
+    const std::string drawing = "http://schemas.openxmlformats.org/drawingml/2006/main";
+    struct Case {
+        const char* what;
+        std::string document;
+        Lines lines;
+    } cases[] = {
+        {"default namespace",
+         "<document xmlns=\"" + word + "\"><body><p><r><t>plain</t></r><r><tab/><t>x</t></r></p></body></document>",
+         {"plain\tx"}},
+        {"Strict, under another prefix",
+         "<s:document xmlns:s=\"" + strict + "\"><s:body><s:p><s:r><s:t>strict</s:t></s:r></s:p></s:body></s:document>",
+         {"strict"}},
+        {"DrawingML paragraphs and texts are not document text",
+         "<document xmlns=\"" + word + "\" xmlns:a=\"" + drawing + "\"><body><p><r><t>x</t></r><r><drawing><a:p><a:r>"
+         "<a:t>shape</a:t></a:r></a:p></drawing></r><r><t>y</t></r></p></body></document>",
+         {"xy"}},
+        {"a w prefix bound elsewhere, for its element only",
+         "<document xmlns=\"" + word + "\"><body><p><r><t>a</t></r></p><w:p xmlns:w=\"urn:other\"><w:r><w:t>no</w:t>"
+         "</w:r></w:p><p><r><t>b</t></r></p></body></document>",
+         {"a", "b"}},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir dir;
+        TMSWordXDocument reader;
+        EXPECT_EQ(Read(reader, readertest::WriteZip(dir, "t.docx", {{.name = "word/document.xml", .content = c.document}})),
+                  c.lines)
+            << c.what;
+    }
+}
+
 TEST(DocxReader, ContainerAndSignature) {
     testsupport::TempDir dir;
     TMSWordXDocument reader;
@@ -107,7 +143,7 @@ TEST(DocxReader, SecondaryPartsAndPropertiesNeverFailTheLoad) {
     const std::string path = Docx(
         dir, "<w:p><w:r><w:t>body</w:t></w:r></w:p>",
         {{.name = "word/footnotes.xml", .content = "<w:p/>", .crc = 7},
-         {.name = "word/header1.xml", .content = "<w:hdr xmlns:w=\"w\"><w:p><w:r><w:t>head</w:t></w:r></w:p></w:hdr>"},
+         {.name = "word/header1.xml", .content = "<w:hdr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:p><w:r><w:t>head</w:t></w:r></w:p></w:hdr>"},
          {.name = "docProps/core.xml",
           .content = "<cp:coreProperties xmlns:cp=\"c\" xmlns:dc=\"d\" xmlns:dcterms=\"t\"><dc:title>T&amp;itle</dc:title>"
                   "<dc:creator>Zoë</dc:creator><dcterms:created>2012-03-04T05:06:07Z</dcterms:created>"

@@ -87,6 +87,47 @@ TEST(EpubReader, PackagesManifestAndLineRules) {
     EXPECT_EQ(reader.SummaryInformation.Title, "");
 }
 
+// Package elements are known by their namespace, whatever prefix names it.
+TEST(EpubReader, PackageElementsByNamespace) {
+    const std::string opf = "http://www.idpf.org/2007/opf";
+    const std::string dc = "http://purl.org/dc/elements/1.1/";
+    struct Case {
+        const char* what;
+        std::string package;
+        Lines lines;
+        std::string author;
+    } cases[] = {
+        {"prefixed; an element of another vocabulary named item is no chapter",
+         "<opf:package xmlns:opf=\"" + opf + "\" xmlns:dc=\"" + dc + "\"><opf:metadata><dc:creator>Ann</dc:creator>"
+         "<x:creator xmlns:x=\"urn:x\">not</x:creator></opf:metadata><opf:manifest>"
+         "<x:item xmlns:x=\"urn:x\" href=\"d.xhtml\" media-type=\"application/xhtml+xml\"/>"
+         "<opf:item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></opf:manifest></opf:package>",
+         {"", "C", ""}, "Ann"},
+        {"default namespace, Dublin Core under another prefix",
+         "<package xmlns=\"" + opf + "\"><metadata xmlns:d=\"" + dc + "\"><d:creator>Bo</d:creator></metadata>"
+         "<manifest><item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></manifest></package>",
+         {"", "C", ""}, "Bo"},
+        {"a declaration holds only inside its element",
+         "<package xmlns=\"" + opf + "\"><manifest>"
+         "<item xmlns=\"urn:x\" href=\"d.xhtml\" media-type=\"application/xhtml+xml\"/>"
+         "<item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></manifest></package>",
+         {"", "C", ""}, ""},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        const std::string path =
+            Epub(dir, {{.name = "META-INF/container.xml",
+                        .content = "<container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+                                   "<rootfile full-path=\"p.opf\"/></rootfiles></container>"},
+                       {.name = "p.opf", .content = c.package},
+                       {.name = "c.xhtml", .content = Xhtml("<p>C</p>")},
+                       {.name = "d.xhtml", .content = Xhtml("<p>D</p>")}});
+        TLVWEPub reader;
+        EXPECT_EQ(Read(reader, path), c.lines) << c.what;
+        EXPECT_EQ(reader.SummaryInformation.Author, c.author) << c.what;
+    }
+}
+
 TEST(EpubReader, DamagedChapterEndsTheLoad) {
     testsupport::TempDir dir;
     const std::string path = Epub(

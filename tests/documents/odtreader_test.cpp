@@ -57,6 +57,11 @@ TEST(OdtReader, ParagraphLineRules) {
          "<text:p>Body<office:annotation><dc:creator>Ann</dc:creator><dc:date>2020</dc:date>"
          "<text:p>note text</text:p></office:annotation> more</text:p>",
          {"", "Body more", "note text", ""}},
+        {"inline text of other vocabularies stays in its paragraph; drawing and metadata text does not",
+         "<text:p>Name: <loext:content-control loext:showing-place-holder=\"false\">Ann</loext:content-control>"
+         " <field:fieldmark>set</field:fieldmark><svg:desc>shape</svg:desc>.<office:annotation>"
+         "<meta:date-string>today</meta:date-string><text:p>note</text:p></office:annotation></text:p>",
+         {"", "Name: Ann set.", "note", ""}},
         {"a text box inside a paragraph",
          "<text:p>Out<draw:frame><draw:text-box><text:p>In</text:p><text:p>In 2</text:p></draw:text-box>"
          "</draw:frame>side</text:p>",

@@ -104,3 +104,24 @@ TEST(XmlTree, EntityBombExpandsNothing) {
     EXPECT_EQ(t->Value.substr(0, 15), u"test123&a5;&a5;");
     EXPECT_LT(t->Value.size(), xml.size());
 }
+
+// Each element carries the namespace its prefix (or the default) is bound
+// to where it stands; declarations hold for their element's subtree only.
+TEST(XmlTree, ElementsCarryTheirNamespace) {
+    TLVXMLEngine e;
+    e.LoadFromBytes(
+        "<r xmlns=\"urn:d\" xmlns:p=\"urn:p\"><p:a><b/><p:c xmlns:p=\"urn:inner\"/><d xmlns=\"\"/>"
+        "<q:e/><xml:f/></p:a><p:g/></r>");
+    std::string got;
+    WalkItems(e.RootItem, [&](TLVXMLItem& i) {
+        if (i.IsElement() && !i.TagName.empty())
+            got += std::string(i.LocalName()) + "=" + std::string(i.NamespaceUri) + " ";
+        return true;
+    });
+    EXPECT_EQ(got, "r=urn:d a=urn:p b=urn:d c=urn:inner d= e= f=http://www.w3.org/XML/1998/namespace g=urn:p ");
+
+    // A reload forgets the previous part's declarations.
+    e.LoadFromBytes("<p:a/>");
+    ASSERT_EQ(e.RootItem.Items.size(), 1u);
+    EXPECT_EQ(e.RootItem.Items[0]->NamespaceUri, "");
+}

@@ -219,6 +219,22 @@ TEST(Ods, TablesStylesAndTypes) {
     EXPECT_EQ(reader.SheetIndex, -1);
 }
 
+TEST(Ods, AStyleNameGivenTwiceKeepsItsFirstStyle) {
+    const std::string styles =
+        "<style:style style:name=\"P1\" style:family=\"paragraph\"><style:text-properties fo:text-align=\"center\"/>"
+        "</style:style><style:style style:name=\"P1\" style:family=\"text\"><style:text-properties "
+        "fo:text-align=\"end\"/></style:style>";
+    TLVIOpenOfficeSpreadsheet reader;
+    LoadBytes(reader, Ods("<table:table><table:table-row>" +
+                              Cell("<text:p>c</text:p>", " table:style-name=\"P1\"") +
+                              "</table:table-row></table:table>",
+                          styles));
+    EXPECT_EQ(reader.Styles().Count(), 2);
+    TLVICell cell;
+    ASSERT_TRUE(reader.Sheets.GetSheet(0)->Cells.GetCell(0, 0, cell));
+    EXPECT_EQ(cell.Alignment, TAlignment::taCenter);
+}
+
 TEST(Ods, CellTextIsBounded) {
     std::string blanks;
     for (int i = 0; i < 100; ++i) blanks += "<text:s text:c=\"32767\"/>";

@@ -45,6 +45,11 @@ TEST(XlsFixtures, WorkbooksOfEveryVersion) {
                                    u"Service, USDA.")}}},
         {"xls/xlrd_biff4_no_format_no_window2.xls", TExcelVersion::evExcel4, {u"Sheet1"}, 108,
          {{0, 1, 1, Variant::Wide(u"DOG & CAT PRODUCTS")}, {0, 1, 3, Variant::Wide(u"")}}},
+        // Its formats are numbered by arrival: a 67 % cell and a time.
+        {"xls/freexl_simple2003_4.xls", TExcelVersion::evExcel4, {u"Sheet1"}, 16,
+         {{0, 3, 2, Variant::Double(67)},
+          {0, 1, 5, Variant::DateTime(0.9819907407407408)},
+          {0, 3, 3, Variant::DateTime(24746)}}},
         // A BIFF4 workbook (.xlw) is a plain file: both of its sheets land
         // in the one sheet, the second over the first.
         {"xls/freexl_simple2003_4WB.xlw", TExcelVersion::evExcel4, {u"Sheet1"}, 17,

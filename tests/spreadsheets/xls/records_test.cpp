@@ -138,6 +138,10 @@ TEST(XlsRecords, FormulaResults) {
          Variant::Double(1)},
         {"shared formula between", text + shared + String8("shared") + Number(9, 0, 0, 1), Variant::Wide(u"shared"),
          Variant::Double(1)},
+        {"array formula between", text + Rec(0x0221, std::string(12, '\x01')) + String8("array") + Number(9, 0, 0, 1),
+         Variant::Wide(u"array"), Variant::Double(1)},
+        {"table between", text + Rec(0x0236, std::string(16, '\0')) + String8("table") + Number(9, 0, 0, 1),
+         Variant::Wide(u"table"), Variant::Double(1)},
         {"STRING missing", text + Number(9, 0, 0, 1), Variant(), Variant::Double(1)},
         {"STRING too long", text + Rec(0x0207, U16(8300) + U8(0) + std::string(8300, 'x')) + Number(9, 0, 0, 1),
          Variant::Wide(u""), Variant::Double(1)},
@@ -152,6 +156,22 @@ TEST(XlsRecords, FormulaResults) {
         EXPECT_EQ(book.Cell(0, 2, 3), c.expected) << c.what;
         EXPECT_EQ(book.Cell(0, 9, 0), c.after) << c.what;
     }
+}
+
+// A rich-text label (Excel 5 to 97) is a label followed by its formatting
+// runs.
+TEST(XlsRecords, RichTextLabelsAreLabels) {
+    const std::string runs5 = U8(1) + U8(0) + U8(1);
+    const Loaded biff5 = LoadBytes(CompoundFile(
+        Biff5Stream("", {{"S", Rec(0x00D6, U16(0) + U16(1) + U16(0) + U16(4) + "rich" + runs5)}}), u"Book"));
+    ASSERT_EQ(biff5.error, "");
+    EXPECT_EQ(biff5.Cell(0, 0, 1), Variant::Wide(u"rich"));
+
+    const std::string runs8 = U16(1) + U16(0) + U16(1);
+    const Loaded biff8 =
+        LoadBiff8("", Rec(0x00D6, U16(2) + U16(0) + U16(0) + U16(2) + U8(1) + U16(0x00E9) + U16('x') + runs8));
+    ASSERT_EQ(biff8.error, "");
+    EXPECT_EQ(biff8.Cell(0, 2, 0), Variant::Wide(u"\u00E9x"));
 }
 
 TEST(XlsRecords, Biff2StringAfterAFormulaIsEightBit) {
@@ -293,8 +313,8 @@ TEST(XlsRecords, XfLayoutsByVersion) {
          TLVICellType::ictDateTime},
         {"BIFF3", Rec(0x0209, U16(0) + U16(0x10)) + Rec(0x0243, U8(0) + U8(14) + rest), TLVICellType::ictDecimal},
         {"BIFF4", Rec(0x0409, U16(0) + U16(0x10)) + Rec(0x0443, U8(0) + U8(14) + rest), TLVICellType::ictDateTime},
-        {"BIFF4 own format", Rec(0x0409, U16(0) + U16(0x10)) + Rec(0x041E, U16(170) + U8(8) + "yy-mm-dd") +
-                                 Rec(0x0443, U8(0) + U8(170) + rest),
+        {"BIFF4 own format", Rec(0x0409, U16(0) + U16(0x10)) + Rec(0x041E, U16(0) + U8(7) + "General") +
+                                 Rec(0x041E, U16(0) + U8(8) + "yy-mm-dd") + Rec(0x0443, U8(0) + U8(1) + rest),
          TLVICellType::ictDateTime},
         {"BIFF5", Bof5(0x0010) + Xf(14), TLVICellType::ictDateTime},
         {"BIFF5 percent", Bof5(0x0010) + Xf(10), TLVICellType::ictDecimal},
@@ -303,5 +323,36 @@ TEST(XlsRecords, XfLayoutsByVersion) {
         const Loaded book = LoadBytes(c.file + Number(0, 0, 0, 40000) + Eof());
         ASSERT_EQ(book.error, "") << c.what;
         EXPECT_EQ(book.CellInfo(0, 0, 0).CellType, c.type) << c.what;
+    }
+}
+
+// A BIFF4 FORMAT record holds no index: the file's formats are numbered in
+// the order they come, and XFs name them by that number.
+TEST(XlsRecords, Biff4FormatsAreNumberedByArrival) {
+    const std::string rest(10, '\0');
+    const auto book = [&](const std::vector<std::string>& formats, uint8_t format) {
+        std::string file = Rec(0x0409, U16(0) + U16(0x10));
+        for (const std::string& f : formats) file += Rec(0x041E, U16(0) + U8(static_cast<uint8_t>(f.size())) + f);
+        return file + Rec(0x0443, U8(0) + U8(format) + rest) + Number(0, 0, 0, 0.125) + Eof();
+    };
+    std::vector<std::string> percentAt22(22, "0");
+    percentAt22.push_back("0.00%");
+    struct Case {
+        const char* what;
+        std::string file;
+        Variant expected;
+    } cases[] = {
+        {"percentage", book({"General", "0.00%"}, 1), Variant::Double(12.5)},
+        // The BIFF8 table would read number 22 as a date and time.
+        {"percentage at a built-in date's number", book(percentAt22, 22), Variant::Double(12.5)},
+        {"time", book({"General", "h:mm:ss"}, 1), Variant::DateTime(0.125)},
+        {"a number past the file's formats", book({"General"}, 14), Variant::Double(0.125)},
+        // Each sheet of a BIFF4 workbook lists its own formats and XFs.
+        {"second substream", book({"General", "h:mm:ss"}, 0) + book({"General", "0%"}, 1), Variant::Double(12.5)},
+    };
+    for (const Case& c : cases) {
+        const Loaded loaded = LoadBytes(c.file);
+        ASSERT_EQ(loaded.error, "") << c.what;
+        EXPECT_EQ(loaded.Cell(0, 0, 0), c.expected) << c.what;
     }
 }

@@ -344,7 +344,8 @@ TEST_F(FileViewerTest, PdfRowShowsItsWholeConvertedText) {
 TEST_F(FileViewerTest, DocxTextComesFromTheReaderUnstripped) {
     Pattern("abc");
     const std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"w\"><w:body>"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
+        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
         "<w:p><w:r><w:t>Cr\xC3\xA8me abc</w:t></w:r></w:p><w:p><w:r><w:t>second abc</w:t></w:r></w:p>"
         "</w:body></w:document>";
     SelectFile(dir.Write("doc.docx", testzip::Build({{.name = "word/document.xml", .content = xml, .flag = 6}})),
