@@ -17,14 +17,17 @@ std::string Repeat(const std::string& s, int n) {
     return out;
 }
 
+// WordprocessingML elements are known by their namespace.
+constexpr const char* kWordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
 std::string Docx(const testsupport::TempDir& dir, const std::string& name, const std::string& body,
                  const std::string& footnotes) {
     return readertest::WriteZip(
         dir, name + ".docx",
         {{.name = "word/document.xml",
-          .content = "<?xml version=\"1.0\"?><w:document xmlns:w=\"w\"><w:body>" + body + "</w:body></w:document>"},
+          .content = "<?xml version=\"1.0\"?><w:document xmlns:w=\"" + std::string(kWordNs) + "\"><w:body>" + body + "</w:body></w:document>"},
          {.name = "word/footnotes.xml",
-          .content = "<w:footnotes xmlns:w=\"w\">" + footnotes + "</w:footnotes>"}});
+          .content = "<w:footnotes xmlns:w=\"" + std::string(kWordNs) + "\">" + footnotes + "</w:footnotes>"}});
 }
 
 std::string Odt(const testsupport::TempDir& dir, const std::string& name, const std::string& text) {
