@@ -24,6 +24,9 @@ struct TReportText {
     bool alignRight = false;
     // Wrapped text grows its band; unwrapped text is cut by its box.
     bool wrap = false;
+    // An unwrapped text that is not clipped shows whole: it runs past its
+    // box on the side away from its alignment. The box still places it.
+    bool clipped = true;
 };
 
 struct TReportBand {
