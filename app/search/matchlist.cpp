@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "candidatelines.h"
 #include "filekind.h"
 #include "filereader.h"
 #include "locale/locale.h"
@@ -33,21 +34,30 @@ int64_t SizeOf(const TResultRow& row) {
 }
 
 int64_t TextRows(TPcreRegEx& pattern, const std::string& path, std::vector<TMatchRow>& rows) {
-    const std::string bytes = ReadTextFile(path);
+    // Read a piece at a time: a large file costs neither its size in memory
+    // nor the time to fault that in, and only lines that can match are run.
+    constexpr size_t kPieceBytes = 4u << 20;
+    ReadOnlyFile file(path);
     int64_t count = 0;
-    const std::vector<std::string_view> lines = SplitLines(CutAtNul(bytes));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        pattern.SetSubjectText(std::string(lines[i]));
-        if (!pattern.MatchFirst()) continue;
-        TMatchRow row;
-        row.LineNumber = std::to_string(i + 1);
-        row.LineText = std::string(lines[i]);
-        do {
-            ++count;
-            row.Marks.push_back({static_cast<size_t>(pattern.MatchOffset() - 1), static_cast<size_t>(pattern.MatchLength())});
-        } while (pattern.MatchNext());
-        rows.push_back(std::move(row));
-    }
+    size_t firstLine = 0;  // of the piece
+    const bool read = file.IsOpen() && file.ReadLinePieces(kPieceBytes, [&](std::string_view piece) {
+        const std::string_view text = CutAtNul(piece);
+        ForEachCandidateLine(pattern, text, [&](const CandidateLine& line) {
+            pattern.SetSubjectText(std::string(line.text));
+            if (!pattern.MatchFirst()) return;
+            TMatchRow row;
+            row.LineNumber = std::to_string(firstLine + line.index + 1);
+            row.LineText = std::string(line.text);
+            do {
+                ++count;
+                row.Marks.push_back({static_cast<size_t>(pattern.MatchOffset() - 1), static_cast<size_t>(pattern.MatchLength())});
+            } while (pattern.MatchNext());
+            rows.push_back(std::move(row));
+        });
+        firstLine += CountLineBreaks(text);
+        return text.size() == piece.size();
+    });
+    if (!read) throw std::runtime_error("Cannot open file \"" + path + "\"");
     return count;
 }
 
