@@ -13,9 +13,11 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <exception>
 #include <memory>
 
@@ -373,6 +375,18 @@ void TfrmExcelviewer::AutoSizeColumns(QTableView* grid) {
     const auto fitted = [](const QFontMetricsF& metrics, const QString& text, int margin) {
         return static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + margin;
     };
+    // The cell lays its text out as a paragraph, which can measure a pixel
+    // wider than the font's advances (and then wraps and elides): a text
+    // that may be the widest of its column is measured that way too.
+    const auto laidOut = [&grid](const QString& text, int margin) {
+        QTextLayout layout(text, grid->font());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(std::numeric_limits<int>::max() / 2);
+        layout.endLayout();
+        return static_cast<int>(std::ceil(line.naturalTextWidth())) + margin;
+    };
+    constexpr int kLayoutSlack = 3;  // pixels a laid-out text may exceed its advances by
     std::vector<int> widths(static_cast<size_t>(model->Cols()) + 1, 0);
     for (int c = 1; c <= model->Cols(); ++c) {
         widths[static_cast<size_t>(c)] =
@@ -381,7 +395,10 @@ void TfrmExcelviewer::AutoSizeColumns(QTableView* grid) {
     for (const auto& entry : model->Entries()) {
         int& width = widths[static_cast<size_t>(entry.col)];
         const QStringList lines = sheetview::DisplayText(model->TextOf(entry)).split(QLatin1Char('\n'));
-        for (const QString& line : lines) width = std::max(width, fitted(cellMetrics, line, cellMargin));
+        for (const QString& line : lines) {
+            const int advance = fitted(cellMetrics, line, cellMargin);
+            if (advance + kLayoutSlack > width) width = std::max({width, advance, laidOut(line, cellMargin)});
+        }
     }
     for (int c = 1; c <= model->Cols(); ++c) grid->setColumnWidth(c - 1, widths[static_cast<size_t>(c)]);
 }

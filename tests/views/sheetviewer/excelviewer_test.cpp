@@ -428,29 +428,34 @@ TEST_F(Viewer, TheCurrentCellIsFramedWithoutASelectionFill) {
 }
 
 TEST_F(Viewer, AutoSizeShowsTheWidestTextWhole) {
-    // Texts without a blank to wrap at, at sizes whose advances are not
-    // whole pixels; a two-line cell sizes to its longer line; a number is
-    // right-aligned.
-    win.w->Settings.ViewerFontSize = 11;
-    TfrmExcelviewer& v = Open(Book({Sheet{"Fit",
+    // Texts without a blank to wrap at and with one, at sizes whose advances
+    // are not whole pixels; a two-line cell sizes to its longer line; a
+    // number is right-aligned.
+    const std::string book = Book({Sheet{"Fit",
                                          {{"A1", "ZORBLAXQUUX"},
                                           {"B1", "WWWWWWWWWWWWW"},
                                           {"C1", "iiiiiiiiiiiiiiiiiiiiiii"},
                                           {"D1", "short\nZORBLAX line two"},
                                           {"E1", "1234567.891"},
-                                          {"F1", "x"}}}}));
-    QTableView* grid = v.Grid(1);
-    v.chkAutosize->setChecked(true);
+                                          {"F1", "x"},
+                                          {"G1", "apple tart"}}}});
     // What the grid itself asks for a column to show every cell whole (as
     // resizeColumnToContents uses it).
     struct Grid : QTableView {
         using QTableView::sizeHintForColumn;
     };
-    const auto sizeHintForColumn = [grid](int c) { return (grid->*(&Grid::sizeHintForColumn))(c); };
-    for (int c = 0; c < 6; ++c) {
-        EXPECT_GE(grid->columnWidth(c), sizeHintForColumn(c)) << c;
-        // No more than that where the text, not the title, is the widest.
-        if (c < 5) EXPECT_LE(grid->columnWidth(c), sizeHintForColumn(c) + 2) << c;
+    for (const int size : {9, 11}) {
+        SCOPED_TRACE(size);
+        win.w->Settings.ViewerFontSize = size;
+        TfrmExcelviewer& v = Open(book);
+        QTableView* grid = v.Grid(1);
+        v.chkAutosize->setChecked(true);
+        const auto sizeHintForColumn = [grid](int c) { return (grid->*(&Grid::sizeHintForColumn))(c); };
+        for (int c = 0; c < 7; ++c) {
+            EXPECT_GE(grid->columnWidth(c), sizeHintForColumn(c)) << c;
+            // No more than that where the text, not the title, is the widest.
+            if (c != 5) EXPECT_LE(grid->columnWidth(c), sizeHintForColumn(c) + 2) << c;
+        }
     }
 }
 
