@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "files/regularfile.h"
 
@@ -66,6 +68,48 @@ bool ReadOnlyFile::ReadAll(std::string& out, uint64_t maxCount) const {
         return false;
     }
     out.resize(static_cast<size_t>(got));
+    return true;
+}
+
+bool ReadOnlyFile::ReadLinePieces(size_t pieceBytes, const std::function<bool(std::string_view)>& piece) const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || pieceBytes == 0) return false;
+    std::string buffer;
+    uint64_t offset = 0;
+    for (bool end = false; !end;) {
+        const size_t old = buffer.size();
+        buffer.resize(old + pieceBytes);
+        size_t got = 0;
+        while (got < pieceBytes) {
+            const ssize_t r = ::pread(fd_, buffer.data() + old + got, pieceBytes - got, static_cast<off_t>(offset + got));
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) return false;
+            if (r == 0) break;
+            got += static_cast<size_t>(r);
+        }
+        buffer.resize(old + got);
+        offset += got;
+        end = got < pieceBytes;
+        if (offset > kMaxFileBytes) return false;
+        // The piece ends after the last line break read, unless that is a
+        // CR whose LF may come with the next read.
+        size_t cut = buffer.size();
+        if (!end) {
+            const char* base = buffer.data();
+            const void* lf = memrchr(base + old, '\n', got);
+            const void* cr = memrchr(base + old, '\r', got);
+            size_t at = 0;
+            if (lf != nullptr) at = static_cast<size_t>(static_cast<const char*>(lf) - base) + 1;
+            if (cr != nullptr) {
+                const size_t afterCr = static_cast<size_t>(static_cast<const char*>(cr) - base) + 1;
+                if (afterCr < buffer.size()) at = std::max(at, afterCr);
+            }
+            if (at == 0) continue;  // no line has ended yet: read on
+            cut = at;
+        }
+        if (!piece(std::string_view(buffer).substr(0, cut))) return true;
+        buffer.erase(0, cut);
+    }
     return true;
 }
 

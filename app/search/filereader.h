@@ -2,7 +2,9 @@
 // bounded by a size limit, so that no file can exhaust memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,14 @@ public:
     // when reading fails or the file holds more than kMaxFileBytes (`out` is
     // then empty).
     bool ReadAll(std::string& out, uint64_t maxCount = UINT64_MAX) const;
+    // Reads from offset 0 a piece at a time into one buffer that is used
+    // again, so that a large text costs no more memory than a piece: each
+    // piece of about `pieceBytes` ends just after a line break (a CR LF is
+    // never parted) or at the end of the file; a line longer than a piece
+    // makes its piece longer. `piece` returns false to stop. False when
+    // reading fails, the file is no regular file or it holds more than
+    // kMaxFileBytes.
+    bool ReadLinePieces(size_t pieceBytes, const std::function<bool(std::string_view)>& piece) const;
     // The first `count` bytes (fewer at the end of the file).
     std::string ReadHead(size_t count) const;
 

@@ -3,28 +3,10 @@
 #include <cstring>
 
 #include "pcreregex.h"
+#include "textlines.h"
 
 namespace search {
 namespace {
-
-// The first CR or LF at or after `from`, or text.size().
-size_t LineEnd(std::string_view text, size_t from) {
-    const char* base = text.data();
-    const char* end = base + text.size();
-    const char* lf = static_cast<const char*>(std::memchr(base + from, '\n', text.size() - from));
-    const char* stop = lf != nullptr ? lf : end;
-    const char* cr = static_cast<const char*>(std::memchr(base + from, '\r', static_cast<size_t>(stop - (base + from))));
-    return static_cast<size_t>((cr != nullptr ? cr : stop) - base);
-}
-
-// The start of the line holding `at`, looking back no further than `floor`.
-size_t LineStart(std::string_view text, size_t floor, size_t at) {
-    const char* base = text.data();
-    const void* lf = memrchr(base + floor, '\n', at - floor);
-    const size_t afterLf = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - base) + 1 : floor;
-    const void* cr = memrchr(base + afterLf, '\r', at - afterLf);
-    return cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - base) + 1 : afterLf;
-}
 
 bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 

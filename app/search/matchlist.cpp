@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "candidatelines.h"
 #include "filekind.h"
 #include "filereader.h"
 #include "locale/locale.h"
@@ -40,25 +41,34 @@ void KeepMark(std::vector<MatchMark>& marks, size_t offset, size_t length, size_
 }
 
 int64_t TextRows(TPcreRegEx& pattern, const std::string& path, TMatchRows& rows) {
-    const std::string bytes = ReadTextFile(path);
+    // Read a piece at a time: a large file costs neither its size in memory
+    // nor the time to fault that in, and only lines that can match are run.
+    constexpr size_t kPieceBytes = 4u << 20;
+    ReadOnlyFile file(path);
     // Each line is matched through its 16-bit form only: a line can be the
     // whole file, and a row keeps no more of it than the list shows.
     std::u16string wide;
     std::vector<MatchMark> marks;
     int64_t count = 0;
-    const std::vector<std::string_view> lines = SplitLines(CutAtNul(bytes));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        WidenSubject(lines[i], wide);
-        marks.clear();
-        bool matched = false;
-        MatchSpan span;
-        for (size_t start = 0; pattern.MatchWide(wide, start, span); start = span.end) {
-            matched = true;
-            ++count;
-            KeepMark(marks, span.start, span.end - span.start, rows.MaxLineChars());
-        }
-        if (matched) rows.Add(std::to_string(i + 1), lines[i], marks);
-    }
+    size_t firstLine = 0;  // of the piece
+    const bool read = file.IsOpen() && file.ReadLinePieces(kPieceBytes, [&](std::string_view piece) {
+        const std::string_view text = CutAtNul(piece);
+        ForEachCandidateLine(pattern, text, [&](const CandidateLine& line) {
+            WidenSubject(line.text, wide);
+            marks.clear();
+            bool matched = false;
+            MatchSpan span;
+            for (size_t start = 0; pattern.MatchWide(wide, start, span); start = span.end) {
+                matched = true;
+                ++count;
+                KeepMark(marks, span.start, span.end - span.start, rows.MaxLineChars());
+            }
+            if (matched) rows.Add(std::to_string(firstLine + line.index + 1), line.text, marks);
+        });
+        firstLine += CountLineBreaks(text);
+        return text.size() == piece.size();
+    });
+    if (!read) throw std::runtime_error("Cannot open file \"" + path + "\"");
     return count;
 }
 

@@ -1,5 +1,6 @@
 #include "textlines.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "text/cp1252.h"
@@ -26,6 +27,36 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     }
     if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
+}
+
+size_t LineEnd(std::string_view text, size_t from) {
+    const char* base = text.data();
+    const char* end = base + text.size();
+    const char* lf = static_cast<const char*>(std::memchr(base + from, '\n', text.size() - from));
+    const char* stop = lf != nullptr ? lf : end;
+    const char* cr = static_cast<const char*>(std::memchr(base + from, '\r', static_cast<size_t>(stop - (base + from))));
+    return static_cast<size_t>((cr != nullptr ? cr : stop) - base);
+}
+
+size_t CountLineBreaks(std::string_view text) {
+    const char* base = text.data();
+    const char* end = base + text.size();
+    size_t breaks = static_cast<size_t>(std::count(base, end, '\n'));
+    for (const char* p = base; p < end;) {
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+        if (cr == nullptr) break;
+        if (cr + 1 == end || cr[1] != '\n') ++breaks;
+        p = cr + 1;
+    }
+    return breaks;
+}
+
+size_t LineStart(std::string_view text, size_t floor, size_t at) {
+    const char* base = text.data();
+    const void* lf = memrchr(base + floor, '\n', at - floor);
+    const size_t afterLf = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - base) + 1 : floor;
+    const void* cr = memrchr(base + afterLf, '\r', at - afterLf);
+    return cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - base) + 1 : afterLf;
 }
 
 std::string JoinLinesCrLf(std::string_view text) {

@@ -105,8 +105,10 @@ QByteArray ExportRtf(const TPreparedReport& r) {
             o += "{\\fs" + std::to_string(static_cast<int>(std::lround(t->points * 2)));
             if (t->bold) o += "\\b";
             o += " ";
-            // As printed: a one-line box shows what fits in it.
-            const QString shown = t->wrap ? t->text : FitToWidth(t->text, t->points, t->bold, t->box.width());
+            // As printed: a one-line box shows what fits in it, unless it is
+            // drawn whole.
+            const QString shown =
+                t->wrap || !t->clipped ? t->text : FitToWidth(t->text, t->points, t->bold, t->box.width());
             o += RichRtf(*t, shown);
             o += "}";
         }

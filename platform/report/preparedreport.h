@@ -28,6 +28,9 @@ struct TReportText {
     // cell types store it as a number when it reads as one. Every other text
     // stays text, digits or not (a file named 007).
     bool number = false;
+    // An unwrapped text that is not clipped shows whole: it runs past its
+    // box on the side away from its alignment. The box still places it.
+    bool clipped = true;
 };
 
 struct TReportBand {

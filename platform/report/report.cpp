@@ -173,7 +173,12 @@ TPreparedReport TReport::LayOutFileList(const QString& heading, const QString& n
         titles.kind = TBandKind::ColumnHeader;
         titles.height = 17.8 - 10.2;
         for (const Column& c : kColumns) {
-            titles.texts.push_back(Text(Box(c.x, 0, c.w, kRowHeight), QString::fromLatin1(c.title), 9, true, c.right));
+            // A caption wider than its column ("Matches", "Type") shows whole
+            // over the gap beside it; the column's box still places it, so
+            // every export keeps the title in its column.
+            TReportText title = Text(Box(c.x, 0, c.w, kRowHeight), QString::fromLatin1(c.title), 9, true, c.right);
+            title.clipped = false;
+            titles.texts.push_back(std::move(title));
         }
         return std::vector<TReportBand>{top, titles};
     });

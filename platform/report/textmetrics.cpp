@@ -24,6 +24,10 @@ QList<QTextLayout::FormatRange> Formats(const std::vector<TRichRun>& runs) {
     return out;
 }
 
+// How much wider than its box a text may measure and still count as fitting
+// (units): font metrics and the laid-out line round differently.
+constexpr double kWidthSlack = 0.5;
+
 // Lays the text out in `layout`; returns its height in units.
 double LayOut(QTextLayout& layout, double widthUnits, bool wrap, bool alignRight) {
     QTextOption opt;
@@ -35,14 +39,21 @@ double LayOut(QTextLayout& layout, double widthUnits, bool wrap, bool alignRight
     for (;;) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
-        line.setLineWidth(widthUnits);
         line.setPosition(QPointF(0, y));
-        y += line.height();
         if (!wrap) {
-            // Whatever is left stays on the one line and is cut by the box.
-            line.setNumColumns(static_cast<int>(layout.text().size()));
+            // Whatever there is stays on the one line. Laying it out by
+            // columns leaves the line's width unbounded, and an unbounded
+            // line is aligned to nothing: the box's width is what a right
+            // alignment measures from.
+            line.setNumColumns(static_cast<int>(layout.text().size()), widthUnits);
+            // A text wider than its box starts at the box's left edge and is
+            // cut at its right, as the exports show it: its start is kept.
+            if (line.naturalTextWidth() > widthUnits + kWidthSlack) line.setNumColumns(static_cast<int>(layout.text().size()));
+            y += line.height();
             break;
         }
+        line.setLineWidth(widthUnits);
+        y += line.height();
     }
     layout.endLayout();
     return y;
@@ -68,9 +79,26 @@ double TextHeightMm(const QString& text, const std::vector<TRichRun>& runs, doub
     return QFontMetricsF(ReportFont(points, bold)).height() / kUnitsPerMm;
 }
 
+double TextWidthMm(const QString& text, double points, bool bold) {
+    return QFontMetricsF(ReportFont(points, bold)).horizontalAdvance(text) / kUnitsPerMm;
+}
+
+QRectF DrawingBox(const TReportText& t) {
+    QRectF box = t.box;
+    if (t.wrap || t.clipped) return box;
+    // Widened away from the side the text is aligned to, so that the text
+    // stays where its alignment puts it and shows whole.
+    const double need = TextWidthMm(t.text, t.points, t.bold);
+    if (need > box.width()) {
+        if (t.alignRight) box.setLeft(box.right() - need);
+        else box.setWidth(need);
+    }
+    return box;
+}
+
 void DrawReportText(QPainter& painter, const TReportText& t) {
-    const QRectF box(t.box.x() * kUnitsPerMm, t.box.y() * kUnitsPerMm, t.box.width() * kUnitsPerMm,
-                     t.box.height() * kUnitsPerMm);
+    const QRectF mm = DrawingBox(t);
+    const QRectF box(mm.x() * kUnitsPerMm, mm.y() * kUnitsPerMm, mm.width() * kUnitsPerMm, mm.height() * kUnitsPerMm);
     QTextLayout layout(t.text, ReportFont(t.points, t.bold));
     layout.setFormats(Formats(t.runs));
     LayOut(layout, box.width(), t.wrap, t.alignRight);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRectF>
 #include <QString>
 #include <vector>
 
@@ -21,8 +22,16 @@ QFont ReportFont(double points, bool bold);
 double TextHeightMm(const QString& text, const std::vector<TRichRun>& runs, double points, bool bold,
                     double widthMm, bool wrap);
 
+// Width in mm of `text` on one line.
+double TextWidthMm(const QString& text, double points, bool bold);
+
 struct TReportText;
-// Draws one text box; the painter works in hundredths of a millimetre.
+// The box a text is drawn in (mm): its own box, or for a text that is not
+// clipped and does not fit, the box widened to the text's width on the side
+// away from its alignment.
+QRectF DrawingBox(const TReportText& t);
+// Draws one text box with its alignment; the painter works in hundredths of
+// a millimetre.
 void DrawReportText(QPainter& painter, const TReportText& t);
 
 // The lines a text shows when it is wrapped into `columns` characters (a

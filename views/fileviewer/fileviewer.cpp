@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "candidatelines.h"
 #include "colorref.h"
 #include "filekind.h"
 #include "guardhandler.h"
@@ -22,6 +23,7 @@
 #include "pcreregex.h"
 #include "text/cp1252.h"
 #include "textlines.h"
+#include "unwrappededit.h"
 #include "viewertext.h"
 
 using lorvane::TTextRange;
@@ -56,7 +58,7 @@ TfrmViewer::TfrmViewer(TfrmMain& main, QWidget* parent) : QDialog(parent), main_
 TfrmViewer::~TfrmViewer() = default;
 
 void TfrmViewer::BuildControls() {
-    edtFile = new QPlainTextEdit(this);
+    edtFile = new lorvane::TUnwrappedEdit(this);
     edtFile->setObjectName(QStringLiteral("edtFile"));
     edtFile->setReadOnly(true);
     // Read-only, yet the caret moves and keyboard selection works, so that
@@ -175,32 +177,65 @@ void TfrmViewer::LoadAndHighlight() {
 
 void TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
     edtFile->setLineWrapMode(QPlainTextEdit::NoWrap);
-    const std::string bytes = lorvane::ReadViewerFile(main_.FileToView);
-    const std::vector<std::string_view> lines = search::SplitLines(search::CutAtNul(bytes));
-    std::string shown;
-    shown.reserve(bytes.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) shown += '\n';
-        shown.append(lines[i]);
-    }
     positions_ = lorvane::TTextPositions();
-    edtFile->setPlainText(lorvane::AnsiToEditorText(shown));
-
+    // The file goes into the editor a piece at a time, its matches found in
+    // each piece on the lines that can hold one and placed once the editor
+    // holds the text: neither the file's bytes nor the text as UTF-16 is kept
+    // whole beside the editor's copy.
+    struct Found {
+        int line;
+        int offset;
+        int length;
+    };
+    std::vector<Found> found;
     search::TPcreRegEx& re = main_.PcreRegEx1();
-    int lineStart = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        re.SetSubjectText(std::string(lines[i]));
-        if (re.MatchFirst()) {
-            if (MatchCount < kMaxStoredMatches) {
-                ++MatchCount;
-                MatchPositions[static_cast<size_t>(MatchCount)] = static_cast<int32_t>(i);
-                LineStarts[static_cast<size_t>(MatchCount)] = lineStart;
+    {
+        lorvane::TDocumentLoader loader(*edtFile->document());
+        size_t firstLine = 0;  // of the piece
+        // A piece's last line break ends a block only when more text follows.
+        bool pendingBreak = false;
+        lorvane::ReadViewerFileInPieces(main_.FileToView, lorvane::kDocumentPieceBytes, [&](std::string_view piece) {
+            std::string_view text = search::CutAtNul(piece);
+            const bool more = text.size() == piece.size();
+            bool endsInBreak = false;
+            if (!text.empty() && text.back() == '\n') {
+                text.remove_suffix(1);
+                endsInBreak = true;
+                if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+            } else if (!text.empty() && text.back() == '\r') {
+                text.remove_suffix(1);
+                endsInBreak = true;
             }
-            do {
-                highlights.push_back(TTextRange{lineStart + re.MatchOffset() - 1, re.MatchLength()});
-            } while (re.MatchNext());
-        }
-        lineStart += static_cast<int>(lines[i].size()) + 1;
+            if (text.empty() && !endsInBreak) return false;  // a NUL right at the piece's start
+            search::ForEachCandidateLine(re, text, [&](const search::CandidateLine& line) {
+                re.SetSubjectText(std::string(line.text));
+                if (!re.MatchFirst()) return;
+                const int i = static_cast<int>(firstLine + line.index);
+                if (MatchCount < kMaxStoredMatches) {
+                    ++MatchCount;
+                    MatchPositions[static_cast<size_t>(MatchCount)] = i;
+                }
+                do {
+                    found.push_back(Found{i, re.MatchOffset() - 1, re.MatchLength()});
+                } while (re.MatchNext());
+            });
+            if (pendingBreak) loader.Append("\n");
+            loader.Append(text);
+            pendingBreak = endsInBreak;
+            firstLine += search::CountLineBreaks(text) + 1;
+            return more;
+        });
+    }
+
+    const QTextDocument& doc = *edtFile->document();
+    for (int k = 1; k <= MatchCount; ++k) {
+        LineStarts[static_cast<size_t>(k)] = CharIndexOfLine(MatchPositions[static_cast<size_t>(k)]);
+    }
+    highlights.reserve(found.size());
+    QTextBlock block;
+    for (const Found& f : found) {
+        if (!block.isValid() || block.blockNumber() != f.line) block = doc.findBlockByNumber(f.line);
+        highlights.push_back(TTextRange{block.position() + f.offset, f.length});
     }
     lblLine->setText(QStringLiteral("Line 1"));
     lblLine->show();
@@ -234,7 +269,7 @@ TTextRange TfrmViewer::LoadBinaryView(std::vector<TTextRange>& highlights) {
     edtFile->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     const std::string text = BinaryText(main_.FileToView, lorvane::ViewerStripSet(main_.ControlChars));
     positions_ = lorvane::TTextPositions(text);
-    edtFile->setPlainText(lorvane::AnsiToEditorText(text));
+    lorvane::LoadDocumentText(*edtFile->document(), text);
 
     search::TPcreRegEx& re = main_.PcreRegEx1();
     re.SetSubjectText(text);

@@ -16,8 +16,14 @@ void HighlightRanges(QTextDocument& doc, const std::vector<TTextRange>& ranges, 
 
     QTextBlock block;
     QList<QTextLayout::FormatRange> formats;
+    // Only the coloured blocks are laid out again, as a syntax highlighter
+    // has them: marking the whole document would lay out every line of a
+    // large file.
     auto flush = [&] {
-        if (block.isValid() && !formats.isEmpty()) block.layout()->setFormats(formats);
+        if (block.isValid() && !formats.isEmpty()) {
+            block.layout()->setFormats(formats);
+            doc.markContentsDirty(block.position(), block.length());
+        }
         formats.clear();
     };
     for (const TTextRange& r : ranges) {
@@ -39,7 +45,6 @@ void HighlightRanges(QTextDocument& doc, const std::vector<TTextRange>& ranges, 
         }
     }
     flush();
-    doc.markContentsDirty(0, doc.characterCount());
 }
 
 QColor HighlightAt(const QTextDocument& doc, int pos) {

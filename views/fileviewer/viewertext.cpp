@@ -1,5 +1,8 @@
 #include "viewertext.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -29,6 +32,16 @@ void CleanRawBinaryText(std::string& bytes, std::string_view stripSet) {
     bytes.resize(static_cast<size_t>(lvstr::RemoveChars(bytes, stripSet)));
 }
 
+void ReadViewerFileInPieces(const std::string& path, size_t pieceBytes,
+                            const std::function<bool(std::string_view)>& piece) {
+    search::ReadOnlyFile file(path);
+    if (!file.IsOpen()) {
+        const int err = errno;
+        throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(err));
+    }
+    if (!file.ReadLinePieces(pieceBytes, piece)) throw std::runtime_error("Cannot read file \"" + path + "\".");
+}
+
 std::string ReadViewerFile(const std::string& path) {
     search::ReadOnlyFile file(path);
     if (!file.IsOpen()) {
@@ -41,8 +54,36 @@ std::string ReadViewerFile(const std::string& path) {
 }
 
 QString AnsiToEditorText(std::string_view ansi) {
-    const std::u16string wide = platform::AnsiToWide(ansi);
-    return QString(reinterpret_cast<const QChar*>(wide.data()), static_cast<qsizetype>(wide.size()));
+    QString text(static_cast<qsizetype>(ansi.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : ansi) *out++ = QChar(platform::AnsiToWideChar(static_cast<unsigned char>(c)));
+    return text;
+}
+
+TDocumentLoader::TDocumentLoader(QTextDocument& doc) : doc_(doc), undo_(doc.isUndoRedoEnabled()) {
+    doc_.setUndoRedoEnabled(false);
+    doc_.clear();
+    cursor_ = QTextCursor(&doc_);
+    cursor_.beginEditBlock();
+}
+
+TDocumentLoader::~TDocumentLoader() {
+    cursor_.endEditBlock();
+    doc_.setUndoRedoEnabled(undo_);
+}
+
+void TDocumentLoader::Append(std::string_view ansi) {
+    for (size_t at = 0; at < ansi.size();) {
+        size_t end = std::min(ansi.size(), at + kDocumentPieceBytes);
+        if (end < ansi.size() && ansi[end - 1] == '\r' && ansi[end] == '\n') ++end;
+        cursor_.insertText(AnsiToEditorText(ansi.substr(at, end - at)));
+        at = end;
+    }
+}
+
+void LoadDocumentText(QTextDocument& doc, std::string_view ansi) {
+    TDocumentLoader loader(doc);
+    loader.Append(ansi);
 }
 
 }  // namespace lorvane

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,8 +13,11 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <exception>
 #include <memory>
 
@@ -185,6 +189,15 @@ QTableView* TfrmExcelviewer::MakeGrid(QWidget* page, int n, sheetview::TSheetGri
     grid->setItemDelegate(new sheetview::TSheetGridDelegate(
         [this, grid](int row, int col, QColor& color) { GridGetCellColor(grid, row, col, color); }, grid));
 
+    // The selection colour is the window colour: the current cell is not
+    // filled (the view fills a selected cell's row panel before the delegate
+    // paints), only framed, and a match in it keeps its colour.
+    QPalette palette = grid->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, palette.color(group, QPalette::Base));
+        palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
+    }
+    grid->setPalette(palette);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -347,24 +360,45 @@ void TfrmExcelviewer::chkAutosizeClick() {
 }
 
 // Every column as wide as its widest text, the title included; the margins
-// added are the ones the cell and the title draw their text inside, so the
-// text just fits. The fixed column sizes itself to its numbers.
+// added are the ones the cell and the title draw their text inside, and the
+// grid line takes its pixel off the cell, so the text just fits. Texts are
+// measured unrounded: a text a fraction of a pixel too wide is elided. The
+// fixed column sizes itself to its numbers.
 void TfrmExcelviewer::AutoSizeColumns(QTableView* grid) {
     const sheetview::TSheetGridModel* model = ModelOf(grid);
     QHeaderView* titles = grid->horizontalHeader();
-    const QFontMetrics cellMetrics(grid->font());
-    const QFontMetrics titleMetrics(titles->font());
-    const int cellMargin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const QFontMetricsF cellMetrics(grid->font());
+    const QFontMetricsF titleMetrics(titles->font());
+    const int gridLine = grid->showGrid() ? 1 : 0;
+    const int cellMargin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + gridLine;
     const int titleMargin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
+    const auto fitted = [](const QFontMetricsF& metrics, const QString& text, int margin) {
+        return static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + margin;
+    };
+    // The cell lays its text out as a paragraph, which can measure a pixel
+    // wider than the font's advances (and then wraps and elides): a text
+    // that may be the widest of its column is measured that way too.
+    const auto laidOut = [&grid](const QString& text, int margin) {
+        QTextLayout layout(text, grid->font());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(std::numeric_limits<int>::max() / 2);
+        layout.endLayout();
+        return static_cast<int>(std::ceil(line.naturalTextWidth())) + margin;
+    };
+    constexpr int kLayoutSlack = 3;  // pixels a laid-out text may exceed its advances by
     std::vector<int> widths(static_cast<size_t>(model->Cols()) + 1, 0);
     for (int c = 1; c <= model->Cols(); ++c) {
         widths[static_cast<size_t>(c)] =
-            titleMetrics.horizontalAdvance(sheetview::DisplayText(model->Cells(c, 0))) + titleMargin;
+            fitted(titleMetrics, sheetview::DisplayText(model->Cells(c, 0)), titleMargin);
     }
     for (const auto& entry : model->Entries()) {
         int& width = widths[static_cast<size_t>(entry.col)];
         const QStringList lines = sheetview::DisplayText(model->TextOf(entry)).split(QLatin1Char('\n'));
-        for (const QString& line : lines) width = std::max(width, cellMetrics.horizontalAdvance(line) + cellMargin);
+        for (const QString& line : lines) {
+            const int advance = fitted(cellMetrics, line, cellMargin);
+            if (advance + kLayoutSlack > width) width = std::max({width, advance, laidOut(line, cellMargin)});
+        }
     }
     for (int c = 1; c <= model->Cols(); ++c) grid->setColumnWidth(c - 1, widths[static_cast<size_t>(c)]);
 }

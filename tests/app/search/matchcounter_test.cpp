@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "candidatelines.h"
 #include "literalscan.h"
 #include "patternliterals.h"
 #include "pcreregex.h"
@@ -53,6 +54,45 @@ TEST(MatchCounter, AgreesWithThePlainLoopOnRandomTexts) {
                     << "pattern " << p << " options " << options << " text [" << text << "]";
                 ASSERT_EQ(counter.CountWhole(text), LoopCount(re, text))
                     << "pattern " << p << " options " << options << " text [" << text << "]";
+            }
+        }
+    }
+}
+
+// The lines a match list or the viewer runs the pattern on: every line that
+// matches, with its number and text as SplitLines gives them.
+TEST(CandidateLines, HoldEveryMatchingLineWithItsNumber) {
+    const std::vector<std::string> patterns = {"ab", "(?i)ab", "\\bab\\b", "a.c", "^ab", "ab$", "a|b",
+                                               "\xC3\xA9", "ca\\r", "a\\nb", "\\w+ab", "x"};
+    const char alphabet[] = {'a', 'b', 'c', 'A', 'B', ' ', '\r', '\n', '\xE9', '\xC9', 'x'};
+    std::mt19937 rng(54321);
+    for (const std::string& p : patterns) {
+        for (unsigned options : {unsigned{preUnGreedy}, preUnGreedy | preCaseLess}) {
+            TPcreRegEx re;
+            re.SetRegEx(p);
+            re.SetOptions(options);
+            for (int round = 0; round < 80; ++round) {
+                std::string text;
+                const int len = static_cast<int>(rng() % 90);
+                for (int i = 0; i < len; ++i) text += alphabet[rng() % sizeof alphabet];
+                const std::vector<std::string_view> lines = SplitLines(text);
+                std::vector<size_t> expected;
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    if (LoopCount(re, std::string(lines[i])) > 0) expected.push_back(i);
+                }
+                std::vector<size_t> matched;
+                size_t last = 0;
+                bool first = true;
+                ForEachCandidateLine(re, text, [&](const CandidateLine& line) {
+                    ASSERT_LT(line.index, lines.size());
+                    ASSERT_TRUE(first || line.index > last);
+                    first = false;
+                    last = line.index;
+                    EXPECT_EQ(line.text, lines[line.index]);
+                    EXPECT_EQ(text.data() + line.offset, lines[line.index].data());
+                    if (LoopCount(re, std::string(line.text)) > 0) matched.push_back(line.index);
+                });
+                ASSERT_EQ(matched, expected) << "pattern " << p << " options " << options << " text [" << text << "]";
             }
         }
     }

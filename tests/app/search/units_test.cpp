@@ -1,13 +1,17 @@
 // Masks, pattern building, checks, dates, sizes and the summary.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "filedate.h"
+#include "filereader.h"
 #include "filekind.h"
 #include "locale/locale.h"
 #include "masks.h"
 #include "searchpattern.h"
 #include "searchrequest.h"
 #include "summary.h"
+#include "testsupport.h"
 #include "textlines.h"
 #include "wildcard.h"
 
@@ -156,6 +160,52 @@ TEST(TextLines, SplitsTrimsAndConverts) {
     EXPECT_EQ(CrLfToBlank("a\r\nb\nc\rd"), "a b\nc\rd");
     EXPECT_EQ(Utf16LeToAnsi(std::string("\xFF\xFE" "A\0\xAC\x20\x3D\xD8\x00\xDE" "B", 11)), "?A\x80?");  // the mark has no byte
     EXPECT_EQ(Utf16LeToAnsi(std::string("A\0" "\x01\x04" "x", 5)), "A?");
+    for (const char* text : {"", "a", "a\r\nb\rc\n\nd\n", "\r\r\n\n", "x\r"}) {
+        EXPECT_EQ(CountLineBreaks(text) + 1, SplitLines(std::string(text) + "z").size()) << text;
+    }
+}
+
+TEST(FileReader, LinePiecesEndAfterLineBreaks) {
+    testsupport::TempDir dir;
+    struct Case {
+        std::string text;
+        size_t pieceBytes;
+    };
+    const Case cases[] = {
+        {"one\ntwo\r\nthree\rfour", 4},  // pieces of every kind of line end
+        {"ab\r\ncd\r\nef", 3},           // a CR LF across every read
+        {"a\rb\rc\r", 2},                 // CR alone, one at the very end
+        {"a very long line\nx", 2},      // a line longer than a piece
+        {"", 4},
+        {"no line end", 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ReadOnlyFile file(dir.Write("pieces.txt", c.text));
+        std::vector<std::string> pieces;
+        ASSERT_TRUE(file.ReadLinePieces(c.pieceBytes, [&pieces](std::string_view p) {
+            pieces.emplace_back(p);
+            return true;
+        }));
+        std::string whole;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            whole += pieces[i];
+            if (i + 1 == pieces.size()) break;
+            ASSERT_FALSE(pieces[i].empty());
+            const char last = pieces[i].back();
+            EXPECT_TRUE(last == '\n' || (last == '\r' && pieces[i + 1].front() != '\n')) << i;
+        }
+        EXPECT_EQ(whole, c.text);
+    }
+    // Stopping early, and a FIFO in a file's place, which must not block.
+    ReadOnlyFile file(dir.Write("lines.txt", "a\nb\nc\n"));
+    int calls = 0;
+    EXPECT_TRUE(file.ReadLinePieces(2, [&calls](std::string_view) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ReadOnlyFile pipe(fifo);
+    EXPECT_FALSE(pipe.ReadLinePieces(4, [](std::string_view) { return true; }));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QPdfWriter>
+#include <QImage>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <map>
 #include <optional>
+#include <cmath>
 #include <stdexcept>
 
 #include "locale/locale.h"
@@ -19,6 +21,7 @@
 #include "report/exportfilters.h"
 #include "report/report.h"
 #include "report/reportdatetime.h"
+#include "report/textmetrics.h"
 #include "storage/compoundfile.h"
 #include "testsupport.h"
 #include "xls/msexcel.h"
@@ -459,12 +462,133 @@ TEST_F(ReportTest, ExportReplacesAFileWholeOrNotAtAll) {
     EXPECT_THROW(TReport(TTemplate::FileList, files).Export(TExportFilter::Text, QStringLiteral("x")), std::logic_error);
 }
 
-TEST_F(ReportTest, RendersOntoAPagedDevice) {
-    const auto r = Files(80);
+// The words of a PDF with their boxes, in mm from the page's top left corner.
+struct PdfWord {
+    QString text;
+    double left = 0;
+    double right = 0;
+    double top = 0;
+};
+
+std::vector<PdfWord> PdfWords(const std::string& pdf) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+            {QStringLiteral("-bbox"), QString::fromStdString(pdf), QStringLiteral("-")});
+    if (!p.waitForFinished(30000)) return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    constexpr double kMmPerPoint = 25.4 / 72;
+    std::vector<PdfWord> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.push_back(PdfWord{m.captured(4), m.captured(1).toDouble() * kMmPerPoint,
+                                m.captured(3).toDouble() * kMmPerPoint, m.captured(2).toDouble() * kMmPerPoint});
+    }
+    return words;
+}
+
+TEST_F(ReportTest, PdfDrawsEachTextInItsBoxWithItsAlignment) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
+    const auto r = Files(3);
     const std::string path = dir / "render.pdf";
-    QPdfWriter writer(QString::fromStdString(path));
-    r->Render(writer);
-    EXPECT_GT(testsupport::ReadFile(path).size(), 1000u);
+    r->Export(TExportFilter::Pdf, QString::fromStdString(path));
+    const std::vector<PdfWord> words = PdfWords(path);
+    ASSERT_FALSE(words.empty());
+    const auto all = [&words](const QString& text) {
+        std::vector<PdfWord> found;
+        for (const PdfWord& w : words) {
+            if (w.text == text) found.push_back(w);
+        }
+        return found;
+    };
+    // Right-aligned texts end at their box's right edge: the header's date
+    // and page number, the Matches and Size columns and their titles. Left-
+    // aligned ones start at their box's left edge. Edges from the paper's
+    // left: the margin, 12.7 mm, and the box in the template.
+    struct Case {
+        const char* word;
+        size_t count;
+        bool right;
+        double edge;
+    };
+    const Case cases[] = {
+        {"AM", 1, true, 12.7 + 193 + 43.2},   {"1", 1, true, 12.7 + 238.8 + 17.8},
+        {"2", 3, true, 12.7 + 180.3 + 11.4},  {"1,234", 3, true, 12.7 + 201.9 + 22.9},
+        {"Matches", 1, true, 12.7 + 180.3 + 11.4}, {"Size", 1, true, 12.7 + 201.9 + 22.9},
+        {"Type", 1, false, 12.7 + 195.6},     {"T", 3, false, 12.7 + 195.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const std::vector<PdfWord> found = all(QString::fromLatin1(c.word));
+        ASSERT_EQ(found.size(), c.count);
+        for (const PdfWord& w : found) EXPECT_NEAR(c.right ? w.right : w.left, c.edge, 0.3);
+    }
+    // The page number's box is just wide enough: "Page" starts inside it.
+    const std::vector<PdfWord> page = all(QStringLiteral("Page"));
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_GT(page[0].left, 12.7 + 238.8);
+}
+
+// The columns (0.1 mm each) where a text drawn into a box at 20 mm leaves ink.
+std::pair<int, int> InkColumns(const report::TReportText& t) {
+    QImage image(600, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(0.1, 0.1);
+        report::DrawReportText(painter, t);
+    }
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST_F(ReportTest, CaptionsWiderThanTheirColumnShowWhole) {
+    struct Case {
+        const char* caption;
+        double width;
+        bool right;
+    };
+    // The file list's narrow titles: "Matches" over 11.4 mm, right-aligned,
+    // "Type" over 5.1 mm.
+    for (const Case& c : {Case{"Matches", 11.4, true}, Case{"Type", 5.1, false}}) {
+        SCOPED_TRACE(c.caption);
+        report::TReportText t;
+        t.box = QRectF(20, 1, c.width, 5.1);
+        t.text = QString::fromLatin1(c.caption);
+        t.points = 9;
+        t.bold = true;
+        t.alignRight = c.right;
+        const int left = 200;
+        const int right = static_cast<int>(std::lround((20 + c.width) * 10));
+        const auto [cutFirst, cutLast] = InkColumns(t);
+        EXPECT_GE(cutFirst, left);
+        EXPECT_LT(cutLast, right);
+        t.clipped = false;
+        const auto [first, last] = InkColumns(t);
+        const double need = report::TextWidthMm(t.text, 9, true) * 10;
+        ASSERT_GT(need, c.width * 10);
+        if (c.right) {
+            // Past the box's left edge, ending where the column's numbers end.
+            EXPECT_LT(first, left - 2);
+            EXPECT_GE(last, right - 10);
+            EXPECT_LT(last, right);
+        } else {
+            EXPECT_GE(first, left);
+            EXPECT_GT(last, right + 2);
+        }
+        EXPECT_GE(last - first, need - 15);
+    }
 }
 
 TEST_F(ReportTest, PreviewOpensAtFullSize) {

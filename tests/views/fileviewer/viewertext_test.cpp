@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QPlainTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "filekind.h"
@@ -82,6 +86,65 @@ TEST(ViewerTextTest, HighlightsRunOverLineBreaksAndStopAtTheEnd) {
         EXPECT_EQ(lorvane::HighlightAt(doc, pos).isValid(), expected[pos] == QLatin1Char('x')) << pos;
     }
     EXPECT_EQ(lorvane::HighlightAt(doc, 2), QColor(Qt::red));
+}
+
+// A plain-text layout that records the ranges it is asked to lay out again.
+class RecordingLayout final : public QPlainTextDocumentLayout {
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+    std::vector<std::pair<int, int>> changed;  // from, length
+
+protected:
+    void documentChanged(int from, int removed, int added) override {
+        changed.emplace_back(from, std::max(removed, added));
+        QPlainTextDocumentLayout::documentChanged(from, removed, added);
+    }
+};
+
+TEST(ViewerTextTest, HighlightingLaysOutOnlyTheColouredLines) {
+    QTextDocument doc;
+    auto* layout = new RecordingLayout(&doc);
+    doc.setDocumentLayout(layout);
+    QString text;
+    for (int i = 0; i < 2000; ++i) text += QStringLiteral("line %1\n").arg(i, 4, 10, QLatin1Char('0'));
+    doc.setPlainText(text);
+    layout->changed.clear();
+    const std::vector<std::pair<int, int>>& changed = layout->changed;
+    // Line 10, and a range over the break from line 500 into 501.
+    const int line10 = doc.findBlockByNumber(10).position();
+    const int line500 = doc.findBlockByNumber(500).position();
+    lorvane::HighlightRanges(doc, {{line10 + 5, 4}, {line500 + 7, 4}}, Qt::red);
+    EXPECT_EQ(lorvane::HighlightAt(doc, line10 + 5), QColor(Qt::red));
+    EXPECT_EQ(lorvane::HighlightAt(doc, doc.findBlockByNumber(501).position()), QColor(Qt::red));
+    ASSERT_FALSE(changed.empty());
+    for (const auto& [from, length] : changed) {
+        const QTextBlock first = doc.findBlock(from);
+        const QTextBlock last = doc.findBlock(from + length - 1);
+        EXPECT_TRUE(first.blockNumber() == 10 || first.blockNumber() == 500 || first.blockNumber() == 501)
+            << from << "+" << length;
+        EXPECT_EQ(first, last) << from << "+" << length;
+    }
+}
+
+TEST(ViewerTextTest, DocumentTextIsLoadedInPiecesLikeSetPlainText) {
+    // Line ends of every kind, one CR LF across the border of two pieces,
+    // and code-page characters.
+    const size_t border = lorvane::kDocumentPieceBytes;
+    std::string across(border + 10, 'a');
+    across.replace(border - 1, 2, "\r\n");
+    const std::string cases[] = {"", "one", "a\rb\nc\r\nd", "\r\n\r\n", "x\n\n", std::string("\x80\xE9\x9F"), across};
+    for (const std::string& ansi : cases) {
+        SCOPED_TRACE(ansi.size());
+        QTextDocument expected;
+        expected.setPlainText(lorvane::AnsiToEditorText(ansi));
+        QTextDocument doc;
+        doc.setDocumentLayout(new QPlainTextDocumentLayout(&doc));
+        doc.setPlainText(QStringLiteral("old\ntext"));
+        lorvane::LoadDocumentText(doc, ansi);
+        EXPECT_EQ(doc.blockCount(), expected.blockCount());
+        EXPECT_TRUE(doc.toPlainText() == expected.toPlainText());
+        EXPECT_FALSE(doc.isUndoAvailable());
+    }
 }
 
 }  // namespace

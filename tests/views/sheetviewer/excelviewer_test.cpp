@@ -390,6 +390,75 @@ TEST_F(Viewer, PaintsTheHighlightOnScreen) {
     v.close();
 }
 
+TEST_F(Viewer, TheCurrentCellIsFramedWithoutASelectionFill) {
+    win.w->Settings.ViewerHighColor = 0x0000FF;  // red
+    win.w->Settings.ViewerFontSize = 20;
+    Search("W");
+    TfrmExcelviewer& v = Open(Book({Sheet{"Paint", {{"A1", "WWWW"}, {"B1", "MMMM"}}}}), "A1");
+    v.show();
+    QApplication::processEvents();
+    QTableView* grid = v.Grid(1);
+    grid->setFocus();
+    for (const Cell& at : {Cell{1, 1}, Cell{1, 2}}) {
+        SCOPED_TRACE(at.second);
+        grid->setCurrentIndex(grid->model()->index(at.first - 1, at.second - 1));
+        QApplication::processEvents();
+        const QImage image = grid->viewport()->grab().toImage();
+        const QRect cell = grid->visualRect(grid->currentIndex());
+        const QColor base = grid->palette().color(QPalette::Base);
+        int frame = 0;
+        int filled = 0;
+        int red = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const bool edge = x == cell.left() || y == cell.top();
+                if (edge && qGray(c.rgb()) < 100) ++frame;
+                // Anything blue-ish: the selection colour, or text on it.
+                if (c.blue() > c.red() + 60 && c.blue() > c.green() + 30) ++filled;
+                if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++red;
+            }
+        }
+        EXPECT_GT(frame, cell.width());  // the frame's top and left edges
+        EXPECT_EQ(filled, 0);
+        EXPECT_EQ(image.pixelColor(cell.center().x(), cell.bottom() - 2), base);
+        EXPECT_EQ(red > 0, at.second == 1);  // the match keeps its colour on the window colour
+    }
+    v.close();
+}
+
+TEST_F(Viewer, AutoSizeShowsTheWidestTextWhole) {
+    // Texts without a blank to wrap at and with one, at sizes whose advances
+    // are not whole pixels; a two-line cell sizes to its longer line; a
+    // number is right-aligned.
+    const std::string book = Book({Sheet{"Fit",
+                                         {{"A1", "ZORBLAXQUUX"},
+                                          {"B1", "WWWWWWWWWWWWW"},
+                                          {"C1", "iiiiiiiiiiiiiiiiiiiiiii"},
+                                          {"D1", "short\nZORBLAX line two"},
+                                          {"E1", "1234567.891"},
+                                          {"F1", "x"},
+                                          {"G1", "apple tart"}}}});
+    // What the grid itself asks for a column to show every cell whole (as
+    // resizeColumnToContents uses it).
+    struct Grid : QTableView {
+        using QTableView::sizeHintForColumn;
+    };
+    for (const int size : {9, 11}) {
+        SCOPED_TRACE(size);
+        win.w->Settings.ViewerFontSize = size;
+        TfrmExcelviewer& v = Open(book);
+        QTableView* grid = v.Grid(1);
+        v.chkAutosize->setChecked(true);
+        const auto sizeHintForColumn = [grid](int c) { return (grid->*(&Grid::sizeHintForColumn))(c); };
+        for (int c = 0; c < 7; ++c) {
+            EXPECT_GE(grid->columnWidth(c), sizeHintForColumn(c)) << c;
+            // No more than that where the text, not the title, is the widest.
+            if (c != 5) EXPECT_LE(grid->columnWidth(c), sizeHintForColumn(c) + 2) << c;
+        }
+    }
+}
+
 TEST_F(Viewer, AutoSizeFitsTheColumnsAndSwitchesTheHintsOff) {
     TfrmExcelviewer& v = Open(Fixture("book.xls"));
     QTableView* grid = v.Grid(1);
