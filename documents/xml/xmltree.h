@@ -24,13 +24,9 @@
 #include <vector>
 
 #include "xml/xmltext.h"
+#include "xml/xmltokenizer.h"
 
 namespace documents {
-
-class EXmlError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 enum class TLVXMLItemKind { ikProperty, ikAttribute, ikComment, ikCDATA, ikText };
 
