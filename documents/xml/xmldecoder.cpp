@@ -48,6 +48,20 @@ bool ReadsAsUtf8(const std::string& name) {
            name == "UNICODE";
 }
 
+// The converter of a declared set, when the set reads the declaration (in
+// ASCII bytes, as it was found) as it stands; a set in which it would read
+// otherwise (two bytes a character, EBCDIC) cannot be the part's.
+std::unique_ptr<platform::CharsetToUtf8> ConverterOf(const std::string& name, std::string_view head) {
+    auto probe = platform::CharsetToUtf8::Open(name);
+    if (!probe) return nullptr;
+    const size_t end = head.find("?>");
+    const std::string_view declaration = head.substr(0, end == std::string_view::npos ? head.size() : end + 2);
+    std::string read;
+    probe->Convert(declaration, true, read);
+    if (read != declaration) return nullptr;
+    return platform::CharsetToUtf8::Open(name);
+}
+
 }  // namespace
 
 XmlDecoder::XmlDecoder(std::string_view head) {
@@ -71,7 +85,7 @@ XmlDecoder::XmlDecoder(std::string_view head) {
         } else if (declared == "WINDOWS-1252" || declared == "CP1252") {
             encoding_ = XmlEncoding::Windows1252;
         } else if (!ReadsAsUtf8(declared)) {
-            charset_ = platform::CharsetToUtf8::Open(declared);
+            charset_ = ConverterOf(declared, head.substr(0, kDeclarationWindow));
             if (charset_) encoding_ = XmlEncoding::Declared;
         }
     }

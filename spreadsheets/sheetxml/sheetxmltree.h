@@ -16,8 +16,9 @@
 //
 // Limits: a part that would need more than MaxItems items raises
 // ESpreadSheetError, so a hostile part costs bounded memory (about 100 MB).
-// The parts read as trees are small ones (workbook, relationships, styles,
-// properties); cells and shared strings are read as a stream.
+// The parts read as trees are small ones (workbook, relationships,
+// properties); cells, shared strings and styles are read as a stream, the
+// few style elements that are kept each as a tree of its own.
 #pragma once
 
 #include <cstddef>

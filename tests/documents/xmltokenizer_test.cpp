@@ -167,7 +167,11 @@ TEST(XmlTokenizer, EncodingFromMarkDeclarationOrDefault) {
     EXPECT_EQ(text("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>Caf\xC3\xA9</a>"), u"Caf\u00e9");
     EXPECT_EQ(text("<?xml version='1.0' encoding='iso-8859-1'?><a>Caf\xE9 \x80</a>"), u"Caf\u00e9 \u0080");
     EXPECT_EQ(text("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80</a>"), u"\u20ac");
+    // A name not known, or of a set that cannot hold the declaration as it
+    // was read: UTF-8.
     EXPECT_EQ(text("<?xml version=\"1.0\" encoding=\"x-unknown\"?><a>Caf\xC3\xA9</a>"), u"Caf\u00e9");
+    EXPECT_EQ(text("<?xml version=\"1.0\" encoding=\"ISO-10646-UCS-2\"?><a>Caf\xC3\xA9</a>"), u"Caf\u00e9");
+    EXPECT_EQ(text("<?xml version=\"1.0\" encoding=\"IBM037\"?><a>Caf\xC3\xA9</a>"), u"Caf\u00e9");
     // Any other set by its declared name.
     EXPECT_EQ(text("<?xml version=\"1.0\" encoding=\"KOI8-R\"?><a>\xF0\xD2\xC9\xD7\xC5\xD4</a>"),
               u"\u041f\u0440\u0438\u0432\u0435\u0442");
