@@ -43,6 +43,9 @@ bool SameToken(const XmlToken& a, const XmlToken& b) {
     return true;
 }
 
+// A byte of input becomes at most this many bytes of UTF-8 (Windows-1252).
+constexpr size_t kMaxUtf8PerByte = 3;
+
 // Input in pieces gives the tokens of the whole.
 void TokenizeInPieces(std::string_view text, XmlEntitySet entities, size_t piece) {
     XmlTokenizer whole(text, entities);
@@ -54,7 +57,7 @@ void TokenizeInPieces(std::string_view text, XmlEntitySet entities, size_t piece
             at += n;
             return n;
         },
-        text.size() + 1, entities);
+        kMaxUtf8PerByte * text.size() + 1, entities);
     XmlToken a;
     XmlToken b;
     for (;;) {
