@@ -1,5 +1,8 @@
 // The XML tokenizer, the balanced element reader and the item tree over any
-// bytes. The first byte chooses the entity set, the rest is the document.
+// bytes. The first byte chooses the entity set (bit 0) and the size of the
+// pieces in which the tokenizer is fed once more (bits 1-4), the rest is
+// the document.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -27,6 +30,41 @@ void Tokenize(std::string_view text, XmlEntitySet entities) {
         if (token.type != XmlTokenType::StartTag && token.type != XmlTokenType::EndTag)
             tokenizer.AppendText(token, out);
         for (const XmlAttribute& a : token.attributes) tokenizer.AppendValue(a, out);
+    }
+}
+
+bool SameToken(const XmlToken& a, const XmlToken& b) {
+    if (a.type != b.type || a.name != b.name || a.raw != b.raw || a.selfClosing != b.selfClosing ||
+        a.attributes.size() != b.attributes.size())
+        return false;
+    for (size_t i = 0; i < a.attributes.size(); ++i)
+        if (a.attributes[i].name != b.attributes[i].name || a.attributes[i].rawValue != b.attributes[i].rawValue)
+            return false;
+    return true;
+}
+
+// A byte of input becomes at most this many bytes of UTF-8 (Windows-1252).
+constexpr size_t kMaxUtf8PerByte = 3;
+
+// Input in pieces gives the tokens of the whole.
+void TokenizeInPieces(std::string_view text, XmlEntitySet entities, size_t piece) {
+    XmlTokenizer whole(text, entities);
+    size_t at = 0;
+    XmlTokenizer pieces(
+        [&](char* buffer, size_t count) {
+            const size_t n = std::min({piece, count, text.size() - at});
+            std::copy_n(text.data() + at, n, buffer);
+            at += n;
+            return n;
+        },
+        kMaxUtf8PerByte * text.size() + 1, entities);
+    XmlToken a;
+    XmlToken b;
+    for (;;) {
+        const bool more = whole.Next(a);
+        if (pieces.Next(b) != more) __builtin_trap();
+        if (!more) break;
+        if (!SameToken(a, b)) __builtin_trap();
     }
 }
 
@@ -75,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const XmlEntitySet entities = html ? XmlEntitySet::Html : XmlEntitySet::Xml;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     Tokenize(text, entities);
+    TokenizeInPieces(text, entities, 1 + ((data[0] >> 1) & 15));
     Read(text, entities);
     Tree(text, html);
     return 0;

@@ -5,6 +5,13 @@
 //   cmake -DCMAKE_BUILD_TYPE=Release ... && sheet_bench [folder] [rows] [runs]
 // Exits 1 when either figure misses its bound (a tenth of openpyxl's time,
 // five times the text).
+//
+// Two more cases, run on their own so that /usr/bin/time -v measures the
+// load alone:
+//   sheet_bench numbers <file> <rows>  writes rows x 10 numbers in one sheet
+//   sheet_bench load <file>            loads it once: cells, time, model size
+//   sheet_bench styles [runs]          loads a workbook of 64,000 cell formats
+//                                      and 40,000 cell styles (bound 0.5 s)
 #include <malloc.h>
 
 #include <algorithm>
@@ -54,7 +61,51 @@ double OpenpyxlSeconds(const std::string& path, int runs) {
 
 }  // namespace
 
+int LoadOnce(const std::string& path) {
+    const auto start = std::chrono::steady_clock::now();
+    sheets::TMSExcelX reader;
+    reader.LoadFromFile(path);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Walk walk = WalkBook(reader);
+    const sheets::TSpreadSheet* sheet = reader.Sheets.Sheet(0);
+    const int lastRow = sheet->Cells.RowCount() - 1;
+    const std::string last = sheets::CellText(sheet->Cells.GetCellValue(9, lastRow));
+    std::printf("cells %zu in %d rows, last J%d = %s\n", walk.cells, lastRow + 1, lastRow + 1, last.c_str());
+    std::printf("load %.3f s; model retained %zu bytes\n", seconds, sheet->Cells.RetainedBytes());
+    return walk.cells > 0 ? 0 : 1;
+}
+
+int LoadStyles(int runs) {
+    const std::string path = "/tmp/sheet_bench_styles.xlsx";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << sheetbench::BuildStyleBloatXlsx();
+    }
+    double best = 1e9;
+    bool ok = true;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        sheets::TMSExcelX reader;
+        reader.LoadFromFile(path);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        ok = ok && reader.XFList.size() == 64000 && reader.Fonts.size() == 1 &&
+             WalkBook(reader).cells == 2 &&
+             reader.Sheets.Sheet(0)->Cells.GetCellValue(0, 0).Type() == sheets::VarType::DateTime;
+    }
+    std::printf("styles part of 64,000 cell formats and 40,000 cell styles: best of %d %.3f s (bound 0.5)%s\n", runs,
+                best, ok ? "" : "; WRONG CONTENT");
+    return ok && best <= 0.5 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "numbers" && argc > 3) {
+        const size_t xml = sheetbench::WriteNumbersXlsx(argv[2], std::atoi(argv[3]));
+        std::printf("worksheet XML %zu bytes\n", xml);
+        return 0;
+    }
+    if (mode == "load" && argc > 2) return LoadOnce(argv[2]);
+    if (mode == "styles") return LoadStyles(argc > 2 ? std::atoi(argv[2]) : 5);
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     const int rows = argc > 2 ? std::atoi(argv[2]) : 50000;
     const int runs = argc > 3 ? std::atoi(argv[3]) : 5;

@@ -4,19 +4,25 @@ namespace documents {
 
 XmlReader::XmlReader(std::string_view bytes, XmlEntitySet entities) : tokenizer_(bytes, entities) {}
 
+XmlReader::XmlReader(XmlInput input, size_t maxToken, XmlEntitySet entities)
+    : tokenizer_(std::move(input), maxToken, entities) {}
+
 void XmlReader::Push(std::string_view name) {
-    open_.push_back(name);
-    if (counting_) ++openCount_[name];
+    open_.push_back(openNames_.emplace_back(name));
+    if (counting_) ++openCount_[open_.back()];
 }
 
 std::string_view XmlReader::Pop() {
-    const std::string_view name = open_.back();
-    open_.pop_back();
     if (counting_) {
-        const auto it = openCount_.find(name);
+        // The outermost element of a name holds its key, and it is closed
+        // last of them.
+        const auto it = openCount_.find(open_.back());
         if (it != openCount_.end() && --it->second == 0) openCount_.erase(it);
     }
-    return name;
+    closed_ = std::move(openNames_.back());
+    openNames_.pop_back();
+    open_.pop_back();
+    return closed_;
 }
 
 XmlEvent XmlReader::Next() {
@@ -33,8 +39,8 @@ XmlEvent XmlReader::Next() {
     while (tokenizer_.Next(token_)) {
         switch (token_.type) {
             case XmlTokenType::StartTag:
-                name_ = token_.name;
-                Push(name_);
+                Push(token_.name);
+                name_ = open_.back();
                 if (token_.selfClosing) closeTo_ = open_.size() - 1;
                 return XmlEvent::StartElement;
             case XmlTokenType::EndTag:

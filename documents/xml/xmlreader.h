@@ -4,12 +4,14 @@
 // An end tag closes the innermost open element of the same name together
 // with the elements opened inside it; an end tag that matches no open
 // element is ignored; elements still open at the end of the input are
-// closed there. Processing instructions are passed over. Open elements are
-// held as views into the input, so depth costs no recursion, and the work
-// stays in proportion to the input, whatever its nesting.
+// closed there. Processing instructions are passed over. The names of open
+// elements are held by the reader (the input may come in pieces), depth
+// costs no recursion, and the work stays in proportion to the input,
+// whatever its nesting.
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,6 +26,8 @@ enum class XmlEvent { StartElement, EndElement, Text, Comment, EndOfDocument };
 class XmlReader {
 public:
     explicit XmlReader(std::string_view bytes, XmlEntitySet entities = XmlEntitySet::Xml);
+    // Input in pieces; see XmlTokenizer.
+    XmlReader(XmlInput input, size_t maxToken, XmlEntitySet entities = XmlEntitySet::Xml);
 
     XmlEvent Next();
 
@@ -58,7 +62,9 @@ private:
 
     XmlTokenizer tokenizer_;
     XmlToken token_;
-    std::vector<std::string_view> open_;
+    std::deque<std::string> openNames_;  // a deque keeps them in place as it grows
+    std::vector<std::string_view> open_;  // views of openNames_
+    std::string closed_;                  // the name of the element just closed
     // How many elements of each name are open: an end tag that matches
     // none is passed over without searching the stack, so a run of stray
     // end tags under deep nesting costs no more than the tags themselves.

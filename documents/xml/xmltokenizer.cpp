@@ -28,87 +28,71 @@ bool StartsWith(std::string_view s, size_t at, std::string_view prefix) {
     return s.size() - at >= prefix.size() && s.compare(at, prefix.size(), prefix) == 0;
 }
 
-std::string UpperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return out;
-}
-
-// The encoding named in a leading XML declaration; empty when there is none.
-std::string DeclaredEncoding(std::string_view s) {
-    size_t p = 0;
-    while (p < s.size() && IsSpace(s[p])) ++p;
-    if (!StartsWith(s, p, "<?xml")) return {};
-    const size_t end = Find(s, p, "?>");
-    const std::string_view decl = s.substr(p, end - p);
-    const size_t key = decl.find("encoding");
-    if (key == std::string_view::npos) return {};
-    size_t q = key + 8;
-    while (q < decl.size() && IsSpace(decl[q])) ++q;
-    if (q >= decl.size() || decl[q] != '=') return {};
-    ++q;
-    while (q < decl.size() && IsSpace(decl[q])) ++q;
-    if (q >= decl.size() || (decl[q] != '"' && decl[q] != '\'')) return {};
-    const char quote = decl[q];
-    const size_t close = decl.find(quote, q + 1);
-    if (close == std::string_view::npos) return {};
-    return UpperAscii(decl.substr(q + 1, close - q - 1));
-}
-
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD, an odd last byte
-// is dropped.
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (size_t i = 0; i < units.size(); ++i) {
-        const auto a = static_cast<unsigned char>(bytes[2 * i]);
-        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
-        units[i] = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
-    }
-    return platform::WideToUtf8(units);
-}
-
-std::string Latin1ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    for (const char c : bytes) platform::AppendUtf8(out, static_cast<unsigned char>(c));
-    return out;
-}
-
 }  // namespace
 
-XmlTokenizer::XmlTokenizer(std::string_view bytes, XmlEntitySet entities) : entities_(entities) {
-    const auto at = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100u; };
-    if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
-        text_ = bytes.substr(3);
-    } else if (at(0) == 0xFF && at(1) == 0xFE) {
-        encoding_ = XmlEncoding::Utf16LE;
-        storage_ = Utf16ToUtf8(bytes.substr(2), false);
-    } else if (at(0) == 0xFE && at(1) == 0xFF) {
-        encoding_ = XmlEncoding::Utf16BE;
-        storage_ = Utf16ToUtf8(bytes.substr(2), true);
-    } else if (at(0) == '<' && at(1) == 0 && at(2) == '?' && at(3) == 0) {
-        encoding_ = XmlEncoding::Utf16LE;
-        storage_ = Utf16ToUtf8(bytes, false);
-    } else if (at(0) == 0 && at(1) == '<' && at(2) == 0 && at(3) == '?') {
-        encoding_ = XmlEncoding::Utf16BE;
-        storage_ = Utf16ToUtf8(bytes, true);
+XmlTokenizer::XmlTokenizer(std::string_view bytes, XmlEntitySet entities)
+    : entities_(entities), decoder_(std::make_unique<XmlDecoder>(bytes)) {
+    bytes.remove_prefix(decoder_->MarkSize());
+    if (decoder_->IsUtf8()) {
+        text_ = bytes;
     } else {
-        const std::string declared = DeclaredEncoding(bytes.substr(0, std::min<size_t>(bytes.size(), 1024)));
-        if (declared == "ISO-8859-1" || declared == "ISO_8859-1" || declared == "LATIN1" || declared == "L1") {
-            encoding_ = XmlEncoding::Latin1;
-            storage_ = Latin1ToUtf8(bytes);
-        } else if (declared == "WINDOWS-1252" || declared == "CP1252") {
-            encoding_ = XmlEncoding::Windows1252;
-            storage_ = platform::AnsiToUtf8(bytes);
-        } else {
-            text_ = bytes;  // UTF-8, also for any encoding not known here
+        decoder_->Convert(bytes, true, storage_);
+        text_ = storage_;
+    }
+}
+
+XmlTokenizer::XmlTokenizer(XmlInput input, size_t maxToken, XmlEntitySet entities)
+    : entities_(entities), input_(std::move(input)), ended_(false), maxToken_(maxToken) {
+    // The head that tells the encoding.
+    std::string head;
+    while (head.size() < XmlDecoder::kDeclarationWindow) {
+        const size_t at = head.size();
+        head.resize(XmlDecoder::kDeclarationWindow);
+        const size_t n = input_(head.data() + at, head.size() - at);
+        head.resize(at + n);
+        if (n == 0) {
+            ended_ = true;
+            break;
         }
     }
-    if (encoding_ != XmlEncoding::Utf8) text_ = storage_;
+    decoder_ = std::make_unique<XmlDecoder>(head);
+    decoder_->Convert(std::string_view(head).substr(std::min(head.size(), decoder_->MarkSize())), ended_, storage_);
+    text_ = storage_;
+}
+
+XmlTokenizer::~XmlTokenizer() = default;
+
+void XmlTokenizer::Refill(size_t keep) {
+    storage_.erase(0, keep);
+    dropped_ += keep;
+    pos_ -= keep;
+    if (storage_.size() > maxToken_) throw EXmlError("XML token too large.");
+    // At least as much again as the window holds, so a long token costs
+    // reading it a few times at most.
+    const size_t want = std::max(kInputPiece, storage_.size());
+    const size_t before = storage_.size();
+    while (!ended_ && storage_.size() == before) {
+        piece_.resize(want);
+        const size_t n = input_(piece_.data(), piece_.size());
+        if (n == 0) ended_ = true;
+        decoder_->Convert(std::string_view(piece_).substr(0, n), ended_, storage_);
+    }
+    text_ = storage_;
 }
 
 bool XmlTokenizer::Next(XmlToken& token) {
+    for (;;) {
+        const size_t start = pos_;
+        cutShort_ = false;
+        const bool found = Scan(token);
+        // A token that reaches the end of the window may go on beyond it.
+        if (ended_ || (pos_ < text_.size() && !cutShort_)) return found;
+        pos_ = start;
+        Refill(start);
+    }
+}
+
+bool XmlTokenizer::Scan(XmlToken& token) {
     token.type = XmlTokenType::None;
     token.name = {};
     token.raw = {};
@@ -277,6 +261,7 @@ void XmlTokenizer::ScanStartTag(XmlToken& token) {
                     q = close + 1;
                 } else {
                     // No closing quote: the value ends with the tag.
+                    cutShort_ = true;
                     size_t e = r + 1;
                     while (e < n && s[e] != '>') ++e;
                     attr.rawValue = s.substr(r + 1, e - r - 1);

@@ -1,26 +1,46 @@
 // The XML tokenizer of the document and spreadsheet readers.
 //
 // Sound and tolerant: it only moves forward (every step consumes input, so
-// it always ends), never fails, and turns any byte sequence into a stream
-// of tokens. It reads the encoding from a byte-order mark, else from the
-// XML declaration, else takes UTF-8; input in another encoding is turned
-// into UTF-8 first, so names and raw text are always UTF-8. It loads
+// it always ends) and turns any byte sequence into a stream of tokens. It
+// reads the encoding as XmlDecoder tells; input in another encoding is
+// turned into UTF-8 first, so names and raw text are always UTF-8. It loads
 // nothing external: the DOCTYPE is skipped with its internal subset, and
 // only the predefined and numeric references (plus, on request, the HTML 4
 // names) are decoded; a user-defined entity stays as written.
 //
+// The input comes whole, or piece by piece from a function (a part as it
+// is inflated): then only a window of it is held, which slides on as tokens
+// are taken, so a part's size costs no memory; a token that outgrows the
+// given bound raises EXmlError (the window holds at most about twice the
+// bound, or kInputPiece more).
+//
 // Token views point into the input given to the constructor (or into the
-// tokenizer's own UTF-8 copy), so the input must outlive the tokenizer.
-// Raw text is decoded only on request (AppendText / AppendValue).
+// tokenizer's own UTF-8 window) and stay valid until the next token is
+// taken; a whole input must outlive the tokenizer. Raw text is decoded only
+// on request (AppendText / AppendValue).
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "xml/xmldecoder.h"
 #include "xml/xmltext.h"
 
 namespace documents {
+
+class EXmlError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Puts up to `count` bytes of the input into `buffer` and says how many;
+// 0 at the end of the input.
+using XmlInput = std::function<size_t(char* buffer, size_t count)>;
 
 enum class XmlTokenType {
     None,
@@ -45,11 +65,14 @@ struct XmlToken {
     bool selfClosing = false;
 };
 
-enum class XmlEncoding { Utf8, Utf16LE, Utf16BE, Latin1, Windows1252 };
-
 class XmlTokenizer {
 public:
+    // Input is read in pieces of this size.
+    static constexpr size_t kInputPiece = 256 * 1024;
+
     explicit XmlTokenizer(std::string_view bytes, XmlEntitySet entities = XmlEntitySet::Xml);
+    XmlTokenizer(XmlInput input, size_t maxToken, XmlEntitySet entities = XmlEntitySet::Xml);
+    ~XmlTokenizer();
     XmlTokenizer(const XmlTokenizer&) = delete;
     XmlTokenizer& operator=(const XmlTokenizer&) = delete;
 
@@ -65,13 +88,16 @@ public:
     void AppendValue(const XmlAttribute& attribute, std::u16string& out) const;
     std::u16string Value(const XmlAttribute& attribute) const;
 
-    XmlEncoding Encoding() const { return encoding_; }
+    XmlEncoding Encoding() const { return decoder_->Encoding(); }
     XmlEntitySet Entities() const { return entities_; }
-    // Bytes of (UTF-8) input consumed so far, and in all.
-    size_t Position() const { return pos_; }
-    size_t Size() const { return text_.size(); }
+    // Bytes of (UTF-8) input consumed so far.
+    size_t Position() const { return dropped_ + pos_; }
 
 private:
+    bool Scan(XmlToken& token);
+    // Drops the window's bytes before `keep` and adds the next piece of
+    // input; sets ended_ when there is none.
+    void Refill(size_t keep);
     void ScanText(XmlToken& token);
     void ScanStartTag(XmlToken& token);
     void ScanEndTag(XmlToken& token);
@@ -79,11 +105,18 @@ private:
     void ScanProcessingInstruction(XmlToken& token);
     void SkipDeclaration();
 
-    std::string storage_;  // the input as UTF-8 when it came in another encoding
+    std::string storage_;  // the input as UTF-8 when it came in another encoding or in pieces
     std::string_view text_;
     size_t pos_ = 0;
-    XmlEncoding encoding_ = XmlEncoding::Utf8;
     XmlEntitySet entities_;
+    std::unique_ptr<XmlDecoder> decoder_;
+    // Input in pieces.
+    XmlInput input_;
+    bool ended_ = true;         // nothing more comes than text_ holds
+    bool cutShort_ = false;     // the token just scanned may go on in input not yet read
+    size_t maxToken_ = 0;
+    size_t dropped_ = 0;        // bytes of the window dropped so far
+    std::string piece_;         // raw input waiting to be converted
 };
 
 }  // namespace documents

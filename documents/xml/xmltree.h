@@ -26,13 +26,9 @@
 
 #include "xml/xmlnamespaces.h"
 #include "xml/xmltext.h"
+#include "xml/xmltokenizer.h"
 
 namespace documents {
-
-class EXmlError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 enum class TLVXMLItemKind { ikProperty, ikAttribute, ikComment, ikCDATA, ikText };
 

@@ -66,92 +66,109 @@ bool FindEndRecord(ZipSource& src, std::array<char, kEndRecordSize>& record) {
     return true;
 }
 
+}  // namespace
+
 // Releases the inflater on every path out.
-class Inflater {
-public:
-    Inflater() { ok_ = inflateInit2(&z_, -MAX_WBITS) == Z_OK; }
+struct ZipMemberReader::Inflater {
+    Inflater() { ok = inflateInit2(&z, -MAX_WBITS) == Z_OK; }
     ~Inflater() {
-        if (ok_) inflateEnd(&z_);
+        if (ok) inflateEnd(&z);
     }
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
-    bool ok() const { return ok_; }
-    z_stream& z() { return z_; }
-
-private:
-    z_stream z_{};
-    bool ok_ = false;
+    z_stream z{};
+    bool ok = false;
 };
 
-// Deflate cannot expand data by more than this factor (a 258-byte match
-// costs at least two bits), so no more output space is taken up front than
-// the compressed size allows, whatever a header claims.
-constexpr uint64_t kMaxDeflateRatio = 1032;
-
-// Inflates `compressed` bytes at `offset` straight into a buffer of the
-// expected size. `overflow` tells that the data holds more than `expected`
-// bytes; short data comes back shorter.
-std::string Inflate(ZipSource& src, uint64_t offset, uint64_t compressed, uint64_t expected, bool& overflow,
-                    bool& dataError) {
-    overflow = false;
-    dataError = false;
-    std::string out;
-    Inflater inf;
-    if (!inf.ok()) {
-        dataError = true;
-        return out;
+ZipMemberReader::ZipMemberReader(TZipArchive& zip, const TLocalFile& file) : zip_(zip), file_(file) {
+    // A data descriptor leaves the local sizes 0; the central ones stand.
+    // Sizes are only claims: nothing is read that the container does not
+    // hold.
+    const uint64_t stated = file.CompressedSize != 0 ? file.CompressedSize : file.CentralCompressedSize;
+    const uint64_t size = zip.source_->Size();
+    const uint64_t held = file.DataOffset < size ? size - file.DataOffset : 0;
+    compressed_ = std::min(stated, held);
+    if (file.CompressionMethod == 0) {
+        expected_ = stated;
+        // A stored member cut short cannot be whole.
+        if (stated > held) inputEnded_ = true;
+    } else {
+        expected_ = file.UncompressedSize != 0 ? file.UncompressedSize : file.CentralUncompressedSize;
+        inflater_ = std::make_unique<Inflater>();
+        if (!inflater_->ok) throw EZipError("Error");
+        input_.resize(static_cast<size_t>(std::min<uint64_t>(compressed_, kInputChunk)));
     }
-    // The output grows with what the data really gives, so a header that
-    // states a huge size costs nothing until the bytes arrive.
-    const uint64_t limit = std::min(expected, compressed * kMaxDeflateRatio + 64);
-    out.resize(static_cast<size_t>(std::min<uint64_t>(limit, std::max<uint64_t>(compressed * 4, 1u << 16))));
-    z_stream& z = inf.z();
-    std::string in(static_cast<size_t>(std::min<uint64_t>(compressed, kInputChunk)), '\0');
+    if (!file.LocalHeaderRead) ended_ = true;
+}
+
+ZipMemberReader::~ZipMemberReader() = default;
+
+size_t ZipMemberReader::Read(char* buffer, size_t count) {
+    if (ended_) return 0;
+    const size_t n = inflater_ ? ReadDeflated(buffer, count) : ReadStored(buffer, count);
+    if (n == 0) {
+        Finish();
+        return 0;
+    }
+    crc_ = static_cast<uint32_t>(crc32(crc_, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(n)));
+    produced_ += n;
+    zip_.bytesRead_ += n;
+    if (zip_.bytesRead_ > zip_.MaxTotalSize)
+        throw EZipError(Quoted("Archive members too large in all at", file_.FileName));
+    return n;
+}
+
+size_t ZipMemberReader::ReadStored(char* buffer, size_t count) {
+    if (inputEnded_ || consumed_ >= compressed_) return 0;
+    const auto n = static_cast<size_t>(std::min<uint64_t>({compressed_ - consumed_, count, kInputChunk}));
+    if (!zip_.source_->ReadAt(file_.DataOffset + consumed_, buffer, n)) {
+        inputEnded_ = true;
+        return 0;
+    }
+    consumed_ += n;
+    return n;
+}
+
+size_t ZipMemberReader::ReadDeflated(char* buffer, size_t count) {
+    z_stream& z = inflater_->z;
     std::array<char, 256> spare{};  // catches output beyond the expected size
-    uint64_t consumed = 0;
-    uint64_t produced = 0;
-    bool inputEnded = false;
     for (;;) {
-        if (z.avail_in == 0 && !inputEnded) {
-            const auto n = static_cast<size_t>(std::min<uint64_t>(compressed - consumed, kInputChunk));
-            if (n == 0 || !src.ReadAt(offset + consumed, in.data(), n)) {
-                inputEnded = true;
+        if (z.avail_in == 0 && !inputEnded_) {
+            const auto n = static_cast<size_t>(std::min<uint64_t>(compressed_ - consumed_, kInputChunk));
+            if (n == 0 || !zip_.source_->ReadAt(file_.DataOffset + consumed_, input_.data(), n)) {
+                inputEnded_ = true;
             } else {
-                consumed += n;
-                z.next_in = reinterpret_cast<Bytef*>(in.data());
+                consumed_ += n;
+                z.next_in = reinterpret_cast<Bytef*>(input_.data());
                 z.avail_in = static_cast<uInt>(n);
             }
         }
-        if (produced >= out.size() && out.size() < limit) {
-            out.resize(static_cast<size_t>(std::min<uint64_t>(limit, static_cast<uint64_t>(out.size()) * 2)));
-        }
-        const bool full = produced >= out.size();
-        char* target = full ? spare.data() : out.data() + produced;
-        const auto room =
-            static_cast<uInt>(full ? spare.size() : std::min<uint64_t>(out.size() - produced, 1u << 30));
-        z.next_out = reinterpret_cast<Bytef*>(target);
+        const bool full = produced_ >= expected_;
+        const auto room = static_cast<uInt>(
+            full ? spare.size() : std::min<uint64_t>({expected_ - produced_, count, uint64_t{1} << 30}));
+        z.next_out = reinterpret_cast<Bytef*>(full ? spare.data() : buffer);
         z.avail_out = room;
         const int rc = inflate(&z, Z_NO_FLUSH);
         const uInt made = room - z.avail_out;
-        if (full && made > 0) {
-            overflow = true;
-            return out;
-        }
-        produced += made;
-        if (rc == Z_STREAM_END) break;
-        if (rc == Z_DATA_ERROR || rc == Z_MEM_ERROR || rc == Z_NEED_DICT || rc == Z_STREAM_ERROR) {
-            dataError = true;
-            return out;
-        }
+        if (full && made > 0) throw EZipError(Quoted("Member larger than its stated size:", file_.FileName));
+        if (rc == Z_DATA_ERROR || rc == Z_MEM_ERROR || rc == Z_NEED_DICT || rc == Z_STREAM_ERROR)
+            throw EZipError("Error");
+        if (rc == Z_STREAM_END) inputEnded_ = true;
+        if (made > 0) return made;
         // Nothing more can come: the input is used up and the inflater
         // made no progress.
-        if (inputEnded && z.avail_in == 0 && made == 0) break;
+        if (rc == Z_STREAM_END || (inputEnded_ && z.avail_in == 0)) return 0;
     }
-    out.resize(static_cast<size_t>(produced));
-    return out;
 }
 
-}  // namespace
+void ZipMemberReader::Finish() {
+    ended_ = true;
+    // Short data can only pass the CRC of nothing.
+    short_ = produced_ != expected_;
+    const uint32_t crc = short_ ? 0 : crc_;
+    if (crc != file_.Crc32 && crc != file_.CentralCrc32)
+        throw EZipFileCRCError(Quoted("CRC Error in", file_.FileName));
+}
 
 uint32_t ZipCrc32(std::string_view data) {
     uLong crc = crc32(0L, Z_NULL, 0);
@@ -270,42 +287,35 @@ std::string TZipArchive::GetDataByName(std::string_view name) {
     return index < 0 ? std::string() : GetData(index);
 }
 
-std::string TZipArchive::GetData(int index) {
+std::unique_ptr<ZipMemberReader> TZipArchive::OpenMember(int index) {
     if (index < 0 || index >= Count()) throw EZipError("Index out of range.");
     const TLocalFile& f = files_[static_cast<size_t>(index)];
-    if (!f.LocalHeaderRead) return {};
-    // A data descriptor leaves the local sizes 0; the central ones stand.
-    const uint64_t compressed = f.CompressedSize != 0 ? f.CompressedSize : f.CentralCompressedSize;
-    const uint64_t expected = f.UncompressedSize != 0 ? f.UncompressedSize : f.CentralUncompressedSize;
-    const uint16_t method = f.CompressionMethod;
+    if (f.CompressionMethod != 0 && f.CompressionMethod != 8 && f.LocalHeaderRead)
+        throw EZipError(
+            Quoted("Unsupported compression method " + std::to_string(f.CompressionMethod) + " in", f.FileName));
+    return std::unique_ptr<ZipMemberReader>(new ZipMemberReader(*this, f));
+}
 
-    // Sizes are only claims: no buffer is made for data the container
-    // does not hold.
-    const uint64_t held = f.DataOffset < source_->Size() ? source_->Size() - f.DataOffset : 0;
-
-    std::string data;
-    if (method == 0) {
-        if (compressed > kMaxMemberSize) throw EZipError(Quoted("Member too large:", f.FileName));
-        if (compressed <= held) {
-            data.resize(static_cast<size_t>(compressed));
-            if (!source_->ReadAt(f.DataOffset, data.data(), data.size())) data.clear();
-        }
-    } else if (method == 8) {
-        if (expected > kMaxMemberSize) throw EZipError(Quoted("Member too large:", f.FileName));
-        bool overflow = false;
-        bool dataError = false;
-        data = Inflate(*source_, f.DataOffset, std::min(compressed, held), expected, overflow, dataError);
-        if (dataError) throw EZipError("Error");
-        if (overflow) throw EZipError(Quoted("Member larger than its stated size:", f.FileName));
-        // Short data is not the member: it can only pass a CRC of nothing.
-        if (data.size() != expected) data.clear();
-    } else {
-        throw EZipError(Quoted("Unsupported compression method " + std::to_string(method) + " in", f.FileName));
+std::string TZipArchive::GetData(int index) {
+    std::unique_ptr<ZipMemberReader> member = OpenMember(index);
+    if (member->ended_) return {};
+    if (member->expected_ > MaxMemberSize)
+        throw EZipError(Quoted("Member too large:", files_[static_cast<size_t>(index)].FileName));
+    // The buffer grows with what the data really gives, so a header that
+    // states a huge size costs nothing until the bytes arrive.
+    std::string data(static_cast<size_t>(std::min<uint64_t>(member->expected_, kInputChunk)), '\0');
+    size_t got = 0;
+    char probe = 0;  // room to learn that the member ends where it should
+    for (;;) {
+        if (got == data.size() && got < member->expected_)
+            data.resize(static_cast<size_t>(std::min<uint64_t>(member->expected_, data.size() * 2)));
+        const bool room = got < data.size();
+        const size_t n = member->Read(room ? data.data() + got : &probe, room ? data.size() - got : 1);
+        if (n == 0) break;
+        got += n;
     }
-    const uint32_t crc = ZipCrc32(data);
-    if (crc != f.Crc32 && crc != f.CentralCrc32) throw EZipFileCRCError(Quoted("CRC Error in", f.FileName));
-    bytesRead_ += data.size();
-    if (bytesRead_ > MaxTotalSize) throw EZipError(Quoted("Archive members too large in all at", f.FileName));
+    data.resize(got);
+    if (member->Short()) data.clear();
     return data;
 }
 

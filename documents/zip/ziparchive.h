@@ -4,11 +4,11 @@
 //
 // Limits: stored members are copied and deflated ones inflated; any other
 // method, an encrypted member that does not inflate, bad data or a CRC
-// mismatch raises. An inflated member may not exceed kMaxMemberSize, so a
-// ZIP bomb costs at most that much memory, and all members read from one
-// archive together may not exceed kMaxTotalSize, so a container that asks
-// for the same large member again and again ends. No ZIP64, no split
-// archives.
+// mismatch raises. A member read whole may not exceed MaxMemberSize, so a
+// ZIP bomb costs at most that much memory; a member read in pieces
+// (OpenMember) costs only the pieces. All members read from one archive
+// together may not exceed MaxTotalSize, so a container that asks for the
+// same large member again and again ends. No ZIP64, no split archives.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,8 @@ class EZipFileCRCError : public EZipError {
 public:
     using EZipError::EZipError;
 };
+
+class TZipArchive;
 
 // One central-directory entry with its local header.
 struct TLocalFile {
@@ -76,12 +78,52 @@ struct TLocalFile {
 
 using TLocalFiles = std::vector<TLocalFile>;
 
+// A member's bytes in pieces as they are inflated, checked as
+// TZipArchive::GetData checks them: bad data and output beyond the stated
+// size raise when they are met, the CRC at the end. Lives no longer than
+// its archive.
+class ZipMemberReader {
+public:
+    ~ZipMemberReader();
+    ZipMemberReader(const ZipMemberReader&) = delete;
+    ZipMemberReader& operator=(const ZipMemberReader&) = delete;
+
+    // Up to `count` (> 0) bytes; 0 at the end of the member.
+    size_t Read(char* buffer, size_t count);
+    // Known at the end: the data came out shorter than its stated size, so
+    // what was read is not the member (it passed the CRC test only because
+    // the stored CRC is that of nothing).
+    bool Short() const { return short_; }
+
+private:
+    friend class TZipArchive;
+    ZipMemberReader(TZipArchive& zip, const TLocalFile& file);
+    size_t ReadStored(char* buffer, size_t count);
+    size_t ReadDeflated(char* buffer, size_t count);
+    void Finish();
+
+    struct Inflater;
+    TZipArchive& zip_;
+    const TLocalFile& file_;
+    uint64_t compressed_ = 0;  // what the container holds of it
+    uint64_t expected_ = 0;
+    uint64_t consumed_ = 0;
+    uint64_t produced_ = 0;
+    uint32_t crc_ = 0;
+    bool inputEnded_ = false;
+    bool ended_ = false;
+    bool short_ = false;
+    std::unique_ptr<Inflater> inflater_;
+    std::string input_;
+};
+
 class TZipArchive {
 public:
     static constexpr uint64_t kMaxMemberSize = 256ull * 1024 * 1024;
     static constexpr uint64_t kMaxTotalSize = 1024ull * 1024 * 1024;
 
     // Lowered by callers (and tests) that want a tighter bound.
+    uint64_t MaxMemberSize = kMaxMemberSize;
     uint64_t MaxTotalSize = kMaxTotalSize;
 
     TZipArchive() = default;
@@ -102,9 +144,12 @@ public:
 
     // The member's bytes. Raises EZipError "Index out of range." for a bad
     // index, and for bad data, an unsupported method or a member above
-    // kMaxMemberSize or beyond MaxTotalSize in all; EZipFileCRCError when
+    // MaxMemberSize or beyond MaxTotalSize in all; EZipFileCRCError when
     // the CRC does not match.
     std::string GetData(int index);
+    // The member's bytes in pieces, whatever its size; raises as GetData.
+    // A member whose local header was not found gives no bytes.
+    std::unique_ptr<ZipMemberReader> OpenMember(int index);
     void GetData(int index, std::string& data) { data = GetData(index); }
     // First member whose local-header name equals `name` (ASCII caseless);
     // -1 when there is none.
@@ -114,6 +159,7 @@ public:
     void GetDataByName(std::string_view name, std::string& data) { data = GetDataByName(name); }
 
 private:
+    friend class ZipMemberReader;
     void ReadDirectory();
 
     std::unique_ptr<ZipSource> source_;

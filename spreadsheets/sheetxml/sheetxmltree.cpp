@@ -59,9 +59,23 @@ TLVXMLItem* TLVXMLEngine::FindItem(TLVXMLItem* start, std::string_view name) {
     return (start ? start : root_)->FindChild(name);
 }
 
-void TLVXMLEngine::LoadFromBytes(std::string_view bytes) {
+void TLVXMLEngine::Reset() {
     store_.clear();
     root_ = &store_.emplace_back();
+}
+
+void TLVXMLEngine::LoadFromBytes(std::string_view bytes) {
+    Reset();
+    documents::XmlReader reader(bytes);
+    Build(reader, false);
+}
+
+void TLVXMLEngine::LoadElement(documents::XmlReader& reader) {
+    Reset();
+    Build(reader, true);
+}
+
+void TLVXMLEngine::Build(documents::XmlReader& reader, bool element) {
     const auto add = [&](TLVXMLItem& parent, TLVXMLItemKind kind, std::string_view name) {
         if (store_.size() > MaxItems) throw ESpreadSheetError("XML part too large.");
         TLVXMLItem& item = store_.emplace_back();
@@ -73,11 +87,12 @@ void TLVXMLEngine::LoadFromBytes(std::string_view bytes) {
         return &item;
     };
 
-    documents::XmlReader reader(bytes);
+    const size_t endDepth = element ? reader.Depth() - 1 : 0;
     std::vector<OpenElement> open;
     open.emplace_back(root_);
-    for (;;) {
-        const documents::XmlEvent event = reader.Next();
+    for (bool first = true;; first = false) {
+        const documents::XmlEvent event =
+            first && element ? documents::XmlEvent::StartElement : reader.Next();
         if (event == documents::XmlEvent::EndOfDocument) break;
         OpenElement& current = open.back();
         switch (event) {
@@ -97,6 +112,7 @@ void TLVXMLEngine::LoadFromBytes(std::string_view bytes) {
                     if (!current.hasChildElement) current.item->Value += current.pendingSpace;
                     open.pop_back();
                 }
+                if (element && reader.Depth() == endDepth) return;
                 break;
             case documents::XmlEvent::Text: {
                 if (open.size() == 1) break;  // nothing outside the document element is text

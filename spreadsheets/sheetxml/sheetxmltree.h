@@ -16,8 +16,9 @@
 //
 // Limits: a part that would need more than MaxItems items raises
 // ESpreadSheetError, so a hostile part costs bounded memory (about 100 MB).
-// The parts read as trees are small ones (workbook, relationships, styles,
-// properties); cells and shared strings are read as a stream.
+// The parts read as trees are small ones (workbook, relationships,
+// properties); cells, shared strings and styles are read as a stream, the
+// few style elements that are kept each as a tree of its own.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace documents {
+class XmlReader;
+}
 
 namespace sheets {
 
@@ -65,12 +70,21 @@ public:
 
     // Frees the previous tree, then builds one from the bytes.
     void LoadFromBytes(std::string_view bytes);
+    // Frees the previous tree, then builds one of the element whose start
+    // the reader has just given, reading on through its end: one element
+    // of a part that is read as a stream.
+    void LoadElement(documents::XmlReader& reader);
 
     // First item in pre-order from `start` (nullptr: the root) whose TagName
     // equals `name` exactly.
     TLVXMLItem* FindItem(TLVXMLItem* start, std::string_view name);
 
 private:
+    void Reset();
+    // From the reader's next event to its end, or, with `element`, from
+    // the element just started through its end.
+    void Build(documents::XmlReader& reader, bool element);
+
     std::deque<TLVXMLItem> store_;
     TLVXMLItem* root_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "text/cp1252.h"
 #include "xlsx/cellref.h"
 #include "xlsx/packageparts.h"
+#include "xlsx/stringescapes.h"
 #include "xml/xmlreader.h"
 #include "zip/ziparchive.h"
 
@@ -20,6 +21,11 @@ namespace {
 
 using documents::XmlEvent;
 using documents::XmlReader;
+
+// Feeds a part to the XML reader as it is inflated; a missing part is empty.
+documents::XmlInput PartInput(documents::ZipMemberReader* member) {
+    return [member](char* buffer, size_t count) { return member ? member->Read(buffer, count) : 0; };
+}
 
 std::u16string_view Trimmed(std::u16string_view s) {
     while (!s.empty() && (s.front() == u' ' || s.front() == u'\t' || s.front() == u'\r' || s.front() == u'\n'))
@@ -75,10 +81,11 @@ std::u16string AttributeOf(const XmlReader& reader, std::string_view name, bool*
 }
 
 // Reads the text of a string item (a shared string, an inline string): the
-// text of every "t" below the element just started, phonetic runs left out.
-// Returns at the element's end.
+// text of every "t" below the element just started, phonetic runs left out,
+// escapes decoded run by run. Returns at the element's end.
 std::u16string ReadStringItem(XmlReader& reader) {
     std::u16string text;
+    std::u16string run;
     const size_t itemDepth = reader.Depth();
     size_t phoneticDepth = 0;  // depth of an open phonetic run, 0 when none
     size_t textDepth = 0;      // depth of an open "t", 0 when none
@@ -91,11 +98,15 @@ std::u16string ReadStringItem(XmlReader& reader) {
             if (phoneticDepth == 0 && textDepth == 0 && name == "t") textDepth = reader.Depth();
         } else if (event == XmlEvent::EndElement) {
             const size_t depth = reader.Depth() + 1;  // the depth the element had
-            if (depth == textDepth) textDepth = 0;
+            if (depth == textDepth) {
+                textDepth = 0;
+                AppendUnescaped(text, run);
+                run.clear();
+            }
             if (depth == phoneticDepth) phoneticDepth = 0;
             if (depth == itemDepth) break;
         } else if (event == XmlEvent::Text && textDepth != 0) {
-            reader.AppendText(text);
+            reader.AppendText(run);
         }
     }
     return text;
@@ -130,7 +141,9 @@ bool IsTrue(std::u16string_view v) {
 
 }  // namespace
 
-TMSExcelX::TMSExcelX() { Version = TExcelVersion::evExcel12; }
+TMSExcelX::TMSExcelX() : MaxPartSize(documents::TZipArchive::kMaxMemberSize) {
+    Version = TExcelVersion::evExcel12;
+}
 
 void TMSExcelX::LoadFromFile(const std::string& fileName) {
     TSpreadSheetFile::LoadFromFile(fileName);
@@ -149,6 +162,8 @@ void TMSExcelX::LoadFromStream(std::istream& stream) {
     AddBuiltInFormats();
 
     documents::TZipArchive zip;
+    zip.MaxMemberSize = MaxPartSize;
+    zip.MaxTotalSize = kMaxWorkbookSize;
     zip.LoadFromStream(stream);
     const PackageParts parts(zip);
     ReadProperties(parts, "docProps/app.xml");
@@ -171,7 +186,7 @@ void TMSExcelX::LoadFromStream(std::istream& stream) {
             const auto it = relations.find(sheetParts[static_cast<size_t>(i)].relationId);
             if (it != relations.end() && parts.Has(it->second)) partName = it->second;
         }
-        ReadSheet(i, parts.Get(partName));
+        ReadSheet(i, parts, partName);
     }
     sharedValues_.clear();
 }
@@ -228,8 +243,8 @@ void TMSExcelX::ReadSheetNamesFromTitles(const PackageParts& parts) {
 }
 
 void TMSExcelX::ReadSharedStrings(const PackageParts& parts) {
-    const std::string data = parts.Get("xl/sharedStrings.xml");
-    XmlReader reader(data);
+    const auto member = parts.Open("xl/sharedStrings.xml");
+    XmlReader reader(PartInput(member.get()), MaxPartSize);
     size_t tableDepth = 0;
     for (;;) {
         const XmlEvent event = reader.Next();
@@ -250,48 +265,88 @@ void TMSExcelX::ReadSharedStrings(const PackageParts& parts) {
 }
 
 void TMSExcelX::ReadStyles(const PackageParts& parts) {
-    TLVXMLEngine engine;
-    engine.LoadFromBytes(parts.Get("xl/styles.xml"));
+    // Only the fonts, the number formats and the cell formats are kept:
+    // each of those elements is read into a small tree of its own, and the
+    // rest of the part (cell styles, fills, differential formats ...) passes
+    // by as a stream, however many of them there are.
     const auto upper = [](std::string_view s) {
         std::string out(LocalName(s));
         for (char& c : out)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
         return out;
     };
-    const auto integerOf = [&](TLVXMLItem* node, std::string_view name) {
-        TLVXMLItem* item = engine.FindItem(node, name);
+    const auto integerOf = [](TLVXMLItem& node, std::string_view name) {
+        TLVXMLItem* item = node.FindChild(name);
         return item ? IntegerOr(item->Value, 0) : 0;
     };
-    // Each frame: the parent's upper-cased name and the item.
-    std::vector<std::pair<std::string, TLVXMLItem*>> pending{{std::string(), &engine.RootItem()}};
-    while (!pending.empty()) {
-        auto [parent, node] = std::move(pending.back());
-        pending.pop_back();
-        const std::string name = upper(node->TagName);
-        if (parent == "FONTS" && name == "FONT") {
+    enum class Kind { None, Skipped, Font, CellFormat, NumberFormat };
+    const auto kindOf = [](const std::string& parent, const std::string& name) {
+        if (parent == "FONTS" && name == "FONT") return Kind::Font;
+        if ((parent == "FILLS" && name == "FILL") || (parent == "CELLSTYLEXFS" && name == "XF")) return Kind::Skipped;
+        if (parent == "CELLXFS" && name == "XF") return Kind::CellFormat;
+        if (parent == "NUMFMTS" && name == "NUMFMT") return Kind::NumberFormat;
+        return Kind::None;
+    };
+    const auto read = [&](Kind kind, TLVXMLItem& node) {
+        if (kind == Kind::Font) {
             TSheetFont font;
-            if (TLVXMLItem* n = engine.FindItem(node, "name"))
-                if (TLVXMLItem* v = engine.FindItem(n, "val")) font.Name = platform::WideToAnsi(v->Value);
-            if (TLVXMLItem* sz = engine.FindItem(node, "sz"))
-                if (TLVXMLItem* v = engine.FindItem(sz, "val")) font.Size = IntegerOr(v->Value, font.Size);
-            if (engine.FindItem(node, "b")) font.Style |= fsBold;
-            if (engine.FindItem(node, "i")) font.Style |= fsItalic;
-            if (engine.FindItem(node, "underline")) font.Style |= fsUnderline;
-            if (engine.FindItem(node, "strike")) font.Style |= fsStrikeOut;
-            if (TLVXMLItem* color = engine.FindItem(node, "color"))
-                if (TLVXMLItem* v = engine.FindItem(color, "indexed"))
-                    font.Color = ColorFromIndex(IntegerOr(v->Value, 0));
+            if (TLVXMLItem* n = node.FindChild("name"))
+                if (TLVXMLItem* v = n->FindChild("val")) font.Name = platform::WideToAnsi(v->Value);
+            if (TLVXMLItem* sz = node.FindChild("sz"))
+                if (TLVXMLItem* v = sz->FindChild("val")) font.Size = IntegerOr(v->Value, font.Size);
+            if (node.FindChild("b")) font.Style |= fsBold;
+            if (node.FindChild("i")) font.Style |= fsItalic;
+            if (node.FindChild("underline")) font.Style |= fsUnderline;
+            if (node.FindChild("strike")) font.Style |= fsStrikeOut;
+            if (TLVXMLItem* color = node.FindChild("color"))
+                if (TLVXMLItem* v = color->FindChild("indexed")) font.Color = ColorFromIndex(IntegerOr(v->Value, 0));
             Fonts.push_back(std::move(font));
-        } else if ((parent == "FILLS" && name == "FILL") || (parent == "CELLSTYLEXFS" && name == "XF")) {
-        } else if (parent == "CELLXFS" && name == "XF") {
+        } else if (kind == Kind::CellFormat) {
             AddFormat(false, std::string(), -1, integerOf(node, "fontId"), integerOf(node, "numFmtId"));
-        } else if (parent == "NUMFMTS" && name == "NUMFMT") {
-            TLVXMLItem* code = engine.FindItem(node, "formatCode");
+        } else if (kind == Kind::NumberFormat) {
+            TLVXMLItem* code = node.FindChild("formatCode");
             AddFormat(true, code ? platform::WideToAnsi(code->Value) : std::string(), -1, -1,
                       integerOf(node, "numFmtId"));
-        } else {
-            for (auto it = node->Items.rbegin(); it != node->Items.rend(); ++it) pending.emplace_back(name, *it);
         }
+    };
+
+    const auto member = parts.Open("xl/styles.xml");
+    XmlReader reader(PartInput(member.get()), MaxPartSize);
+    TLVXMLEngine element;
+    std::vector<std::string> open{std::string()};  // upper-cased names, the part's root first
+    for (;;) {
+        const XmlEvent event = reader.Next();
+        if (event == XmlEvent::EndOfDocument) break;
+        if (event == XmlEvent::EndElement) {
+            open.pop_back();
+            continue;
+        }
+        if (event != XmlEvent::StartElement) continue;
+        std::string name = upper(reader.Name());
+        const Kind kind = kindOf(open.back(), name);
+        if (kind == Kind::Skipped) {
+            const size_t depth = reader.Depth();
+            for (XmlEvent e = reader.Next(); e != XmlEvent::EndOfDocument; e = reader.Next())
+                if (e == XmlEvent::EndElement && reader.Depth() < depth) break;
+            continue;
+        }
+        if (kind != Kind::None) {
+            element.LoadElement(reader);
+            read(kind, *element.RootItem().Items.front());
+            continue;
+        }
+        // An element's attributes are items below it, met before its
+        // children.
+        for (const documents::XmlAttribute& a : reader.Attributes()) {
+            const Kind attributeKind = kindOf(name, upper(a.name));
+            if (attributeKind == Kind::None || attributeKind == Kind::Skipped) continue;
+            TLVXMLItem attribute;
+            attribute.Kind = TLVXMLItemKind::ikAttribute;
+            attribute.TagName = std::string(a.name);
+            reader.Tokenizer().AppendValue(a, attribute.Value);
+            read(attributeKind, attribute);
+        }
+        open.push_back(std::move(name));
     }
 }
 
@@ -312,8 +367,9 @@ std::map<std::string, std::string> TMSExcelX::ReadRelationships(const PackagePar
     return relations;
 }
 
-void TMSExcelX::ReadSheet(int sheetNo, const std::string& data) {
-    XmlReader reader(data);
+void TMSExcelX::ReadSheet(int sheetNo, const PackageParts& parts, const std::string& partName) {
+    const auto member = parts.Open(partName);
+    XmlReader reader(PartInput(member.get()), MaxPartSize);
     size_t dataDepth = 0;  // depth of sheetData, 0 until it is met
     int rowIndex = -1;     // zero-based row of the current row element
     int nextColumn = 0;    // where a cell without a reference goes

@@ -11,10 +11,14 @@
 //
 // Limits: columns past SR (512) and rows past 1,048,576 are dropped, and
 // sheets past TSpreadSheets::kMaxSheets, shared strings past
-// kMaxSharedStrings; the ZIP member reader bounds every
-// part's size and the XML tree its items.
+// kMaxSharedStrings. Worksheets, shared strings and styles are read as a
+// stream while they are inflated, so their size costs no memory beyond what
+// is kept of them; every other part is read whole, up to MaxPartSize, and
+// its XML tree is bounded in items. MaxPartSize also bounds one XML token,
+// and kMaxWorkbookSize the bytes of all parts together.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <map>
 #include <string>
@@ -33,6 +37,12 @@ public:
     // Shared strings past this many are not read (cells showing them get an
     // empty text): a small package can hold a part of millions of them.
     static constexpr int kMaxSharedStrings = 10'000'000;
+    // All parts together: room for several sheets at the cell limit, while
+    // a container whose sheets all name one huge part still ends.
+    static constexpr uint64_t kMaxWorkbookSize = 4ull << 30;
+
+    // The ZIP member reader's bound of a part read whole; lowered by tests.
+    uint64_t MaxPartSize;
 
     TMSExcelX();
 
@@ -55,7 +65,7 @@ private:
     void ReadStyles(const PackageParts& parts);
     // Relationship id to part name, for the workbook's relationships.
     static std::map<std::string, std::string> ReadRelationships(const PackageParts& parts);
-    void ReadSheet(int sheetNo, const std::string& data);
+    void ReadSheet(int sheetNo, const PackageParts& parts, const std::string& partName);
     void EmitCell(int sheetNo, int row, int column, const std::u16string& type, int formatIndex,
                   std::u16string& value);
 

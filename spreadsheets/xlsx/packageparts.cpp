@@ -26,4 +26,9 @@ std::string PackageParts::Get(std::string_view name) const {
     return it == index_.end() ? std::string() : zip_.GetData(it->second);
 }
 
+std::unique_ptr<documents::ZipMemberReader> PackageParts::Open(std::string_view name) const {
+    const auto it = index_.find(Folded(name));
+    return it == index_.end() ? nullptr : zip_.OpenMember(it->second);
+}
+
 }  // namespace sheets

@@ -3,12 +3,14 @@
 // does not search the member list for every one.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 namespace documents {
 class TZipArchive;
+class ZipMemberReader;
 }
 
 namespace sheets {
@@ -20,6 +22,8 @@ public:
     // The part's bytes; empty when there is no such part. Errors of the
     // member reader (bad data, CRC) go through.
     std::string Get(std::string_view name) const;
+    // The part's bytes in pieces; null when there is no such part.
+    std::unique_ptr<documents::ZipMemberReader> Open(std::string_view name) const;
 
 private:
     documents::TZipArchive& zip_;

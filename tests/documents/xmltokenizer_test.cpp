@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "xml/xmlreader.h"
@@ -11,8 +12,7 @@ using namespace documents;
 namespace {
 
 // The token stream in a compact form: S(name a=v) E(name) T(text) C(...) P(target).
-std::string Dump(std::string_view bytes, XmlEntitySet entities = XmlEntitySet::Xml) {
-    XmlTokenizer tok(bytes, entities);
+std::string Dump(XmlTokenizer& tok) {
     XmlToken t;
     std::string out;
     while (tok.Next(t)) {
@@ -31,6 +31,31 @@ std::string Dump(std::string_view bytes, XmlEntitySet entities = XmlEntitySet::X
         }
     }
     return out;
+}
+
+std::string Dump(std::string_view bytes, XmlEntitySet entities = XmlEntitySet::Xml) {
+    XmlTokenizer tok(bytes, entities);
+    return Dump(tok);
+}
+
+// Up to 40 pieces of markup in random order.
+std::string RandomMarkup(std::mt19937& rng) {
+    static const std::string alphabet[] = {"<", ">", "/", "!", "--", "?", "[", "]", "\"", "'", "=", "a", " ",
+                                           "&", ";", "<![CDATA[", "]]>", "<!DOCTYPE", "<?", "?>", "\xC3", "\0"};
+    std::string in;
+    const int pieces = static_cast<int>(rng() % 40);
+    for (int k = 0; k < pieces; ++k) in += alphabet[rng() % std::size(alphabet)];
+    return in;
+}
+
+// Hands out `bytes` in pieces of at most `piece` bytes.
+XmlInput InPieces(std::string_view bytes, size_t piece) {
+    return [bytes, piece, at = size_t{0}](char* buffer, size_t count) mutable {
+        const size_t n = std::min({piece, count, bytes.size() - at});
+        std::copy_n(bytes.data() + at, n, buffer);
+        at += n;
+        return n;
+    };
 }
 
 std::string Events(std::string_view bytes) {
@@ -81,13 +106,9 @@ TEST(XmlTokenizer, MarkupKinds) {
 
 TEST(XmlTokenizer, HostileInputAlwaysEnds) {
     // Random markup fragments: every call must consume input and end.
-    const std::string alphabet[] = {"<", ">", "/", "!", "--", "?", "[", "]", "\"", "'", "=", "a", " ",
-                                    "&", ";", "<![CDATA[", "]]>", "<!DOCTYPE", "<?", "?>", "\xC3", "\0"};
     std::mt19937 rng(7);
     for (int round = 0; round < 3000; ++round) {
-        std::string in;
-        const int pieces = static_cast<int>(rng() % 40);
-        for (int k = 0; k < pieces; ++k) in += alphabet[rng() % std::size(alphabet)];
+        const std::string in = RandomMarkup(rng);
         XmlTokenizer tok(in);
         XmlToken t;
         size_t last = 0;
@@ -174,7 +195,17 @@ TEST(XmlTokenizer, EncodingFromMarkDeclarationOrDefault) {
     EXPECT_EQ(text("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>Caf\xC3\xA9</a>"), u"Caf\u00e9");
     EXPECT_EQ(text("<?xml version='1.0' encoding='iso-8859-1'?><a>Caf\xE9 \x80</a>"), u"Caf\u00e9 \u0080");
     EXPECT_EQ(text("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80</a>"), u"\u20ac");
+    // A name not known, or of a set that cannot hold the declaration as it
+    // was read: UTF-8.
     EXPECT_EQ(text("<?xml version=\"1.0\" encoding=\"x-unknown\"?><a>Caf\xC3\xA9</a>"), u"Caf\u00e9");
+    EXPECT_EQ(text("<?xml version=\"1.0\" encoding=\"ISO-10646-UCS-2\"?><a>Caf\xC3\xA9</a>"), u"Caf\u00e9");
+    EXPECT_EQ(text("<?xml version=\"1.0\" encoding=\"IBM037\"?><a>Caf\xC3\xA9</a>"), u"Caf\u00e9");
+    // Any other set by its declared name.
+    EXPECT_EQ(text("<?xml version=\"1.0\" encoding=\"KOI8-R\"?><a>\xF0\xD2\xC9\xD7\xC5\xD4</a>"),
+              u"\u041f\u0440\u0438\u0432\u0435\u0442");
+    EXPECT_EQ(text("<?xml version='1.0' encoding='iso-8859-2'?><a>\xA3\xF3\x64\xBC</a>"), u"\u0141\u00f3d\u017a");
+    EXPECT_EQ(text("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a x=\"\x82\xA0\">\x93\xFA\x96\x7B</a>"),
+              u"\u65e5\u672c");
     EXPECT_EQ(text(Bytes("\xFF\xFE<\0a\0>\0\xE9\0=\xD8\x00\xDE<\0/\0a\0>\0")), u"\u00e9\U0001F600");
     EXPECT_EQ(text(Bytes("\xFE\xFF\0<\0a\0>\0\xE9\0<\0/\0a\0>")), u"\u00e9");
     EXPECT_EQ(text(Bytes("<\0?\0x\0?\0>\0<\0a\0>\0z\0")), u"z");
@@ -210,4 +241,52 @@ TEST(XmlReader, ExternalEntitiesAreNeitherLoadedNorExpanded) {
     }
     EXPECT_EQ(text, u"&x;&b;");
     EXPECT_EQ(attr, u"&x;");
+}
+
+TEST(XmlTokenizer, InputInPiecesGivesTheTokensOfTheWhole) {
+    // Every token kind cut at every place, in several encodings; the
+    // unclosed quote and the declaration look ahead past where a piece
+    // ends.
+    const std::string inputs[] = {
+        "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"x>y\"><!-- ] > -->]><r a=\"1\" b='2'>"
+        "text &amp; more<![CDATA[<raw>]]><!-- note --><?pi data?><e/><f g=\"h\"/></r>",
+        "<a b=\"unclosed><c>x</c></a>",
+        "<a b=unquoted c=\"d\"><x/ ></a  >tail<",
+        Bytes("\xEF\xBB\xBF<a>Caf\xC3\xA9 \xF0\x9F\x98\x80</a>"),
+        Bytes("\xFF\xFE<\0a\0>\0\xE9\0=\xD8\x00\xDE<\0/\0a\0>\0"),
+        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>\x93\xFA\x96\x7B</a>",
+        std::string(3000, ' ') + "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80</a>",
+    };
+    for (const std::string& in : inputs) {
+        const std::string whole = Dump(in);
+        for (const size_t piece : {1, 2, 3, 7, 64}) {
+            XmlTokenizer tok(InPieces(in, piece), 1 << 20);
+            EXPECT_EQ(Dump(tok), whole) << piece << " " << in;
+        }
+    }
+    // The same for random markup fragments.
+    std::mt19937 rng(11);
+    for (int round = 0; round < 500; ++round) {
+        const std::string in = RandomMarkup(rng);
+        XmlTokenizer tok(InPieces(in, 1 + rng() % 5), 1 << 20);
+        EXPECT_EQ(Dump(tok), Dump(in)) << in;
+    }
+}
+
+TEST(XmlTokenizer, InputInPiecesHoldsOneTokenAtMost) {
+    // Many tokens pass through a window bounded by the longest one; a
+    // token beyond the bound raises.
+    std::string many = "<r>";
+    for (int i = 0; i < 20000; ++i) many += "<c>" + std::to_string(i) + "</c>";
+    many += "</r>";
+    XmlReader reader(InPieces(many, 4096), 64);
+    int texts = 0;
+    for (XmlEvent e; (e = reader.Next()) != XmlEvent::EndOfDocument;) texts += e == XmlEvent::Text;
+    EXPECT_EQ(texts, 20000);
+
+    const std::string longText = "<r>" + std::string(5000, 'x') + "</r>";
+    XmlTokenizer tok(InPieces(longText, 100), 500);
+    XmlToken t;
+    EXPECT_TRUE(tok.Next(t));
+    EXPECT_THROW(tok.Next(t), EXmlError);
 }

@@ -172,3 +172,44 @@ TEST(ZipArchive, SharedZipBombFixtureInflatesOnlyToItsStatedSize) {
     EXPECT_EQ(zip.GetDataByName("[Content_Types].xml").size(), 8390036u);
     EXPECT_FALSE(zip.GetDataByName("xl/workbook.xml").empty());
 }
+
+TEST(ZipArchive, MembersReadInPiecesAsWhole) {
+    // Read in pieces, a member gives the bytes and the errors of a whole
+    // read; the bound of a whole read does not apply.
+    std::string big;
+    for (int i = 0; i < 40000; ++i) big += std::to_string(i) + ' ';
+    const std::string deflated = testzip::RawDeflate("hello world");
+    const std::string bytes = testzip::Build({
+        {.name = "big", .content = big},
+        {.name = "stored", .content = big.substr(0, 70000), .method = 0},
+        {.name = "empty", .content = ""},
+        {.name = "crc", .content = "hello", .crc = 0x12345678},
+        {.name = "corrupt", .content = "hello", .packed = std::string("\xff\xff\xff\xff", 4)},
+        {.name = "liar", .content = big, .statedSize = 1000},
+        {.name = "short", .content = "hello world", .packed = deflated, .statedSize = 20},
+    });
+    const auto readInPieces = [](TZipArchive& zip, const std::string& name) -> std::string {
+        try {
+            const auto member = zip.OpenMember(zip.IndexOf(name));
+            std::string out;
+            char piece[1000];
+            for (size_t n; (n = member->Read(piece, sizeof piece)) > 0;) out.append(piece, n);
+            return out;
+        } catch (const EZipError& e) {
+            return std::string("error: ") + e.what();
+        }
+    };
+    TZipArchive zip;
+    Load(zip, bytes);
+    for (const char* name : {"big", "stored", "empty", "crc", "corrupt", "liar", "short"}) {
+        const std::string whole = ErrorOf(zip, name) == "(no error)" ? zip.GetDataByName(name)
+                                                                     : "error: " + ErrorOf(zip, name);
+        EXPECT_EQ(readInPieces(zip, name), whole) << name;
+    }
+
+    TZipArchive bounded;
+    bounded.MaxMemberSize = 1000;
+    Load(bounded, bytes);
+    EXPECT_EQ(ErrorOf(bounded, "big"), "Member too large: \"big\".");
+    EXPECT_EQ(readInPieces(bounded, "big"), big);
+}

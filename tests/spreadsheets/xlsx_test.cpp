@@ -5,6 +5,7 @@
 #include "model/celltext.h"
 #include "model/sheeterror.h"
 #include "sheetdump.h"
+#include "sheetxml/sheetxmltree.h"
 #include "testsupport.h"
 #include "xlsx/cellref.h"
 #include "xlsx/msexcelx.h"
@@ -104,6 +105,84 @@ TEST(Xlsx, SharedAndInlineStrings) {
     };
     EXPECT_EQ(Dump(reader), expected);
     EXPECT_EQ(reader.SharedStrings.Count(), 5);
+}
+
+TEST(Xlsx, StringEscapesAreDecoded) {
+    // Excel writes characters that XML cannot hold as _xHHHH_, and an
+    // underscore that would start such a text as _x005F_.
+    const struct {
+        const char* written;
+        const char16_t* read;
+    } cases[] = {
+        {"one_x000D__x000A_two", u"one\r\ntwo"},
+        {"_x005F_x0041_", u"_x0041_"},
+        {"_x00e9_t_x00E9_", u"\u00e9t\u00e9"},
+        {"_xD83D__xDE00_", u"\U0001F600"},
+        {"_x00G1_ _x41_ x0041_ _X0041_ _x0041", u"_x00G1_ _x41_ x0041_ _X0041_ _x0041"},  // no escapes
+    };
+    std::string strings, data = "<row r=\"1\">";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string n = std::to_string(i + 1);
+        strings += std::string("<si><t>") + cases[i].written + "</t></si>";
+        data += "<c r=\"A" + n + "\" t=\"s\"><v>" + std::to_string(i) + "</v></c>";
+        data += "<c r=\"B" + n + "\" t=\"inlineStr\"><is><t>" + cases[i].written + "</t></is></c>";
+    }
+    // An escape does not reach across runs.
+    strings += "<si><r><t>_x00</t></r><r><t>41_</t></r></si>";
+    data += "<c r=\"C1\" t=\"s\"><v>" + std::to_string(std::size(cases)) + "</v></c></row>";
+    TMSExcelX reader;
+    LoadBytes(reader, MinimalXlsx({data}, strings));
+    TSpreadSheet* sheet = reader.Sheets.GetSheet(0);
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        EXPECT_EQ(sheet->Cells.GetCellValue(0, i), Variant::Wide(cases[i].read)) << cases[i].written;
+        EXPECT_EQ(sheet->Cells.GetCellValue(1, i), Variant::Wide(cases[i].read)) << cases[i].written;
+    }
+    EXPECT_EQ(sheet->Cells.GetCellValue(2, 0), Variant::Wide(u"_x0041_"));
+}
+
+TEST(Xlsx, LargePartsAreReadAsAStream) {
+    // A worksheet and a shared-string table each many times the bound of a
+    // part read whole are read in full; only one token past the bound fails.
+    std::string data, strings;
+    for (int r = 1; r <= 2000; ++r) {
+        const std::string n = std::to_string(r);
+        data += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c><c r=\"B" + n + "\" t=\"s\"><v>" +
+                std::to_string(r - 1) + "</v></c></row>";
+        strings += "<si><t>text " + n + "</t></si>";
+    }
+    TMSExcelX reader;
+    reader.MaxPartSize = 4096;
+    LoadBytes(reader, MinimalXlsx({data}, strings));
+    const Cells cells = Dump(reader);
+    EXPECT_EQ(cells.size(), 4000u);
+    EXPECT_EQ(cells.at("Sheet1!A2000"), "2000");
+    EXPECT_EQ(cells.at("Sheet1!B2000"), "text 2000");
+
+    TMSExcelX bounded;
+    bounded.MaxPartSize = 4096;
+    const std::string longText = "<row><c r=\"A1\" t=\"inlineStr\"><is><t>" + std::string(600000, 'x') + "</t></is></c></row>";
+    EXPECT_THROW(LoadBytes(bounded, MinimalXlsx({longText})), std::runtime_error);
+}
+
+TEST(Xlsx, StyleBloatIsPassedOver) {
+    // More cell styles than a tree of the part may hold: only the fonts,
+    // the number formats and the cell formats are kept.
+    std::string bloat;
+    for (size_t i = 0; i <= TLVXMLEngine::kMaxItems / 2; ++i) bloat += "<x/>";
+    const std::string styles =
+        "<numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy\"/></numFmts>"
+        "<fonts><font><b/><sz val=\"14\"/><name val=\"Arial\"/></font></fonts>"
+        "<cellStyleXfs><xf numFmtId=\"14\"/>" + bloat + "</cellStyleXfs>"
+        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\" fontId=\"0\"/></cellXfs>"
+        "<cellStyles>" + bloat + "</cellStyles>";
+    const std::string data = "<row><c r=\"A1\" s=\"0\"><v>40179</v></c><c r=\"B1\" s=\"1\"><v>40179</v></c></row>";
+    TMSExcelX reader;
+    LoadBytes(reader, MinimalXlsx({data}, "", styles));
+    EXPECT_EQ(Dump(reader), (Cells{{"Sheet1!A1", "40179"}, {"Sheet1!B1", "40179:dt"}}));
+    ASSERT_EQ(reader.Fonts.size(), 1u);
+    EXPECT_EQ(reader.Fonts[0].Name, "Arial");
+    EXPECT_EQ(reader.Fonts[0].Size, 14);
+    EXPECT_EQ(reader.Fonts[0].Style, fsBold);
 }
 
 TEST(Xlsx, CellReferencesAndLimits) {
