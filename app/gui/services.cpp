@@ -1,7 +1,10 @@
 #include "services.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -10,6 +13,7 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 
 namespace lorvane {
@@ -29,21 +33,64 @@ QMessageBox::Icon ToQt(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Room the title bar takes beside the caption (its icon and buttons), in lines of the caption's font.
+constexpr int kTitleBarReserveLines = 5;
+// A caption never makes a box wider than this share of the screen.
+constexpr double kMaxCaptionShare = 2.0 / 3.0;
+
+// A box sized to its text alone has the window manager cut a longer caption
+// short ("Confirm rep...ment"), where the system's boxes widen to show it.
+int CaptionWidth(const QWidget& box) {
+    QFont font = box.font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    int width = metrics.horizontalAdvance(box.windowTitle()) + kTitleBarReserveLines * metrics.height();
+    if (const QScreen* screen = box.screen())
+        width = std::min(width, static_cast<int>(screen->availableGeometry().width() * kMaxCaptionShare));
+    return width;
+}
+
+// Message boxes fix their own size from their text, and the input dialog its
+// own minimum, whenever they lay themselves out; so the caption's width is
+// applied after they have done so.
+template <class Dialog>
+class CaptionFitted final : public Dialog {
+public:
+    using Dialog::Dialog;
+
+protected:
+    bool event(QEvent* e) override {
+        const bool handled = Dialog::event(e);
+        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show) FitCaption();
+        return handled;
+    }
+
+private:
+    void FitCaption() {
+        const int wanted = CaptionWidth(*this);
+        if (this->width() >= wanted) return;
+        this->setMinimumWidth(wanted);
+        this->setMaximumWidth(std::max(this->maximumWidth(), wanted));
+        this->resize(wanted, this->height());
+    }
+};
+using CaptionedMessageBox = CaptionFitted<QMessageBox>;
+
 class QtPrompts final : public TPrompts {
 public:
     void Message(QWidget* parent, MsgIcon icon, const QString& caption, const QString& text) override {
-        QMessageBox box(ToQt(icon), caption, text, QMessageBox::Ok, parent);
+        CaptionedMessageBox box(ToQt(icon), caption, text, QMessageBox::Ok, parent);
         box.exec();
     }
 
     bool Confirm(QWidget* parent, const QString& caption, const QString& text) override {
-        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+        CaptionedMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
         return box.exec() == QMessageBox::Yes;
     }
 
     int NoticeWithCheck(QWidget* parent, const QString& caption, const QString& text, const QString& checkText,
                         bool& checked) override {
-        QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
+        CaptionedMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
         auto* check = new QCheckBox(checkText, &box);
         check->setChecked(checked);
         box.setCheckBox(check);
@@ -81,10 +128,13 @@ public:
 
     std::optional<QString> AskPassword(QWidget* parent, const QString& caption, const QString& prompt,
                                        const QString& initial) override {
-        bool ok = false;
-        const QString p = QInputDialog::getText(parent, caption, prompt, QLineEdit::Password, initial, &ok);
-        if (!ok) return std::nullopt;
-        return p;
+        CaptionFitted<QInputDialog> dialog(parent);
+        dialog.setWindowTitle(caption);
+        dialog.setLabelText(prompt);
+        dialog.setTextEchoMode(QLineEdit::Password);
+        dialog.setTextValue(initial);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.textValue();
     }
 };
 
