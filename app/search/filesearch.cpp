@@ -18,6 +18,7 @@
 #include "pcreregex.h"
 #include "searchhost.h"
 #include "text/cp1252.h"
+#include "text/wordperfect.h"
 #include "textlines.h"
 #include "treescan.h"
 #include "uniquefd.h"
@@ -229,11 +230,7 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
             const uint64_t limit = f.size > 0 ? static_cast<uint64_t>(f.size) : 0;
             if (!file->ReadAll(bytes, limit)) bytes.clear();
             file->Close();
-            if (bytes.size() >= 4 && static_cast<unsigned char>(bytes[0]) == 0xFF && bytes.compare(1, 3, "WPC") == 0) {
-                for (char& c : bytes) {
-                    if (c == '\x80' || c == '\xCF') c = ' ';
-                }
-            }
+            platform::BlankWordPerfectCodes(bytes);
             std::replace(bytes.begin(), bytes.end(), '\0', '\x01');
             return counter_.CountWhole(bytes);
         }

@@ -8,6 +8,7 @@
 #include "filereader.h"
 #include "locale/locale.h"
 #include "textlines.h"
+#include "text/wordperfect.h"
 
 namespace search {
 namespace {
@@ -110,11 +111,7 @@ int64_t BuildMatchRows(const TResultRow& row, TPcreRegEx& pattern, const SearchS
         ReadOnlyFile file(path);
         const int64_t size = SizeOf(row);
         if (file.IsOpen() && size > 0 && file.ReadAll(text, static_cast<uint64_t>(size))) {
-            if (text.size() >= 4 && static_cast<unsigned char>(text[0]) == 0xFF && text.compare(1, 3, "WPC") == 0) {
-                for (char& c : text) {
-                    if (c == '\x80' || c == '\xCF') c = ' ';
-                }
-            }
+            platform::BlankWordPerfectCodes(text);
             std::string kept;
             kept.reserve(text.size());
             const std::string& control = ControlChars();

@@ -1,10 +1,10 @@
 // Cell references of the match list: "S", the sheet's one-based number and
 // "-" when the workbook has several sheets, then the column letters and the
-// one-based row ("B14", "S2-B14").
+// one-based row ("B14", "S2-B14"). The spreadsheet viewer reads them back
+// with SplitCellRef (model/cellrefparts.h).
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace sheetsearch {
 
@@ -13,9 +13,5 @@ namespace sheetsearch {
 std::string ColumnLetters(int column);
 
 std::string CellRef(int sheetNumber, int column, int row, bool severalSheets);
-
-// Reads a reference back: one-based sheet (1 when there is no sheet
-// prefix), column and row. False for anything that is not a reference.
-bool ParseCellRef(std::string_view ref, int& sheetNumber, int& column, int& row);
 
 }  // namespace sheetsearch

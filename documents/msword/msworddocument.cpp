@@ -5,8 +5,8 @@
 
 #include "base/documenterror.h"
 #include "msword/codepage.h"
-#include "msword/propertyset.h"
 #include "storage/compoundfile.h"
+#include "storage/propertyset.h"
 #include "text/cp1252.h"
 
 namespace documents {
@@ -100,7 +100,11 @@ void TMSWordDocument::ParseStorage(const storage::CompoundFile& file) {
         const bool documentSummary = rest == u"DocumentSummaryInformation";
         if (!documentSummary && rest != u"SummaryInformation") continue;
         try {
-            ReadWordPropertySet(file.OpenStream(e).ReadAll(), documentSummary, SummaryInformation);
+            // Read whole first, so that a read error costs the whole set.
+            const storage::MemorySource set(file.OpenStream(e).ReadAll());
+            storage::ReadPropertySection(set, storage::kAnyStringBytes, [&](const storage::OleProperty& p) {
+                SummaryInformation.SetProperty(p.id, p.value, documentSummary);
+            });
         } catch (const storage::StorageError&) {
             // Properties are extras: a damaged property stream costs only them.
         }

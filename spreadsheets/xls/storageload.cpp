@@ -4,10 +4,10 @@
 
 #include "model/sheeterror.h"
 #include "storage/compoundfile.h"
+#include "storage/propertyset.h"
 #include "xls/biffstream.h"
 #include "xls/biffversion.h"
 #include "xls/msexcel.h"
-#include "xls/propertyset.h"
 #include "xls/recordids.h"
 #include "xls/xlserrors.h"
 
@@ -21,6 +21,19 @@ std::u16string UpperAscii(std::u16string s) {
 }
 
 int ProgressValue(uint64_t v) { return v > INT_MAX ? INT_MAX : static_cast<int>(v); }
+
+// Property-set strings are short; a longer count is damage, not text.
+constexpr uint32_t kMaxPropertyStringBytes = 65536;
+
+// A property's value as the document properties take it: a string up to its
+// terminating zero, a file time as a date-time.
+Variant PropertyValue(const storage::OleProperty& p) {
+    switch (p.type) {
+        case storage::kVtI4: return Variant::Integer(static_cast<int32_t>(p.U32()));
+        case storage::kVtLpstr: return Variant::Ansi(p.value.substr(0, p.value.find('\0')));
+        default: return Variant::DateTime(FileTimeToDateTimeValue(p.U64()));  // kVtFiletime
+    }
+}
 
 const std::u16string kSummary = u"\005SummaryInformation";
 const std::u16string kDocumentSummary = u"\005DocumentSummaryInformation";
@@ -40,7 +53,10 @@ void TMSExcel::LoadStorage(const storage::CompoundFile& file) {
         } else if (entry.name == kSummary || entry.name == kDocumentSummary) {
             try {
                 const storage::Stream props = file.OpenStream(entry);
-                xls::ReadPropertySet(props, entry.name == kDocumentSummary, SummaryInformation);
+                const bool documentSet = entry.name == kDocumentSummary;
+                storage::ReadPropertySection(props, kMaxPropertyStringBytes, [&](const storage::OleProperty& p) {
+                    SummaryInformation.SetOleProperty(static_cast<int>(p.id), PropertyValue(p), documentSet);
+                });
             } catch (const storage::StorageError&) {
                 // Properties that cannot be read are left out.
             }

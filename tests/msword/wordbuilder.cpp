@@ -1,5 +1,6 @@
 #include "wordbuilder.h"
 
+#include "propertysetwriter.h"
 #include "testsupport.h"
 
 namespace wordtest {
@@ -79,23 +80,9 @@ std::string Utf16(const std::u16string& s) {
 std::string Lpstr(const std::string& s) { return Le32(static_cast<uint32_t>(s.size() + 1)) + s + std::string(1, '\0'); }
 
 std::string PropertySet(const std::vector<Property>& properties) {
-    // Header: byte order, version, system, class id, one section whose
-    // offset is the 32-bit value at byte 44.
-    std::string s(48, '\0');
-    Put16(s, 0, 0xFFFE);
-    Put32(s, 24, 1);
-    Put32(s, 44, 48);
-    std::string values;
-    const uint32_t valuesStart = static_cast<uint32_t>(8 + 8 * properties.size());
-    std::string pairs;
-    for (const Property& p : properties) {
-        pairs += Le32(p.id) + Le32(valuesStart + static_cast<uint32_t>(values.size()));
-        values += Le32(p.type) + p.value;
-        while (values.size() % 4 != 0) values += '\0';
-    }
-    std::string section = Le32(static_cast<uint32_t>(8 + pairs.size() + values.size())) +
-                          Le32(static_cast<uint32_t>(properties.size())) + pairs + values;
-    return s + section;
+    std::vector<cfbtest::Property> typed;
+    for (const Property& p : properties) typed.push_back({p.id, Le32(p.type) + p.value});
+    return cfbtest::PropertySet(typed);
 }
 
 void WriteDoc(const std::string& path, const std::vector<cfbtest::Node>& streams) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <tuple>
 #include <utility>
 
 #include "cellref.h"
 #include "locale/locale.h"
+#include "model/cellrefparts.h"
+#include "model/columnletters.h"
 #include "model/spreadsheetfile.h"
 #include "ods/odsreader.h"
 #include "pcreregex.h"
@@ -60,15 +64,29 @@ TEST(CellRef, ColumnLettersAndReferences) {
         EXPECT_EQ(ColumnLetters(c.column), c.letters) << c.column;
     EXPECT_EQ(CellRef(1, 2, 14, false), "B14");
     EXPECT_EQ(CellRef(2, 2, 14, true), "S2-B14");
+    // A reference reads back, through the viewer's reading, as the cell it
+    // names: a sheet (1 without a prefix), a column and a row from 1 that the
+    // search writes as that same text.
     int sheet = 0, col = 0, row = 0;
+    const auto readBack = [&](const char* ref) {
+        try {
+            const sheets::CellRefParts parts = sheets::SplitCellRef(ref);
+            sheet = parts.sheetNumber == 0 ? 1 : parts.sheetNumber;
+            col = sheets::ColumnLettersToIndex(parts.letters, std::numeric_limits<int>::max()) + 1;
+            row = parts.row;
+            return row >= 1 && CellRef(sheet, col, row, parts.sheetNumber != 0) == ref;
+        } catch (const sheets::EConvertError&) {
+            return false;
+        }
+    };
     for (const auto& [ref, s, c, r] : {std::tuple{"B14", 1, 2, 14}, std::tuple{"S2-C3", 2, 3, 3},
                                        std::tuple{"S12-AAA703", 12, 703, 703}}) {
-        ASSERT_TRUE(ParseCellRef(ref, sheet, col, row)) << ref;
+        ASSERT_TRUE(readBack(ref)) << ref;
         EXPECT_EQ(sheet * 1000000 + col * 1000 + row, s * 1000000 + c * 1000 + r) << ref;
         EXPECT_EQ(CellRef(sheet, col, row, std::string(ref)[0] == 'S'), ref);
     }
     for (const char* bad : {"", "14", "B", "b14", "S-B1", "S2B1", "B0", "B14x", "S0-A1", "A99999999999"})
-        EXPECT_FALSE(ParseCellRef(bad, sheet, col, row)) << bad;
+        EXPECT_FALSE(readBack(bad)) << bad;
 }
 
 TEST(SheetSearch, CountsMatchingCellsAndMarksEveryMatch) {

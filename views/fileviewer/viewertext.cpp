@@ -10,6 +10,7 @@
 #include "filereader.h"
 #include "lvstr.h"
 #include "text/cp1252.h"
+#include "text/wordperfect.h"
 
 namespace lorvane {
 
@@ -20,8 +21,7 @@ std::string ViewerStripSet(std::string_view controlChars) {
 }
 
 void CleanRawBinaryText(std::string& bytes, std::string_view stripSet) {
-    if (bytes.size() >= 4 && bytes.compare(0, 4, "\xFFWPC") == 0) {
-        lvstr::ReplaceChars(bytes, "\x80\xCF", ' ');
+    if (platform::BlankWordPerfectCodes(bytes)) {
         // The pair is as long as CR LF, so the text keeps its length here.
         lvstr::ReplaceAll(bytes, std::string_view("\xD0\x04", 2), "\r\n");
         bytes.resize(static_cast<size_t>(lvstr::RemoveChar(bytes, '\0')));

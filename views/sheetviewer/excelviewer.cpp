@@ -27,13 +27,13 @@
 #include "guardhandler.h"
 #include "guards.h"
 #include "mainwindow.h"
+#include "model/cellrefparts.h"
 #include "model/spreadsheetfile.h"
 #include "ods/odsreader.h"
 #include "pcreregex.h"
 #include "sheetgriddelegate.h"
 #include "sheetgridmodel.h"
 #include "text/cp1252.h"
-#include "viewercellref.h"
 #include "xls/msexcel.h"
 #include "xlsx/msexcelx.h"
 
@@ -219,7 +219,7 @@ QTableView* TfrmExcelviewer::MakeGrid(QWidget* page, int n, sheetview::TSheetGri
 }
 
 void TfrmExcelviewer::PositionOnCellRef() {
-    const sheetview::ViewerCellRef ref = sheetview::ParseViewerCellRef(CellRef);
+    const sheets::CellRefParts ref = sheets::SplitCellRef(CellRef);
     bool sheetFound = true;
     if (ref.sheetNumber != 0) {
         // A sheet the workbook no longer has (it changed since the search)

@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "biffbuilder.h"
+#include "propertysetwriter.h"
 #include "testsupport.h"
 
 using namespace xlstest;
+using cfbtest::I4;
+using cfbtest::Lpstr;
+using cfbtest::PropertySet;
 using sheets::TExcelVersion;
 using sheets::Variant;
 
@@ -18,30 +22,6 @@ namespace {
 // A BIFF8 LABEL whose data is exactly `length` bytes.
 std::string LabelOfLength(uint16_t row, size_t length) {
     return Label8(row, 0, 0, std::string(length - 9, 'L'));
-}
-
-struct Property {
-    uint32_t id;
-    std::string value;  // type and value bytes
-};
-std::string Lpstr(const std::string& s) {
-    std::string bytes = s + '\0';
-    while (bytes.size() % 4) bytes += '\0';
-    return U32(30) + U32(static_cast<uint32_t>(s.size() + 1)) + bytes;
-}
-std::string I4(int32_t v) { return U32(3) + U32(static_cast<uint32_t>(v)); }
-
-std::string PropertySet(const std::vector<Property>& props, uint32_t sectionOffset = 48) {
-    std::string head = U16(0xFFFE) + U16(0) + U32(0x00020005) + std::string(16, '\0') + U32(1) +
-                       std::string(16, '\x11') + U32(sectionOffset);
-    std::string pairs, values;
-    const uint32_t base = 8 + 8 * static_cast<uint32_t>(props.size());
-    for (const Property& p : props) {
-        pairs += U32(p.id) + U32(base + static_cast<uint32_t>(values.size()));
-        values += p.value;
-    }
-    return head + U32(static_cast<uint32_t>(base + values.size())) + U32(static_cast<uint32_t>(props.size())) +
-           pairs + values;
 }
 
 }  // namespace

@@ -18,13 +18,13 @@
 #include "fakeservices.h"
 #include "mainwindow.h"
 #include "matchlistmodel.h"
+#include "model/cellrefparts.h"
 #include "pcreregex.h"
 #include "sheetbooks.h"
 #include "sheetgriddelegate.h"
 #include "sheetgridmodel.h"
 #include "sheetviewer.h"
 #include "testsupport.h"
-#include "viewercellref.h"
 
 using sheetviewtest::Sheet;
 using sheetviewtest::Xlsx;
@@ -258,7 +258,7 @@ TEST_F(Viewer, ColumnTitlesAreLookedForUpToColumn256) {
 }
 
 TEST_F(Viewer, AReferenceThatIsNotANumberFailsTheWindow) {
-    EXPECT_THROW(Open(Fixture("book.xls"), "S2-"), sheetview::EConvertError);
+    EXPECT_THROW(Open(Fixture("book.xls"), "S2-"), sheets::EConvertError);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

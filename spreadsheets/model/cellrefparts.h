@@ -1,12 +1,13 @@
-// A match row's cell reference as the viewer reads it back to position its
-// grid: "B14", "AB3", or "S2-C7" for the second of several sheets.
+// A match row's cell reference read back into its parts, as the spreadsheet
+// viewer takes it to position its grid: "B14", "AB3", or "S2-C7" for the
+// second of several sheets (the spreadsheet search writes them).
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace sheetview {
+namespace sheets {
 
 // A number in a reference that is not an integer.
 class EConvertError : public std::runtime_error {
@@ -14,7 +15,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct ViewerCellRef {
+struct CellRefParts {
     int sheetNumber = 0;  // one-based; 0 when the reference names no sheet
     std::string letters;  // the column's letters as written
     int row = 0;          // one-based as written (not checked against any sheet)
@@ -25,10 +26,10 @@ struct ViewerCellRef {
 // leading A-Z run of the rest and the row everything after them. Throws
 // EConvertError ("'x' is not a valid integer value") when the sheet number
 // or the row is not an integer.
-ViewerCellRef ParseViewerCellRef(std::string_view ref);
+CellRefParts SplitCellRef(std::string_view ref);
 
 // Trimmed of blanks and control characters, an optional sign and decimal
 // digits that fit an int; EConvertError otherwise.
 int StrToInt(std::string_view text);
 
-}  // namespace sheetview
+}  // namespace sheets

@@ -1,8 +1,8 @@
-#include "viewercellref.h"
+#include "model/cellrefparts.h"
 
 #include <charconv>
 
-namespace sheetview {
+namespace sheets {
 
 int StrToInt(std::string_view text) {
     std::string_view s = text;
@@ -18,8 +18,8 @@ int StrToInt(std::string_view text) {
     return value;
 }
 
-ViewerCellRef ParseViewerCellRef(std::string_view ref) {
-    ViewerCellRef out;
+CellRefParts SplitCellRef(std::string_view ref) {
+    CellRefParts out;
     std::string_view rest = ref;
     const size_t dash = ref.find('-');
     if (!ref.empty() && ref.front() == 'S' && dash != std::string_view::npos) {
@@ -33,4 +33,4 @@ ViewerCellRef ParseViewerCellRef(std::string_view ref) {
     return out;
 }
 
-}  // namespace sheetview
+}  // namespace sheets

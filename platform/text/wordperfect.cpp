@@ -1,0 +1,16 @@
+#include "text/wordperfect.h"
+
+#include <string_view>
+
+namespace platform {
+
+bool BlankWordPerfectCodes(std::string& bytes) {
+    constexpr std::string_view kSignature("\xFFWPC", 4);
+    if (bytes.size() < kSignature.size() || bytes.compare(0, kSignature.size(), kSignature) != 0) return false;
+    for (char& c : bytes) {
+        if (c == '\x80' || c == '\xCF') c = ' ';
+    }
+    return true;
+}
+
+}  // namespace platform
