@@ -112,7 +112,7 @@ TEST_F(DataTransfer, ShortWriteIsReportedOnceAndUncounted) {
     info.uncompressedSize = member.size();
     x.CopyStoredData(archive, &out, info, 32);
     EXPECT_EQ(log.Codes(), std::vector<int>{25136});
-    EXPECT_EQ(log.items[0].vol, x.ArchiveFile());
+    EXPECT_EQ(log.items[0].volume, x.ArchiveFile());
     EXPECT_EQ(x.FilesExtracted(), 1);
     EXPECT_EQ(out.writes.size(), 2u);
 }
@@ -149,7 +149,7 @@ TEST_F(DataTransfer, DiskFullRaisesAndRestartsTheCount) {
     ASSERT_EQ(log.Codes(), std::vector<int>{25160});
     EXPECT_EQ(log.items[0].file, x.ArchiveFile());
     EXPECT_EQ(log.items[0].ext, dir / "out/m1");
-    EXPECT_EQ(log.items[0].vol, "0");
+    EXPECT_EQ(log.items[0].volume, "0");
     EXPECT_EQ(shown, std::vector<std::string>{"Disk full"});
 }
 

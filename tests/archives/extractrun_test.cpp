@@ -39,7 +39,7 @@ TEST_F(ExtractRun, ArchiveThatCannotBeOpenedReportsOpenError) {
     ::unlink(path.c_str());
     EXPECT_EQ(x.Extract(), 0);
     ASSERT_EQ(log.Codes(), std::vector<int>{25235});
-    EXPECT_EQ(log.items[0].vol, path);
+    EXPECT_EQ(log.items[0].volume, path);
     EXPECT_EQ(x.Walks, 0);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "component/customdclass.h"
+#include "extractortest.h"
 
 namespace arctest {
 
@@ -39,24 +40,13 @@ protected:
     bool CheckPassword(std::array<uint8_t, 24>& header) override { return PasswordCheck && PasswordCheck(header); }
 };
 
-struct Report {
-    std::string file, ext, vol;
-    int code;
-};
+using Report = testsupport::ExtractReport;
 
 // Records every OnError report of a component.
 struct ReportLog {
     std::vector<Report> items;
-    void Attach(arc::TZipCommon& c) {
-        c.OnError = [this](arc::TZipCommon&, const std::string& f, const std::string& e, const std::string& v, int code) {
-            items.push_back({f, e, v, code});
-        };
-    }
-    std::vector<int> Codes() const {
-        std::vector<int> codes;
-        for (const Report& r : items) codes.push_back(r.code);
-        return codes;
-    }
+    void Attach(arc::TZipCommon& c) { testsupport::RecordReports(c, items); }
+    std::vector<int> Codes() const { return testsupport::CodesOf(items); }
 };
 
 }  // namespace arctest

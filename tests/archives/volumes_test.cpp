@@ -80,7 +80,7 @@ TEST_F(Volumes, SplitZipNamesAndTheMissingEvent) {
     EXPECT_FALSE(x.NextZipVolume(stream, counter, 3));
     ASSERT_EQ(log.Codes(), std::vector<int>{25270});  // one report: the cancel flag is set silently
     EXPECT_EQ(log.items[0].ext, "OnNextVolume");
-    EXPECT_EQ(log.items[0].vol, dir / "set/x.z01");
+    EXPECT_EQ(log.items[0].volume, dir / "set/x.z01");
     EXPECT_TRUE(x.GetCancel());
 }
 

@@ -13,43 +13,17 @@
 #include "core/errorcodes.h"
 #include "../budgetcases.h"
 #include "cabwriter.h"
+#include "extractortest.h"
 #include "testsupport.h"
 #include "uncab/uncab.h"
 
 namespace {
 
-struct Report {
-    std::string file, ext, volume;
-    int code;
-};
-
-class UnCab : public ::testing::Test {
+class UnCab : public testsupport::ExtractorTest<arc::TUnCab> {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(arc::LoadCabLibrary(testsupport::BinDir())); }
     static void TearDownTestSuite() { arc::UnloadCabLibrary(); }
 
-    void SetUp() override {
-        cab.FileSpec = {"*.*"};
-        cab.OnError = [this](arc::TZipCommon&, const std::string& f, const std::string& e, const std::string& v,
-                             int code) { reports.push_back({f, e, v, code}); };
-    }
-
-    int Extract(const std::string& archive) {
-        cab.SetArchiveFile(archive);
-        cab.SetExtractDir(out());
-        return cab.Extract();
-    }
-    std::string out() const { return dir / "out/"; }
-    std::vector<int> Codes() const {
-        std::vector<int> c;
-        for (const Report& r : reports) c.push_back(r.code);
-        return c;
-    }
-    bool Exists(const std::string& rel) const {
-        struct stat st {};
-        return ::lstat((out() + rel).c_str(), &st) == 0;
-    }
-    std::string Read(const std::string& rel) const { return testsupport::ReadFile(out() + rel); }
     // Copies a set of shared samples into the scratch folder.
     std::string CopyIn(const std::string& folder, const std::vector<std::string>& names) {
         std::string first;
@@ -60,9 +34,7 @@ protected:
         return first;
     }
 
-    testsupport::TempDir dir;
-    arc::TUnCab cab;
-    std::vector<Report> reports;
+    arc::TUnCab& cab = extractor;
 };
 
 TEST_F(UnCab, SingleCabinetsOfEveryMethod) {

@@ -10,6 +10,7 @@
 
 #include "core/dosdate.h"
 #include "core/errorcodes.h"
+#include "extractortest.h"
 #include "../budgetcases.h"
 #include "rarlibrary.h"
 #include "rarwriter.h"
@@ -18,44 +19,16 @@
 
 namespace {
 
-struct Report {
-    std::string file, ext, volume;
-    int code;
-};
-
-class UnRar : public ::testing::Test {
+class UnRar : public testsupport::ExtractorTest<arc::TUnRar> {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(arc::LoadRarLibrary(testsupport::BinDir())); }
     static void TearDownTestSuite() { arc::UnloadRarLibrary(); }
 
     void SetUp() override {
-        rar.FileSpec = {"*.*"};
-        rar.OnError = [this](arc::TZipCommon&, const std::string& f, const std::string& e, const std::string& v,
-                             int code) { reports.push_back({f, e, v, code}); };
         rar.Pump = [this] { ++pumps; };
     }
 
-    // Extracts `archive` into a fresh folder "out/" of `dir`.
-    int Extract(const std::string& archive) {
-        rar.SetArchiveFile(archive);
-        rar.SetExtractDir(out());
-        return rar.Extract();
-    }
-    std::string out() const { return dir / "out/"; }
-    std::vector<int> Codes() const {
-        std::vector<int> c;
-        for (const Report& r : reports) c.push_back(r.code);
-        return c;
-    }
-    bool Exists(const std::string& rel) const {
-        struct stat st {};
-        return ::lstat((out() + rel).c_str(), &st) == 0;
-    }
-    std::string Read(const std::string& rel) const { return testsupport::ReadFile(out() + rel); }
-
-    testsupport::TempDir dir;
-    arc::TUnRar rar;
-    std::vector<Report> reports;
+    arc::TUnRar& rar = extractor;
     int pumps = 0;
 };
 

@@ -28,10 +28,10 @@ TEST_F(UnZipTest, TheBudgetIsMetLikeAFullDisk) {
         messages.clear();
         zip.Budget = k.budget;
         ExtractBytes(ziptest::Build({Make("a.txt", kA), Make("b.txt", kB, 8), Make("c.txt", kC)}), std::string(k.what) + ".zip");
-        EXPECT_EQ(Found(tmp.path() + "out/", ".txt"), k.written);
+        EXPECT_EQ(Found(out(), ".txt"), k.written);
         EXPECT_EQ(CountOf(arc::E_DISK_FULL), diskFullReports[i]);
         EXPECT_EQ(messages, boxes[i]);
-        std::filesystem::remove_all(tmp.path() + "out");
+        std::filesystem::remove_all(out());
     }
 }
 
@@ -87,10 +87,10 @@ TEST_F(UnZipTest, MembersWhoseDataOverlapAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reports.clear();
-        std::filesystem::remove_all(tmp.path() + "out");
+        std::filesystem::remove_all(out());
         EXPECT_EQ(ExtractBytes(WithDirectory(c.extracted == 2 ? sideBySide : aLocal, c.central)), c.extracted);
-        EXPECT_EQ(OutExists("a.txt"), c.aWritten);
-        EXPECT_EQ(OutExists("b.txt"), c.bWritten);
+        EXPECT_EQ(Exists("a.txt"), c.aWritten);
+        EXPECT_EQ(Exists("b.txt"), c.bWritten);
         EXPECT_EQ(CountOf(arc::E_BAD_LOCAL_OFFSET), 2 - c.extracted);
     }
 }

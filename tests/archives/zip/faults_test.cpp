@@ -48,9 +48,9 @@ TEST_F(UnZipTest, MembersWithoutADecoderLeaveNoFileAndAreNotCounted) {
         m.packed = std::string(40, 'x');
         EXPECT_EQ(ExtractBytes(ziptest::Build({m, Make("next.txt", "next")}), std::string(c.what) + ".zip"), 1);
         EXPECT_EQ(Codes(), (std::vector<int>{arc::E_UNSUPPORTED_METHOD}));
-        EXPECT_EQ(reports[0].file, tmp.path() + "out/member.txt");
-        EXPECT_FALSE(OutExists("member.txt"));
-        EXPECT_EQ(Out("next.txt"), "next");
+        EXPECT_EQ(reports[0].file, out() + "member.txt");
+        EXPECT_FALSE(Exists("member.txt"));
+        EXPECT_EQ(Read("next.txt"), "next");
         EXPECT_TRUE(prompts.empty());
     }
 }
@@ -68,9 +68,9 @@ TEST_F(UnZipTest, DecodingErrorsShowOneMessageBoxPerArchive) {
     EXPECT_EQ(CountOf(arc::E_CRC_ERROR), 3);
     EXPECT_EQ(messages, (std::vector<std::string>{"Bad block"}));
     // What came before the damage is kept.
-    EXPECT_EQ(Out("bad1.txt"), "a");
-    EXPECT_EQ(Out("cycle.txt"), "aaab");
-    EXPECT_EQ(Out("good.txt"), "fine");
+    EXPECT_EQ(Read("bad1.txt"), "a");
+    EXPECT_EQ(Read("cycle.txt"), "aaab");
+    EXPECT_EQ(Read("good.txt"), "fine");
     // The next archive may show its own box.
     ExtractBytes(ziptest::Build({bad}), "again.zip");
     EXPECT_EQ(messages.size(), 2u);
@@ -102,14 +102,14 @@ TEST_F(UnZipTest, MembersNeverReadPastTheirData) {
         reports.clear();
         ExtractBytes(ziptest::Build({c.member, Make("b.txt", "neighbour")}));
         if (c.what == std::string("deflate data that ends early is not padded")) {
-            const std::string out = Out("a.txt");
+            const std::string out = Read("a.txt");
             EXPECT_LT(out.size(), 5004u);
             EXPECT_EQ(out, std::string(out.size(), 'q'));
         } else {
-            EXPECT_EQ(Out("a.txt"), c.written);
+            EXPECT_EQ(Read("a.txt"), c.written);
         }
         EXPECT_EQ(CountOf(arc::E_CRC_ERROR), c.crcPasses ? 0 : 1);
-        EXPECT_EQ(Out("b.txt"), "neighbour");
+        EXPECT_EQ(Read("b.txt"), "neighbour");
     }
 }
 
@@ -120,7 +120,7 @@ TEST_F(UnZipTest, LocalHeadersWhereTheDirectoryDoesNotPoint) {
     shifted.junkBeforeFirst = 100;
     EXPECT_EQ(ExtractBytes(ziptest::Build({Make("a.txt", "alpha"), Make("b.txt", "bravo")}, shifted)), 2);
     EXPECT_TRUE(reports.empty());
-    EXPECT_EQ(Out("b.txt"), "bravo");
+    EXPECT_EQ(Read("b.txt"), "bravo");
 
     // A later member whose header is not where its offset says is left out.
     Member moved = Make("b.txt", "bravo");
@@ -129,7 +129,7 @@ TEST_F(UnZipTest, LocalHeadersWhereTheDirectoryDoesNotPoint) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].code, arc::E_BAD_LOCAL_OFFSET);
     EXPECT_EQ(reports[0].file, "b.txt");
-    EXPECT_EQ(Out("c.txt"), "charlie");
+    EXPECT_EQ(Read("c.txt"), "charlie");
 }
 
 TEST_F(UnZipTest, AnEndRecordOnAnEarlierDiskThanTheDirectoryListsNothing) {
@@ -137,14 +137,14 @@ TEST_F(UnZipTest, AnEndRecordOnAnEarlierDiskThanTheDirectoryListsNothing) {
     layout.directoryDisk = 1;
     EXPECT_EQ(ExtractBytes(ziptest::Build({Make("a.txt", "alpha")}, layout)), 0);
     EXPECT_TRUE(reports.empty());
-    EXPECT_FALSE(OutExists("a.txt"));
+    EXPECT_FALSE(Exists("a.txt"));
 }
 
 TEST_F(UnZipTest, LongNamesAreCutTo255BytesAndTheDataStillFound) {
     const std::string name = "d/" + std::string(298, 'n');
     EXPECT_EQ(ExtractBytes(ziptest::Build({Make(name, "long"), Make("after.txt", "after")})), 2);
-    EXPECT_EQ(Out("d/" + std::string(253, 'n')), "long");
-    EXPECT_EQ(Out("after.txt"), "after");
+    EXPECT_EQ(Read("d/" + std::string(253, 'n')), "long");
+    EXPECT_EQ(Read("after.txt"), "after");
 }
 
 TEST_F(UnZipTest, SizesAndCrcFromTheCentralDirectory) {
@@ -183,7 +183,7 @@ TEST_F(UnZipTest, SizesAndCrcFromTheCentralDirectory) {
         ExtractBytes(ziptest::Build({c.member}));
         EXPECT_EQ(CountOf(arc::E_CRC_ERROR), c.crcFailures);
         if (c.crcFailures == 0) {
-            EXPECT_EQ(Out("a.txt"), hundred);
+            EXPECT_EQ(Read("a.txt"), hundred);
         }
     }
 }
@@ -197,20 +197,20 @@ TEST_F(UnZipTest, FolderEntriesAndFoldersOfMembers) {
     EXPECT_EQ(ExtractBytes(ziptest::Build({folder, unixFolder, Make("x/y/z.txt", "deep")})), 1);
     EXPECT_TRUE(reports.empty());
     struct stat st {};
-    EXPECT_EQ(::stat((tmp.path() + "out/empty").c_str(), &st), 0);
+    EXPECT_EQ(::stat((out() + "empty").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(::stat((tmp.path() + "out/unixdir").c_str(), &st), 0);
+    EXPECT_EQ(::stat((out() + "unixdir").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(Out("x/y/z.txt"), "deep");
+    EXPECT_EQ(Read("x/y/z.txt"), "deep");
 }
 
 TEST_F(UnZipTest, NamesNeverLeaveTheExtractionFolder) {
     EXPECT_EQ(ExtractBytes(ziptest::Build({Make("../evil.txt", "1"), Make("/abs.txt", "2"), Make("a/../../up.txt", "3")})), 3);
-    EXPECT_EQ(Out("evil.txt"), "1");
-    EXPECT_EQ(Out("abs.txt"), "2");
-    EXPECT_EQ(Out("a/up.txt"), "3");
+    EXPECT_EQ(Read("evil.txt"), "1");
+    EXPECT_EQ(Read("abs.txt"), "2");
+    EXPECT_EQ(Read("a/up.txt"), "3");
     struct stat st {};
-    EXPECT_NE(::stat((tmp.path() + "evil.txt").c_str(), &st), 0);
+    EXPECT_NE(::stat((dir.path() + "evil.txt").c_str(), &st), 0);
 }
 
 TEST_F(UnZipTest, EncipheredHeadersExtractWithTheHeaderKey) {
@@ -222,7 +222,7 @@ TEST_F(UnZipTest, EncipheredHeadersExtractWithTheHeaderKey) {
     arc::SetHeaderKey(std::nullopt);
     EXPECT_EQ(n, 2);
     EXPECT_TRUE(reports.empty());
-    EXPECT_EQ(Out("b.txt"), "bravo");
+    EXPECT_EQ(Read("b.txt"), "bravo");
 }
 
 TEST_F(UnZipTest, Zip64EndRecordsAndTheLongEndRecord) {
@@ -234,7 +234,7 @@ TEST_F(UnZipTest, Zip64EndRecordsAndTheLongEndRecord) {
         reports.clear();
         EXPECT_EQ(ExtractBytes(ziptest::Build(std::vector<ziptest::Entry>{{"a.txt", "alpha"}}, o)), 1);
         EXPECT_TRUE(reports.empty());
-        EXPECT_EQ(Out("a.txt"), "alpha");
+        EXPECT_EQ(Read("a.txt"), "alpha");
     }
 }
 
@@ -244,9 +244,9 @@ TEST_F(UnZipTest, EmptyMembersOfEveryMethodPassTheirCrc) {
     shrunk.packed = "";
     EXPECT_EQ(ExtractBytes(ziptest::Build({Make("stored.txt", ""), deflated, shrunk})), 3);
     EXPECT_TRUE(reports.empty());
-    EXPECT_EQ(Out("stored.txt"), "");
-    EXPECT_EQ(Out("deflated.txt"), "");
-    EXPECT_EQ(Out("shrunk.txt"), "");
+    EXPECT_EQ(Read("stored.txt"), "");
+    EXPECT_EQ(Read("deflated.txt"), "");
+    EXPECT_EQ(Read("shrunk.txt"), "");
 }
 
 }  // namespace

@@ -31,10 +31,10 @@ TEST_P(EncryptedArchive, OnePromptOpensEveryMember) {
     const std::string path = PathOf(c.archive);
     if (path.empty()) GTEST_SKIP() << "shared fixture missing";
     answers = {c.password};
-    EXPECT_EQ(ExtractFile(path), c.members);
+    EXPECT_EQ(Extract(path), c.members);
     EXPECT_EQ(prompts.size(), 1u);
     EXPECT_TRUE(reports.empty()) << reports.front().code;
-    EXPECT_EQ(Out(c.file).size(), c.size);
+    EXPECT_EQ(Read(c.file).size(), c.size);
     EXPECT_EQ(zip.CurrentPassword(), c.password);
 }
 
@@ -52,58 +52,58 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UnZipTest, EachPasswordIsAskedForWhereTheLastOneFails) {
     answers = {"one", "two"};
-    EXPECT_EQ(ExtractFile(testsupport::TestData("zip/twopass.zip")), 3);
+    EXPECT_EQ(Extract(testsupport::TestData("zip/twopass.zip")), 3);
     EXPECT_TRUE(reports.empty());
     ASSERT_EQ(prompts.size(), 2u);
-    EXPECT_EQ(prompts[0], tmp.path() + "out/one.txt");
-    EXPECT_EQ(prompts[1], tmp.path() + "out/two.txt");
-    EXPECT_EQ(Out("one.txt"), "first secret member with a needle\n");
-    EXPECT_EQ(Out("two.txt"), "second secret member with a needle\n");
+    EXPECT_EQ(prompts[0], out() + "one.txt");
+    EXPECT_EQ(prompts[1], out() + "two.txt");
+    EXPECT_EQ(Read("one.txt"), "first secret member with a needle\n");
+    EXPECT_EQ(Read("two.txt"), "second secret member with a needle\n");
     // Both passed a prompt: the newest first.
     EXPECT_EQ(zip.Passwords, (std::vector<std::string>{"two", "one"}));
 }
 
 TEST_F(UnZipTest, CancelSkipsEveryLaterEncryptedMemberWithoutAnotherPrompt) {
-    EXPECT_EQ(ExtractFile(testsupport::TestData("zip/twopass.zip")), 1);
+    EXPECT_EQ(Extract(testsupport::TestData("zip/twopass.zip")), 1);
     EXPECT_EQ(prompts.size(), 1u);
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports[0].code, arc::E_INVALID_PASSWORD);
     EXPECT_EQ(reports[0].ext, "User canceled");
     EXPECT_EQ(CountOf(arc::E_INVALID_PASSWORD), 1);
-    EXPECT_EQ(Out("plain.txt"), "plain member with a needle\n");
-    EXPECT_FALSE(OutExists("one.txt"));
-    EXPECT_FALSE(OutExists("two.txt"));
+    EXPECT_EQ(Read("plain.txt"), "plain member with a needle\n");
+    EXPECT_FALSE(Exists("one.txt"));
+    EXPECT_FALSE(Exists("two.txt"));
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(UnZipTest, WrongPasswordIsReportedWithThePasswordTried) {
     answers = {"wrong"};
-    ExtractFile(testsupport::TestData("zip/twopass.zip"));
+    Extract(testsupport::TestData("zip/twopass.zip"));
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports[0].code, arc::E_INVALID_PASSWORD);
     EXPECT_EQ(reports[0].ext, "wrong");
-    EXPECT_EQ(reports[0].file, tmp.path() + "out/one.txt");
+    EXPECT_EQ(reports[0].file, out() + "one.txt");
     EXPECT_EQ(prompts.size(), 1u);
     EXPECT_EQ(zip.CurrentPassword(), "");
-    EXPECT_TRUE(OutExists("plain.txt"));
+    EXPECT_TRUE(Exists("plain.txt"));
 }
 
 TEST_F(UnZipTest, APasswordThatWorkedOpensTheNextArchiveWithoutAPrompt) {
     answers = {"secret"};
-    ExtractFile(testsupport::TestData("archives/encrypted-infozip.zip"));
-    ExtractFile(testsupport::TestData("archives/encrypted-7z.zip"));
+    Extract(testsupport::TestData("archives/encrypted-infozip.zip"));
+    Extract(testsupport::TestData("archives/encrypted-7z.zip"));
     EXPECT_EQ(prompts.size(), 1u);
     EXPECT_TRUE(reports.empty());
     // So do the component's Passwords, tried before any prompt.
     UnZipTest::zip.Passwords = {"nothing", "d64pass"};
-    ExtractFile(testsupport::TestData("zip/d64crypt.zip"));
+    Extract(testsupport::TestData("zip/d64crypt.zip"));
     EXPECT_EQ(prompts.size(), 1u);
-    EXPECT_EQ(Out("other.txt").size(), 560u);
+    EXPECT_EQ(Read("other.txt").size(), 560u);
 }
 
 TEST_F(UnZipTest, AnEmptyPasswordNeverPasses) {
     answers = {""};
-    EXPECT_EQ(ExtractFile(testsupport::TestData("archives/encrypted-7z.zip")), 0);
+    EXPECT_EQ(Extract(testsupport::TestData("archives/encrypted-7z.zip")), 0);
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports[0].code, arc::E_INVALID_PASSWORD);
     EXPECT_EQ(reports[0].ext, "");
@@ -111,7 +111,7 @@ TEST_F(UnZipTest, AnEmptyPasswordNeverPasses) {
 
 TEST_F(UnZipTest, WithoutAPasswordHandlerTheRequiredEventIsReported) {
     zip.OnGetPassword = nullptr;
-    EXPECT_EQ(ExtractFile(testsupport::TestData("archives/encrypted-7z.zip")), 0);
+    EXPECT_EQ(Extract(testsupport::TestData("archives/encrypted-7z.zip")), 0);
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports[0].code, arc::E_EVENT_NOT_ASSIGNED);
     EXPECT_EQ(reports[0].ext, "OnGetPassword");
@@ -119,12 +119,12 @@ TEST_F(UnZipTest, WithoutAPasswordHandlerTheRequiredEventIsReported) {
 
 TEST_F(UnZipTest, AesMembersAreUnsupportedWithoutAPrompt) {
     REQUIRE_SHARED_FIXTURE(path, "zip/encrypted/tika_testZipEncrypted.zip");
-    ExtractFile(path);
+    Extract(path);
     EXPECT_TRUE(prompts.empty());
     EXPECT_EQ(CountOf(arc::E_UNSUPPORTED_METHOD), 1);
     EXPECT_EQ(CountOf(arc::E_INVALID_PASSWORD), 0);
     EXPECT_EQ(CountOf(arc::E_CRC_ERROR), 0);
-    EXPECT_EQ(Out("unencrypted.txt").size(), 13u);
+    EXPECT_EQ(Read("unencrypted.txt").size(), 13u);
 }
 
 
@@ -135,7 +135,7 @@ TEST_F(UnZipTest, StrongEncryptionFlagIsUnsupportedWithoutAPrompt) {
     EXPECT_EQ(ExtractBytes(ziptest::Build({m})), 0);
     EXPECT_TRUE(prompts.empty());
     EXPECT_EQ(Codes(), (std::vector<int>{arc::E_UNSUPPORTED_METHOD}));
-    EXPECT_FALSE(OutExists("strong.txt"));
+    EXPECT_FALSE(Exists("strong.txt"));
 }
 
 TEST_F(UnZipTest, EncryptedDeflatedMemberIsDecipheredBlockByBlock) {
@@ -146,7 +146,7 @@ TEST_F(UnZipTest, EncryptedDeflatedMemberIsDecipheredBlockByBlock) {
     answers = {"pw"};
     EXPECT_EQ(ExtractBytes(ziptest::Build({m})), 1);
     EXPECT_TRUE(reports.empty());
-    EXPECT_TRUE(Out("big.txt") == text);
+    EXPECT_TRUE(Read("big.txt") == text);
 }
 
 }  // namespace

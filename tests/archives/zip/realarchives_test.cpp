@@ -38,12 +38,12 @@ TEST_P(RealArchive, ExtractsEveryMemberIntact) {
     const Case& c = GetParam();
     const std::string path = PathOf(c.archive);
     if (path.empty()) GTEST_SKIP() << "shared fixture missing";
-    EXPECT_EQ(ExtractFile(path), c.members);
+    EXPECT_EQ(Extract(path), c.members);
     EXPECT_TRUE(reports.empty()) << "first report " << reports.front().code << " " << reports.front().file;
     EXPECT_TRUE(messages.empty());
     for (const Expected& e : c.files) {
         SCOPED_TRACE(e.member);
-        const std::string data = Out(e.member);
+        const std::string data = Read(e.member);
         EXPECT_EQ(data.size(), e.size);
         if (e.crc != 0) {
             EXPECT_EQ(Crc(data), e.crc);
@@ -94,24 +94,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UnZipTest, ArchiveInsideAnArchiveIsWrittenAsAFile) {
     REQUIRE_SHARED_FIXTURE(path, "zip/implode/la_test_compat_zip_implode.zip");
-    ExtractFile(path);
-    EXPECT_EQ(Out("EDIT.ZIP").substr(0, 2), "PK");
+    Extract(path);
+    EXPECT_EQ(Read("EDIT.ZIP").substr(0, 2), "PK");
 }
 
 TEST_F(UnZipTest, MemberWithAWrongCrcIsWrittenAndReported) {
     REQUIRE_SHARED_FIXTURE(path, "zip/misc/la_test_read_format_zip.zip");
-    EXPECT_EQ(ExtractFile(path), 2);
+    EXPECT_EQ(Extract(path), 2);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].code, arc::E_CRC_ERROR);
-    EXPECT_EQ(reports[0].file, tmp.path() + "out/file2");
-    EXPECT_EQ(Out("file2").size(), 18u);
+    EXPECT_EQ(reports[0].file, out() + "file2");
+    EXPECT_EQ(Read("file2").size(), 18u);
 }
 
 TEST_F(UnZipTest, MethodsOutsideTheDecodersAreUnsupported) {
     // 7-Zip's BZip2 (method 12): no file, and not counted.
-    EXPECT_EQ(ExtractFile(testsupport::TestData("zip/bzip2.zip")), 0);
+    EXPECT_EQ(Extract(testsupport::TestData("zip/bzip2.zip")), 0);
     EXPECT_EQ(Codes(), (std::vector<int>{arc::E_UNSUPPORTED_METHOD}));
-    EXPECT_FALSE(OutExists("other.txt"));
+    EXPECT_FALSE(Exists("other.txt"));
     EXPECT_TRUE(messages.empty());
 }
 

@@ -1,42 +1,27 @@
 // The ZIP extractor as the search sets it up, extracting into a scratch
-// folder, with its reports and message boxes recorded.
+// folder, with its reports, message boxes and password prompts recorded.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "testsupport.h"
+#include "extractortest.h"
 #include "zip/unzip.h"
 
 namespace ziptest {
 
-struct Report {
-    std::string file, ext, vol;
-    int code;
-};
-
-class UnZipTest : public ::testing::Test, public arc::TArchiveNotifier {
+class UnZipTest : public testsupport::ExtractorTest<arc::TUnZip>, public arc::TArchiveNotifier {
 protected:
     UnZipTest();
 
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
 
-    // Extracts a file (or bytes written to "archive.zip") into out/; the
-    // members accepted.
-    int ExtractFile(const std::string& path);
-    int ExtractBytes(const std::string& bytes, const std::string& name = "archive.zip");
-    // A file below out/, or "<missing>".
-    std::string Out(const std::string& relative) const;
-    bool OutExists(const std::string& relative) const;
-    std::vector<int> Codes() const;
-    // The codes of the reports, without the CRC test's.
-    int CountOf(int code) const;
+    // Extracts bytes written to the scratch folder as `name`.
+    int ExtractBytes(const std::string& bytes, const std::string& name = "archive.zip") {
+        return Extract(dir.Write(name, bytes));
+    }
 
-    testsupport::TempDir tmp;
-    arc::TUnZip zip;
-    std::vector<Report> reports;
+    arc::TUnZip& zip = extractor;
     std::vector<std::string> messages;
     std::vector<std::string> prompts;  // FileName of every password prompt
     std::vector<std::string> answers;  // given in turn; Cancel after the last

@@ -14,12 +14,12 @@ using ziptest::UnZipTest;
 
 TEST_F(UnZipTest, SplitSetEndsAtTheFirstVolumeChangeWithoutAVolumeHandler) {
     REQUIRE_SHARED_FIXTURE(path, "zip/split-infozip-stored/Infozip.nocomp.multi.zip");
-    EXPECT_EQ(ExtractFile(path), 0);
+    EXPECT_EQ(Extract(path), 0);
     EXPECT_EQ(zip.ArcType(), arc::TArcType::atZipMV);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].code, arc::E_EVENT_NOT_ASSIGNED);
     EXPECT_EQ(reports[0].ext, "OnNextVolume");
-    EXPECT_EQ(reports[0].vol, path.substr(0, path.size() - 4) + ".z01");
+    EXPECT_EQ(reports[0].volume, path.substr(0, path.size() - 4) + ".z01");
 }
 
 TEST_F(UnZipTest, SplitSetsExtractThroughAVolumeHandler) {
@@ -39,7 +39,7 @@ TEST_F(UnZipTest, SplitSetsExtractThroughAVolumeHandler) {
         REQUIRE_SHARED_FIXTURE(path, c.archive);
         SCOPED_TRACE(c.archive);
         reports.clear();
-        EXPECT_EQ(ExtractFile(path), c.members);
+        EXPECT_EQ(Extract(path), c.members);
         EXPECT_TRUE(reports.empty()) << reports.front().code << " " << reports.front().file;
     }
     // Every volume was there: the handler was never needed.
@@ -48,7 +48,7 @@ TEST_F(UnZipTest, SplitSetsExtractThroughAVolumeHandler) {
 
 TEST_F(UnZipTest, LastVolumeAloneStopsAtTheFirstMemberOfAnotherVolume) {
     REQUIRE_SHARED_FIXTURE(path, "zip/split-missing-volume/tika_test-documents-spanned.zip");
-    EXPECT_EQ(ExtractFile(path), 0);
+    EXPECT_EQ(Extract(path), 0);
     EXPECT_EQ(Codes(), (std::vector<int>{arc::E_EVENT_NOT_ASSIGNED}));
 }
 
@@ -63,17 +63,17 @@ TEST_F(UnZipTest, WithoutAnEndRecordTheLocalHeadersAreWalked) {
     const std::string bytes = ziptest::Build(
         {Make("a.txt", "alpha"), Make("dir/b.txt", "bravo", 8), folder, streamed, Make("never.txt", "never")}, layout);
     ExtractBytes(bytes);
-    EXPECT_EQ(Out("a.txt"), "alpha");
-    EXPECT_EQ(Out("dir/b.txt"), "bravo");
+    EXPECT_EQ(Read("a.txt"), "alpha");
+    EXPECT_EQ(Read("dir/b.txt"), "bravo");
     EXPECT_EQ(Codes(), (std::vector<int>{arc::E_OPEN_ERROR, arc::E_CRC_ERROR}));
-    EXPECT_EQ(reports[0].file, tmp.path() + "out/dir/");
-    EXPECT_FALSE(OutExists("never.txt"));
+    EXPECT_EQ(reports[0].file, out() + "dir/");
+    EXPECT_FALSE(Exists("never.txt"));
 
     // A data descriptor signature in front of the first header (the first
     // volume of a split set) is passed over.
     reports.clear();
     ExtractBytes("PK\x07\x08" + ziptest::Build({Make("c.txt", "charlie")}, layout), "spanned.zip");
-    EXPECT_EQ(Out("c.txt"), "charlie");
+    EXPECT_EQ(Read("c.txt"), "charlie");
     EXPECT_TRUE(reports.empty());
 }
 
@@ -94,7 +94,7 @@ TEST_F(UnZipTest, ProgressAfterEveryBlockPumpsMessages) {
 
     // Deflate64 writes its window of 64 KB at a time.
     byFile.clear();
-    ExtractFile(testsupport::TestData("zip/d64.zip"));
+    Extract(testsupport::TestData("zip/d64.zip"));
     EXPECT_EQ(byFile, (std::vector<int>{94, 100, 100}));
 }
 
@@ -102,7 +102,7 @@ TEST_F(UnZipTest, OldMethodsWriteBlocksOf32KB) {
     REQUIRE_SHARED_FIXTURE(path, "zip/shrink/sc_Zip.shrink.zip");
     std::vector<int> byFile;
     zip.OnProgress = [&byFile](arc::TZipCommon&, uint8_t file, uint8_t) { byFile.push_back(file); };
-    ExtractFile(path);
+    Extract(path);
     EXPECT_TRUE(reports.empty());
     // TEST.EXE (45056 bytes, shrunk): 32768, then 12288.
     EXPECT_NE(std::find(byFile.begin(), byFile.end(), 73), byFile.end());
