@@ -47,18 +47,6 @@ namespace {
 
 bool IsArchiveExtension(const std::string& ext) { return !ArchiveSignature(ext).empty(); }
 
-DocumentKind DocumentKindOf(const std::string& ext) {
-    if (ext == ".ODT") return DocumentKind::Odt;
-    if (ext == ".EPUB") return DocumentKind::Epub;
-    return DocumentKind::Docx;
-}
-
-SpreadsheetKind SpreadsheetKindOf(const std::string& ext) {
-    if (ext == ".XLS") return SpreadsheetKind::Xls;
-    if (ext == ".ODS") return SpreadsheetKind::Ods;
-    return SpreadsheetKind::Xlsx;
-}
-
 }  // namespace
 
 FileSearch::FileSearch(FileSearchOptions options, TPcreRegEx& pattern, MatchCounter& counter,

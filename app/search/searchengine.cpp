@@ -225,22 +225,18 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
             const std::string dir = s.temp.MakeUniqueFolder(NameOf(archive));
             if (dir.empty()) continue;
             s.extractFolders.push_back(dir);
-            const std::string ext = UpperExtension(NameOf(archive));
-            ArchiveJob job;
-            job.archivePath = archive;
-            job.extractDir = dir;
-            job.stopRequested = &s.stopRequested;
-            if (ext == ".ZIP") {
-                job.kind = ArchiveKind::Zip;
-                host.ShowStatus("Extracting Zip file " + archive);
-            } else if (ext == ".RAR") {
-                job.kind = ArchiveKind::Rar;
-                host.ShowStatus("Extracting RAR file " + archive);
-            } else {
-                job.kind = ArchiveKind::Cab;
-                host.ShowStatus("Extracting CAB file " + archive);
+            // An archive of no known kind (the per-file step queues none)
+            // extracts nothing; its empty folder is walked all the same.
+            const FormatRow* format = FindFormat(UpperExtension(NameOf(archive)));
+            if (format && format->archive != ArchiveKind::None) {
+                ArchiveJob job;
+                job.archivePath = archive;
+                job.extractDir = dir;
+                job.kind = format->archive;
+                job.stopRequested = &s.stopRequested;
+                host.ShowStatus(std::string(format->caption) + archive);
+                s.services.extractArchive(job, host);
             }
-            s.services.extractArchive(job, host);
             files.SetArchive(archive, dir);
             for (const std::string& mask : masks) {
                 walker.InitialDirectory = dir;

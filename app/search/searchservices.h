@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "formattable.h"
 #include "matchrow.h"
 
 namespace search {
@@ -19,14 +20,10 @@ namespace search {
 class SearchHost;
 class TPcreRegEx;
 
-enum class DocumentKind { Docx, Odt, Epub };
-enum class SpreadsheetKind { Xls, Xlsx, Ods };
-enum class ArchiveKind { Zip, Rar, Cab };
-
 struct ArchiveJob {
     std::string archivePath;  // the queued archive
     std::string extractDir;   // its extraction folder, ending in '/'
-    ArchiveKind kind = ArchiveKind::Zip;
+    ArchiveKind kind = ArchiveKind::None;
     // The search's Stop; once set while the archive is extracted, the
     // extraction ends at its next block. May be null.
     const bool* stopRequested = nullptr;

@@ -99,6 +99,7 @@ void ArchiveComponents::Extract(const search::ArchiveJob& job, search::SearchHos
     case search::ArchiveKind::Zip: component = &s_->unZip1; break;
     case search::ArchiveKind::Rar: component = &s_->unRar1; break;
     case search::ArchiveKind::Cab: component = &s_->unCab1; break;
+    case search::ArchiveKind::None: break;
     }
     if (!component) return;
     s_->host = &host;
