@@ -16,6 +16,7 @@
 #include "files/runfolder.h"
 #include "matchcounter.h"
 #include "pcreregex.h"
+#include "searchcontext.h"
 #include "searchhost.h"
 #include "text/cp1252.h"
 #include "textlines.h"
@@ -51,14 +52,14 @@ bool IsArchiveExtension(const std::string& ext) { return !ArchiveSignature(ext).
 
 FileSearch::FileSearch(FileSearchOptions options, TPcreRegEx& pattern, MatchCounter& counter,
                        const SearchServices& services, const platform::RunFolder& temp, SearchHost& host,
-                       const bool& stopRequested, FileSearchOutput out)
+                       const TSearchContext& context, FileSearchOutput out)
     : options_(std::move(options)),
       pattern_(pattern),
       counter_(counter),
       services_(services),
       temp_(temp),
       host_(host),
-      stop_(stopRequested),
+      context_(context),
       out_(out) {}
 
 void FileSearch::SetArchive(std::string archive, std::string extractDir) {
@@ -90,9 +91,9 @@ void FileSearch::SearchFile(const std::string& path, TTreeScanner* walker) {
         }
     }
 
-    host_.PumpMessages();
+    context_.Pump();
 
-    if (stop_) {
+    if (context_.StopRequested()) {
         if (walker != nullptr) walker->KeepScanning = false;
         return;
     }
@@ -185,11 +186,11 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
             if (!f.pdfText.empty() && pdf) {
                 const std::vector<std::string> args = {"-layout", "-q", "-enc", "UTF-8",
                                                        platform::DescriptorPath(fileops::kChildInputFd), f.pdfText};
-                fileops::RunAndWait(options_.programFolder + "pdftext", args, [this] { host_.PumpMessages(); },
-                                    [this] { return stop_; }, pdf.get());
+                fileops::RunAndWait(options_.programFolder + "pdftext", args, context_.PumpHook(),
+                                    context_.StopHook(), pdf.get());
             }
             f.size = fileops::TFileInfo(path).GetSize();
-            if (stop_) {
+            if (context_.StopRequested()) {
                 // The converter was ended: its partial text is of no use.
                 f.RemoveTempFiles();
                 return 0;

@@ -11,6 +11,7 @@
 #include "locale/locale.h"
 #include "masks.h"
 #include "matchcounter.h"
+#include "searchcontext.h"
 #include "searchpattern.h"
 #include "summary.h"
 #include "treescan.h"
@@ -187,11 +188,12 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
     options.dateTo = dateTo;
     options.dateTimeFormat = s.dateTimeFormat;
     options.programFolder = s.programFolder;
-    FileSearch files(std::move(options), working, counter, s.services, s.temp, host, s.stopRequested,
+    const TSearchContext context(host, s.stopRequested);
+    FileSearch files(std::move(options), working, counter, s.services, s.temp, host, context,
                      FileSearchOutput{s.rows, s.totals, s.archiveList});
 
     TTreeScanner walker;
-    walker.Pump = [&host] { host.PumpMessages(); };
+    walker.Pump = context.PumpHook();
     walker.OnDirectoryFound = [&request](TTreeScanner& w) {
         if (!request.includeSubdirs) w.KeepScanning = false;
     };
@@ -218,8 +220,8 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
         const std::vector<std::string> masks = ArchivePhaseMasks(request.fileSpec);
         s.inArchivePhase = true;
         for (size_t i = 0; i < queued; ++i) {
-            host.PumpMessages();
-            if (s.stopRequested) break;
+            context.Pump();
+            if (context.StopRequested()) break;
             const std::string archive = s.archiveList[i];
             s.currentArchive = archive;
             const std::string dir = s.temp.MakeUniqueFolder(NameOf(archive));
@@ -233,7 +235,7 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
                 job.archivePath = archive;
                 job.extractDir = dir;
                 job.kind = format->archive;
-                job.stopRequested = &s.stopRequested;
+                job.context = &context;
                 host.ShowStatus(std::string(format->caption) + archive);
                 s.services.extractArchive(job, host);
             }

@@ -19,14 +19,16 @@ namespace search {
 
 class SearchHost;
 class TPcreRegEx;
+class TSearchContext;
 
 struct ArchiveJob {
     std::string archivePath;  // the queued archive
     std::string extractDir;   // its extraction folder, ending in '/'
     ArchiveKind kind = ArchiveKind::None;
-    // The search's Stop; once set while the archive is extracted, the
-    // extraction ends at its next block. May be null.
-    const bool* stopRequested = nullptr;
+    // The running search: the components pump through it at every
+    // progress report, and a Stop found set there ends the extraction at
+    // its next block. May be null (no pumping, no Stop).
+    const TSearchContext* context = nullptr;
 };
 
 struct SearchServices {
