@@ -5,8 +5,11 @@
 // archive phase, the viewers) reads this table; the readers themselves know
 // nothing of it.
 //
-// A new document format takes its reader, one row here and one case in
-// MakeDocumentReader (app/adapters/documentreader.cpp).
+// A new document format takes its reader, a DocumentKind below, one row in
+// formattable.cpp and one case in MakeDocumentReader
+// (app/adapters/documentreader.cpp); a spreadsheet format the same with
+// MakeSpreadsheetReader (app/adapters/sheetreader.cpp), an archive format
+// with ArchiveComponents (app/adapters/archivecomponents.cpp).
 #pragma once
 
 #include <span>
