@@ -19,8 +19,7 @@ std::string MatchSourcePath(const search::TResultRow& row) {
 }
 
 bool IsSpreadsheetPath(const std::string& path) {
-    const std::string ext = search::UpperPathExtension(path);
-    return ext == ".XLS" || ext == ".XLSX" || ext == ".ODS";
+    return search::SpreadsheetKindOf(search::UpperPathExtension(path)) != search::SpreadsheetKind::None;
 }
 
 std::string DisplayName(const search::TResultRow& row) {

@@ -18,11 +18,8 @@ std::string UpperPathExtension(std::string_view path) {
 }
 
 FileKind KindByExtension(std::string_view ext) {
-    if (ext == ".DOCX" || ext == ".ODT" || ext == ".EPUB") return FileKind::Document;
-    if (ext == ".PDF") return FileKind::Pdf;
-    if (ext == ".XLS" || ext == ".XLSX" || ext == ".ODS") return FileKind::Spreadsheet;
-    if (ext == ".DRW") return FileKind::RawBinary;
-    return FileKind::Text;
+    const FormatRow* row = FindFormat(ext);
+    return row ? row->kind : FileKind::Text;
 }
 
 FileKind KindByContent(std::string_view first) {
@@ -45,10 +42,8 @@ const char* FileTypeLetter(FileKind kind) {
 }
 
 std::string_view ArchiveSignature(std::string_view ext) {
-    if (ext == ".ZIP") return "PK";
-    if (ext == ".RAR") return "Rar";
-    if (ext == ".CAB") return "MSCF";
-    return {};
+    const FormatRow* row = FindFormat(ext);
+    return row ? row->signature : std::string_view();
 }
 
 }  // namespace search

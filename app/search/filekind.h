@@ -5,16 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace search {
+#include "formattable.h"
 
-enum class FileKind {
-    Text,         // "T"
-    Utf16,        // "U": begins with FF FE
-    RawBinary,    // "B": any other binary file, searched as raw bytes
-    Pdf,          // "B": through the converter
-    Document,     // "B": .docx, .odt, .epub through a reader
-    Spreadsheet,  // "B": .xls, .xlsx, .ods cell by cell
-};
+namespace search {
 
 // Bytes read to decide between text, UTF-16 text and binary.
 constexpr size_t kKindProbeBytes = 2000;
@@ -25,8 +18,8 @@ std::string UpperExtension(std::string_view fileName);
 // is no extension).
 std::string UpperPathExtension(std::string_view path);
 
-// The kind given by the extension alone: Pdf, Document, Spreadsheet, or
-// RawBinary for ".DRW"; Text means "decide by content".
+// The kind given by the extension alone (the format table's row); Text
+// means "decide by content".
 FileKind KindByExtension(std::string_view upperExt);
 
 // Text, Utf16 or RawBinary from the first bytes of a file.
@@ -35,8 +28,8 @@ FileKind KindByContent(std::string_view firstBytes);
 // "T", "U" or "B".
 const char* FileTypeLetter(FileKind kind);
 
-// Archive signatures checked when archives are searched: "PK" for .ZIP,
-// "Rar" for .RAR, "MSCF" for .CAB; empty for other extensions.
+// The first bytes an archive must have to be queued when archives are
+// searched (the format table's row); empty for other extensions.
 std::string_view ArchiveSignature(std::string_view upperExt);
 
 }  // namespace search

@@ -16,6 +16,7 @@
 #include "files/runfolder.h"
 #include "matchcounter.h"
 #include "pcreregex.h"
+#include "searchcontext.h"
 #include "searchhost.h"
 #include "text/cp1252.h"
 #include "text/wordperfect.h"
@@ -48,30 +49,18 @@ namespace {
 
 bool IsArchiveExtension(const std::string& ext) { return !ArchiveSignature(ext).empty(); }
 
-DocumentKind DocumentKindOf(const std::string& ext) {
-    if (ext == ".ODT") return DocumentKind::Odt;
-    if (ext == ".EPUB") return DocumentKind::Epub;
-    return DocumentKind::Docx;
-}
-
-SpreadsheetKind SpreadsheetKindOf(const std::string& ext) {
-    if (ext == ".XLS") return SpreadsheetKind::Xls;
-    if (ext == ".ODS") return SpreadsheetKind::Ods;
-    return SpreadsheetKind::Xlsx;
-}
-
 }  // namespace
 
 FileSearch::FileSearch(FileSearchOptions options, TPcreRegEx& pattern, MatchCounter& counter,
                        const SearchServices& services, const platform::RunFolder& temp, SearchHost& host,
-                       const bool& stopRequested, FileSearchOutput out)
+                       const TSearchContext& context, FileSearchOutput out)
     : options_(std::move(options)),
       pattern_(pattern),
       counter_(counter),
       services_(services),
       temp_(temp),
       host_(host),
-      stop_(stopRequested),
+      context_(context),
       out_(out) {}
 
 void FileSearch::SetArchive(std::string archive, std::string extractDir) {
@@ -103,9 +92,9 @@ void FileSearch::SearchFile(const std::string& path, TTreeScanner* walker) {
         }
     }
 
-    host_.PumpMessages();
+    context_.Pump();
 
-    if (stop_) {
+    if (context_.StopRequested()) {
         if (walker != nullptr) walker->KeepScanning = false;
         return;
     }
@@ -198,11 +187,11 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
             if (!f.pdfText.empty() && pdf) {
                 const std::vector<std::string> args = {"-layout", "-q", "-enc", "UTF-8",
                                                        platform::DescriptorPath(fileops::kChildInputFd), f.pdfText};
-                fileops::RunAndWait(options_.programFolder + "pdftext", args, [this] { host_.PumpMessages(); },
-                                    [this] { return stop_; }, pdf.get());
+                fileops::RunAndWait(options_.programFolder + "pdftext", args, context_.PumpHook(),
+                                    context_.StopHook(), pdf.get());
             }
             f.size = fileops::TFileInfo(path).GetSize();
-            if (stop_) {
+            if (context_.StopRequested()) {
                 // The converter was ended: its partial text is of no use.
                 f.RemoveTempFiles();
                 return 0;

@@ -24,6 +24,7 @@ namespace search {
 class MatchCounter;
 class SearchHost;
 class TPcreRegEx;
+class TSearchContext;
 
 struct SearchTotals {
     int64_t filesSearched = 0;
@@ -55,7 +56,7 @@ struct FileSearchOutput {
 class FileSearch {
 public:
     FileSearch(FileSearchOptions options, TPcreRegEx& pattern, MatchCounter& counter, const SearchServices& services,
-               const platform::RunFolder& temp, SearchHost& host, const bool& stopRequested, FileSearchOutput out);
+               const platform::RunFolder& temp, SearchHost& host, const TSearchContext& context, FileSearchOutput out);
 
     // Listed-files mode: only a file of exactly this name is searched.
     void SetListedName(std::optional<std::string> name) { listedName_ = std::move(name); }
@@ -77,7 +78,7 @@ private:
     const SearchServices& services_;
     const platform::RunFolder& temp_;
     SearchHost& host_;
-    const bool& stop_;
+    const TSearchContext& context_;
     FileSearchOutput out_;
     std::optional<std::string> listedName_;
     bool inArchivePhase_ = false;

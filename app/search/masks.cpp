@@ -1,5 +1,6 @@
 #include "masks.h"
 
+#include "formattable.h"
 #include "lvstr.h"
 
 namespace search {
@@ -42,9 +43,11 @@ std::string IncludeMasks(std::string_view fileSpec, bool searchArchives) {
     std::string s = UpperAscii(fileSpec);
     if (s.rfind("*.*", 0) == 0 || s.find(",*.*") != std::string::npos) s = "*.*";
     if (searchArchives && s != "*.*") {
-        if (s.find("*.ZIP") == std::string::npos) s += ",*.ZIP";
-        if (s.find("*.RAR") == std::string::npos) s += ",*.RAR";
-        if (s.find("*.CAB") == std::string::npos) s += ",*.CAB";
+        for (const FormatRow& row : Formats()) {
+            if (row.archive == ArchiveKind::None) continue;
+            const std::string mask = "*" + std::string(row.extension);
+            if (s.find(mask) == std::string::npos) s += "," + mask;
+        }
     }
     return s;
 }

@@ -19,7 +19,8 @@ std::string TrimBlanks(std::string_view text);
 
 // The include masks S (the "Files to search" text): upper-cased; "*.*" when
 // it starts with "*.*" or holds ",*.*"; with archives searched (and S not "*.*") extended by
-// ",*.ZIP", ",*.RAR" and ",*.CAB" unless S names them already.
+// the mask of every archive extension of the format table (",*.ZIP",
+// ",*.RAR", ",*.CAB") unless S names it already.
 std::string IncludeMasks(std::string_view fileSpec, bool searchArchives);
 
 // One walk mask per token of S, each trimmed.

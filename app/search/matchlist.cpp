@@ -92,13 +92,10 @@ int64_t BuildMatchRows(const TResultRow& row, TPcreRegEx& pattern, const SearchS
                        : !row.DocTextPath.empty() ? row.DocTextPath
                        : !row.MemberPath.empty()  ? row.MemberPath
                                                   : row.Directory + row.FileName;
-    const std::string ext = UpperPathExtension(path);
-    if (ext == ".XLS" || ext == ".XLSX" || ext == ".ODS") {
+    const SpreadsheetKind sheet = SpreadsheetKindOf(UpperPathExtension(path));
+    if (sheet != SpreadsheetKind::None) {
         if (!services.searchSpreadsheet) return 0;
-        const SpreadsheetKind kind = ext == ".XLS" ? SpreadsheetKind::Xls
-                                     : ext == ".ODS" ? SpreadsheetKind::Ods
-                                                     : SpreadsheetKind::Xlsx;
-        return services.searchSpreadsheet(path, kind, pattern, &rows).value_or(0);
+        return services.searchSpreadsheet(path, sheet, pattern, &rows).value_or(0);
     }
     if (row.FileType != "B") return TextRows(pattern, row.FileType == "U" ? row.AnsiCopyPath : path, rows);
 

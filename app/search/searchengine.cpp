@@ -11,6 +11,7 @@
 #include "locale/locale.h"
 #include "masks.h"
 #include "matchcounter.h"
+#include "searchcontext.h"
 #include "searchpattern.h"
 #include "summary.h"
 #include "treescan.h"
@@ -187,11 +188,12 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
     options.dateTo = dateTo;
     options.dateTimeFormat = s.dateTimeFormat;
     options.programFolder = s.programFolder;
-    FileSearch files(std::move(options), working, counter, s.services, s.temp, host, s.stopRequested,
+    const TSearchContext context(host, s.stopRequested);
+    FileSearch files(std::move(options), working, counter, s.services, s.temp, host, context,
                      FileSearchOutput{s.rows, s.totals, s.archiveList});
 
     TTreeScanner walker;
-    walker.Pump = [&host] { host.PumpMessages(); };
+    walker.Pump = context.PumpHook();
     walker.OnDirectoryFound = [&request](TTreeScanner& w) {
         if (!request.includeSubdirs) w.KeepScanning = false;
     };
@@ -218,29 +220,25 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
         const std::vector<std::string> masks = ArchivePhaseMasks(request.fileSpec);
         s.inArchivePhase = true;
         for (size_t i = 0; i < queued; ++i) {
-            host.PumpMessages();
-            if (s.stopRequested) break;
+            context.Pump();
+            if (context.StopRequested()) break;
             const std::string archive = s.archiveList[i];
             s.currentArchive = archive;
             const std::string dir = s.temp.MakeUniqueFolder(NameOf(archive));
             if (dir.empty()) continue;
             s.extractFolders.push_back(dir);
-            const std::string ext = UpperExtension(NameOf(archive));
-            ArchiveJob job;
-            job.archivePath = archive;
-            job.extractDir = dir;
-            job.stopRequested = &s.stopRequested;
-            if (ext == ".ZIP") {
-                job.kind = ArchiveKind::Zip;
-                host.ShowStatus("Extracting Zip file " + archive);
-            } else if (ext == ".RAR") {
-                job.kind = ArchiveKind::Rar;
-                host.ShowStatus("Extracting RAR file " + archive);
-            } else {
-                job.kind = ArchiveKind::Cab;
-                host.ShowStatus("Extracting CAB file " + archive);
+            // An archive of no known kind (the per-file step queues none)
+            // extracts nothing; its empty folder is walked all the same.
+            const FormatRow* format = FindFormat(UpperExtension(NameOf(archive)));
+            if (format && format->archive != ArchiveKind::None) {
+                ArchiveJob job;
+                job.archivePath = archive;
+                job.extractDir = dir;
+                job.kind = format->archive;
+                job.context = &context;
+                host.ShowStatus(std::string(format->caption) + archive);
+                s.services.extractArchive(job, host);
             }
-            s.services.extractArchive(job, host);
             files.SetArchive(archive, dir);
             for (const std::string& mask : masks) {
                 walker.InitialDirectory = dir;

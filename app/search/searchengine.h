@@ -4,9 +4,10 @@
 //
 // Everything runs on the caller's thread; the host's PumpMessages is called
 // at every folder, for every file that passes the exclude and date tests,
-// before every archive and while the PDF converter runs. Stop() (from inside
-// a pump) ends the search at the next file. A Search() called while one runs
-// (re-entered through a pump) is ignored.
+// before every archive, while the PDF converter runs and while an archive is
+// extracted, all through one TSearchContext (searchcontext.h). Stop() (from
+// inside a pump) ends the search at the next file. A Search() called while
+// one runs (re-entered through a pump) is ignored.
 #pragma once
 
 #include <cstdint>

@@ -12,24 +12,23 @@
 #include <string>
 #include <vector>
 
+#include "formattable.h"
 #include "matchrow.h"
 
 namespace search {
 
 class SearchHost;
 class TPcreRegEx;
-
-enum class DocumentKind { Docx, Odt, Epub };
-enum class SpreadsheetKind { Xls, Xlsx, Ods };
-enum class ArchiveKind { Zip, Rar, Cab };
+class TSearchContext;
 
 struct ArchiveJob {
     std::string archivePath;  // the queued archive
     std::string extractDir;   // its extraction folder, ending in '/'
-    ArchiveKind kind = ArchiveKind::Zip;
-    // The search's Stop; once set while the archive is extracted, the
-    // extraction ends at its next block. May be null.
-    const bool* stopRequested = nullptr;
+    ArchiveKind kind = ArchiveKind::None;
+    // The running search: the components pump through it at every
+    // progress report, and a Stop found set there ends the extraction at
+    // its next block. May be null (no pumping, no Stop).
+    const TSearchContext* context = nullptr;
 };
 
 struct SearchServices {

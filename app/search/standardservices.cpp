@@ -1,7 +1,7 @@
 #include "standardservices.h"
 
 #include "archivecomponents.h"
-#include "searchtext/documenttext.h"
+#include "documenttext.h"
 #include "sheetsearch.h"
 
 namespace search {

@@ -18,6 +18,7 @@
 
 #include "archivecomponents.h"
 #include "bombwriters.h"
+#include "filekind.h"
 #include "files/runfolder.h"
 #include "searchhost.h"
 #include "searchservices.h"
@@ -62,10 +63,9 @@ int Extract(const std::string& archive, const std::string& parent) {
     search::ArchiveJob job;
     job.archivePath = fs::absolute(archive).string();
     job.extractDir = run.MakeUniqueFolder(name);
-    const std::string ext = fs::path(archive).extension().string();
-    job.kind = ext == ".cab" || ext == ".CAB" ? search::ArchiveKind::Cab
-               : ext == ".rar" || ext == ".RAR" ? search::ArchiveKind::Rar
-                                                : search::ArchiveKind::Zip;
+    // A name of no archive extension is taken for a ZIP archive.
+    const search::ArchiveKind kind = search::ArchiveKindOf(search::UpperExtension(name));
+    job.kind = kind == search::ArchiveKind::None ? search::ArchiveKind::Zip : kind;
     BombHost host;
     const auto extract = archivephase::MakeArchiveExtractor();
     const auto started = std::chrono::steady_clock::now();

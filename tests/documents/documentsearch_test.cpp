@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "documenttext.h"
 #include "files/runfolder.h"
 #include "matchlist.h"
 #include "readers/docxreader.h"
@@ -13,7 +14,6 @@
 #include "readers/odtreader.h"
 #include "readertest.h"
 #include "searchengine.h"
-#include "searchtext/documenttext.h"
 
 namespace {
 

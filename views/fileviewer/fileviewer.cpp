@@ -16,6 +16,7 @@
 
 #include "candidatelines.h"
 #include "colorref.h"
+#include "documentreader.h"
 #include "filekind.h"
 #include "guardhandler.h"
 #include "guards.h"
@@ -243,21 +244,17 @@ void TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
 }
 
 std::string TfrmViewer::BinaryText(const std::string& path, const std::string& stripSet) {
-    const std::string ext = search::UpperPathExtension(path);
+    const search::DocumentKind kind = search::DocumentKindOf(search::UpperPathExtension(path));
     // Document texts are shown as their readers give them, not stripped.
-    auto documentText = [&path](documents::TMSWBaseDocument& reader) {
-        reader.SetFileName(path);
-        reader.Execute();
-        return reader.Lines.GetAnsiText();
-    };
-    if (ext == ".DOCX") return documentText(DocX1);
-    if (ext == ".DOC") return documentText(Doc1);
-    if (ext == ".ODT") return documentText(ODT1);
-    if (ext == ".EPUB") {
-        ViewerEpubReader = std::make_unique<documents::TLVWEPub>();
-        ViewerEpubReader->SetFileName(path);
-        ViewerEpubReader->Execute();
-        return platform::WideToAnsi(ViewerEpubReader->Lines.GetText());
+    // The viewer reads them again rather than taking the search's converted
+    // text; its reader's errors reach the window.
+    ViewerReader = documents::MakeDocumentReader(kind);
+    if (ViewerReader) {
+        ViewerReader->SetFileName(path);
+        ViewerReader->Execute();
+        // The EPUB text is taken wide and converted whole.
+        if (kind == search::DocumentKind::Epub) return platform::WideToAnsi(ViewerReader->Lines.GetText());
+        return ViewerReader->Lines.GetAnsiText();
     }
     std::string bytes = lorvane::ReadViewerFile(path);
     lorvane::CleanRawBinaryText(bytes, stripSet);

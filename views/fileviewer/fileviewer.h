@@ -15,12 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "base/mswbase.h"
 #include "base/widestrings.h"
-#include "msword/msworddocument.h"
 #include "previewprinter.h"
-#include "readers/docxreader.h"
-#include "readers/epubreader.h"
-#include "readers/odtreader.h"
 #include "texthighlight.h"
 #include "textpositions.h"
 
@@ -67,10 +64,9 @@ public:
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdClose = nullptr;
     platform::TPreviewPrinter Preview1;
-    documents::TMSWordXDocument DocX1;
-    documents::TMSWordDocument Doc1;
-    documents::TOpenOfficeTextDocument ODT1;
-    std::unique_ptr<documents::TLVWEPub> ViewerEpubReader;
+    // The reader of the document shown (from the format table's factory),
+    // owned by the window; none for any other file.
+    std::unique_ptr<documents::TMSWBaseDocument> ViewerReader;
 
     // ---- the stored matches (1-based, as many as MatchCount) ----
     // Text view: the 0-based line of each matching line and the editor

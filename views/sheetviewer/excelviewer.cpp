@@ -29,13 +29,11 @@
 #include "mainwindow.h"
 #include "model/cellrefparts.h"
 #include "model/spreadsheetfile.h"
-#include "ods/odsreader.h"
 #include "pcreregex.h"
 #include "sheetgriddelegate.h"
 #include "sheetgridmodel.h"
+#include "sheetreader.h"
 #include "text/cp1252.h"
-#include "xls/msexcel.h"
-#include "xlsx/msexcelx.h"
 
 namespace {
 
@@ -43,15 +41,6 @@ constexpr int kDefaultColWidth = 64;
 constexpr int kDefaultRowHeight = 24;
 // Column titles are looked for up to here when a cell reference is shown.
 constexpr int kMaxTitleColumn = 256;
-
-// The reader by the file's extension, compared upper-cased; anything that is
-// neither .ods nor .xls is read as .xlsx.
-std::unique_ptr<sheets::TSpreadSheetFile> ReaderFor(const std::string& path) {
-    const std::string ext = search::UpperPathExtension(path);
-    if (ext == ".ODS") return std::make_unique<sheets::TLVIOpenOfficeSpreadsheet>();
-    if (ext == ".XLS") return std::make_unique<sheets::TMSExcel>();
-    return std::make_unique<sheets::TMSExcelX>();
-}
 
 // A sheet's caption in the 8-bit code page, with "&" shown as itself rather
 // than as a mnemonic.
@@ -135,7 +124,8 @@ void TfrmExcelviewer::FormShow() {
     }
     RemovePages();
 
-    std::unique_ptr<sheets::TSpreadSheetFile> reader = ReaderFor(main_.FileToView);
+    std::unique_ptr<sheets::TSpreadSheetFile> reader =
+        sheetsearch::MakeSpreadsheetReader(search::SheetViewerKindOf(search::UpperPathExtension(main_.FileToView)));
     reader->LoadFromFile(main_.FileToView);
     SheetCount = std::min(reader->Sheets.Count(), MaxPages);
     for (int n = 1; n <= SheetCount; ++n) AddSheetPage(n, *reader->Sheets.Sheet(n - 1));

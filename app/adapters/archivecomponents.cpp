@@ -8,6 +8,7 @@
 #include "cablibrary.h"
 #include "core/errorcodes.h"
 #include "rarlibrary.h"
+#include "searchcontext.h"
 #include "uncab/uncab.h"
 #include "unrar/unrar.h"
 #include "zip/unzip.h"
@@ -19,9 +20,10 @@ struct ArchiveComponents::State : arc::TArchiveNotifier {
     arc::TUnRar unRar1;
     arc::TUnCab unCab1;
 
-    // The search that runs the archive at hand, and its Stop.
+    // The search that runs the archive at hand: its window for prompts and
+    // boxes, its pump and Stop.
     search::SearchHost* host = nullptr;
-    const bool* stop = nullptr;
+    const search::TSearchContext* context = nullptr;
     // One box of each kind per archive at most, the component's own damage
     // box and "Invalid password" counted apart: a damaged or wrongly keyed
     // archive would otherwise show one for every member, and a damaged
@@ -64,10 +66,11 @@ struct ArchiveComponents::State : arc::TArchiveNotifier {
             c->CpuType = arc::TCpuType::cptAuto;
             c->FileSpec = {"*.*"};
             c->Pump = [this, c] {
-                if (host) host->PumpMessages();
+                if (!context) return;
+                context->Pump();
                 // A Stop pressed (or the window closed) while the messages
                 // were handled ends the extraction at its next block.
-                if (stop && *stop && !c->GetCancel()) c->SetCancel(true);
+                if (context->StopRequested() && !c->GetCancel()) c->SetCancel(true);
             };
         }
         unZip1.CreateStoredDirs = true;
@@ -99,10 +102,11 @@ void ArchiveComponents::Extract(const search::ArchiveJob& job, search::SearchHos
     case search::ArchiveKind::Zip: component = &s_->unZip1; break;
     case search::ArchiveKind::Rar: component = &s_->unRar1; break;
     case search::ArchiveKind::Cab: component = &s_->unCab1; break;
+    case search::ArchiveKind::None: break;
     }
     if (!component) return;
     s_->host = &host;
-    s_->stop = job.stopRequested;
+    s_->context = job.context;
     s_->damageBoxShown = false;
     s_->passwordBoxShown = false;
     s_->promptCancelled = false;
@@ -114,7 +118,7 @@ void ArchiveComponents::Extract(const search::ArchiveJob& job, search::SearchHos
         // The components report through their events only.
     }
     s_->host = nullptr;
-    s_->stop = nullptr;
+    s_->context = nullptr;
 }
 
 namespace {

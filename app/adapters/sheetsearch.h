@@ -15,11 +15,9 @@
 #include "model/spreadsheetfile.h"
 #include "pcreregex.h"
 #include "searchservices.h"
+#include "sheetreader.h"
 
 namespace sheetsearch {
-
-// The reader for a kind of workbook; nullptr when none is available.
-std::unique_ptr<sheets::TSpreadSheetFile> MakeSpreadsheetReader(search::SpreadsheetKind kind);
 
 // The cell text one workbook yields to the search, counted as it is
 // searched (every cell's text, each repeat again): a repeated cell lets a
@@ -35,8 +33,8 @@ int64_t SearchWorkbook(const sheets::TSpreadSheetFile& reader, search::TPcreRegE
                        uint64_t maxText = kMaxWorkbookText);
 
 // Loads and searches a workbook; nullopt when it cannot be loaded (any
-// error of the reader), so the caller takes back its count of searched
-// files. No message is shown.
+// error of the reader, or a kind without a reader), so the caller takes back
+// its count of searched files. No message is shown.
 std::optional<int64_t> SearchSpreadsheet(const std::string& path, search::SpreadsheetKind kind,
                                          search::TPcreRegEx& pattern, search::TMatchRows* rows);
 

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "searchservices.h"
+#include "formattable.h"
 
 namespace documents {
 
-// The text of the .docx, .odt or EPUB file at `path`; false (and an empty
-// text) when the reader fails, which the search treats as a document
-// without text.
+// The text of the document at `path` read by the reader of `kind`; false
+// (and an empty text) when the reader fails or the kind has none, which the
+// search treats as a document without text.
 bool ReadDocumentText(const std::string& path, search::DocumentKind kind, std::string& text);
 
 }  // namespace documents

@@ -26,9 +26,9 @@ public:
     // Extracts every member of job.archivePath into job.extractDir. What the
     // user sees: the password prompts, "Invalid password" for a ZIP password
     // that failed (not after a cancelled prompt), the ZIP component's own
-    // message for damaged data; at most one box of each per archive. A Stop
-    // (job.stopRequested) set while messages are handled during extraction
-    // cancels the component.
+    // message for damaged data; at most one box of each per archive. The
+    // component pumps through job.context, and a Stop found set there
+    // cancels it.
     void Extract(const search::ArchiveJob& job, search::SearchHost& host);
 
 private:

@@ -5,23 +5,9 @@
 
 #include "cellref.h"
 #include "model/celltext.h"
-#include "ods/odsreader.h"
-#include "xls/msexcel.h"
-#include "xlsx/msexcelx.h"
+#include "sheetreader.h"
 
 namespace sheetsearch {
-
-std::unique_ptr<sheets::TSpreadSheetFile> MakeSpreadsheetReader(search::SpreadsheetKind kind) {
-    switch (kind) {
-        case search::SpreadsheetKind::Xlsx:
-            return std::make_unique<sheets::TMSExcelX>();
-        case search::SpreadsheetKind::Ods:
-            return std::make_unique<sheets::TLVIOpenOfficeSpreadsheet>();
-        case search::SpreadsheetKind::Xls:
-            return std::make_unique<sheets::TMSExcel>();
-    }
-    return nullptr;
-}
 
 int64_t SearchWorkbook(const sheets::TSpreadSheetFile& reader, search::TPcreRegEx& pattern, search::TMatchRows* rows,
                        uint64_t maxText) {

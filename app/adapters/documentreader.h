@@ -1,0 +1,16 @@
+// The reader of each document kind of the format table. The search and the
+// file viewer both take their readers from here.
+#pragma once
+
+#include <memory>
+
+#include "base/mswbase.h"
+#include "formattable.h"
+
+namespace documents {
+
+// A new reader with default settings; nullptr for DocumentKind::None (a
+// file of no document format has no reader).
+std::unique_ptr<TMSWBaseDocument> MakeDocumentReader(search::DocumentKind kind);
+
+}  // namespace documents

@@ -1,0 +1,25 @@
+#include "documenttext.h"
+
+#include <exception>
+
+#include "documentreader.h"
+
+namespace documents {
+
+bool ReadDocumentText(const std::string& path, search::DocumentKind kind, std::string& text) {
+    text.clear();
+    try {
+        const std::unique_ptr<TMSWBaseDocument> reader = MakeDocumentReader(kind);
+        if (!reader) return false;
+        reader->SetFileName(path);
+        reader->Execute();
+        text = reader->Lines.GetAnsiText();
+        return true;
+    } catch (const std::exception&) {
+        // An unreadable document is searched as an empty text.
+    }
+    text.clear();
+    return false;
+}
+
+}  // namespace documents

@@ -1,0 +1,19 @@
+#include "sheetreader.h"
+
+#include "ods/odsreader.h"
+#include "xls/msexcel.h"
+#include "xlsx/msexcelx.h"
+
+namespace sheetsearch {
+
+std::unique_ptr<sheets::TSpreadSheetFile> MakeSpreadsheetReader(search::SpreadsheetKind kind) {
+    switch (kind) {
+    case search::SpreadsheetKind::Xlsx: return std::make_unique<sheets::TMSExcelX>();
+    case search::SpreadsheetKind::Ods: return std::make_unique<sheets::TLVIOpenOfficeSpreadsheet>();
+    case search::SpreadsheetKind::Xls: return std::make_unique<sheets::TMSExcel>();
+    case search::SpreadsheetKind::None: break;
+    }
+    return nullptr;
+}
+
+}  // namespace sheetsearch

@@ -1,0 +1,42 @@
+// What a running search hands down to every step that loops or waits: the
+// window's message pump and the state of its Stop button.
+//
+// The search pumps at fixed points only: at every folder of a walk, for
+// every file that passes the exclude and date tests, before every archive,
+// while the PDF converter runs and at the archive components' progress
+// reports. Stop can only be pressed inside a pump, so each of those points
+// reads StopRequested() right after pumping: the walk ends at the next
+// file, the converter is ended, a running extraction is cancelled at its
+// next block.
+#pragma once
+
+#include <functional>
+
+#include "messagepump.h"
+#include "searchhost.h"
+
+namespace search {
+
+class TSearchContext {
+public:
+    // Both must outlive the context; `stopRequested` is the engine's Stop.
+    TSearchContext(SearchHost& host, const bool& stopRequested) : host_(host), stop_(stopRequested) {}
+
+    void Pump() const { host_.PumpMessages(); }
+    bool StopRequested() const { return stop_; }
+
+    // The two as the plain hooks of the parts that know no search (the
+    // folder walk, the process runner, the archive components).
+    platform::MessagePump PumpHook() const {
+        return [this] { Pump(); };
+    }
+    std::function<bool()> StopHook() const {
+        return [this] { return StopRequested(); };
+    }
+
+private:
+    SearchHost& host_;
+    const bool& stop_;
+};
+
+}  // namespace search
