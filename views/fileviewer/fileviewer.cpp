@@ -243,18 +243,40 @@ void TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
     lblLine->repaint();
 }
 
+documents::TMSWBaseDocument* TfrmViewer::DocumentReader(search::DocumentKind kind) {
+    std::unique_ptr<documents::TMSWBaseDocument>* slot = nullptr;
+    switch (kind) {
+        case search::DocumentKind::Docx:
+            slot = &DocX1;
+            break;
+        case search::DocumentKind::Doc:
+            slot = &Doc1;
+            break;
+        case search::DocumentKind::Odt:
+            slot = &ODT1;
+            break;
+        case search::DocumentKind::Epub:
+            ViewerEpubReader.reset();
+            slot = &ViewerEpubReader;
+            break;
+        case search::DocumentKind::None:
+            return nullptr;
+    }
+    if (!*slot) *slot = documents::MakeDocumentReader(kind);
+    return slot->get();
+}
+
 std::string TfrmViewer::BinaryText(const std::string& path, const std::string& stripSet) {
     const search::DocumentKind kind = search::DocumentKindOf(search::UpperPathExtension(path));
     // Document texts are shown as their readers give them, not stripped.
     // The viewer reads them again rather than taking the search's converted
     // text; its reader's errors reach the window.
-    ViewerReader = documents::MakeDocumentReader(kind);
-    if (ViewerReader) {
-        ViewerReader->SetFileName(path);
-        ViewerReader->Execute();
+    if (documents::TMSWBaseDocument* reader = DocumentReader(kind)) {
+        reader->SetFileName(path);
+        reader->Execute();
         // The EPUB text is taken wide and converted whole.
-        if (kind == search::DocumentKind::Epub) return platform::WideToAnsi(ViewerReader->Lines.GetText());
-        return ViewerReader->Lines.GetAnsiText();
+        if (kind == search::DocumentKind::Epub) return platform::WideToAnsi(reader->Lines.GetText());
+        return reader->Lines.GetAnsiText();
     }
     std::string bytes = lorvane::ReadViewerFile(path);
     lorvane::CleanRawBinaryText(bytes, stripSet);

@@ -17,6 +17,7 @@
 
 #include "base/mswbase.h"
 #include "base/widestrings.h"
+#include "formattable.h"
 #include "previewprinter.h"
 #include "texthighlight.h"
 #include "textpositions.h"
@@ -64,9 +65,12 @@ public:
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdClose = nullptr;
     platform::TPreviewPrinter Preview1;
-    // The reader of the document shown (from the format table's factory),
-    // owned by the window; none for any other file.
-    std::unique_ptr<documents::TMSWBaseDocument> ViewerReader;
+    // The document readers, made by the format table's factory: one per kind
+    // with its default settings, and a new EPUB reader for each .epub shown.
+    std::unique_ptr<documents::TMSWBaseDocument> DocX1;
+    std::unique_ptr<documents::TMSWBaseDocument> Doc1;
+    std::unique_ptr<documents::TMSWBaseDocument> ODT1;
+    std::unique_ptr<documents::TMSWBaseDocument> ViewerEpubReader;
 
     // ---- the stored matches (1-based, as many as MatchCount) ----
     // Text view: the 0-based line of each matching line and the editor
@@ -91,6 +95,8 @@ private:
     void LoadTextView(std::vector<lorvane::TTextRange>& highlights);
     // Returns the last highlighted match (length 0 when none).
     lorvane::TTextRange LoadBinaryView(std::vector<lorvane::TTextRange>& highlights);
+    // The form's reader for a document kind; none for any other file.
+    documents::TMSWBaseDocument* DocumentReader(search::DocumentKind kind);
     std::string BinaryText(const std::string& path, const std::string& stripSet);
     // The line of editor position `pos`: the paragraph in a text view, the
     // displayed (wrapped) line in a binary view.

@@ -20,7 +20,6 @@
 #include "fileviewer.h"
 #include "filelistmodel.h"
 #include "pcreregex.h"
-#include "readers/epubreader.h"
 #include "showfileviewer.h"
 #include "testzip.h"
 #include "texthighlight.h"
@@ -377,9 +376,7 @@ TEST_F(FileViewerTest, RealDocumentsOpenThroughTheirReaders) {
         EXPECT_TRUE(win.prompts->messages.empty()) << win.prompts->Texts().join(QStringLiteral("; ")).toStdString();
         EXPECT_FALSE(v->edtFile->toPlainText().isEmpty());
         EXPECT_GT(v->MatchCount, 0);
-        ASSERT_NE(v->ViewerReader, nullptr);
-        EXPECT_EQ(dynamic_cast<const documents::TLVWEPub*>(v->ViewerReader.get()) != nullptr,
-                  std::string(rel).find(".epub") != std::string::npos);
+        EXPECT_EQ(v->ViewerEpubReader != nullptr, std::string(rel).find(".epub") != std::string::npos);
         win.prompts->messages.clear();
     }
     if (opened == 0) GTEST_SKIP() << "shared fixtures missing";
