@@ -218,9 +218,6 @@ private:
     int MatchColumnWidth() const;
     void SetMatchColumnWidths();
     bool WriteAndReloadSettings();
-    // Runs a handler so that no exception reaches the event loop: an error
-    // is shown in a box captioned with the application's title.
-    void Guard(const std::function<void()>& handler);
     void Error(const QString& text);
 
     lorvane::TServices services_;

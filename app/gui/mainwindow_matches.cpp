@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "filelistmodel.h"
+#include "guardhandler.h"
 #include "guards.h"
 #include "mainwindow.h"
 #include "matchlist.h"
@@ -78,5 +79,5 @@ void TfrmMain::ShowMatches(bool forPrint) {
 }
 
 void TfrmMain::lstFiles1Click() {
-    Guard([this] { ShowMatches(false); });
+    lorvane::GuardHandler(this, *services_.prompts, [this] { ShowMatches(false); });
 }

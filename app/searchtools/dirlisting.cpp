@@ -69,13 +69,11 @@ TfrmDirListing::TfrmDirListing(TfrmMain& w)
     cmdClose->setGeometry(buttonLeft, listTop + 33, 75, 25);
     setFixedSize(buttonLeft + 75 + margin, listTop + File1->height() + margin);
 
-    connect(cmdSelect, &QPushButton::clicked, this, [this] { Guard(&TfrmDirListing::cmdSelectClick); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { Guard(&TfrmDirListing::cmdCloseClick); });
-    Guard(&TfrmDirListing::FormCreate);
-}
-
-void TfrmDirListing::Guard(void (TfrmDirListing::*handler)()) {
-    GuardHandler(this, *w_.Services().prompts, [this, handler] { (this->*handler)(); });
+    connect(cmdSelect, &QPushButton::clicked, this,
+            Guarded(this, *w_.Services().prompts, &TfrmDirListing::cmdSelectClick));
+    connect(cmdClose, &QPushButton::clicked, this,
+            Guarded(this, *w_.Services().prompts, &TfrmDirListing::cmdCloseClick));
+    Guarded(this, *w_.Services().prompts, &TfrmDirListing::FormCreate)();
 }
 
 void TfrmDirListing::FormCreate() {

@@ -198,9 +198,9 @@ TfrmRegexp::TfrmRegexp(TfrmMain& w)
     ensurePolished();
     adjustSize();
 
-    connect(cmdInsert, &QPushButton::clicked, this, [this] { Guard(&TfrmRegexp::cmdInsertClick); });
+    connect(cmdInsert, &QPushButton::clicked, this, Guarded(this, *w_.Services().prompts, &TfrmRegexp::cmdInsertClick));
     // Esc rejects the dialog, which closes it as Close does.
-    connect(cmdClose, &QPushButton::clicked, this, [this] { Guard(&TfrmRegexp::cmdCloseClick); });
+    connect(cmdClose, &QPushButton::clicked, this, Guarded(this, *w_.Services().prompts, &TfrmRegexp::cmdCloseClick));
 }
 
 QString TfrmRegexp::Token(int tag) {
@@ -210,10 +210,6 @@ QString TfrmRegexp::Token(int tag) {
 
 QRadioButton* TfrmRegexp::Option(int tag) const {
     return qobject_cast<QRadioButton*>(options_->button(tag));
-}
-
-void TfrmRegexp::Guard(void (TfrmRegexp::*handler)()) {
-    GuardHandler(this, *w_.Services().prompts, [this, handler] { (this->*handler)(); });
 }
 
 void TfrmRegexp::cmdInsertClick() {

@@ -67,21 +67,21 @@ TfrmSearches::TfrmSearches(TfrmMain& w)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdRetrieve, &QPushButton::clicked, this, [this] { Guard(&TfrmSearches::cmdRetrieveClick); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { Guard(&TfrmSearches::cmdDeleteClick); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { Guard(&TfrmSearches::cmdCancelClick); });
-    connect(lstSearches, &QTableWidget::doubleClicked, this, [this] { Guard(&TfrmSearches::lstSearchesDblClick); });
+    connect(cmdRetrieve, &QPushButton::clicked, this,
+            Guarded(this, *w_.Services().prompts, &TfrmSearches::cmdRetrieveClick));
+    connect(cmdDelete, &QPushButton::clicked, this,
+            Guarded(this, *w_.Services().prompts, &TfrmSearches::cmdDeleteClick));
+    connect(cmdCancel, &QPushButton::clicked, this,
+            Guarded(this, *w_.Services().prompts, &TfrmSearches::cmdCancelClick));
+    connect(lstSearches, &QTableWidget::doubleClicked, this,
+            Guarded(this, *w_.Services().prompts, &TfrmSearches::lstSearchesDblClick));
 }
 
 bool TfrmSearches::event(QEvent* e) {
     // Activation also returns here after a message box or another window of
     // the program, and each time the list is read again.
-    if (e->type() == QEvent::WindowActivate) Guard(&TfrmSearches::FormActivate);
+    if (e->type() == QEvent::WindowActivate) Guarded(this, *w_.Services().prompts, &TfrmSearches::FormActivate)();
     return QDialog::event(e);
-}
-
-void TfrmSearches::Guard(void (TfrmSearches::*handler)()) {
-    GuardHandler(this, *w_.Services().prompts, [this, handler] { (this->*handler)(); });
 }
 
 void TfrmSearches::FormActivate() {

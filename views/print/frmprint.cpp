@@ -15,6 +15,7 @@
 
 #include "filelistmodel.h"
 #include "foldertree.h"
+#include "guardhandler.h"
 #include "guards.h"
 #include "mainwindow.h"
 #include "text/cp1252.h"
@@ -77,9 +78,10 @@ TfrmPrint::TfrmPrint(TfrmMain& main, std::shared_ptr<TPrintDialogs> dialogs, QWi
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { Guard(&TfrmPrint::cmdPrintClick); });
-    connect(cmdPreview, &QPushButton::clicked, this, [this] { Guard(&TfrmPrint::cmdPreviewClick); });
-    connect(cmdFile, &QPushButton::clicked, this, [this] { Guard(&TfrmPrint::cmdFileClick); });
+    connect(cmdPrint, &QPushButton::clicked, this, Guarded(this, *main_.Services().prompts, &TfrmPrint::cmdPrintClick));
+    connect(cmdPreview, &QPushButton::clicked, this,
+            Guarded(this, *main_.Services().prompts, &TfrmPrint::cmdPreviewClick));
+    connect(cmdFile, &QPushButton::clicked, this, Guarded(this, *main_.Services().prompts, &TfrmPrint::cmdFileClick));
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
     // Esc reaches QDialog::reject, and so done().
 }
@@ -132,14 +134,6 @@ void TfrmPrint::FormClose() {
 void TfrmPrint::done(int result) {
     FormClose();
     QDialog::done(result);
-}
-
-void TfrmPrint::Guard(void (TfrmPrint::*handler)()) {
-    try {
-        (this->*handler)();
-    } catch (const std::exception& e) {
-        main_.Services().prompts->Message(this, MsgIcon::Error, QStringLiteral("Lorvane"), QString::fromStdString(e.what()));
-    }
 }
 
 void TfrmPrint::cmdPrintClick() { RunReport(Option(), "P"); }

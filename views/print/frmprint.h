@@ -74,9 +74,6 @@ private:
     // can no longer be read adds nothing; without, its error ends the run.
     void FillMatches(int first, int last, bool skipUnreadable);
     void TakePrintFeed();
-    // A button's handler: an error is reported as the program reports
-    // every error, and the window stays open.
-    void Guard(void (TfrmPrint::*handler)());
 
     TfrmMain& main_;
     std::shared_ptr<TPrintDialogs> dialogs_;
