@@ -2,11 +2,9 @@
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
-#include "foldertree.h"
 #include "guardhandler.h"
 #include "mainwindow.h"
 #include "treescan.h"
@@ -77,7 +75,7 @@ TfrmDirListing::TfrmDirListing(TfrmMain& w)
 }
 
 void TfrmDirListing::FormCreate() {
-    const QString path = w_.Dir1->SelectedPath();
+    const QString path = QString::fromStdString(w_.SearchInputs().folder);
     File1->clear();
     for (const std::string& name : FolderFileNames(path.toStdString())) File1->addItem(QString::fromStdString(name));
 
@@ -87,20 +85,17 @@ void TfrmDirListing::FormCreate() {
 
     // Just above the main window's status panel, under the file mask box.
     const QRect main = w_.frameGeometry();
-    const int left = main.x() + w_.txtFilespec->mapTo(&w_, QPoint(0, 0)).x();
-    const int top = main.y() + main.height() - w_.pnlStatus->height() - height() - 15;
-    move(left, top);
+    const TToolAnchors anchors = w_.ToolAnchors();
+    move(anchors.fileMasksLeft, main.y() + main.height() - anchors.statusHeight - height() - 15);
 }
 
 void TfrmDirListing::cmdSelectClick() {
-    QString masks = w_.txtFilespec->text();
+    QStringList names;
     for (int i = 0; i < File1->count(); ++i) {
         const QListWidgetItem* item = File1->item(i);
-        if (!item->isSelected()) continue;
-        if (!masks.isEmpty()) masks += QLatin1Char(',');
-        masks += item->text();
+        if (item->isSelected()) names << item->text();
     }
-    w_.txtFilespec->setText(masks);
+    w_.AppendFileMasks(names);
 }
 
 void TfrmDirListing::cmdCloseClick() { close(); }

@@ -1,16 +1,12 @@
 #include "searches.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "foldertree.h"
 #include "guardhandler.h"
 #include "mainwindow.h"
 #include "savedsearch.h"
@@ -140,18 +136,11 @@ void TfrmSearches::RetrieveSearch() {
         return;
     }
     try {
-        const TSavedSearch s = RowSearch(row);
-        const QString previous = w_.Dir1->SelectedPath();
-        // The tree refuses a folder that is gone and keeps its selection.
-        if (!w_.Dir1->SelectPath(FromUtf8(s.Directory))) {
+        if (!w_.ApplySavedSearch(SearchInputsOf(RowSearch(row)))) {
             w_.Services().prompts->Message(this, MsgIcon::Warning, QStringLiteral("Error"),
                                            QStringLiteral("The search directory does not exist"));
-            if (!previous.isEmpty()) w_.Dir1->SelectPath(previous);
             return;
         }
-        w_.cboSearch->setEditText(FromUtf8(s.SearchText));
-        w_.txtFilespec->setText(FromUtf8(s.FileSpec));
-        ApplySavedSearchFlags(w_, s.Flags);
         lstSearches->setEnabled(false);
         close();
     } catch (const std::exception&) {

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -198,7 +197,7 @@ std::unique_ptr<TfrmReplace> NewReplaceWindow(TfrmMain& w) {
         if (::stat(path.c_str(), &st) == 0 && !offeredFiles.emplace(st.st_dev, st.st_ino).second) continue;
         form->AddFile(path);
     }
-    form->lblSearchText->setText(w.cboSearch->currentText());
+    form->lblSearchText->setText(QString::fromStdString(w.SearchInputs().searchText));
     return form;
 }
 
