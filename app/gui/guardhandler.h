@@ -1,24 +1,27 @@
-// Every handler runs inside this guard so that no exception reaches Qt's
-// event loop: the error's text is shown in a box captioned with the
-// application's title, as the program's top-level error report.
+// Every handler of the program's windows runs inside this guard so that no
+// exception reaches Qt's event loop: the error's text is shown in a box
+// captioned with the application's title, as the program's top-level error
+// report.
 #pragma once
 
-#include <QString>
-#include <exception>
 #include <functional>
 
-#include "services.h"
+class QWidget;
 
 namespace lorvane {
 
-inline void GuardHandler(QWidget* parent, TPrompts& prompts, const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        prompts.Message(parent, MsgIcon::Error, QStringLiteral("Lorvane"), QString::fromUtf8(e.what()));
-    } catch (...) {
-        prompts.Message(parent, MsgIcon::Error, QStringLiteral("Lorvane"), QStringLiteral("An unexpected error occurred."));
-    }
+class TPrompts;
+
+// Runs `handler`; what it throws is reported over `parent` and goes no further.
+void GuardHandler(QWidget* parent, TPrompts& prompts, const std::function<void()>& handler);
+
+// The slot a control or menu item of `window` is connected to: the window's
+// handler, run under GuardHandler.
+template <class Window>
+auto Guarded(Window* window, TPrompts& prompts, void (Window::*handler)()) {
+    return [window, prompts = &prompts, handler] {
+        GuardHandler(window, *prompts, [window, handler] { (window->*handler)(); });
+    };
 }
 
 }  // namespace lorvane

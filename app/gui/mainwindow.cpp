@@ -72,10 +72,6 @@ void TfrmMain::Error(const QString& text) {
     services_.prompts->Message(this, MsgIcon::Error, QStringLiteral("Error"), text);
 }
 
-void TfrmMain::Guard(const std::function<void()>& handler) {
-    lorvane::GuardHandler(this, *services_.prompts, handler);
-}
-
 void TfrmMain::InstallHooks(lorvane::TWindowHooks hooks) {
     hooks_ = std::move(hooks);
     UpdateHookedCommands();
@@ -121,7 +117,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        Guard([this] { FormShow(); });
+        lorvane::GuardHandler(this, *services_.prompts, [this] { FormShow(); });
     }
 }
 
@@ -217,7 +213,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    Guard([this] { FormClose(); });
+    lorvane::GuardHandler(this, *services_.prompts, [this] { FormClose(); });
     QMainWindow::closeEvent(event);
 }
 

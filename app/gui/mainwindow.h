@@ -9,23 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "mainwindowcontrols.h"
 #include "matchdisplay.h"
 #include "matchrow.h"
 #include "resultrow.h"
 #include "searchhost.h"
+#include "searchrequest.h"
 #include "services.h"
 #include "settings.h"
-
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QSplitter;
-class QTreeView;
 
 namespace platform {
 class RunFolder;
@@ -38,9 +29,7 @@ class TPcreRegEx;
 }  // namespace search
 
 namespace lorvane {
-class TDateEdit;
 class TFileListModel;
-class TFolderTree;
 class TMatchListModel;
 class TRichTextDelegate;
 class TWaitCursor;
@@ -67,10 +56,37 @@ struct TWindowHooks {
     std::function<void()> helpProblem;
     std::function<void()> about;
 };
+
+// The print window's feed, the window's hidden lists and table: the found
+// files as they were when the print took them, the one being read, its
+// match rows and the print records made of them.
+struct TPrintFeed {
+    std::vector<search::TResultRow> lstFiles2;
+    int lstFiles2Selected = -1;
+    search::TMatchRows lstLines2;
+    std::vector<TPrintMatch> tblMatches;
+};
+
+// Where the tool windows open: the screen's x of the file-mask box and of
+// the palette button, and the height of the status line.
+struct TToolAnchors {
+    int fileMasksLeft = 0;
+    int regexpLeft = 0;
+    int statusHeight = 0;
+};
 }  // namespace lorvane
 
-class TfrmMain : public QMainWindow, private search::SearchHost {
+namespace guitest {
+struct MainWindowProbe;
+}
+
+// The controls are a private base, so that the window's own code names them
+// as the program does while no other window reaches them.
+class TfrmMain : public QMainWindow, private search::SearchHost, private lorvane::TMainControls {
     Q_OBJECT
+    // The tests press the controls as a user would and look into the print feed.
+    friend struct guitest::MainWindowProbe;
+
 public:
     // `args` are the command-line arguments after the program name; only the
     // first is used. `programFolder` holds the helper programs and the help
@@ -92,11 +108,6 @@ public:
     // Handed to the viewers by OpenViewer.
     int ViewerTargetLine = -1;
     std::string ViewerCellRef;
-    // The print feed: the hidden copies of the lists and the matches table.
-    std::vector<search::TResultRow> lstFiles2;
-    int lstFiles2Selected = -1;
-    search::TMatchRows lstLines2;
-    std::vector<lorvane::TPrintMatch> tblMatches;
 
     search::SearchEngine& Engine() { return *engine_; }
     search::TPcreRegEx& PcreRegEx1();
@@ -111,6 +122,28 @@ public:
     platform::SettingsStore& Store();
     // The dialogs and program starts every window of the program goes through.
     const lorvane::TServices& Services() const { return services_; }
+
+    // ---- what the other windows ask of it ----
+    // The inputs as a search would take them, less the rows of a
+    // listed-files search.
+    search::SearchRequest SearchInputs() const;
+    // Puts back what a saved search keeps: the folder, the search text, the
+    // file masks and the seven options of the saved flags. A folder that is
+    // gone changes nothing and gives false.
+    bool ApplySavedSearch(const search::SearchRequest& saved);
+    // Adds file names to the file masks, each after a comma.
+    void AppendFileMasks(const QStringList& names);
+    // Puts `token` into the search text where the caret was last left; the
+    // next token follows at the end unless the user moves the caret.
+    void InsertIntoSearchText(const QString& token);
+    lorvane::TToolAnchors ToolAnchors() const;
+    // The print feed: the found files are taken as they are now, then the
+    // matches of each in turn are handed over as print records (a file that
+    // can no longer be read throws, as its match list does). Dropped when
+    // the print window closes.
+    void TakeFilesForPrint();
+    std::vector<lorvane::TPrintMatch> PrintMatches(int index);
+    void DropPrintFeed();
 
     // ---- window steps ----
     void FormShow();
@@ -140,54 +173,6 @@ public:
     void cboSearchKeyUp();
     void ComboBoxMouseUp();
 
-    // ---- controls ----
-    QSplitter* LMDSplitterPanel1 = nullptr;
-    QTreeView* lstFiles1 = nullptr;
-    QWidget* Panel1 = nullptr;
-    QLabel* lblMatches = nullptr;
-    QTreeView* lstLines1 = nullptr;
-    QWidget* pnlBottom = nullptr;
-    lorvane::TFolderTree* Dir1 = nullptr;
-    QComboBox* cboSearch = nullptr;
-    QLineEdit* txtFilespec = nullptr;
-    QLineEdit* txtExclude = nullptr;
-    QGroupBox* grpOptions = nullptr;
-    QCheckBox* chkInclSub = nullptr;
-    QCheckBox* chkSearchListed = nullptr;
-    QCheckBox* chkSearchZip = nullptr;
-    QCheckBox* chkCase = nullptr;
-    QCheckBox* chkWord = nullptr;
-    QCheckBox* chkLiteral = nullptr;
-    QGroupBox* grpFileTypes = nullptr;
-    QCheckBox* chkTextFiles = nullptr;
-    QCheckBox* chkBinaryFiles = nullptr;
-    QCheckBox* chkDateRange = nullptr;
-    lorvane::TDateEdit* txtFromDate = nullptr;
-    lorvane::TDateEdit* txtToDate = nullptr;
-    QComboBox* cboFolder = nullptr;
-    QPushButton* cmdFolder = nullptr;
-    QPushButton* cmdSearch = nullptr;
-    QPushButton* cmdStop = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdReplace = nullptr;
-    QPushButton* cmdCopyMove = nullptr;
-    QPushButton* cmdRegexp = nullptr;
-    QLabel* pnlStatus = nullptr;
-
-    // ---- menus ----
-    QAction* RetrieveSearch1 = nullptr;
-    QAction* SaveSearch1 = nullptr;
-    QAction* Refresh1 = nullptr;
-    QAction* Preferences1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QAction* Contents1 = nullptr;
-    QAction* HowtoFixProblemAccessingHelp1 = nullptr;
-    QAction* About1 = nullptr;
-    QMenu* mnuFilesPopup = nullptr;
-    QAction* View1 = nullptr;
-    QAction* Open1 = nullptr;
-    QAction* Edit1 = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -213,14 +198,9 @@ private:
     void ApplyListFonts();
     void UpdateHookedCommands();
     void SetResultCommandsEnabled(bool on);
-    // Builds the search's snapshot of the inputs.
-    void BuildRequest(search::SearchRequest& request);
     int MatchColumnWidth() const;
     void SetMatchColumnWidths();
     bool WriteAndReloadSettings();
-    // Runs a handler so that no exception reaches the event loop: an error
-    // is shown in a box captioned with the application's title.
-    void Guard(const std::function<void()>& handler);
     void Error(const QString& text);
 
     lorvane::TServices services_;
@@ -237,4 +217,5 @@ private:
     bool shown_ = false;
     bool compact_ = false;
     bool closePending_ = false;
+    lorvane::TPrintFeed printFeed_;
 };

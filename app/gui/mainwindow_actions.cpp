@@ -9,6 +9,7 @@
 
 #include "filelistmodel.h"
 #include "foldertree.h"
+#include "guardhandler.h"
 #include "mainwindow.h"
 #include "matchlistmodel.h"
 
@@ -38,7 +39,7 @@ void TfrmMain::lstFiles1KeyUp(int key) {
         matchModel_->Clear();
         return;
     }
-    Guard([this] { ShowMatches(false); });
+    lorvane::GuardHandler(this, *services_.prompts, [this] { ShowMatches(false); });
 }
 
 void TfrmMain::lstLines1DblClick() {

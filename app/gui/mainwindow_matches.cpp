@@ -5,8 +5,10 @@
 #include <QScreen>
 #include <QTreeView>
 #include <algorithm>
+#include <utility>
 
 #include "filelistmodel.h"
+#include "guardhandler.h"
 #include "guards.h"
 #include "mainwindow.h"
 #include "matchlist.h"
@@ -40,8 +42,9 @@ void TfrmMain::ShowMatches(bool forPrint) {
     lorvane::TRedrawSuspender redraw(this);
     const search::TResultRow* selected = nullptr;
     if (forPrint) {
-        if (lstFiles2Selected >= 0 && lstFiles2Selected < static_cast<int>(lstFiles2.size())) {
-            selected = &lstFiles2[static_cast<size_t>(lstFiles2Selected)];
+        const int i = printFeed_.lstFiles2Selected;
+        if (i >= 0 && i < static_cast<int>(printFeed_.lstFiles2.size())) {
+            selected = &printFeed_.lstFiles2[static_cast<size_t>(i)];
         }
     } else {
         selected = SelectedRow();
@@ -54,7 +57,7 @@ void TfrmMain::ShowMatches(bool forPrint) {
     lorvane::TWaitCursor wait;
     search::TMatchRows rows;
     if (forPrint) {
-        lstLines2.clear();
+        printFeed_.lstLines2.clear();
     } else {
         matchModel_->Clear();
     }
@@ -65,9 +68,9 @@ void TfrmMain::ShowMatches(bool forPrint) {
     lstLines1->setColumnWidth(0, MatchColumnWidth());
     if (forPrint) {
         std::vector<lorvane::TPrintMatch> records = lorvane::PrintMatchRecords(r, count, rows);
-        tblMatches.insert(tblMatches.end(), std::make_move_iterator(records.begin()),
-                          std::make_move_iterator(records.end()));
-        lstLines2 = std::move(rows);
+        printFeed_.tblMatches.insert(printFeed_.tblMatches.end(), std::make_move_iterator(records.begin()),
+                                     std::make_move_iterator(records.end()));
+        printFeed_.lstLines2 = std::move(rows);
     } else {
         matchModel_->SetRows(std::move(rows), !sheet);
         lblMatches->setText(QString::fromStdString(lorvane::MatchesLabel(r)));
@@ -78,5 +81,18 @@ void TfrmMain::ShowMatches(bool forPrint) {
 }
 
 void TfrmMain::lstFiles1Click() {
-    Guard([this] { ShowMatches(false); });
+    lorvane::GuardHandler(this, *services_.prompts, [this] { ShowMatches(false); });
+}
+
+void TfrmMain::TakeFilesForPrint() { printFeed_.lstFiles2 = fileModel_->Rows(); }
+
+std::vector<lorvane::TPrintMatch> TfrmMain::PrintMatches(int index) {
+    printFeed_.lstFiles2Selected = index;
+    ShowMatches(true);
+    return std::exchange(printFeed_.tblMatches, {});
+}
+
+void TfrmMain::DropPrintFeed() {
+    printFeed_.tblMatches.clear();
+    printFeed_.tblMatches.shrink_to_fit();
 }

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include "dateedit.h"
 #include "filelistmodel.h"
 #include "foldertree.h"
 #include "guards.h"
@@ -19,49 +18,11 @@
 
 using lorvane::MsgIcon;
 
-namespace {
-
-std::optional<search::CalendarDate> ToCalendar(const std::optional<QDate>& d) {
-    if (!d) return std::nullopt;
-    return search::CalendarDate{d->year(), d->month(), d->day()};
-}
-
-}  // namespace
-
-void TfrmMain::BuildRequest(search::SearchRequest& r) {
-    r.folder = Dir1->SelectedPath().toStdString();
-    r.folderIsTreeRoot = false;  // the tree's first node is "/", a real folder
-    r.selectedNodeText = Dir1->SelectedText().toStdString();
-    r.searchText = cboSearch->currentText().toStdString();
-    r.fileSpec = txtFilespec->text().toStdString();
-    r.exclude = txtExclude->text().toStdString();
-    r.includeSubdirs = chkInclSub->isChecked();
-    r.searchListedOnly = chkSearchListed->isChecked();
-    r.searchArchives = chkSearchZip->isChecked();
-    r.caseSensitive = chkCase->isChecked();
-    r.wholeWords = chkWord->isChecked();
-    r.literal = chkLiteral->isChecked();
-    r.textFiles = chkTextFiles->isChecked();
-    r.binaryFiles = chkBinaryFiles->isChecked();
-    r.dateRange = chkDateRange->isChecked();
-    if (r.dateRange) {
-        for (lorvane::TDateEdit* e : {txtFromDate, txtToDate}) {
-            if (!e->IsBlank() && !e->Date()) {
-                r.unreadableDate = e->displayText().trimmed().toStdString();
-                break;
-            }
-        }
-        r.fromDate = ToCalendar(txtFromDate->Date());
-        r.toDate = ToCalendar(txtToDate->Date());
-    }
-    if (r.searchListedOnly) r.listedRows = fileModel_->Rows();
-}
-
 void TfrmMain::cmdSearchClick() {
     // Search's accelerator still works during a search; a second one is ignored.
     if (SearchRunning()) return;
-    search::SearchRequest request;
-    BuildRequest(request);
+    search::SearchRequest request = SearchInputs();
+    if (request.searchListedOnly) request.listedRows = fileModel_->Rows();
 
     search::SearchOutcome outcome = search::SearchOutcome::NotStarted;
     {
@@ -134,8 +95,8 @@ void TfrmMain::SearchStarting(const search::SearchRequest& request) {
     cboSearch->setCurrentIndex(0);
     cboSearch->setEditText(typed);
     if (request.searchListedOnly) {
-        lstFiles2 = fileModel_->Rows();
-        lstFiles2Selected = -1;
+        printFeed_.lstFiles2 = fileModel_->Rows();
+        printFeed_.lstFiles2Selected = -1;
     }
     fileModel_->Clear();
     matchModel_->Clear();

@@ -11,35 +11,36 @@
 
 #include "dateedit.h"
 #include "foldertree.h"
+#include "guardhandler.h"
 #include "mainwindow.h"
 
 using lorvane::MsgIcon;
 
 void TfrmMain::ConnectHandlers() {
-    auto guarded = [this](void (TfrmMain::*handler)()) {
-        return [this, handler] { Guard([this, handler] { (this->*handler)(); }); };
-    };
-    connect(cmdSearch, &QPushButton::clicked, this, guarded(&TfrmMain::cmdSearchClick));
-    connect(cmdStop, &QPushButton::clicked, this, guarded(&TfrmMain::cmdStopClick));
-    connect(cmdFolder, &QPushButton::clicked, this, guarded(&TfrmMain::cmdFolderClick));
+    lorvane::TPrompts& prompts = *services_.prompts;
+    connect(cmdSearch, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmMain::cmdSearchClick));
+    connect(cmdStop, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmMain::cmdStopClick));
+    connect(cmdFolder, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmMain::cmdFolderClick));
     connect(lstFiles1, &QTreeView::clicked, this, [this] { lstFiles1Click(); });
     connect(lstFiles1->header(), &QHeaderView::sectionClicked, this,
-            [this](int column) { Guard([this, column] { lstFiles1ColumnClick(column); }); });
+            [this](int column) {
+                lorvane::GuardHandler(this, *services_.prompts, [this, column] { lstFiles1ColumnClick(column); });
+            });
     connect(lstFiles1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (lstFiles1->indexAt(pos).isValid()) mnuFilesPopup->popup(lstFiles1->viewport()->mapToGlobal(pos));
     });
-    connect(lstLines1, &QTreeView::doubleClicked, this, guarded(&TfrmMain::lstLines1DblClick));
-    connect(View1, &QAction::triggered, this, guarded(&TfrmMain::View1Click));
-    connect(Open1, &QAction::triggered, this, guarded(&TfrmMain::Open1Click));
-    connect(Edit1, &QAction::triggered, this, guarded(&TfrmMain::Edit1Click));
-    connect(Refresh1, &QAction::triggered, this, guarded(&TfrmMain::Refresh1Click));
-    connect(Preferences1, &QAction::triggered, this, guarded(&TfrmMain::Preferences1Click));
-    connect(Contents1, &QAction::triggered, this, guarded(&TfrmMain::Contents1Click));
+    connect(lstLines1, &QTreeView::doubleClicked, this, lorvane::Guarded(this, prompts, &TfrmMain::lstLines1DblClick));
+    connect(View1, &QAction::triggered, this, lorvane::Guarded(this, prompts, &TfrmMain::View1Click));
+    connect(Open1, &QAction::triggered, this, lorvane::Guarded(this, prompts, &TfrmMain::Open1Click));
+    connect(Edit1, &QAction::triggered, this, lorvane::Guarded(this, prompts, &TfrmMain::Edit1Click));
+    connect(Refresh1, &QAction::triggered, this, lorvane::Guarded(this, prompts, &TfrmMain::Refresh1Click));
+    connect(Preferences1, &QAction::triggered, this, lorvane::Guarded(this, prompts, &TfrmMain::Preferences1Click));
+    connect(Contents1, &QAction::triggered, this, lorvane::Guarded(this, prompts, &TfrmMain::Contents1Click));
     connect(Exit1, &QAction::triggered, this, &QWidget::close);
 
     auto hook = [this](std::function<void()> lorvane::TWindowHooks::*member) {
         return [this, member] {
-            Guard([this, member] {
+            lorvane::GuardHandler(this, *services_.prompts, [this, member] {
                 if (hooks_.*member) (hooks_.*member)();
             });
         };
@@ -53,7 +54,7 @@ void TfrmMain::ConnectHandlers() {
     connect(cmdCopyMove, &QPushButton::clicked, this, hook(&lorvane::TWindowHooks::copyMove));
     connect(cmdRegexp, &QPushButton::clicked, this, hook(&lorvane::TWindowHooks::insertRegexp));
     connect(Dir1, &lorvane::TFolderTree::rightClicked, this,
-            [this] { Guard([this] { Dir1MouseDown(Qt::RightButton); }); });
+            [this] { lorvane::GuardHandler(this, *services_.prompts, [this] { Dir1MouseDown(Qt::RightButton); }); });
 
     for (lorvane::TDateEdit* e : {txtFromDate, txtToDate}) {
         connect(e, &lorvane::TDateEdit::invalidDateLeft, this, [this](const QString& text) {
@@ -75,7 +76,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat()) {
             const int k = key->key();
-            Guard([this, k] { lstFiles1KeyUp(k); });
+            lorvane::GuardHandler(this, *services_.prompts, [this, k] { lstFiles1KeyUp(k); });
         }
     } else if (watched == lstLines1->viewport() && event->type() == QEvent::Resize) {
         SetMatchColumnWidths();

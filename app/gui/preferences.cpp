@@ -71,17 +71,15 @@ TfrmPreferences::TfrmPreferences(QWidget* parent, TSettings& settings, TPrompts&
     root->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto guarded = [this](void (TfrmPreferences::*handler)()) {
-        return [this, handler] { GuardHandler(this, prompts_, [this, handler] { (this->*handler)(); }); };
-    };
-    connect(cmdOK, &QPushButton::clicked, this, guarded(&TfrmPreferences::cmdOKClick));
-    connect(cmdCancel, &QPushButton::clicked, this, guarded(&TfrmPreferences::cmdCancelClick));
-    connect(cmdMatchFont, &QPushButton::clicked, this, guarded(&TfrmPreferences::cmdMatchFontClick));
-    connect(cmdViewerFont, &QPushButton::clicked, this, guarded(&TfrmPreferences::cmdViewerFontClick));
-    connect(cmdTextColor, &QPushButton::clicked, this, guarded(&TfrmPreferences::cmdTextColorClick));
-    connect(cmdHighColor, &QPushButton::clicked, this, guarded(&TfrmPreferences::cmdHighColorClick));
-    connect(cmdEditorBrowse, &QPushButton::clicked, this, guarded(&TfrmPreferences::BrowseEditor));
-    connect(cmdStartupDirBrowse, &QPushButton::clicked, this, guarded(&TfrmPreferences::BrowseStartupDir));
+    connect(cmdOK, &QPushButton::clicked, this, Guarded(this, prompts_, &TfrmPreferences::cmdOKClick));
+    connect(cmdCancel, &QPushButton::clicked, this, Guarded(this, prompts_, &TfrmPreferences::cmdCancelClick));
+    connect(cmdMatchFont, &QPushButton::clicked, this, Guarded(this, prompts_, &TfrmPreferences::cmdMatchFontClick));
+    connect(cmdViewerFont, &QPushButton::clicked, this, Guarded(this, prompts_, &TfrmPreferences::cmdViewerFontClick));
+    connect(cmdTextColor, &QPushButton::clicked, this, Guarded(this, prompts_, &TfrmPreferences::cmdTextColorClick));
+    connect(cmdHighColor, &QPushButton::clicked, this, Guarded(this, prompts_, &TfrmPreferences::cmdHighColorClick));
+    connect(cmdEditorBrowse, &QPushButton::clicked, this, Guarded(this, prompts_, &TfrmPreferences::BrowseEditor));
+    connect(cmdStartupDirBrowse, &QPushButton::clicked, this,
+            Guarded(this, prompts_, &TfrmPreferences::BrowseStartupDir));
     txtEditor->installEventFilter(this);
     txtStartupDir->installEventFilter(this);
 }

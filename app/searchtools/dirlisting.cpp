@@ -2,11 +2,9 @@
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
-#include "foldertree.h"
 #include "guardhandler.h"
 #include "mainwindow.h"
 #include "treescan.h"
@@ -69,17 +67,15 @@ TfrmDirListing::TfrmDirListing(TfrmMain& w)
     cmdClose->setGeometry(buttonLeft, listTop + 33, 75, 25);
     setFixedSize(buttonLeft + 75 + margin, listTop + File1->height() + margin);
 
-    connect(cmdSelect, &QPushButton::clicked, this, [this] { Guard(&TfrmDirListing::cmdSelectClick); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { Guard(&TfrmDirListing::cmdCloseClick); });
-    Guard(&TfrmDirListing::FormCreate);
-}
-
-void TfrmDirListing::Guard(void (TfrmDirListing::*handler)()) {
-    GuardHandler(this, *w_.Services().prompts, [this, handler] { (this->*handler)(); });
+    connect(cmdSelect, &QPushButton::clicked, this,
+            Guarded(this, *w_.Services().prompts, &TfrmDirListing::cmdSelectClick));
+    connect(cmdClose, &QPushButton::clicked, this,
+            Guarded(this, *w_.Services().prompts, &TfrmDirListing::cmdCloseClick));
+    Guarded(this, *w_.Services().prompts, &TfrmDirListing::FormCreate)();
 }
 
 void TfrmDirListing::FormCreate() {
-    const QString path = w_.Dir1->SelectedPath();
+    const QString path = QString::fromStdString(w_.SearchInputs().folder);
     File1->clear();
     for (const std::string& name : FolderFileNames(path.toStdString())) File1->addItem(QString::fromStdString(name));
 
@@ -89,20 +85,17 @@ void TfrmDirListing::FormCreate() {
 
     // Just above the main window's status panel, under the file mask box.
     const QRect main = w_.frameGeometry();
-    const int left = main.x() + w_.txtFilespec->mapTo(&w_, QPoint(0, 0)).x();
-    const int top = main.y() + main.height() - w_.pnlStatus->height() - height() - 15;
-    move(left, top);
+    const TToolAnchors anchors = w_.ToolAnchors();
+    move(anchors.fileMasksLeft, main.y() + main.height() - anchors.statusHeight - height() - 15);
 }
 
 void TfrmDirListing::cmdSelectClick() {
-    QString masks = w_.txtFilespec->text();
+    QStringList names;
     for (int i = 0; i < File1->count(); ++i) {
         const QListWidgetItem* item = File1->item(i);
-        if (!item->isSelected()) continue;
-        if (!masks.isEmpty()) masks += QLatin1Char(',');
-        masks += item->text();
+        if (item->isSelected()) names << item->text();
     }
-    w_.txtFilespec->setText(masks);
+    w_.AppendFileMasks(names);
 }
 
 void TfrmDirListing::cmdCloseClick() { close(); }

@@ -43,8 +43,6 @@ public:
     QPushButton* cmdClose = nullptr;
 
 private:
-    void Guard(void (TfrmDirListing::*handler)());
-
     TfrmMain& w_;
 };
 

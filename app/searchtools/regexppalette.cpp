@@ -1,13 +1,11 @@
 #include "regexppalette.h"
 
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -107,15 +105,6 @@ QFrame* Examples(const char* title, std::initializer_list<std::pair<const char*,
     return frame;
 }
 
-// Delphi's Trim: blanks and control characters off both ends.
-int TrimmedLength(const QString& s) {
-    qsizetype first = 0;
-    qsizetype last = s.size();
-    while (first < last && s.at(first).unicode() <= 0x20) ++first;
-    while (last > first && s.at(last - 1).unicode() <= 0x20) --last;
-    return static_cast<int>(last - first);
-}
-
 }  // namespace
 
 TfrmRegexp::TfrmRegexp(TfrmMain& w)
@@ -198,9 +187,9 @@ TfrmRegexp::TfrmRegexp(TfrmMain& w)
     ensurePolished();
     adjustSize();
 
-    connect(cmdInsert, &QPushButton::clicked, this, [this] { Guard(&TfrmRegexp::cmdInsertClick); });
+    connect(cmdInsert, &QPushButton::clicked, this, Guarded(this, *w_.Services().prompts, &TfrmRegexp::cmdInsertClick));
     // Esc rejects the dialog, which closes it as Close does.
-    connect(cmdClose, &QPushButton::clicked, this, [this] { Guard(&TfrmRegexp::cmdCloseClick); });
+    connect(cmdClose, &QPushButton::clicked, this, Guarded(this, *w_.Services().prompts, &TfrmRegexp::cmdCloseClick));
 }
 
 QString TfrmRegexp::Token(int tag) {
@@ -212,10 +201,6 @@ QRadioButton* TfrmRegexp::Option(int tag) const {
     return qobject_cast<QRadioButton*>(options_->button(tag));
 }
 
-void TfrmRegexp::Guard(void (TfrmRegexp::*handler)()) {
-    GuardHandler(this, *w_.Services().prompts, [this, handler] { (this->*handler)(); });
-}
-
 void TfrmRegexp::cmdInsertClick() {
     const int tag = options_->checkedId();
     if (tag < 1) {
@@ -223,14 +208,7 @@ void TfrmRegexp::cmdInsertClick() {
                                        QStringLiteral("You have not selected an item to insert"));
         return;
     }
-    QLineEdit* edit = w_.cboSearch->lineEdit();
-    // A position past the end (the text was changed without the caret being
-    // recorded) puts the token at the end, as an edit control does.
-    edit->deselect();
-    edit->setCursorPosition(qBound(0, w_.SearchCaretPos, static_cast<int>(edit->text().size())));
-    edit->insert(Token(tag));
-    // The next token follows at the end unless the user moves the caret.
-    w_.SearchCaretPos = TrimmedLength(w_.cboSearch->currentText());
+    w_.InsertIntoSearchText(Token(tag));
 }
 
 void TfrmRegexp::cmdCloseClick() { close(); }
@@ -238,8 +216,7 @@ void TfrmRegexp::cmdCloseClick() { close(); }
 void TfrmRegexp::PlaceOverMainWindow() {
     const QRect main = w_.frameGeometry();
     const int top = main.y() + main.height() - frameGeometry().height() - 30;
-    const int left = main.x() + w_.cmdRegexp->mapTo(&w_, QPoint(0, 0)).x();
-    move(left, top);
+    move(w_.ToolAnchors().regexpLeft, top);
 }
 
 TfrmRegexp* ShowRegexpPalette(TfrmMain& w) {

@@ -49,8 +49,6 @@ public:
     QPushButton* cmdClose = nullptr;
 
 private:
-    void Guard(void (TfrmRegexp::*handler)());
-
     TfrmMain& w_;
     QButtonGroup* options_ = nullptr;
 };

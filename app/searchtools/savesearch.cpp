@@ -1,13 +1,9 @@
 #include "savesearch.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
 #include <array>
 #include <stdexcept>
 #include <utility>
 
-#include "foldertree.h"
 #include "mainwindow.h"
 #include "savedsearch.h"
 #include "settings/settingsstore.h"
@@ -18,29 +14,34 @@ namespace {
 
 constexpr char kValueName[] = "Searches";
 
-// The boxes in the order of kSavedSearchOptionLetters.
-std::array<std::pair<QCheckBox*, char>, 7> OptionBoxes(const TfrmMain& w) {
-    return {{{w.chkTextFiles, 'X'},
-             {w.chkBinaryFiles, 'B'},
-             {w.chkInclSub, 'I'},
-             {w.chkSearchZip, 'Z'},
-             {w.chkCase, 'C'},
-             {w.chkWord, 'W'},
-             {w.chkLiteral, 'L'}}};
-}
+// The options in the order of kSavedSearchOptionLetters.
+constexpr std::array<std::pair<bool search::SearchRequest::*, char>, 7> kOptions{{
+    {&search::SearchRequest::textFiles, 'X'},
+    {&search::SearchRequest::binaryFiles, 'B'},
+    {&search::SearchRequest::includeSubdirs, 'I'},
+    {&search::SearchRequest::searchArchives, 'Z'},
+    {&search::SearchRequest::caseSensitive, 'C'},
+    {&search::SearchRequest::wholeWords, 'W'},
+    {&search::SearchRequest::literal, 'L'},
+}};
 
 }  // namespace
 
-std::string SavedSearchFlags(const TfrmMain& w) {
-    std::string flags;
-    for (const auto& [box, letter] : OptionBoxes(w)) {
-        if (box->isChecked()) flags += letter;
+TSavedSearch SavedSearchOf(const search::SearchRequest& inputs) {
+    TSavedSearch saved{inputs.folder, inputs.searchText, inputs.fileSpec, {}};
+    for (const auto& [option, letter] : kOptions) {
+        if (inputs.*option) saved.Flags += letter;
     }
-    return flags;
+    return saved;
 }
 
-void ApplySavedSearchFlags(TfrmMain& w, const std::string& flags) {
-    for (const auto& [box, letter] : OptionBoxes(w)) box->setChecked(flags.find(letter) != std::string::npos);
+search::SearchRequest SearchInputsOf(const TSavedSearch& saved) {
+    search::SearchRequest inputs;
+    inputs.folder = saved.Directory;
+    inputs.searchText = saved.SearchText;
+    inputs.fileSpec = saved.FileSpec;
+    for (const auto& [option, letter] : kOptions) inputs.*option = saved.Flags.find(letter) != std::string::npos;
+    return inputs;
 }
 
 std::string ReadSavedSearches(const platform::SettingsStore& store) {
@@ -53,17 +54,14 @@ void WriteSavedSearches(platform::SettingsStore& store, const std::string& value
 }
 
 void SaveSearch(TfrmMain& w) {
-    const QString searchText = w.cboSearch->currentText();
-    const QString fileSpec = w.txtFilespec->text();
-    if (searchText.isEmpty() || fileSpec.isEmpty()) {
+    const TSavedSearch saved = SavedSearchOf(w.SearchInputs());
+    if (saved.SearchText.empty() || saved.FileSpec.empty()) {
         w.Services().prompts->Message(&w, MsgIcon::Error, QStringLiteral("Error"),
                                       QStringLiteral("Search text and/or file specification is blank - cannot save"));
         return;
     }
     platform::SettingsStore& store = w.Store();
     const std::string older = ReadSavedSearches(store);
-    const TSavedSearch saved{w.Dir1->SelectedPath().toStdString(), searchText.toStdString(), fileSpec.toStdString(),
-                             SavedSearchFlags(w)};
     WriteSavedSearches(store, EncodeSavedSearch(saved) + older);
     w.Services().prompts->Message(&w, MsgIcon::Information, QStringLiteral("Information"),
                                   QStringLiteral("Search saved"));

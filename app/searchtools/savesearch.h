@@ -6,20 +6,28 @@
 
 class TfrmMain;
 
+namespace search {
+struct SearchRequest;
+}
+
 namespace platform {
 class SettingsStore;
 }
 
 namespace lorvane {
 
+struct TSavedSearch;
+
 // The File menu's Save Search: puts the folder, the search text, the file
 // masks and the seven options in front of the saved searches.
 void SaveSearch(TfrmMain& w);
 
-// The option letters of the checked boxes, in the stored order.
-std::string SavedSearchFlags(const TfrmMain& w);
-// Checks each option box exactly when its letter occurs in `flags`.
-void ApplySavedSearchFlags(TfrmMain& w, const std::string& flags);
+// The saved search of the main window's inputs: the flags hold the letters
+// of the options that are on, in the stored order.
+TSavedSearch SavedSearchOf(const search::SearchRequest& inputs);
+// The inputs a saved search puts back: an option is on exactly when its
+// letter occurs in the flags.
+search::SearchRequest SearchInputsOf(const TSavedSearch& saved);
 
 // The value `Searches`, empty when it is missing.
 std::string ReadSavedSearches(const platform::SettingsStore& store);

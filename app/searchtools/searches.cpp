@@ -1,16 +1,12 @@
 #include "searches.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "foldertree.h"
 #include "guardhandler.h"
 #include "mainwindow.h"
 #include "savedsearch.h"
@@ -67,21 +63,21 @@ TfrmSearches::TfrmSearches(TfrmMain& w)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdRetrieve, &QPushButton::clicked, this, [this] { Guard(&TfrmSearches::cmdRetrieveClick); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { Guard(&TfrmSearches::cmdDeleteClick); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { Guard(&TfrmSearches::cmdCancelClick); });
-    connect(lstSearches, &QTableWidget::doubleClicked, this, [this] { Guard(&TfrmSearches::lstSearchesDblClick); });
+    connect(cmdRetrieve, &QPushButton::clicked, this,
+            Guarded(this, *w_.Services().prompts, &TfrmSearches::cmdRetrieveClick));
+    connect(cmdDelete, &QPushButton::clicked, this,
+            Guarded(this, *w_.Services().prompts, &TfrmSearches::cmdDeleteClick));
+    connect(cmdCancel, &QPushButton::clicked, this,
+            Guarded(this, *w_.Services().prompts, &TfrmSearches::cmdCancelClick));
+    connect(lstSearches, &QTableWidget::doubleClicked, this,
+            Guarded(this, *w_.Services().prompts, &TfrmSearches::lstSearchesDblClick));
 }
 
 bool TfrmSearches::event(QEvent* e) {
     // Activation also returns here after a message box or another window of
     // the program, and each time the list is read again.
-    if (e->type() == QEvent::WindowActivate) Guard(&TfrmSearches::FormActivate);
+    if (e->type() == QEvent::WindowActivate) Guarded(this, *w_.Services().prompts, &TfrmSearches::FormActivate)();
     return QDialog::event(e);
-}
-
-void TfrmSearches::Guard(void (TfrmSearches::*handler)()) {
-    GuardHandler(this, *w_.Services().prompts, [this, handler] { (this->*handler)(); });
 }
 
 void TfrmSearches::FormActivate() {
@@ -140,18 +136,11 @@ void TfrmSearches::RetrieveSearch() {
         return;
     }
     try {
-        const TSavedSearch s = RowSearch(row);
-        const QString previous = w_.Dir1->SelectedPath();
-        // The tree refuses a folder that is gone and keeps its selection.
-        if (!w_.Dir1->SelectPath(FromUtf8(s.Directory))) {
+        if (!w_.ApplySavedSearch(SearchInputsOf(RowSearch(row)))) {
             w_.Services().prompts->Message(this, MsgIcon::Warning, QStringLiteral("Error"),
                                            QStringLiteral("The search directory does not exist"));
-            if (!previous.isEmpty()) w_.Dir1->SelectPath(previous);
             return;
         }
-        w_.cboSearch->setEditText(FromUtf8(s.SearchText));
-        w_.txtFilespec->setText(FromUtf8(s.FileSpec));
-        ApplySavedSearchFlags(w_, s.Flags);
         lstSearches->setEnabled(false);
         close();
     } catch (const std::exception&) {

@@ -46,7 +46,6 @@ private:
     TSavedSearch RowSearch(int row) const;
     void AddRow(const TSavedSearch& search);
     void NoSelection();
-    void Guard(void (TfrmSearches::*handler)());
 
     TfrmMain& w_;
     std::string searchesText_;

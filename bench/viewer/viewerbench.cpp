@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
     r.Matches = 1;
     w.FileRows().SetRows({r});
     w.FileToView = path;
-    w.lstFiles1->selectionModel()->select(w.FileRows().index(0, 0),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Ui(w).lstFiles1->selectionModel()->select(w.FileRows().index(0, 0),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
     // The first selection also pays for the fonts' first use; the second is
     // what every later click costs.

@@ -15,6 +15,7 @@
 #include "copymovepaths.h"
 #include "destinationtree.h"
 #include "fileops.h"
+#include "guardhandler.h"
 #include "guards.h"
 #include "services.h"
 
@@ -103,21 +104,13 @@ void TfrmCopyMove::BuildControls() {
     outer->addWidget(StatusBar1);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdSelect, &QPushButton::clicked, this, [this] { Guard(&TfrmCopyMove::cmdSelectClick); });
-    connect(cmdUnselect, &QPushButton::clicked, this, [this] { Guard(&TfrmCopyMove::cmdUnselectClick); });
-    connect(cmdNewFolder, &QPushButton::clicked, this, [this] { Guard(&TfrmCopyMove::cmdNewFolderClick); });
-    connect(cmdCopy, &QPushButton::clicked, this, [this] { Guard(&TfrmCopyMove::cmdCopyClick); });
-    connect(cmdMove, &QPushButton::clicked, this, [this] { Guard(&TfrmCopyMove::cmdMoveClick); });
+    connect(cmdSelect, &QPushButton::clicked, this, Guarded(this, prompts_, &TfrmCopyMove::cmdSelectClick));
+    connect(cmdUnselect, &QPushButton::clicked, this, Guarded(this, prompts_, &TfrmCopyMove::cmdUnselectClick));
+    connect(cmdNewFolder, &QPushButton::clicked, this, Guarded(this, prompts_, &TfrmCopyMove::cmdNewFolderClick));
+    connect(cmdCopy, &QPushButton::clicked, this, Guarded(this, prompts_, &TfrmCopyMove::cmdCopyClick));
+    connect(cmdMove, &QPushButton::clicked, this, Guarded(this, prompts_, &TfrmCopyMove::cmdMoveClick));
     // Esc reaches reject() as well, which closes the window the same way.
-    connect(cmdClose, &QPushButton::clicked, this, [this] { Guard(&TfrmCopyMove::cmdCloseClick); });
-}
-
-void TfrmCopyMove::Guard(void (TfrmCopyMove::*handler)()) {
-    try {
-        (this->*handler)();
-    } catch (const std::exception& e) {
-        prompts_.Message(this, MsgIcon::Error, QStringLiteral("Lorvane"), QString::fromLocal8Bit(e.what()));
-    }
+    connect(cmdClose, &QPushButton::clicked, this, Guarded(this, prompts_, &TfrmCopyMove::cmdCloseClick));
 }
 
 void TfrmCopyMove::AddFile(const std::string& path, bool checked) {

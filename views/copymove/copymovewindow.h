@@ -57,7 +57,6 @@ private:
     void BuildControls();
     void SetAllChecked(bool checked);
     // Runs a handler so that no exception unwinds through the event loop.
-    void Guard(void (TfrmCopyMove::*handler)());
 
     TPrompts& prompts_;
 };

@@ -98,15 +98,10 @@ void TfrmViewer::BuildControls() {
     cmdPrint = makeButton("cmdPrint", "&Print", 2);
     cmdClose = makeButton("cmdClose", "&Close", 3);
 
-    // A button's error is shown like any error of the program's handlers.
-    auto guarded = [this](void (TfrmViewer::*handler)()) {
-        return [this, handler] {
-            lorvane::GuardHandler(this, *main_.Services().prompts, [this, handler] { (this->*handler)(); });
-        };
-    };
-    connect(cmdPrev, &QPushButton::clicked, this, guarded(&TfrmViewer::cmdPrevClick));
-    connect(cmdNext, &QPushButton::clicked, this, guarded(&TfrmViewer::cmdNextClick));
-    connect(cmdPrint, &QPushButton::clicked, this, guarded(&TfrmViewer::cmdPrintClick));
+    lorvane::TPrompts& prompts = *main_.Services().prompts;
+    connect(cmdPrev, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmViewer::cmdPrevClick));
+    connect(cmdNext, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmViewer::cmdNextClick));
+    connect(cmdPrint, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmViewer::cmdPrintClick));
     connect(cmdClose, &QPushButton::clicked, this, &TfrmViewer::cmdCloseClick);
     // The caret and the anchor move separately; either changes the selection's start.
     connect(edtFile, &QPlainTextEdit::cursorPositionChanged, this, &TfrmViewer::edtFileSelectionChange);

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -14,7 +13,7 @@
 #include <stdexcept>
 
 #include "filelistmodel.h"
-#include "foldertree.h"
+#include "guardhandler.h"
 #include "guards.h"
 #include "mainwindow.h"
 #include "text/cp1252.h"
@@ -77,9 +76,10 @@ TfrmPrint::TfrmPrint(TfrmMain& main, std::shared_ptr<TPrintDialogs> dialogs, QWi
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { Guard(&TfrmPrint::cmdPrintClick); });
-    connect(cmdPreview, &QPushButton::clicked, this, [this] { Guard(&TfrmPrint::cmdPreviewClick); });
-    connect(cmdFile, &QPushButton::clicked, this, [this] { Guard(&TfrmPrint::cmdFileClick); });
+    connect(cmdPrint, &QPushButton::clicked, this, Guarded(this, *main_.Services().prompts, &TfrmPrint::cmdPrintClick));
+    connect(cmdPreview, &QPushButton::clicked, this,
+            Guarded(this, *main_.Services().prompts, &TfrmPrint::cmdPreviewClick));
+    connect(cmdFile, &QPushButton::clicked, this, Guarded(this, *main_.Services().prompts, &TfrmPrint::cmdFileClick));
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
     // Esc reaches QDialog::reject, and so done().
 }
@@ -125,21 +125,12 @@ void TfrmPrint::FormClose() {
     closed_ = true;
     CloseTables();
     // What the feed left in the main window is no use once printed.
-    main_.tblMatches.clear();
-    main_.tblMatches.shrink_to_fit();
+    main_.DropPrintFeed();
 }
 
 void TfrmPrint::done(int result) {
     FormClose();
     QDialog::done(result);
-}
-
-void TfrmPrint::Guard(void (TfrmPrint::*handler)()) {
-    try {
-        (this->*handler)();
-    } catch (const std::exception& e) {
-        main_.Services().prompts->Message(this, MsgIcon::Error, QStringLiteral("Lorvane"), QString::fromStdString(e.what()));
-    }
 }
 
 void TfrmPrint::cmdPrintClick() { RunReport(Option(), "P"); }
@@ -163,8 +154,8 @@ void TfrmPrint::FillFiles() {
     }
 }
 
-void TfrmPrint::TakePrintFeed() {
-    for (const TPrintMatch& m : main_.tblMatches) {
+void TfrmPrint::TakePrintFeed(const std::vector<TPrintMatch>& records) {
+    for (const TPrintMatch& m : records) {
         std::vector<report::TRichRun> runs;
         for (const TPrintSpan& s : m.Spans) {
             runs.push_back(report::TRichRun{static_cast<int>(s.offset), static_cast<int>(s.length), s.bold, s.yellow});
@@ -177,22 +168,20 @@ void TfrmPrint::TakePrintFeed() {
         tblMatches.SetField("LineNumber", AnsiText(m.LineNumber));
         tblMatches.Post();
     }
-    main_.tblMatches.clear();
 }
 
 void TfrmPrint::FillMatches(int first, int last, bool skipUnreadable) {
     for (int i = first; i <= last; ++i) {
-        main_.lstFiles2Selected = i;
+        std::vector<TPrintMatch> records;
         try {
-            main_.ShowMatches(true);
+            records = main_.PrintMatches(i);
         } catch (const std::runtime_error&) {
             // A file moved or deleted since the search gives no records;
             // it must not cost the report of all the others.
             if (!skipUnreadable) throw;
-            main_.tblMatches.clear();
             continue;
         }
-        TakePrintFeed();
+        TakePrintFeed(records);
     }
 }
 
@@ -206,10 +195,11 @@ void TfrmPrint::RunReport(int option, const std::string& action) {
 
     // The folder tree's path ends in its separator already, the root too;
     // the file masks follow it directly.
-    QString folder = main_.Dir1->SelectedPath();
+    const search::SearchRequest inputs = main_.SearchInputs();
+    QString folder = QString::fromStdString(inputs.folder);
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     const QString heading = QStringLiteral("Search for: \"") + QString::fromStdString(main_.RawSearchText()) +
-                            QStringLiteral("\" in ") + folder + main_.txtFilespec->text();
+                            QStringLiteral("\" in ") + folder + QString::fromStdString(inputs.fileSpec);
     frxMatches.SetVariable("Heading", report::QuotedStr(heading));
     frxFiles.CopyVariables(frxMatches);
 
@@ -217,13 +207,13 @@ void TfrmPrint::RunReport(int option, const std::string& action) {
     // the window open with its rows; the next run starts from nothing again.
     tblFiles.Empty();
     tblMatches.Empty();
-    main_.tblMatches.clear();
+    main_.DropPrintFeed();
     if (option == 0) {
         FillFiles();
     } else {
         tblMatches.Open();
         const std::vector<search::TResultRow>& rows = main_.FileRows().Rows();
-        main_.lstFiles2 = rows;
+        main_.TakeFilesForPrint();
         const int count = static_cast<int>(rows.size());
         if (option == 1) {
             const int index = static_cast<int>(selected - rows.data());

@@ -7,6 +7,9 @@
 #include <QDialog>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "matchdisplay.h"
 
 #include "printdialogs.h"
 #include "report/memtable.h"
@@ -69,14 +72,11 @@ protected:
 private:
     void CloseTables();
     void FillFiles();
-    // The main window's print feed for the rows of lstFiles2 from `first`
-    // to `last`, moved into tblMatches. With `skipUnreadable` a file that
-    // can no longer be read adds nothing; without, its error ends the run.
+    // The main window's print feed for the files it took, from `first` to
+    // `last`, moved into tblMatches. With `skipUnreadable` a file that can
+    // no longer be read adds nothing; without, its error ends the run.
     void FillMatches(int first, int last, bool skipUnreadable);
-    void TakePrintFeed();
-    // A button's handler: an error is reported as the program reports
-    // every error, and the window stays open.
-    void Guard(void (TfrmPrint::*handler)());
+    void TakePrintFeed(const std::vector<TPrintMatch>& records);
 
     TfrmMain& main_;
     std::shared_ptr<TPrintDialogs> dialogs_;

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -114,15 +113,13 @@ void TfrmReplace::BuildControls() {
     layout->addWidget(lblNote);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto guarded = [this](void (TfrmReplace::*handler)()) {
-        return [this, handler] {
-            lorvane::GuardHandler(this, *main_.Services().prompts, [this, handler] { (this->*handler)(); });
-        };
-    };
-    connect(cmdSelectAll, &QPushButton::clicked, this, guarded(&TfrmReplace::cmdSelectAllClick));
-    connect(cmdUnselectAll, &QPushButton::clicked, this, guarded(&TfrmReplace::cmdUnselectAllClick));
-    connect(cmdReplace, &QPushButton::clicked, this, guarded(&TfrmReplace::cmdReplaceClick));
-    connect(cmdClose, &QPushButton::clicked, this, guarded(&TfrmReplace::cmdCloseClick));
+    lorvane::TPrompts& prompts = *main_.Services().prompts;
+    connect(cmdSelectAll, &QPushButton::clicked, this,
+            lorvane::Guarded(this, prompts, &TfrmReplace::cmdSelectAllClick));
+    connect(cmdUnselectAll, &QPushButton::clicked, this,
+            lorvane::Guarded(this, prompts, &TfrmReplace::cmdUnselectAllClick));
+    connect(cmdReplace, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmReplace::cmdReplaceClick));
+    connect(cmdClose, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmReplace::cmdCloseClick));
 }
 
 void TfrmReplace::AddFile(const std::string& path) {
@@ -200,7 +197,7 @@ std::unique_ptr<TfrmReplace> NewReplaceWindow(TfrmMain& w) {
         if (::stat(path.c_str(), &st) == 0 && !offeredFiles.emplace(st.st_dev, st.st_ino).second) continue;
         form->AddFile(path);
     }
-    form->lblSearchText->setText(w.cboSearch->currentText());
+    form->lblSearchText->setText(QString::fromStdString(w.SearchInputs().searchText));
     return form;
 }
 

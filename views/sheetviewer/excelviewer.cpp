@@ -94,15 +94,14 @@ void TfrmExcelviewer::BuildControls() {
     }
     row->addWidget(chkAutosize);
 
-    connect(cmdPrev, &QPushButton::clicked, this, [this] { Guard([this] { cmdPrevClick(); }); });
-    connect(cmdNext, &QPushButton::clicked, this, [this] { Guard([this] { cmdNextClick(); }); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { Guard([this] { cmdCloseClick(); }); });
-    connect(chkAutosize, &QCheckBox::toggled, this, [this] { Guard([this] { chkAutosizeClick(); }); });
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { Guard([this] { PageControl1Change(); }); });
-}
-
-void TfrmExcelviewer::Guard(const std::function<void()>& handler) {
-    lorvane::GuardHandler(this, *main_.Services().prompts, handler);
+    lorvane::TPrompts& prompts = *main_.Services().prompts;
+    connect(cmdPrev, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmExcelviewer::cmdPrevClick));
+    connect(cmdNext, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmExcelviewer::cmdNextClick));
+    connect(cmdClose, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmExcelviewer::cmdCloseClick));
+    connect(chkAutosize, &QCheckBox::toggled, this,
+            lorvane::Guarded(this, prompts, &TfrmExcelviewer::chkAutosizeClick));
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            lorvane::Guarded(this, prompts, &TfrmExcelviewer::PageControl1Change));
 }
 
 int TfrmExcelviewer::ScreenWidth() const {

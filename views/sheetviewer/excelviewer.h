@@ -95,7 +95,6 @@ private:
     static void SetCurrentCell(QTableView* grid, int row, int col);
     void AutoSizeColumns(QTableView* grid);
     int ScreenWidth() const;
-    void Guard(const std::function<void()>& handler);
 
     TfrmMain& main_;
     int screenWidth_ = 0;

@@ -62,11 +62,11 @@ protected:
     }
     void SetRows(std::vector<search::TResultRow> rows) {
         w->FileRows().SetRows(std::move(rows));
-        w->lstFiles1->setEnabled(true);
+        Ui(w).lstFiles1->setEnabled(true);
     }
     void Select(int row) {
-        w->lstFiles1->setCurrentIndex(w->FileRows().index(row, 0));
-        w->lstFiles1->selectionModel()->select(w->FileRows().index(row, 0),
+        Ui(w).lstFiles1->setCurrentIndex(w->FileRows().index(row, 0));
+        Ui(w).lstFiles1->selectionModel()->select(w->FileRows().index(row, 0),
                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     std::vector<std::string> Names() const {
@@ -83,7 +83,7 @@ protected:
 TEST_F(ActionsTest, HeaderClicksSortAndFlipTheDirection) {
     SetRows({FileRow("a", 3, 1024, 1), FileRow("b", 1, 9, 2), FileRow("c", 2, 100, 3)});
     auto click = [this](int column) {
-        const QHeaderView* h = w->lstFiles1->header();
+        const QHeaderView* h = Ui(w).lstFiles1->header();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column) + 5, 5));
     };
     click(lorvane::colSize);
@@ -101,15 +101,15 @@ TEST_F(ActionsTest, DeleteRemovesTheSelectedRowOnly) {
     search::TMatchRows one;
     one.Add(search::TMatchRow{});
     w->MatchRows().SetRows(std::move(one), false);
-    w->pnlStatus->setText(QStringLiteral(" Found 4 matches in 2 files of 2 searched"));
+    Ui(w).pnlStatus->setText(QStringLiteral(" Found 4 matches in 2 files of 2 searched"));
     Select(0);
-    w->lstFiles1->setFocus();
-    QTest::keyClick(w->lstFiles1, Qt::Key_Delete);
+    Ui(w).lstFiles1->setFocus();
+    QTest::keyClick(Ui(w).lstFiles1, Qt::Key_Delete);
     EXPECT_EQ(Names(), (std::vector<std::string>{"b"}));
     EXPECT_EQ(w->MatchRows().rowCount(), 0);
-    EXPECT_EQ(w->pnlStatus->text(), QStringLiteral(" Found 4 matches in 2 files of 2 searched"));
+    EXPECT_EQ(Ui(w).pnlStatus->text(), QStringLiteral(" Found 4 matches in 2 files of 2 searched"));
     // Nothing selected now: Delete does nothing.
-    QTest::keyClick(w->lstFiles1, Qt::Key_Delete);
+    QTest::keyClick(Ui(w).lstFiles1, Qt::Key_Delete);
     EXPECT_EQ(Names(), (std::vector<std::string>{"b"}));
 }
 
@@ -161,8 +161,8 @@ TEST_F(ActionsTest, DoubleClickOpensTheViewerAtTheMatch) {
             else rows.Add(cap, "", {});
         }
         w->MatchRows().SetRows(std::move(rows), closing);
-        w->lstLines1->setEnabled(true);
-        w->lstLines1->setCurrentIndex(w->MatchRows().index(c.clicked, 1));
+        Ui(w).lstLines1->setEnabled(true);
+        Ui(w).lstLines1->setCurrentIndex(w->MatchRows().index(c.clicked, 1));
         w->lstLines1DblClick();
         ASSERT_EQ(viewed.requests.size(), c.opened ? 1u : 0u);
         if (!c.opened) continue;
@@ -240,7 +240,7 @@ TEST_F(ActionsTest, EditStartsTheEditorWithTheFile) {
 
 TEST_F(ActionsTest, ActionsOnNoSelectionDoNothing) {
     SetRows({FileRow("a", 1, 1, 1)});
-    w->lstFiles1->selectionModel()->clearSelection();
+    Ui(w).lstFiles1->selectionModel()->clearSelection();
     w->FileToView = "before";
     w->Open1Click();
     w->Edit1Click();
@@ -258,21 +258,21 @@ TEST_F(ActionsTest, GoToFolderKeepsAHistoryWithoutRepeats) {
     const QString one = QString::fromStdString(dir / "one");
     const QString two = QString::fromStdString(dir / "two");
     for (const QString& t : {one, two, one}) {
-        w->cboFolder->setEditText(t);
+        Ui(w).cboFolder->setEditText(t);
         w->cmdFolderClick();
-        EXPECT_EQ(w->Dir1->SelectedPath(), t + QLatin1Char('/'));
+        EXPECT_EQ(Ui(w).Dir1->SelectedPath(), t + QLatin1Char('/'));
     }
-    ASSERT_EQ(w->cboFolder->count(), 2);
-    EXPECT_EQ(w->cboFolder->itemText(0), two);
-    EXPECT_EQ(w->cboFolder->itemText(1), one);
+    ASSERT_EQ(Ui(w).cboFolder->count(), 2);
+    EXPECT_EQ(Ui(w).cboFolder->itemText(0), two);
+    EXPECT_EQ(Ui(w).cboFolder->itemText(1), one);
     EXPECT_TRUE(win.prompts->messages.empty());
 
-    w->cboFolder->setEditText(one + QStringLiteral("/missing"));
+    Ui(w).cboFolder->setEditText(one + QStringLiteral("/missing"));
     w->cmdFolderClick();
     ASSERT_EQ(win.prompts->messages.size(), 1u);
     EXPECT_EQ(win.prompts->messages[0].text, QStringLiteral("Folder does not exist"));
     EXPECT_EQ(win.prompts->messages[0].caption, QStringLiteral("Error"));
-    EXPECT_EQ(w->cboFolder->count(), 2);
+    EXPECT_EQ(Ui(w).cboFolder->count(), 2);
 }
 
 }  // namespace

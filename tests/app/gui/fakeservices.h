@@ -11,6 +11,7 @@
 
 #include "locale/locale.h"
 #include "mainwindow.h"
+#include "mainwindowprobe.h"
 #include "services.h"
 #include "testsupport.h"
 

@@ -39,8 +39,8 @@ protected:
         (void)QTest::qWaitForWindowActive(w);
     }
     void Search(const QString& text) {
-        w->cboSearch->setEditText(text);
-        QTest::mouseClick(w->cmdSearch, Qt::LeftButton);
+        Ui(w).cboSearch->setEditText(text);
+        QTest::mouseClick(Ui(w).cmdSearch, Qt::LeftButton);
     }
     QStringList Column(int column) const {
         QStringList out;
@@ -67,38 +67,38 @@ TEST_F(SearchTest, ListsFilesSelectsTheFirstAndShowsItsMatches) {
     EXPECT_EQ(Column(lorvane::colFileName), (QStringList{"a.txt", "c.bin"}));
     EXPECT_EQ(Column(lorvane::colMatches), (QStringList{"3", "1"}));
     EXPECT_EQ(Column(lorvane::colType), (QStringList{"T", "B"}));
-    EXPECT_TRUE(w->pnlStatus->text().startsWith(QStringLiteral(" Found 4 matches in 2 files of 3 searched - elapsed time ")))
-        << w->pnlStatus->text().toStdString();
-    EXPECT_TRUE(w->pnlStatus->text().endsWith(QStringLiteral(" seconds")));
+    EXPECT_TRUE(Ui(w).pnlStatus->text().startsWith(QStringLiteral(" Found 4 matches in 2 files of 3 searched - elapsed time ")))
+        << Ui(w).pnlStatus->text().toStdString();
+    EXPECT_TRUE(Ui(w).pnlStatus->text().endsWith(QStringLiteral(" seconds")));
     EXPECT_TRUE(win.prompts->messages.empty());
 
     // The first row is selected, focused, and its matches are listed.
     ASSERT_NE(w->SelectedRow(), nullptr);
     EXPECT_EQ(w->SelectedRow()->FileName, "a.txt");
-    EXPECT_TRUE(w->lstFiles1->hasFocus());
-    EXPECT_TRUE(w->lstFiles1->isEnabled());
-    EXPECT_TRUE(w->lstLines1->isEnabled());
-    EXPECT_TRUE(w->lblMatches->isVisible());
-    EXPECT_EQ(w->lblMatches->text(), QStringLiteral("Matches in: ") + QString::fromStdString(dir.path()) +
+    EXPECT_TRUE(Ui(w).lstFiles1->hasFocus());
+    EXPECT_TRUE(Ui(w).lstFiles1->isEnabled());
+    EXPECT_TRUE(Ui(w).lstLines1->isEnabled());
+    EXPECT_TRUE(Ui(w).lblMatches->isVisible());
+    EXPECT_EQ(Ui(w).lblMatches->text(), QStringLiteral("Matches in: ") + QString::fromStdString(dir.path()) +
                                          QStringLiteral("a.txt"));
     EXPECT_EQ(MatchCaptions(), (QStringList{"1", "3", " "}));
     EXPECT_EQ(Marks(0), (lorvane::TMarks{{4, 3, false}}));
     EXPECT_EQ(Marks(1), (lorvane::TMarks{{0, 3, false}, {8, 3, false}}));
     EXPECT_EQ(w->MatchRows().index(1, 2).data().toString(), QStringLiteral("cat and cat"));
-    EXPECT_EQ(w->lstLines1->columnWidth(0), 60);
+    EXPECT_EQ(Ui(w).lstLines1->columnWidth(0), 60);
 
-    EXPECT_TRUE(w->chkSearchListed->isEnabled());
-    EXPECT_FALSE(w->chkSearchListed->isChecked());
-    EXPECT_FALSE(w->cmdStop->isVisible());
+    EXPECT_TRUE(Ui(w).chkSearchListed->isEnabled());
+    EXPECT_FALSE(Ui(w).chkSearchListed->isChecked());
+    EXPECT_FALSE(Ui(w).cmdStop->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(w->cboSearch->count(), 1);
+    EXPECT_EQ(Ui(w).cboSearch->count(), 1);
 }
 
 TEST_F(SearchTest, BinaryRowShowsExcerptsMarkedOnYellow) {
     Search(QStringLiteral("cat"));
-    w->lstFiles1->setCurrentIndex(w->FileRows().index(1, 0));
-    QTest::mouseClick(w->lstFiles1->viewport(), Qt::LeftButton, {},
-                      w->lstFiles1->visualRect(w->FileRows().index(1, 0)).center());
+    Ui(w).lstFiles1->setCurrentIndex(w->FileRows().index(1, 0));
+    QTest::mouseClick(Ui(w).lstFiles1->viewport(), Qt::LeftButton, {},
+                      Ui(w).lstFiles1->visualRect(w->FileRows().index(1, 0)).center());
     ASSERT_EQ(w->SelectedRow()->FileName, "c.bin");
     EXPECT_EQ(MatchCaptions(), (QStringList{"", " "}));
     // The excerpt starts at the first character: the mark is at the tenth.
@@ -109,7 +109,7 @@ TEST_F(SearchTest, BinaryRowShowsExcerptsMarkedOnYellow) {
 
 TEST_F(SearchTest, EveryKeyButDeleteShowsTheRowsMatches) {
     Search(QStringLiteral("cat"));
-    QTest::keyClick(w->lstFiles1, Qt::Key_Down);
+    QTest::keyClick(Ui(w).lstFiles1, Qt::Key_Down);
     ASSERT_EQ(w->SelectedRow()->FileName, "c.bin");
     EXPECT_EQ(MatchCaptions(), (QStringList{"", " "}));
 }
@@ -117,14 +117,14 @@ TEST_F(SearchTest, EveryKeyButDeleteShowsTheRowsMatches) {
 TEST_F(SearchTest, HistoryTakesEverySearchAndListedOnlySearchesTheRows) {
     Search(QStringLiteral("cat"));
     dir.Write("d.txt", "cat\n");  // not in the list: a listed-files search passes it over
-    w->chkSearchListed->setChecked(true);
+    Ui(w).chkSearchListed->setChecked(true);
     Search(QStringLiteral("cat"));
     EXPECT_EQ(Column(lorvane::colFileName), (QStringList{"a.txt", "c.bin"}));
-    EXPECT_EQ(w->lstFiles2.size(), 2u);
-    EXPECT_FALSE(w->chkSearchListed->isChecked());
-    EXPECT_EQ(w->cboSearch->count(), 2);
-    EXPECT_EQ(w->cboSearch->itemText(0), QStringLiteral("cat"));
-    EXPECT_EQ(w->cboSearch->itemText(1), QStringLiteral("cat"));
+    EXPECT_EQ(PrintFeed(w).lstFiles2.size(), 2u);
+    EXPECT_FALSE(Ui(w).chkSearchListed->isChecked());
+    EXPECT_EQ(Ui(w).cboSearch->count(), 2);
+    EXPECT_EQ(Ui(w).cboSearch->itemText(0), QStringLiteral("cat"));
+    EXPECT_EQ(Ui(w).cboSearch->itemText(1), QStringLiteral("cat"));
 }
 
 TEST_F(SearchTest, EndMessagesDisableTheList) {
@@ -142,15 +142,15 @@ TEST_F(SearchTest, EndMessagesDisableTheList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         win.prompts->messages.clear();
-        w->txtFilespec->setText(QString::fromUtf8(c.spec));
+        Ui(w).txtFilespec->setText(QString::fromUtf8(c.spec));
         Search(QString::fromUtf8(c.text));
         ASSERT_EQ(win.prompts->messages.size(), 1u);
         EXPECT_EQ(win.prompts->messages[0].text, QString::fromUtf8(c.message));
         EXPECT_EQ(win.prompts->messages[0].caption, QString::fromUtf8(c.caption));
         EXPECT_EQ(win.prompts->messages[0].icon, c.icon);
-        EXPECT_FALSE(w->lstFiles1->isEnabled());
-        EXPECT_FALSE(w->chkSearchListed->isEnabled());
-        EXPECT_FALSE(w->lblMatches->isVisible());
+        EXPECT_FALSE(Ui(w).lstFiles1->isEnabled());
+        EXPECT_FALSE(Ui(w).chkSearchListed->isEnabled());
+        EXPECT_FALSE(Ui(w).lblMatches->isVisible());
         EXPECT_EQ(w->FileRows().rowCount(), 0);
     }
 }
@@ -172,28 +172,28 @@ TEST_F(SearchTest, ValidationStopsBeforeAnyChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         win.prompts->messages.clear();
-        w->txtFilespec->setText(c.spec);
-        w->chkLiteral->setChecked(c.literal);
+        Ui(w).txtFilespec->setText(c.spec);
+        Ui(w).chkLiteral->setChecked(c.literal);
         Search(c.text);
         ASSERT_EQ(win.prompts->messages.size(), 1u);
         EXPECT_EQ(win.prompts->messages[0].text, c.message);
         EXPECT_EQ(win.prompts->messages[0].icon, lorvane::MsgIcon::Error);
-        EXPECT_EQ(w->cboSearch->count(), 0);
-        EXPECT_FALSE(w->lstFiles1->isEnabled());
+        EXPECT_EQ(Ui(w).cboSearch->count(), 0);
+        EXPECT_FALSE(Ui(w).lstFiles1->isEnabled());
     }
     // With Literal the same text searches.
-    w->txtFilespec->setText(QStringLiteral("*.*"));
-    w->chkLiteral->setChecked(true);
+    Ui(w).txtFilespec->setText(QStringLiteral("*.*"));
+    Ui(w).chkLiteral->setChecked(true);
     win.prompts->messages.clear();
     Search(QStringLiteral(".*"));
     EXPECT_EQ(win.prompts->Texts(), QStringList{QStringLiteral("No matches found")});
 }
 
 TEST_F(SearchTest, NoSelectedFolderIsRefused) {
-    w->Dir1->setCurrentIndex(QModelIndex());
+    Ui(w).Dir1->setCurrentIndex(QModelIndex());
     Search(QStringLiteral("cat"));
     EXPECT_EQ(win.prompts->Texts(), QStringList{QStringLiteral("A directory must be selected - You cannot select ")});
-    EXPECT_EQ(w->cboSearch->count(), 0);
+    EXPECT_EQ(Ui(w).cboSearch->count(), 0);
 }
 
 // A chosen folder deleted from the disk stays the choice: the tree does not
@@ -205,7 +205,7 @@ TEST_F(SearchTest, DeletedFolderStaysChosenAndIsRefusedByName) {
     dir.Write("pick/last/l.txt", "cat\n");
     const QString pick = QString::fromStdString(dir / "pick/");
     const QString gone = pick + QStringLiteral("gone/");
-    lorvane::TFolderTree* tree = w->Dir1;
+    lorvane::TFolderTree* tree = Ui(w).Dir1;
     ASSERT_TRUE(tree->SelectPath(gone));
     const QModelIndex parent = tree->FileSystemModel()->index(pick);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tree->FileSystemModel()->rowCount(parent) == 3; }, 5000));
@@ -222,7 +222,7 @@ TEST_F(SearchTest, DeletedFolderStaysChosenAndIsRefusedByName) {
     Search(QStringLiteral("cat"));
     EXPECT_EQ(win.prompts->Texts(), QStringList{QStringLiteral("A directory must be selected - You cannot select gone")});
     EXPECT_EQ(w->FileRows().rowCount(), 0);
-    EXPECT_EQ(w->cboSearch->count(), 0);
+    EXPECT_EQ(Ui(w).cboSearch->count(), 0);
 
     // Choosing a folder again ends the hold.
     ASSERT_TRUE(tree->SelectPath(pick + QStringLiteral("last")));
@@ -243,13 +243,13 @@ TEST_F(SearchTest, VanishedFileReportsItsErrorWhenSelected) {
     EXPECT_FALSE(win.prompts->messages[0].text.isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(w->updatesEnabled());
-    QTest::keyClick(w->lstFiles1, Qt::Key_Down);
+    QTest::keyClick(Ui(w).lstFiles1, Qt::Key_Down);
     EXPECT_EQ(MatchCaptions(), (QStringList{"", " "}));
 }
 
 TEST_F(SearchTest, UnreadableDateStopsTheSearch) {
-    w->chkDateRange->setChecked(true);
-    w->txtFromDate->setText(QStringLiteral("13/45/2009"));
+    Ui(w).chkDateRange->setChecked(true);
+    Ui(w).txtFromDate->setText(QStringLiteral("13/45/2009"));
     Search(QStringLiteral("cat"));
     ASSERT_EQ(win.prompts->messages.size(), 1u);
     EXPECT_EQ(win.prompts->messages[0].text, QStringLiteral("'13/45/2009' is not a valid date"));
@@ -272,16 +272,16 @@ TEST_F(SearchTest, UnreadableDateStopsTheSearch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         win.prompts->messages.clear();
-        w->txtFilespec->setText(c.spec);
+        Ui(w).txtFilespec->setText(c.spec);
         Search(c.text);
         EXPECT_EQ(win.prompts->Texts(), QStringList{c.message});
         EXPECT_EQ(w->RawSearchText(), c.text.toStdString());
     }
-    w->txtFilespec->setText(QStringLiteral("*.*"));
+    Ui(w).txtFilespec->setText(QStringLiteral("*.*"));
     // A blank bound is open.
     win.prompts->messages.clear();
-    w->txtFromDate->clear();
-    w->txtToDate->SetDate(QDate::currentDate().addDays(1));
+    Ui(w).txtFromDate->clear();
+    Ui(w).txtToDate->SetDate(QDate::currentDate().addDays(1));
     Search(QStringLiteral("cat"));
     EXPECT_TRUE(win.prompts->messages.empty());
     EXPECT_EQ(w->FileRows().rowCount(), 2);
@@ -290,13 +290,13 @@ TEST_F(SearchTest, UnreadableDateStopsTheSearch) {
 TEST_F(SearchTest, StopDuringTheSearchCancelsAndRestoresTheWindow) {
     bool stopVisible = false;
     QTimer::singleShot(0, w, [this, &stopVisible] {
-        stopVisible = w->cmdStop->isVisible() && w->cmdStop->geometry() == w->cmdSearch->geometry();
-        QTest::mouseClick(w->cmdStop, Qt::LeftButton);
+        stopVisible = Ui(w).cmdStop->isVisible() && Ui(w).cmdStop->geometry() == Ui(w).cmdSearch->geometry();
+        QTest::mouseClick(Ui(w).cmdStop, Qt::LeftButton);
     });
     Search(QStringLiteral("cat"));
     EXPECT_TRUE(stopVisible);
-    EXPECT_TRUE(w->pnlStatus->text().endsWith(QStringLiteral(" - search canceled"))) << w->pnlStatus->text().toStdString();
-    EXPECT_FALSE(w->cmdStop->isVisible());
+    EXPECT_TRUE(Ui(w).pnlStatus->text().endsWith(QStringLiteral(" - search canceled"))) << Ui(w).pnlStatus->text().toStdString();
+    EXPECT_FALSE(Ui(w).cmdStop->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -304,29 +304,29 @@ TEST_F(SearchTest, ClosingDuringTheSearchStopsItFirst) {
     QTimer::singleShot(0, w, [this] { w->close(); });
     Search(QStringLiteral("cat"));
     EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(w->pnlStatus->text().endsWith(QStringLiteral(" - search canceled")));
+    EXPECT_TRUE(Ui(w).pnlStatus->text().endsWith(QStringLiteral(" - search canceled")));
 }
 
 TEST_F(SearchTest, PrintFeedHasNoClosingRowAndCountsInTheFileName) {
     Search(QStringLiteral("cat"));
-    w->lstFiles2 = w->FileRows().Rows();
-    w->lstFiles2Selected = 0;
+    PrintFeed(w).lstFiles2 = w->FileRows().Rows();
+    PrintFeed(w).lstFiles2Selected = 0;
     const int screenRows = w->MatchRows().rowCount();
     w->ShowMatches(true);
     EXPECT_EQ(w->MatchRows().rowCount(), screenRows);  // the screen list stays as it was
-    ASSERT_EQ(w->lstLines2.size(), 2u);
-    ASSERT_EQ(w->tblMatches.size(), 2u);
+    ASSERT_EQ(PrintFeed(w).lstLines2.size(), 2u);
+    ASSERT_EQ(PrintFeed(w).tblMatches.size(), 2u);
     const std::string file = dir.path() + "a.txt - 3 matches";
-    EXPECT_EQ(w->tblMatches[0].FileName, file);
-    EXPECT_EQ(w->tblMatches[0].LineNumber, "1");
-    EXPECT_EQ(w->tblMatches[1].MatchText, "cat and cat");
-    EXPECT_EQ(w->tblMatches[1].Spans.size(), 2u);
+    EXPECT_EQ(PrintFeed(w).tblMatches[0].FileName, file);
+    EXPECT_EQ(PrintFeed(w).tblMatches[0].LineNumber, "1");
+    EXPECT_EQ(PrintFeed(w).tblMatches[1].MatchText, "cat and cat");
+    EXPECT_EQ(PrintFeed(w).tblMatches[1].Spans.size(), 2u);
     // The next file's records follow.
-    w->lstFiles2Selected = 1;
+    PrintFeed(w).lstFiles2Selected = 1;
     w->ShowMatches(true);
-    ASSERT_EQ(w->tblMatches.size(), 3u);
-    EXPECT_EQ(w->tblMatches[2].FileName, dir.path() + "c.bin - 1 matches");
-    EXPECT_TRUE(w->tblMatches[2].Spans.at(0).yellow);
+    ASSERT_EQ(PrintFeed(w).tblMatches.size(), 3u);
+    EXPECT_EQ(PrintFeed(w).tblMatches[2].FileName, dir.path() + "c.bin - 1 matches");
+    EXPECT_TRUE(PrintFeed(w).tblMatches[2].Spans.at(0).yellow);
 }
 
 // An archive's password prompt offers the password in use: the window hands
@@ -334,7 +334,7 @@ TEST_F(SearchTest, PrintFeedHasNoClosingRowAndCountsInTheFileName) {
 TEST_F(SearchTest, PasswordPromptOffersThePasswordInUse) {
     // Two members under two passwords: the second prompt comes with the first answer.
     dir.Write("twopass.zip", testsupport::ReadFile(testsupport::TestData("zip/twopass.zip")));
-    w->chkSearchZip->setChecked(true);
+    Ui(w).chkSearchZip->setChecked(true);
     win.prompts->passwords = {QStringLiteral("one"), QStringLiteral("two")};
     Search(QStringLiteral("needle"));
     EXPECT_EQ(win.prompts->passwordsOffered, (std::vector<QString>{QString(), QStringLiteral("one")}));
@@ -369,7 +369,7 @@ TEST_F(SearchTest, SpreadsheetRowsNameTheirCellsAndOpenTheGridViewer) {
     EXPECT_EQ(Column(lorvane::colType), QStringList{QStringLiteral("B")});
     EXPECT_EQ(MatchCaptions(), QStringList{QStringLiteral("S2-C5")});
     EXPECT_EQ(Marks(0), (lorvane::TMarks{{0, 12, false}}));
-    w->lstLines1->setCurrentIndex(w->MatchRows().index(0, 1));
+    Ui(w).lstLines1->setCurrentIndex(w->MatchRows().index(0, 1));
     w->lstLines1DblClick();
     ASSERT_EQ(viewed.size(), 1u);
     EXPECT_TRUE(viewed[0].spreadsheet);
@@ -389,7 +389,7 @@ TEST_F(SearchTest, ReopenedWindowKeepsTheConfirmedSettings) {
     again.Make();
     again.Show();
     EXPECT_EQ(again.w->Settings.MaxMatches, 42);
-    EXPECT_EQ(again.w->lstLines1->font().pointSize(), 10);
+    EXPECT_EQ(Ui(again.w).lstLines1->font().pointSize(), 10);
     // The notice was answered with its box checked in the first window.
     EXPECT_EQ(again.prompts->notices, 0);
 }

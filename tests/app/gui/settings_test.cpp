@@ -93,11 +93,11 @@ TEST(SettingsTest, LoadSettingsAppliesListFontAndRowHeight) {
         guitest::Window win;
         win.Make();
         win.Show();
-        auto* delegate = qobject_cast<lorvane::TRichTextDelegate*>(win.w->lstLines1->itemDelegate());
+        auto* delegate = qobject_cast<lorvane::TRichTextDelegate*>(Ui(win.w).lstLines1->itemDelegate());
         ASSERT_NE(delegate, nullptr);
         EXPECT_EQ(delegate->RowHeight(), c.rowHeight);
-        EXPECT_EQ(win.w->lstFiles1->font().pointSize(), c.storedSize.value_or(8));
-        EXPECT_EQ(win.w->lstLines1->font().family(), win.w->lstFiles1->font().family());
+        EXPECT_EQ(Ui(win.w).lstFiles1->font().pointSize(), c.storedSize.value_or(8));
+        EXPECT_EQ(Ui(win.w).lstLines1->font().family(), Ui(win.w).lstFiles1->font().family());
     }
 }
 

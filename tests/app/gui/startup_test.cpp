@@ -80,7 +80,7 @@ TEST(StartupFolderTest, CommandLineFolderOrFileFolder) {
         guitest::Window win;
         win.Make({c.arg});
         win.Show();
-        EXPECT_EQ(win.w->Dir1->SelectedPath(), c.selected);
+        EXPECT_EQ(Ui(win.w).Dir1->SelectedPath(), c.selected);
     }
 }
 
@@ -100,11 +100,11 @@ TEST(StartupFolderTest, MissingFolderIsKeptAndRefusedBySearch) {
         TfrmMain& w = *win.w;
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        w.Dir1->setFocus(Qt::TabFocusReason);
+        Ui(w).Dir1->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
-        EXPECT_EQ(w.Dir1->SelectedPath(), missing);
-        EXPECT_FALSE(w.Dir1->currentIndex().isValid());
-        w.cboSearch->setEditText(QStringLiteral("cat"));
+        EXPECT_EQ(Ui(w).Dir1->SelectedPath(), missing);
+        EXPECT_FALSE(Ui(w).Dir1->currentIndex().isValid());
+        Ui(w).cboSearch->setEditText(QStringLiteral("cat"));
         w.cmdSearchClick();
         EXPECT_EQ(win.prompts->Texts(),
                   QStringList{QStringLiteral("A directory must be selected - You cannot select nothere")});
@@ -122,7 +122,7 @@ TEST(StartupFolderTest, RelativeArgumentIsTakenFromTheCurrentFolder) {
     win.Make({QStringLiteral("rel/inner")});
     QDir::setCurrent(keep);
     win.Show();
-    EXPECT_EQ(win.w->Dir1->SelectedPath(), QString::fromStdString(dir.path()) + QStringLiteral("rel/inner/"));
+    EXPECT_EQ(Ui(win.w).Dir1->SelectedPath(), QString::fromStdString(dir.path()) + QStringLiteral("rel/inner/"));
 }
 
 TEST(StartupFolderTest, StartupDirWithoutArgument) {
@@ -151,7 +151,7 @@ TEST(StartupFolderTest, StartupDirWithoutArgument) {
         guitest::Window win;
         win.Make(c.args);
         win.Show();
-        EXPECT_EQ(win.w->Dir1->SelectedPath(), c.selected);
+        EXPECT_EQ(Ui(win.w).Dir1->SelectedPath(), c.selected);
         const QString warning = QStringLiteral(
             "Default startup directory is invalid - \nstarting in root directory\n\nPlease correct this in "
             "File/Preferences");

@@ -42,27 +42,27 @@ TEST_F(WindowTest, CaptionsOfControls) {
     TfrmMain& w = *win.w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Lorvane"));
     const std::pair<QAbstractButton*, const char*> buttons[] = {
-        {w.chkInclSub, "&Include subdirectories"},
-        {w.chkSearchListed, "Search listed files &only"},
-        {w.chkSearchZip, "Search &ZIP/RAR/CAB files"},
-        {w.chkCase, "&Case-sensitive search"},
-        {w.chkWord, "Match &whole words only"},
-        {w.chkLiteral, "&Literal (no regular expressions)"},
-        {w.chkTextFiles, "Te&xt"},
-        {w.chkBinaryFiles, "&Binary"},
-        {w.chkDateRange, "Inclu&de only files"},
-        {w.cmdFolder, "OK"},
-        {w.cmdSearch, "&Search"},
-        {w.cmdPrint, "&Print/\nExport"},
-        {w.cmdReplace, "&Replace"},
-        {w.cmdCopyMove, "Copy or \nMove Files"},
-        {w.cmdRegexp, "Insert Regular\n  Expressions"},
+        {Ui(w).chkInclSub, "&Include subdirectories"},
+        {Ui(w).chkSearchListed, "Search listed files &only"},
+        {Ui(w).chkSearchZip, "Search &ZIP/RAR/CAB files"},
+        {Ui(w).chkCase, "&Case-sensitive search"},
+        {Ui(w).chkWord, "Match &whole words only"},
+        {Ui(w).chkLiteral, "&Literal (no regular expressions)"},
+        {Ui(w).chkTextFiles, "Te&xt"},
+        {Ui(w).chkBinaryFiles, "&Binary"},
+        {Ui(w).chkDateRange, "Inclu&de only files"},
+        {Ui(w).cmdFolder, "OK"},
+        {Ui(w).cmdSearch, "&Search"},
+        {Ui(w).cmdPrint, "&Print/\nExport"},
+        {Ui(w).cmdReplace, "&Replace"},
+        {Ui(w).cmdCopyMove, "Copy or \nMove Files"},
+        {Ui(w).cmdRegexp, "Insert Regular\n  Expressions"},
     };
     for (const auto& [button, text] : buttons) EXPECT_EQ(button->text(), QString::fromUtf8(text));
-    EXPECT_EQ(w.grpOptions->title(), QStringLiteral(" Options "));
-    EXPECT_EQ(w.grpFileTypes->title(), QStringLiteral(" File Types "));
-    EXPECT_EQ(w.cmdStop->text(), QString());
-    EXPECT_FALSE(w.cmdStop->icon().isNull());
+    EXPECT_EQ(Ui(w).grpOptions->title(), QStringLiteral(" Options "));
+    EXPECT_EQ(Ui(w).grpFileTypes->title(), QStringLiteral(" File Types "));
+    EXPECT_EQ(Ui(w).cmdStop->text(), QString());
+    EXPECT_FALSE(Ui(w).cmdStop->icon().isNull());
 
     QStringList labels;
     for (const QLabel* l : w.findChildren<QLabel*>()) labels << l->text();
@@ -72,31 +72,31 @@ TEST_F(WindowTest, CaptionsOfControls) {
     }
     const QStringList headers = {"File Name", "Directory", "Matches", "Type", "Size", "Date/Time"};
     for (int c = 0; c < headers.size(); ++c) {
-        EXPECT_EQ(w.lstFiles1->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
+        EXPECT_EQ(Ui(w).lstFiles1->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
     }
-    EXPECT_FALSE(w.lstLines1->header()->isVisible());
+    EXPECT_FALSE(Ui(w).lstLines1->header()->isVisible());
 }
 
 TEST_F(WindowTest, HintsOfControls) {
     TfrmMain& w = *win.w;
-    EXPECT_EQ(w.lstFiles1->toolTip(),
+    EXPECT_EQ(Ui(w).lstFiles1->toolTip(),
               QStringLiteral("Click the right mouse button\nfor a menu of file options.\n\nClick on a column header "
                              "to\nsort by that column (successive\nclicks will swtich between\nascending and "
                              "descending)."));
-    EXPECT_EQ(w.lstLines1->toolTip(),
+    EXPECT_EQ(Ui(w).lstLines1->toolTip(),
               QStringLiteral("Double-click on any match  to view the\nfile with the viewer  positioned at that match."));
-    EXPECT_EQ(w.Dir1->toolTip(), QStringLiteral("Right-click for list of files in current directory"));
-    EXPECT_TRUE(w.cboSearch->toolTip().startsWith(QStringLiteral("If your search text contains any regular expression\n")));
+    EXPECT_EQ(Ui(w).Dir1->toolTip(), QStringLiteral("Right-click for list of files in current directory"));
+    EXPECT_TRUE(Ui(w).cboSearch->toolTip().startsWith(QStringLiteral("If your search text contains any regular expression\n")));
     const QString spec =
         QStringLiteral("Multiple file specs may be entered\nby separating them with commas\n(i.e., \" *.txt , *.doc \").");
-    EXPECT_EQ(w.txtFilespec->toolTip(), spec);
-    EXPECT_EQ(w.txtExclude->toolTip(), spec);
-    EXPECT_EQ(w.chkSearchListed->toolTip(),
+    EXPECT_EQ(Ui(w).txtFilespec->toolTip(), spec);
+    EXPECT_EQ(Ui(w).txtExclude->toolTip(), spec);
+    EXPECT_EQ(Ui(w).chkSearchListed->toolTip(),
               QStringLiteral("Search only in the list of files\nreturned by the previous search\n(ignores the entered "
                              "file spec)"));
-    EXPECT_EQ(w.chkLiteral->toolTip(), QStringLiteral("Treat all regular expression\ncharacters as normal text"));
-    EXPECT_TRUE(w.chkWord->toolTip().endsWith(QStringLiteral("when combined with any regular expressions)")));
-    EXPECT_TRUE(w.grpFileTypes->toolTip().endsWith(QStringLiteral("Binary must be checked.")));
+    EXPECT_EQ(Ui(w).chkLiteral->toolTip(), QStringLiteral("Treat all regular expression\ncharacters as normal text"));
+    EXPECT_TRUE(Ui(w).chkWord->toolTip().endsWith(QStringLiteral("when combined with any regular expressions)")));
+    EXPECT_TRUE(Ui(w).grpFileTypes->toolTip().endsWith(QStringLiteral("Binary must be checked.")));
 }
 
 TEST_F(WindowTest, MenusAndShortcuts) {
@@ -112,17 +112,17 @@ TEST_F(WindowTest, MenusAndShortcuts) {
         bool enabled;
     };
     const Item items[] = {
-        {w.RetrieveSearch1, "&Retrieve Search", QKeySequence(QStringLiteral("Ctrl+R")), false},
-        {w.SaveSearch1, "&Save Search", QKeySequence(QStringLiteral("Ctrl+S")), false},
-        {w.Refresh1, "Re&fresh", QKeySequence(QStringLiteral("F5")), true},
-        {w.Preferences1, "&Preferences", QKeySequence(QStringLiteral("Ctrl+P")), true},
-        {w.Exit1, "E&xit", QKeySequence(), true},
-        {w.Contents1, "&Contents", QKeySequence(QStringLiteral("F1")), true},
-        {w.HowtoFixProblemAccessingHelp1, "&How to Fix Problem Accessing Help", QKeySequence(), false},
-        {w.About1, "&About", QKeySequence(), false},
-        {w.View1, "&View", QKeySequence(QStringLiteral("Ctrl+V")), false},
-        {w.Open1, "&Open", QKeySequence(QStringLiteral("Ctrl+O")), true},
-        {w.Edit1, "&Edit", QKeySequence(QStringLiteral("Ctrl+E")), true},
+        {Ui(w).RetrieveSearch1, "&Retrieve Search", QKeySequence(QStringLiteral("Ctrl+R")), false},
+        {Ui(w).SaveSearch1, "&Save Search", QKeySequence(QStringLiteral("Ctrl+S")), false},
+        {Ui(w).Refresh1, "Re&fresh", QKeySequence(QStringLiteral("F5")), true},
+        {Ui(w).Preferences1, "&Preferences", QKeySequence(QStringLiteral("Ctrl+P")), true},
+        {Ui(w).Exit1, "E&xit", QKeySequence(), true},
+        {Ui(w).Contents1, "&Contents", QKeySequence(QStringLiteral("F1")), true},
+        {Ui(w).HowtoFixProblemAccessingHelp1, "&How to Fix Problem Accessing Help", QKeySequence(), false},
+        {Ui(w).About1, "&About", QKeySequence(), false},
+        {Ui(w).View1, "&View", QKeySequence(QStringLiteral("Ctrl+V")), false},
+        {Ui(w).Open1, "&Open", QKeySequence(QStringLiteral("Ctrl+O")), true},
+        {Ui(w).Edit1, "&Edit", QKeySequence(QStringLiteral("Ctrl+E")), true},
     };
     for (const Item& i : items) {
         SCOPED_TRACE(i.caption);
@@ -131,9 +131,9 @@ TEST_F(WindowTest, MenusAndShortcuts) {
         EXPECT_EQ(i.action->isEnabled(), i.enabled);
     }
     // The file list's shortcuts belong to the list alone.
-    for (QAction* a : {w.View1, w.Open1, w.Edit1}) {
+    for (QAction* a : {Ui(w).View1, Ui(w).Open1, Ui(w).Edit1}) {
         EXPECT_EQ(a->shortcutContext(), Qt::WidgetShortcut);
-        EXPECT_TRUE(w.lstFiles1->actions().contains(a));
+        EXPECT_TRUE(Ui(w).lstFiles1->actions().contains(a));
     }
     // About comes after a separator.
     const QList<QAction*> help = menus[1]->menu()->actions();
@@ -143,26 +143,26 @@ TEST_F(WindowTest, MenusAndShortcuts) {
 
 TEST_F(WindowTest, StateAtStart) {
     TfrmMain& w = *win.w;
-    EXPECT_FALSE(w.lstFiles1->isEnabled());
-    EXPECT_FALSE(w.lstLines1->isEnabled());
-    EXPECT_FALSE(w.lblMatches->isVisible());
-    EXPECT_FALSE(w.cmdStop->isVisible());
-    EXPECT_FALSE(w.chkSearchListed->isEnabled());
-    for (QCheckBox* c : {w.chkInclSub, w.chkSearchListed, w.chkSearchZip, w.chkCase, w.chkWord, w.chkLiteral,
-                         w.chkDateRange}) {
+    EXPECT_FALSE(Ui(w).lstFiles1->isEnabled());
+    EXPECT_FALSE(Ui(w).lstLines1->isEnabled());
+    EXPECT_FALSE(Ui(w).lblMatches->isVisible());
+    EXPECT_FALSE(Ui(w).cmdStop->isVisible());
+    EXPECT_FALSE(Ui(w).chkSearchListed->isEnabled());
+    for (QCheckBox* c : {Ui(w).chkInclSub, Ui(w).chkSearchListed, Ui(w).chkSearchZip, Ui(w).chkCase, Ui(w).chkWord, Ui(w).chkLiteral,
+                         Ui(w).chkDateRange}) {
         EXPECT_FALSE(c->isChecked()) << c->text().toStdString();
     }
-    EXPECT_TRUE(w.chkTextFiles->isChecked());
-    EXPECT_TRUE(w.chkBinaryFiles->isChecked());
-    EXPECT_EQ(w.txtFilespec->text(), QStringLiteral("*.*"));
-    EXPECT_FALSE(w.cmdPrint->isEnabled());
-    EXPECT_FALSE(w.cmdReplace->isEnabled());
-    EXPECT_FALSE(w.cmdCopyMove->isEnabled());
-    EXPECT_EQ(w.Dir1->SelectedPath(), QStringLiteral("/"));
+    EXPECT_TRUE(Ui(w).chkTextFiles->isChecked());
+    EXPECT_TRUE(Ui(w).chkBinaryFiles->isChecked());
+    EXPECT_EQ(Ui(w).txtFilespec->text(), QStringLiteral("*.*"));
+    EXPECT_FALSE(Ui(w).cmdPrint->isEnabled());
+    EXPECT_FALSE(Ui(w).cmdReplace->isEnabled());
+    EXPECT_FALSE(Ui(w).cmdCopyMove->isEnabled());
+    EXPECT_EQ(Ui(w).Dir1->SelectedPath(), QStringLiteral("/"));
     EXPECT_FALSE(w.IsCompact());
     const int widths[] = {250, 297, 70, 50, 81, 140};
-    for (int c = 0; c < 6; ++c) EXPECT_EQ(w.lstFiles1->columnWidth(c), widths[c]);
-    EXPECT_TRUE(w.lstLines1->isColumnHidden(2));
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(Ui(w).lstFiles1->columnWidth(c), widths[c]);
+    EXPECT_TRUE(Ui(w).lstLines1->isColumnHidden(2));
 }
 
 TEST_F(WindowTest, ControlVPastesInTheSearchBoxAndViewsInTheFileList) {
@@ -176,19 +176,19 @@ TEST_F(WindowTest, ControlVPastesInTheSearchBoxAndViewsInTheFileList) {
     row.Directory = "/d/";
     row.FileType = "T";
     w.FileRows().SetRows({row});
-    w.lstFiles1->setEnabled(true);
-    w.lstFiles1->selectionModel()->select(w.FileRows().index(0, 0),
+    Ui(w).lstFiles1->setEnabled(true);
+    Ui(w).lstFiles1->selectionModel()->select(w.FileRows().index(0, 0),
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
     QApplication::clipboard()->setText(QStringLiteral("pasted"));
     w.activateWindow();
-    w.cboSearch->setFocus();
-    QTest::keyClick(w.cboSearch->lineEdit(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(w.cboSearch->currentText(), QStringLiteral("pasted"));
+    Ui(w).cboSearch->setFocus();
+    QTest::keyClick(Ui(w).cboSearch->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Ui(w).cboSearch->currentText(), QStringLiteral("pasted"));
     EXPECT_EQ(views, 0);
 
-    w.lstFiles1->setFocus();
-    QTest::keyClick(w.lstFiles1, Qt::Key_V, Qt::ControlModifier);
+    Ui(w).lstFiles1->setFocus();
+    QTest::keyClick(Ui(w).lstFiles1, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(views, 1);
     EXPECT_EQ(w.FileToView, "/d/a.txt");
 }
@@ -200,10 +200,10 @@ TEST_F(WindowTest, InstalledWindowsEnableTheirCommands) {
     hooks.saveSearch = [&saved] { ++saved; };
     hooks.showViewer = [](const lorvane::TViewerRequest&) {};
     w.InstallHooks(hooks);
-    EXPECT_TRUE(w.SaveSearch1->isEnabled());
-    EXPECT_TRUE(w.View1->isEnabled());
-    EXPECT_FALSE(w.RetrieveSearch1->isEnabled());
-    w.SaveSearch1->trigger();
+    EXPECT_TRUE(Ui(w).SaveSearch1->isEnabled());
+    EXPECT_TRUE(Ui(w).View1->isEnabled());
+    EXPECT_FALSE(Ui(w).RetrieveSearch1->isEnabled());
+    Ui(w).SaveSearch1->trigger();
     EXPECT_EQ(saved, 1);
 }
 
@@ -212,24 +212,24 @@ TEST(HelpTest, ContentsOpensTheHelpFileBesideTheProgramWhenPresent) {
     testsupport::TempDir program;
     guitest::Window win;
     win.Make({}, program.path());
-    win.w->Contents1->trigger();
+    Ui(win.w).Contents1->trigger();
     EXPECT_TRUE(win.desktop->opened.isEmpty());
     EXPECT_TRUE(win.prompts->messages.empty());
     const std::string help = program.Write("DUNMARSH.CHM", "x");
-    win.w->Contents1->trigger();
+    Ui(win.w).Contents1->trigger();
     EXPECT_EQ(win.desktop->opened, QStringList{QString::fromStdString(help)});
 }
 
 TEST_F(WindowTest, RefreshKeepsTheSelectedFolder) {
     testsupport::TempDir dir;
     const QString path = QString::fromStdString(dir.MakeDir("keep")) + QLatin1Char('/');
-    ASSERT_TRUE(win.w->Dir1->SelectPath(path));
+    ASSERT_TRUE(Ui(win.w).Dir1->SelectPath(path));
     dir.MakeDir("keep/new");
-    win.w->Refresh1->trigger();
-    EXPECT_EQ(win.w->Dir1->SelectedPath(), path);
-    EXPECT_TRUE(win.w->Dir1->SelectPath(path + QStringLiteral("new")));
-    EXPECT_FALSE(win.w->Dir1->SelectPath(path + QStringLiteral("missing")));
-    EXPECT_EQ(win.w->Dir1->SelectedPath(), path + QStringLiteral("new/"));
+    Ui(win.w).Refresh1->trigger();
+    EXPECT_EQ(Ui(win.w).Dir1->SelectedPath(), path);
+    EXPECT_TRUE(Ui(win.w).Dir1->SelectPath(path + QStringLiteral("new")));
+    EXPECT_FALSE(Ui(win.w).Dir1->SelectPath(path + QStringLiteral("missing")));
+    EXPECT_EQ(Ui(win.w).Dir1->SelectedPath(), path + QStringLiteral("new/"));
 }
 
 TEST(CompactLayoutTest, ChosenForScreensOf800WideOr600High) {
@@ -255,12 +255,12 @@ TEST(CompactLayoutTest, SizesAndColumnWidths) {
     EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(0, 0));
     EXPECT_EQ(w.geometry().topLeft(), QPoint(frame.left(), frame.top()));
     const int widths[] = {208, 232, 66, 50, 70, 140};
-    for (int c = 0; c < 6; ++c) EXPECT_EQ(w.lstFiles1->columnWidth(c), widths[c]);
-    EXPECT_EQ(w.lstLines1->columnWidth(0), 45);
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(Ui(w).lstFiles1->columnWidth(c), widths[c]);
+    EXPECT_EQ(Ui(w).lstLines1->columnWidth(0), 45);
     // Every input stays inside the window and keeps its size.
-    for (QWidget* c : std::initializer_list<QWidget*>{w.cboSearch, w.txtFilespec, w.txtExclude, w.cboFolder,
-                                                      w.cmdFolder, w.cmdSearch, w.cmdPrint, w.grpOptions,
-                                                      w.grpFileTypes, w.txtFromDate, w.txtToDate, w.cmdRegexp}) {
+    for (QWidget* c : std::initializer_list<QWidget*>{Ui(w).cboSearch, Ui(w).txtFilespec, Ui(w).txtExclude, Ui(w).cboFolder,
+                                                      Ui(w).cmdFolder, Ui(w).cmdSearch, Ui(w).cmdPrint, Ui(w).grpOptions,
+                                                      Ui(w).grpFileTypes, Ui(w).txtFromDate, Ui(w).txtToDate, Ui(w).cmdRegexp}) {
         const QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
         EXPECT_TRUE(w.rect().contains(r)) << c->metaObject()->className();
         // A button only needs room for its text; the style asks for more.
@@ -270,11 +270,11 @@ TEST(CompactLayoutTest, SizesAndColumnWidths) {
                                : c->minimumSizeHint().width();
         EXPECT_GE(c->width(), needed) << c->metaObject()->className();
     }
-    EXPECT_EQ(w.cmdSearch->width(), 88);
+    EXPECT_EQ(Ui(w).cmdSearch->width(), 88);
 }
 
 TEST_F(WindowTest, HintSwitchSwallowsToolTips) {
-    QLineEdit* target = win.w->txtFilespec;
+    QLineEdit* target = Ui(win.w).txtFilespec;
     auto hover = [target] {
         QToolTip::hideText();
         QHelpEvent e(QEvent::ToolTip, QPoint(2, 2), target->mapToGlobal(QPoint(2, 2)));
@@ -299,8 +299,8 @@ TEST_F(WindowTest, DateBoxIsCheckedOnlyWhenLeftForAnotherControl) {
         return QTest::qWaitForWindowActive(target);
     };
     ASSERT_TRUE(activate(&w));
-    for (lorvane::TDateEdit* box : {w.txtFromDate, w.txtToDate}) {
-        SCOPED_TRACE(box == w.txtFromDate ? "From" : "To");
+    for (lorvane::TDateEdit* box : {Ui(w).txtFromDate, Ui(w).txtToDate}) {
+        SCOPED_TRACE(box == Ui(w).txtFromDate ? "From" : "To");
         win.prompts->messages.clear();
         box->setFocus(Qt::TabFocusReason);
         box->setText(QStringLiteral("13/45/2009"));
@@ -308,7 +308,7 @@ TEST_F(WindowTest, DateBoxIsCheckedOnlyWhenLeftForAnotherControl) {
         ASSERT_TRUE(activate(&w));
         EXPECT_TRUE(win.prompts->messages.empty());
         ASSERT_TRUE(box->hasFocus());
-        w.txtFilespec->setFocus(Qt::TabFocusReason);
+        Ui(w).txtFilespec->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(win.prompts->Texts(), QStringList{QStringLiteral("'13/45/2009' is not a valid date")});
         box->clear();
     }

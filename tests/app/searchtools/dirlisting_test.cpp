@@ -52,7 +52,7 @@ protected:
         folders.Write("A.txt", "a");
         folders.Write("c.TXT", "c");
         folders.Write("sub/inner.txt", "inner");
-        ASSERT_TRUE(win.w->Dir1->SelectPath(QString::fromStdString(folders.path())));
+        ASSERT_TRUE(Ui(win.w).Dir1->SelectPath(QString::fromStdString(folders.path())));
     }
     QStringList Names(const TfrmDirListing& d) {
         QStringList out;
@@ -82,28 +82,28 @@ TEST_F(DirListingTest, SelectAppendsToTheFileMasks) {
     d.File1->item(0)->setSelected(true);
     d.File1->item(1)->setSelected(true);
 
-    win.w->txtFilespec->setText(QStringLiteral("*.*"));
+    Ui(win.w).txtFilespec->setText(QStringLiteral("*.*"));
     d.cmdSelectClick();
-    EXPECT_EQ(win.w->txtFilespec->text(), QStringLiteral("*.*,A.txt,b.txt"));
+    EXPECT_EQ(Ui(win.w).txtFilespec->text(), QStringLiteral("*.*,A.txt,b.txt"));
     d.cmdSelectClick();
-    EXPECT_EQ(win.w->txtFilespec->text(), QStringLiteral("*.*,A.txt,b.txt,A.txt,b.txt"));
+    EXPECT_EQ(Ui(win.w).txtFilespec->text(), QStringLiteral("*.*,A.txt,b.txt,A.txt,b.txt"));
 
-    win.w->txtFilespec->clear();
+    Ui(win.w).txtFilespec->clear();
     d.cmdSelectClick();
-    EXPECT_EQ(win.w->txtFilespec->text(), QStringLiteral("A.txt,b.txt"));
+    EXPECT_EQ(Ui(win.w).txtFilespec->text(), QStringLiteral("A.txt,b.txt"));
 
     d.File1->clearSelection();
     d.cmdSelectClick();
-    EXPECT_EQ(win.w->txtFilespec->text(), QStringLiteral("A.txt,b.txt"));
+    EXPECT_EQ(Ui(win.w).txtFilespec->text(), QStringLiteral("A.txt,b.txt"));
 }
 
 TEST_F(DirListingTest, DeepPathIsSplitOverTheLabels) {
     const std::string deep = folders.MakeDir("a-rather-long-folder-name/another-long-folder-name/and-one-more-level");
-    ASSERT_TRUE(win.w->Dir1->SelectPath(QString::fromStdString(deep)));
+    ASSERT_TRUE(Ui(win.w).Dir1->SelectPath(QString::fromStdString(deep)));
     TfrmDirListing d(*win.w);
     EXPECT_TRUE(d.lblDirName1->text().endsWith(QLatin1Char('/')));
     EXPECT_FALSE(d.lblDirName2->text().isEmpty());
-    EXPECT_EQ(d.lblDirName1->text() + d.lblDirName2->text(), win.w->Dir1->SelectedPath());
+    EXPECT_EQ(d.lblDirName1->text() + d.lblDirName2->text(), Ui(win.w).Dir1->SelectedPath());
     EXPECT_EQ(d.File1->count(), 0);
 }
 
@@ -115,8 +115,8 @@ TEST_F(DirListingTest, OpensAboveTheStatusPanel) {
         QApplication::processEvents();
         TfrmDirListing d(w);
         const QRect main = w.frameGeometry();
-        EXPECT_EQ(d.x(), main.x() + w.txtFilespec->mapTo(&w, QPoint(0, 0)).x()) << top;
-        EXPECT_EQ(d.y() + d.height() + 15 + w.pnlStatus->height(), main.y() + main.height()) << top;
+        EXPECT_EQ(d.x(), main.x() + Ui(w).txtFilespec->mapTo(&w, QPoint(0, 0)).x()) << top;
+        EXPECT_EQ(d.y() + d.height() + 15 + Ui(w).pnlStatus->height(), main.y() + main.height()) << top;
     }
 }
 

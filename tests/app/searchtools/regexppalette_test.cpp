@@ -25,7 +25,7 @@ protected:
     }
     TfrmMain& W() { return *win.w; }
     void SearchText(const QString& text, int caret) {
-        W().cboSearch->setEditText(text);
+        Ui(W()).cboSearch->setEditText(text);
         W().SearchCaretPos = caret;
     }
 
@@ -77,11 +77,11 @@ TEST_F(RegexpPaletteTest, InsertsAtTheRecordedCaretThenAtTheEnd) {
     SearchText(QStringLiteral("abc"), 1);
     p.optAnyCharacter->setChecked(true);
     p.cmdInsertClick();
-    EXPECT_EQ(W().cboSearch->currentText(), QStringLiteral("a.bc"));
+    EXPECT_EQ(Ui(W()).cboSearch->currentText(), QStringLiteral("a.bc"));
     EXPECT_EQ(W().SearchCaretPos, 4);
     p.optDigit->setChecked(true);
     p.cmdInsertClick();
-    EXPECT_EQ(W().cboSearch->currentText(), QStringLiteral("a.bc\\d"));
+    EXPECT_EQ(Ui(W()).cboSearch->currentText(), QStringLiteral("a.bc\\d"));
     EXPECT_TRUE(win.prompts->messages.empty());
 }
 
@@ -91,15 +91,15 @@ TEST_F(RegexpPaletteTest, CaretMovedWithTheKeyboardIsWhereTheTokenGoes) {
     TfrmRegexp p(W());
     W().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&W()));
-    W().cboSearch->setFocus();
-    QTest::keyClicks(W().cboSearch, QStringLiteral("abc"));
+    Ui(W()).cboSearch->setFocus();
+    QTest::keyClicks(Ui(W()).cboSearch, QStringLiteral("abc"));
     EXPECT_EQ(W().SearchCaretPos, 3);
-    QTest::keyClick(W().cboSearch, Qt::Key_Home);
-    QTest::keyClick(W().cboSearch, Qt::Key_Right);
+    QTest::keyClick(Ui(W()).cboSearch, Qt::Key_Home);
+    QTest::keyClick(Ui(W()).cboSearch, Qt::Key_Right);
     EXPECT_EQ(W().SearchCaretPos, 1);
     p.optAnyCharacter->setChecked(true);
     p.cmdInsertClick();
-    EXPECT_EQ(W().cboSearch->currentText(), QStringLiteral("a.bc"));
+    EXPECT_EQ(Ui(W()).cboSearch->currentText(), QStringLiteral("a.bc"));
 }
 
 // The caret position after an insert is the length of the trimmed text, and
@@ -108,18 +108,18 @@ TEST_F(RegexpPaletteTest, CaretAfterInsertAndPositionsOutsideTheText) {
     TfrmRegexp p(W());
     p.optOneOrMore->setChecked(true);
     SearchText(QStringLiteral("  x  "), 2);
-    W().cboSearch->lineEdit()->selectAll();
+    Ui(W()).cboSearch->lineEdit()->selectAll();
     p.cmdInsertClick();
-    EXPECT_EQ(W().cboSearch->currentText(), QStringLiteral("  +x  "));
+    EXPECT_EQ(Ui(W()).cboSearch->currentText(), QStringLiteral("  +x  "));
     EXPECT_EQ(W().SearchCaretPos, 2);
 
     SearchText(QStringLiteral("ab"), 40);
     p.cmdInsertClick();
-    EXPECT_EQ(W().cboSearch->currentText(), QStringLiteral("ab+"));
+    EXPECT_EQ(Ui(W()).cboSearch->currentText(), QStringLiteral("ab+"));
     SearchText(QString(), 0);
     p.optExcludeGroup->setChecked(true);
     p.cmdInsertClick();
-    EXPECT_EQ(W().cboSearch->currentText(), QStringLiteral("[^]"));
+    EXPECT_EQ(Ui(W()).cboSearch->currentText(), QStringLiteral("[^]"));
     EXPECT_EQ(W().SearchCaretPos, 3);
 }
 
@@ -131,7 +131,7 @@ TEST_F(RegexpPaletteTest, InsertWithNothingChosen) {
     EXPECT_EQ(win.prompts->messages[0].icon, lorvane::MsgIcon::Error);
     EXPECT_EQ(win.prompts->messages[0].caption, QStringLiteral("Error"));
     EXPECT_EQ(win.prompts->messages[0].text, QStringLiteral("You have not selected an item to insert"));
-    EXPECT_EQ(W().cboSearch->currentText(), QStringLiteral("abc"));
+    EXPECT_EQ(Ui(W()).cboSearch->currentText(), QStringLiteral("abc"));
     EXPECT_EQ(W().SearchCaretPos, 1);
 }
 
@@ -139,17 +139,17 @@ TEST_F(RegexpPaletteTest, EachPressOpensAPaletteThatFreesItselfOnClose) {
     lorvane::TWindowHooks hooks;
     lorvane::InstallSearchTools(W(), hooks);
     W().InstallHooks(hooks);
-    ASSERT_TRUE(W().cmdRegexp->isEnabled());
+    ASSERT_TRUE(Ui(W()).cmdRegexp->isEnabled());
     W().move(30, 200);
     QApplication::processEvents();
-    W().cmdRegexp->click();
-    W().cmdRegexp->click();
+    Ui(W()).cmdRegexp->click();
+    Ui(W()).cmdRegexp->click();
     const QList<TfrmRegexp*> palettes = W().findChildren<TfrmRegexp*>();
     ASSERT_EQ(palettes.size(), 2);
     const QRect main = W().frameGeometry();
     for (TfrmRegexp* p : palettes) {
         EXPECT_TRUE(p->isVisible());
-        EXPECT_EQ(p->x(), main.x() + W().cmdRegexp->mapTo(&W(), QPoint(0, 0)).x());
+        EXPECT_EQ(p->x(), main.x() + Ui(W()).cmdRegexp->mapTo(&W(), QPoint(0, 0)).x());
         EXPECT_EQ(p->frameGeometry().bottom() + 1 + 30, main.y() + main.height());
     }
     QPointer<TfrmRegexp> first = palettes[0];

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,17 +32,13 @@ protected:
     }
 
     TfrmMain& W() { return *win.w; }
-    std::vector<QCheckBox*> Boxes() {
-        return {W().chkTextFiles, W().chkBinaryFiles, W().chkInclSub, W().chkSearchZip,
-                W().chkCase,      W().chkWord,        W().chkLiteral};
-    }
     // Sets the main window's inputs; `flags` as stored ("XBIZCWL" letters).
     void Inputs(const std::string& folder, const QString& text, const QString& masks, const std::string& flags) {
-        ASSERT_TRUE(W().Dir1->SelectPath(QString::fromStdString(folder)));
-        W().cboSearch->setEditText(text);
-        W().txtFilespec->setText(masks);
-        lorvane::ApplySavedSearchFlags(W(), flags);
+        const TSavedSearch inputs{folder, text.toStdString(), masks.toStdString(), flags};
+        ASSERT_TRUE(W().ApplySavedSearch(lorvane::SearchInputsOf(inputs)));
     }
+    // The option letters of the main window's checked boxes.
+    std::string Flags() { return lorvane::SavedSearchOf(W().SearchInputs()).Flags; }
     // What a fresh reader of the settings file finds.
     std::string Stored() {
         platform::SettingsStore store(env.SettingsFile());
@@ -80,15 +75,15 @@ TEST_F(SavedSearchesTest, BlankTextOrFileMasksAreNotSaved) {
 TEST_F(SavedSearchesTest, SavePutsTheNewRecordFirst) {
     const std::string data = Dir("Data");
     Inputs(folders.path(), QStringLiteral("older"), QStringLiteral("*.*"), "");
-    W().SaveSearch1->trigger();
+    Ui(W()).SaveSearch1->trigger();
     Inputs(data, QStringLiteral("abc"), QStringLiteral("*.txt"), "XBL");
-    W().SaveSearch1->trigger();
+    Ui(W()).SaveSearch1->trigger();
 
     ASSERT_EQ(win.prompts->messages.size(), 2u);
     EXPECT_EQ(win.prompts->messages[1].icon, MsgIcon::Information);
     EXPECT_EQ(win.prompts->messages[1].caption, QStringLiteral("Information"));
     EXPECT_EQ(win.prompts->messages[1].text, QStringLiteral("Search saved"));
-    const std::string dataDir = W().Dir1->SelectedPath().toStdString();
+    const std::string dataDir = Ui(W()).Dir1->SelectedPath().toStdString();
     EXPECT_EQ(Stored(), lorvane::EncodeSavedSearch(TSavedSearch{dataDir, "abc", "*.txt", "XBL"}) +
                             lorvane::EncodeSavedSearch(TSavedSearch{folders.path(), "older", "*.*", ""}));
 
@@ -144,10 +139,10 @@ TEST_F(SavedSearchesTest, RetrieveFillsTheMainWindow) {
         d.FormActivate();
         d.cmdRetrieveClick();
         EXPECT_FALSE(d.isVisible()) << flags;
-        EXPECT_EQ(W().Dir1->SelectedPath().toStdString(), dir) << flags;
-        EXPECT_EQ(W().cboSearch->currentText(), text);
-        EXPECT_EQ(W().txtFilespec->text(), QStringLiteral("*.txt,\"x"));
-        EXPECT_EQ(lorvane::SavedSearchFlags(W()), flags);
+        EXPECT_EQ(Ui(W()).Dir1->SelectedPath().toStdString(), dir) << flags;
+        EXPECT_EQ(Ui(W()).cboSearch->currentText(), text);
+        EXPECT_EQ(Ui(W()).txtFilespec->text(), QStringLiteral("*.txt,\"x"));
+        EXPECT_EQ(Flags(), flags);
     }
     // The older rows are still listed after the newer ones.
     lorvane::TfrmSearches d(W());
@@ -174,10 +169,10 @@ TEST_F(SavedSearchesTest, RetrieveOfAFolderThatIsGone) {
     EXPECT_EQ(win.prompts->messages[0].caption, QStringLiteral("Error"));
     EXPECT_EQ(win.prompts->messages[0].text, QStringLiteral("The search directory does not exist"));
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(W().Dir1->SelectedPath().toStdString(), here);
-    EXPECT_EQ(W().cboSearch->currentText(), QStringLiteral("mine"));
-    EXPECT_EQ(W().txtFilespec->text(), QStringLiteral("*.c"));
-    EXPECT_EQ(lorvane::SavedSearchFlags(W()), "BW");
+    EXPECT_EQ(Ui(W()).Dir1->SelectedPath().toStdString(), here);
+    EXPECT_EQ(Ui(W()).cboSearch->currentText(), QStringLiteral("mine"));
+    EXPECT_EQ(Ui(W()).txtFilespec->text(), QStringLiteral("*.c"));
+    EXPECT_EQ(Flags(), "BW");
 }
 
 TEST_F(SavedSearchesTest, DeleteRemovesEveryCopyButOnlyTheSelectedRow) {
@@ -224,7 +219,7 @@ TEST_F(SavedSearchesTest, DeleteRemovesEveryCopyButOnlyTheSelectedRow) {
 // reads the list.
 TEST_F(SavedSearchesTest, MenuOpensTheModalWindow) {
     Inputs(folders.path(), QStringLiteral("abc"), QStringLiteral("*.txt"), "X");
-    W().SaveSearch1->trigger();
+    Ui(W()).SaveSearch1->trigger();
     int rows = -1;
     QTimer::singleShot(0, [&rows] {
         auto* d = qobject_cast<lorvane::TfrmSearches*>(QApplication::activeModalWidget());
@@ -234,7 +229,7 @@ TEST_F(SavedSearchesTest, MenuOpensTheModalWindow) {
         rows = d->lstSearches->rowCount();
         d->cmdCancelClick();
     });
-    W().RetrieveSearch1->trigger();
+    Ui(W()).RetrieveSearch1->trigger();
     EXPECT_EQ(rows, 1);
     EXPECT_TRUE(W().findChildren<lorvane::TfrmSearches*>().isEmpty());
 }
@@ -251,10 +246,10 @@ TEST(SavedSearchesStoreTest, UnwritableSettingsFileIsAnError) {
     lorvane::TWindowHooks hooks;
     lorvane::InstallSearchTools(*win.w, hooks);
     win.w->InstallHooks(hooks);
-    ASSERT_TRUE(win.w->Dir1->SelectPath(QString::fromStdString(scratch.path())));
-    win.w->cboSearch->setEditText(QStringLiteral("abc"));
+    ASSERT_TRUE(Ui(win.w).Dir1->SelectPath(QString::fromStdString(scratch.path())));
+    Ui(win.w).cboSearch->setEditText(QStringLiteral("abc"));
     win.prompts->messages.clear();
-    win.w->SaveSearch1->trigger();
+    Ui(win.w).SaveSearch1->trigger();
     ASSERT_EQ(win.prompts->messages.size(), 1u);
     EXPECT_EQ(win.prompts->messages[0].caption, QStringLiteral("Lorvane"));
     EXPECT_TRUE(win.prompts->messages[0].text.startsWith(QStringLiteral("The saved searches could not be written")));

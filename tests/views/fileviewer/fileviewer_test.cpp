@@ -81,7 +81,7 @@ protected:
         r.NumMatches = "1";
         r.Matches = 1;
         w->FileRows().SetRows({r});
-        w->lstFiles1->selectionModel()->select(w->FileRows().index(0, 0),
+        Ui(w).lstFiles1->selectionModel()->select(w->FileRows().index(0, 0),
                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         w->FileToView = path;
     }
@@ -333,7 +333,7 @@ TEST_F(FileViewerTest, PdfRowShowsItsWholeConvertedText) {
     r.FileSize = "         3";
     r.Size = 3;
     w->FileRows().SetRows({r});
-    w->lstFiles1->selectionModel()->select(w->FileRows().index(0, 0),
+    Ui(w).lstFiles1->selectionModel()->select(w->FileRows().index(0, 0),
                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     w->FileToView = converted;
     auto v = Open();

@@ -62,11 +62,11 @@ protected:
         win.Make({QString::fromStdString(dir.path())});
         win.Show();
         w = win.w.get();
-        w->txtFilespec->setText(QStringLiteral("*.txt"));
+        Ui(w).txtFilespec->setText(QStringLiteral("*.txt"));
     }
     void Search(const QString& text) {
-        w->cboSearch->setEditText(text);
-        QTest::mouseClick(w->cmdSearch, Qt::LeftButton);
+        Ui(w).cboSearch->setEditText(text);
+        QTest::mouseClick(Ui(w).cmdSearch, Qt::LeftButton);
         ASSERT_TRUE(win.prompts->messages.empty());
     }
     std::unique_ptr<lorvane::TfrmPrint> Form() {
@@ -160,7 +160,7 @@ TEST_F(PrintWindowTest, SingleQuoteInTheSearchTextShowsInTheHeading) {
 
 TEST_F(PrintWindowTest, RootFolderHeadingHasOneSeparator) {
     // No search has run: the heading quotes an empty text.
-    ASSERT_TRUE(w->Dir1->SelectPath(QStringLiteral("/")));
+    ASSERT_TRUE(Ui(w).Dir1->SelectPath(QStringLiteral("/")));
     auto f = Form();
     f->cmdPreviewClick();
     EXPECT_EQ(f->frxFiles.Variable("Heading"), QStringLiteral("Search for: \"\" in /*.txt"));
@@ -174,7 +174,7 @@ TEST_F(PrintWindowTest, MatchesForAllFilesGiveOneGroupPerFile) {
     f->optAllMatches->setChecked(true);
     f->cmdFileClick();
     EXPECT_TRUE(win.desktop->opened.isEmpty());
-    EXPECT_TRUE(w->tblMatches.empty());
+    EXPECT_TRUE(PrintFeed(w).tblMatches.empty());
     std::vector<QString> groups;
     for (const auto& page : f->frxMatches.Pages().pages) {
         for (const auto& b : page.bands) {
@@ -191,7 +191,7 @@ TEST_F(PrintWindowTest, MatchesForAllFilesGiveOneGroupPerFile) {
 
 TEST_F(PrintWindowTest, MatchesOfTheSelectedFileAreBold) {
     Search(QStringLiteral("cat"));
-    w->lstFiles1->setCurrentIndex(w->FileRows().index(1, 0));
+    Ui(w).lstFiles1->setCurrentIndex(w->FileRows().index(1, 0));
     SaveAs("sel.html", 6);
     auto f = Form();
     f->optSelectedMatches->setChecked(true);
@@ -199,13 +199,13 @@ TEST_F(PrintWindowTest, MatchesOfTheSelectedFileAreBold) {
     const std::string html = testsupport::ReadFile(out / "sel.html");
     EXPECT_NE(html.find("the <b>cat</b>'s tail"), std::string::npos) << html;
     EXPECT_EQ(html.find("a.txt"), std::string::npos);
-    EXPECT_EQ(w->lstFiles2.size(), 3u);
-    EXPECT_EQ(w->lstFiles2Selected, 1);
+    EXPECT_EQ(PrintFeed(w).lstFiles2.size(), 3u);
+    EXPECT_EQ(PrintFeed(w).lstFiles2Selected, 1);
 }
 
 TEST_F(PrintWindowTest, NoSelectedFileIsAnErrorAndTheWindowStays) {
     Search(QStringLiteral("cat"));
-    w->lstFiles1->selectionModel()->clearSelection();
+    Ui(w).lstFiles1->selectionModel()->clearSelection();
     SaveAs("none.txt", 1);
     auto f = Form();
     f->optSelectedMatches->setChecked(true);
@@ -346,7 +346,7 @@ TEST_F(PrintWindowTest, TheHookOpensTheWindowModally) {
     ASSERT_TRUE(static_cast<bool>(hooks.print));
     w->InstallHooks(hooks);
     Search(QStringLiteral("cat"));
-    EXPECT_TRUE(w->cmdPrint->isEnabled());
+    EXPECT_TRUE(Ui(w).cmdPrint->isEnabled());
     QString title;
     QTimer::singleShot(0, [&title] {
         if (auto* d = qobject_cast<lorvane::TfrmPrint*>(QApplication::activeModalWidget())) {
@@ -354,7 +354,7 @@ TEST_F(PrintWindowTest, TheHookOpensTheWindowModally) {
             d->cmdPreviewClick();
         }
     });
-    QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
+    QTest::mouseClick(Ui(w).cmdPrint, Qt::LeftButton);
     EXPECT_EQ(title, QStringLiteral("Print/Export"));
     EXPECT_EQ(dialogs->previews, 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

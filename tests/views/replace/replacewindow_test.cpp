@@ -46,8 +46,8 @@ protected:
     }
     // A search as the user runs it, with Literal checked.
     void SearchLiteral(const QString& text) {
-        w->chkLiteral->setChecked(true);
-        w->cboSearch->setEditText(text);
+        Ui(w).chkLiteral->setChecked(true);
+        Ui(w).cboSearch->setEditText(text);
         w->cmdSearchClick();
         ASSERT_TRUE(win.prompts->messages.empty()) << win.prompts->Texts().join("|").toStdString();
     }
@@ -66,7 +66,7 @@ TEST_F(ReplaceWindowTest, OffersCheckedPlainTextFilesOnly) {
     pdf.PdfTextPath = "/run/PDF1";
     w->FileRows().SetRows({Row("/d/", "a.txt", "T"), Row("/d/", "b.doc", "B"), Row("/e/", "c.txt", "T"), member,
                            pdf, Row("/d/", "w.txt", "U"), Row("/d/", "a.txt", "T")});
-    w->cboSearch->setEditText(QStringLiteral("<b>typed</b> & more"));
+    Ui(w).cboSearch->setEditText(QStringLiteral("<b>typed</b> & more"));
 
     const std::unique_ptr<TfrmReplace> f = lorvane::NewReplaceWindow(*w);
     EXPECT_EQ(Entries(*f), (QStringList{"/d/a.txt+", "/e/c.txt+"}));
@@ -116,7 +116,7 @@ TEST_F(ReplaceWindowTest, ReplacesInTheCheckedFilesWithTheLastSearchsPattern) {
     dir.Write("three.bin", "\x01\x02 a.b");
     SearchLiteral(QStringLiteral("a.b"));
     ASSERT_EQ(w->FileRows().rowCount(), 3);
-    w->cboSearch->setEditText(QStringLiteral("zzz"));
+    Ui(w).cboSearch->setEditText(QStringLiteral("zzz"));
 
     const std::unique_ptr<TfrmReplace> f = lorvane::NewReplaceWindow(*w);
     ASSERT_EQ(f->lstFiles->count(), 2);
@@ -237,7 +237,7 @@ TEST_F(ReplaceWindowTest, ReplaceButtonOpensTheWindowModally) {
     lorvane::InstallReplace(*w, hooks);
     w->InstallHooks(hooks);
     SearchLiteral(QStringLiteral("cat"));
-    ASSERT_TRUE(w->cmdReplace->isEnabled());
+    ASSERT_TRUE(Ui(w).cmdReplace->isEnabled());
 
     QStringList seen;
     bool modal = false;
@@ -248,7 +248,7 @@ TEST_F(ReplaceWindowTest, ReplaceButtonOpensTheWindowModally) {
         seen = Entries(*f);
         QTest::mouseClick(f->cmdClose, Qt::LeftButton);
     });
-    QTest::mouseClick(w->cmdReplace, Qt::LeftButton);
+    QTest::mouseClick(Ui(w).cmdReplace, Qt::LeftButton);
     EXPECT_TRUE(modal);
     EXPECT_EQ(seen, QStringList{QString::fromStdString(dir.path()) + "a.txt+"});
     EXPECT_EQ(w->findChild<TfrmReplace*>(), nullptr);

@@ -706,8 +706,8 @@ TEST(SheetViewerAfterASearch, OpensOnTheCellOfTheChosenMatchRow) {
     lorvane::InstallSpreadsheetViewer(*w, hooks);
     w->InstallHooks(hooks);
 
-    w->cboSearch->setEditText(QStringLiteral("apple"));
-    QTest::mouseClick(w->cmdSearch, Qt::LeftButton);
+    Ui(w).cboSearch->setEditText(QStringLiteral("apple"));
+    QTest::mouseClick(Ui(w).cmdSearch, Qt::LeftButton);
     QStringList captions;
     for (int r = 0; r < w->MatchRows().rowCount(); ++r) captions << w->MatchRows().index(r, 0).data().toString();
     ASSERT_EQ(captions, (QStringList{"S1-A1", "S1-AB3", "S1-B14", "S2-C7"}));
@@ -730,7 +730,7 @@ TEST(SheetViewerAfterASearch, OpensOnTheCellOfTheChosenMatchRow) {
             v->GridGetCellColor(v->CurrentGrid, seen.cell.first, seen.cell.second, seen.color);
             v->close();
         });
-        w->lstLines1->setCurrentIndex(w->MatchRows().index(matchRow, 1));
+        Ui(w).lstLines1->setCurrentIndex(w->MatchRows().index(matchRow, 1));
         w->lstLines1DblClick();
         EXPECT_EQ(seen.title, QStringLiteral("Spreadsheet File Viewer - ") + QString::fromStdString(folder.path()) +
                                   QStringLiteral("book.xls"));

@@ -45,26 +45,26 @@ protected:
 
 TEST_F(InstalledWindowsTest, EveryCommandIsEnabledAndOpensItsWindow) {
     TfrmMain& w = *win.w;
-    for (QAction* a : {w.RetrieveSearch1, w.SaveSearch1, w.HowtoFixProblemAccessingHelp1, w.About1, w.View1}) {
+    for (QAction* a : {Ui(w).RetrieveSearch1, Ui(w).SaveSearch1, Ui(w).HowtoFixProblemAccessingHelp1, Ui(w).About1, Ui(w).View1}) {
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     }
-    EXPECT_TRUE(w.cmdRegexp->isEnabled());
+    EXPECT_TRUE(Ui(w).cmdRegexp->isEnabled());
 
-    w.cboSearch->setEditText(QStringLiteral("cat"));
-    QTest::mouseClick(w.cmdSearch, Qt::LeftButton);
+    Ui(w).cboSearch->setEditText(QStringLiteral("cat"));
+    QTest::mouseClick(Ui(w).cmdSearch, Qt::LeftButton);
     ASSERT_EQ(w.FileRows().rowCount(), 1);
-    for (QPushButton* b : {w.cmdPrint, w.cmdReplace, w.cmdCopyMove}) {
+    for (QPushButton* b : {Ui(w).cmdPrint, Ui(w).cmdReplace, Ui(w).cmdCopyMove}) {
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
     }
 
-    EXPECT_EQ(Opened([&] { w.RetrieveSearch1->trigger(); }), QStringLiteral("Retrieve Search"));
-    EXPECT_EQ(Opened([&] { w.About1->trigger(); }), QStringLiteral("About"));
-    EXPECT_EQ(Opened([&] { w.HowtoFixProblemAccessingHelp1->trigger(); }),
+    EXPECT_EQ(Opened([&] { Ui(w).RetrieveSearch1->trigger(); }), QStringLiteral("Retrieve Search"));
+    EXPECT_EQ(Opened([&] { Ui(w).About1->trigger(); }), QStringLiteral("About"));
+    EXPECT_EQ(Opened([&] { Ui(w).HowtoFixProblemAccessingHelp1->trigger(); }),
               QStringLiteral("How to Fix Problem Accessing Help"));
-    EXPECT_EQ(Opened([&] { w.cmdPrint->click(); }), QStringLiteral("Print/Export"));
-    EXPECT_EQ(Opened([&] { w.cmdReplace->click(); }), QStringLiteral("Replace"));
-    EXPECT_EQ(Opened([&] { w.cmdCopyMove->click(); }), QStringLiteral("Copy or Move Files"));
-    EXPECT_EQ(Opened([&] { w.View1->trigger(); }),
+    EXPECT_EQ(Opened([&] { Ui(w).cmdPrint->click(); }), QStringLiteral("Print/Export"));
+    EXPECT_EQ(Opened([&] { Ui(w).cmdReplace->click(); }), QStringLiteral("Replace"));
+    EXPECT_EQ(Opened([&] { Ui(w).cmdCopyMove->click(); }), QStringLiteral("Copy or Move Files"));
+    EXPECT_EQ(Opened([&] { Ui(w).View1->trigger(); }),
               QStringLiteral("File Viewer - ") + QString::fromStdString(dir.path()) + QStringLiteral("a.txt"));
     EXPECT_TRUE(win.prompts->messages.empty()) << win.prompts->Texts().join(QLatin1Char('|')).toStdString();
 }
