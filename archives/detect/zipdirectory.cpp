@@ -52,7 +52,12 @@ int64_t ForwardScan(TStream32& s, int64_t size, int64_t window, TZipDirectory& d
 
 }  // namespace
 
-TZipDirectory ScanZipEnd(TStream32& s) {
+TZipDirectory ScanZipEnd(TStream32& stream) {
+    TZipCipher cipher;
+    return ScanZipEnd(stream, cipher, std::nullopt);
+}
+
+TZipDirectory ScanZipEnd(TStream32& s, TZipCipher& cipher, const std::optional<TZipKeys>& headerKey) {
     TZipDirectory d;
     const int64_t size = s.Size();
     if (size <= 0) return d;
@@ -80,7 +85,7 @@ TZipDirectory ScanZipEnd(TStream32& s) {
     std::memcpy(d.endRecord.data(), &buf[static_cast<size_t>(hit)], std::min<size_t>(d.endRecordSize, static_cast<size_t>(got - hit)));
     bool enciphered = false;
     ClassifyZipSignature(endSig, THeaderType::htEnding, enciphered);
-    if (enciphered && !DecryptZipHeader(d.endRecord.data(), d.endRecordSize)) {
+    if (enciphered && !DecryptZipHeader(cipher, headerKey, d.endRecord.data(), d.endRecordSize)) {
         d.enciphered = true;
         return d;
     }
@@ -148,7 +153,7 @@ TZipDirectory ScanZipEnd(TStream32& s) {
     std::memcpy(d.firstCentral.data(), central, kCentralHeaderSize);
     bool centralEnciphered = false;
     ClassifyZipSignature(Le32(central), THeaderType::htCentral, centralEnciphered);
-    if (centralEnciphered && !DecryptZipHeader(d.firstCentral.data(), kCentralHeaderSize)) {
+    if (centralEnciphered && !DecryptZipHeader(cipher, headerKey, d.firstCentral.data(), kCentralHeaderSize)) {
         d.enciphered = true;
         return d;
     }

@@ -6,11 +6,6 @@
 #include "core/bytes.h"
 
 namespace arc {
-namespace {
-
-std::optional<TZipKeys> g_headerKey;
-
-}  // namespace
 
 THeaderType ClassifyZipSignature(uint32_t value, THeaderType kind, bool& enciphered) {
     enciphered = false;
@@ -85,16 +80,11 @@ std::string ReadName(TStream32& stream, size_t length) {
     return std::string(buffer);
 }
 
-const std::optional<TZipKeys>& HeaderKey() { return g_headerKey; }
-void SetHeaderKey(std::optional<TZipKeys> key) { g_headerKey = key; }
-
-bool DecryptZipHeader(uint8_t* record, size_t size) {
-    if (!g_headerKey) return false;
-    CipherKeys() = *g_headerKey;
-    if (size > 4) DecipherBuffer(record + 4, size - 4);
+bool DecryptZipHeader(TZipCipher& cipher, const std::optional<TZipKeys>& headerKey, uint8_t* record, size_t size) {
+    if (!headerKey) return false;
+    cipher.Keys() = *headerKey;
+    if (size > 4) cipher.DecipherBuffer(record + 4, size - 4);
     return true;
 }
-
-void DecryptHeaderBytes(uint8_t* buffer, size_t count) { DecipherBuffer(buffer, count); }
 
 }  // namespace arc

@@ -74,15 +74,9 @@ void ReadExtraFields(TStream32& stream, size_t length, TZipSizeFields& fields, T
 // Reads a name field: at most its first 255 bytes, cut at a zero byte.
 std::string ReadName(TStream32& stream, size_t length);
 
-// The key triple of enciphered headers. Nobody publishes it, so it is a
-// setting, empty by default; without it such archives cannot be listed.
-const std::optional<TZipKeys>& HeaderKey();
-void SetHeaderKey(std::optional<TZipKeys> key);
-
 // Loads the header key into the cipher and deciphers record[4..size);
-// false, changing nothing, without a key.
-bool DecryptZipHeader(uint8_t* record, size_t size);
-// Continues the same cipher run (the name that follows a record).
-void DecryptHeaderBytes(uint8_t* buffer, size_t count);
+// false, changing nothing, without a key. The name that follows a record is
+// deciphered by continuing the same cipher run.
+bool DecryptZipHeader(TZipCipher& cipher, const std::optional<TZipKeys>& headerKey, uint8_t* record, size_t size);
 
 }  // namespace arc

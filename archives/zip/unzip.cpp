@@ -23,12 +23,13 @@ bool ReadAt(TStream32& stream, int64_t position, uint8_t* out, int count) {
     return stream.ReadFully(out, count) == count;
 }
 
-// The name field: at most its first 255 bytes, deciphered in the running
-// header cipher when the record is enciphered, cut at a zero byte.
-std::string ReadNameField(TStream32& stream, size_t length, bool enciphered) {
+// The name field: at most its first 255 bytes, deciphered by continuing the
+// archive's header cipher when the record is enciphered (`headers` given),
+// cut at a zero byte.
+std::string ReadNameField(TStream32& stream, size_t length, TRegisterArchive* headers) {
     char buffer[256] = {};
     const int got = stream.ReadFully(buffer, static_cast<int>(std::min<size_t>(length, 255)));
-    if (enciphered && got > 0) DecryptHeaderBytes(reinterpret_cast<uint8_t*>(buffer), static_cast<size_t>(got));
+    if (headers && got > 0) headers->DecryptHeaderBytes(reinterpret_cast<uint8_t*>(buffer), static_cast<size_t>(got));
     return std::string(buffer);
 }
 
@@ -38,7 +39,7 @@ TUnZip::TUnZip() { diskSpann_.Init(*this); }
 TUnZip::~TUnZip() = default;
 
 bool TUnZip::CheckPassword(std::array<uint8_t, 24>& header) {
-    return CheckEncryptionHeader(header, local_.flag, local_.crc, local_.dosDateTime, currentPassword_);
+    return cipher_.CheckEncryptionHeader(header, local_.flag, local_.crc, local_.dosDateTime, currentPassword_);
 }
 
 std::string TUnZip::StoredNameOf(const std::string& raw, uint16_t flag) const {
@@ -99,7 +100,7 @@ bool TUnZip::ReadLocalHeader(TStream32& stream, int64_t position, TLocalHeader& 
     header.sizes.uncompressed = Le32(raw + 22);
     header.nameLength = Le16(raw + 26);
     header.extraLength = Le16(raw + 28);
-    header.name = ReadNameField(stream, header.nameLength, enciphered);
+    header.name = ReadNameField(stream, header.nameLength, enciphered ? this : nullptr);
     const int64_t extraAt = position + static_cast<int64_t>(kLocalHeaderSize) + header.nameLength;
     if (header.extraLength > 0 && stream.Seek(extraAt, soFromBeginning) == extraAt)
         ReadExtraFields(stream, header.extraLength, header.sizes, TExtraMode::emLocal);
@@ -121,7 +122,7 @@ size_t TUnZip::ReadCentralDirectory(TStream32& stream) {
         const uint16_t nameLength = Le16(record + 28);
         const uint16_t extraLength = Le16(record + 30);
         const uint16_t commentLength = Le16(record + 32);
-        const std::string rawName = ReadNameField(stream, nameLength, enciphered);
+        const std::string rawName = ReadNameField(stream, nameLength, enciphered ? this : nullptr);
         TZipSizeFields sizes;
         sizes.compressed = Le32(record + 20);
         sizes.uncompressed = Le32(record + 24);

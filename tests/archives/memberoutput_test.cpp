@@ -67,7 +67,7 @@ void ExtractStored(TScriptedExtractor& x, arc::TStream32& zip) {
         zip.SetPosition(arc::Le32(c + 42) + d.sfxOffset);
         zip.ReadFully(local, 30);
         zip.Seek(arc::Le16(local + 26) + arc::Le16(local + 28), arc::soFromCurrent);
-        arc::RunningCrc32 = 0xFFFFFFFFu;
+        x.RunningCrc32 = 0xFFFFFFFFu;
         x.CopyStoredData(zip, out.get(), info, 32);
         x.CloseOutputFile(out, x.OutputPath(), arc::Le32(c + 12), arc::Le32(c + 38));
         x.CheckCrc(32, arc::Le32(c + 16));

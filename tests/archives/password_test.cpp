@@ -30,7 +30,7 @@ protected:
         const uint16_t flag = arc::Le16(p + 6);
         const uint32_t time = arc::Le32(p + 10), crc = arc::Le32(p + 14);
         x.PasswordCheck = [this, flag, time, crc](std::array<uint8_t, 24>& header) {
-            return arc::CheckEncryptionHeader(header, flag, crc, time, x.CurrentPassword());
+            return x.Cipher().CheckEncryptionHeader(header, flag, crc, time, x.CurrentPassword());
         };
         x.PasswordAttempts = 1;
     }
@@ -49,7 +49,7 @@ protected:
     }
     std::string MemberData() {
         std::string d = zip.substr(dataAt + 12, 6);
-        arc::DecipherBuffer(reinterpret_cast<uint8_t*>(d.data()), d.size());
+        x.Cipher().DecipherBuffer(reinterpret_cast<uint8_t*>(d.data()), d.size());
         return d;
     }
 };

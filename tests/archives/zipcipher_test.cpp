@@ -45,24 +45,27 @@ class EncryptionHeader : public ::testing::TestWithParam<CipherCase> {};
 TEST_P(EncryptionHeader, RightPasswordPassesAndDeciphersTheData) {
     EncryptedMember m = FirstMember(GetParam().fixture);
     EXPECT_EQ((m.flag & 0x0008) != 0, GetParam().timeCheck);
-    ASSERT_TRUE(CheckEncryptionHeader(m.header, m.flag, m.crc, m.dosDateTime, "secret"));
-    DecipherBuffer(reinterpret_cast<uint8_t*>(m.data.data()), m.data.size());
+    TZipCipher cipher;
+    ASSERT_TRUE(cipher.CheckEncryptionHeader(m.header, m.flag, m.crc, m.dosDateTime, "secret"));
+    cipher.DecipherBuffer(reinterpret_cast<uint8_t*>(m.data.data()), m.data.size());
     EXPECT_EQ(m.data, "alpha\n");
 }
 
 TEST_P(EncryptionHeader, OneWrongCharacterFailsAndTheRawHeaderSurvives) {
     EncryptedMember m = FirstMember(GetParam().fixture);
     const std::array<uint8_t, 24> before = m.header;
-    EXPECT_FALSE(CheckEncryptionHeader(m.header, m.flag, m.crc, m.dosDateTime, "secreT"));
+    TZipCipher cipher;
+    EXPECT_FALSE(cipher.CheckEncryptionHeader(m.header, m.flag, m.crc, m.dosDateTime, "secreT"));
     EXPECT_TRUE(std::equal(before.begin() + 12, before.end(), m.header.begin() + 12));
-    EXPECT_TRUE(CheckEncryptionHeader(m.header, m.flag, m.crc, m.dosDateTime, "secret"));
+    EXPECT_TRUE(cipher.CheckEncryptionHeader(m.header, m.flag, m.crc, m.dosDateTime, "secret"));
 }
 
 TEST_P(EncryptionHeader, CheckByteFollowsFlagBit3) {
     // The same header tested under the other rule compares another byte, so
     // the right password fails (the two bytes differ in both fixtures).
     EncryptedMember m = FirstMember(GetParam().fixture);
-    EXPECT_FALSE(CheckEncryptionHeader(m.header, static_cast<uint16_t>(m.flag ^ 0x0008), m.crc, m.dosDateTime, "secret"));
+    TZipCipher cipher;
+    EXPECT_FALSE(cipher.CheckEncryptionHeader(m.header, static_cast<uint16_t>(m.flag ^ 0x0008), m.crc, m.dosDateTime, "secret"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EncryptionHeader,
@@ -71,11 +74,12 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EncryptionHeader,
 
 TEST(ZipCipher, EmptyPasswordNeverPassesAndLeavesTheStateAlone) {
     std::array<uint8_t, 24> header{};  // deciphers to anything; never tested
-    InitKeys("x");
-    const TZipKeys before = CipherKeys();
-    EXPECT_FALSE(CheckEncryptionHeader(header, 0, 0, 0, ""));
-    EXPECT_EQ(CipherKeys().key0, before.key0);
-    EXPECT_EQ(CipherKeys().key2, before.key2);
+    TZipCipher cipher;
+    cipher.InitKeys("x");
+    const TZipKeys before = cipher.Keys();
+    EXPECT_FALSE(cipher.CheckEncryptionHeader(header, 0, 0, 0, ""));
+    EXPECT_EQ(cipher.Keys().key0, before.key0);
+    EXPECT_EQ(cipher.Keys().key2, before.key2);
 }
 
 TEST(ZipCipher, PasswordBytesAreFedAsGiven) {
@@ -84,29 +88,31 @@ TEST(ZipCipher, PasswordBytesAreFedAsGiven) {
     const std::string ansi = "p\xE4sse", utf8 = "p\xC3\xA4sse";
     std::array<uint8_t, 24> header{};
     uint8_t plain[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0xAB};
-    InitKeys(ansi);
-    EncipherBuffer(plain, 12);
+    TZipCipher cipher;
+    cipher.InitKeys(ansi);
+    cipher.EncipherBuffer(plain, 12);
     std::memcpy(header.data() + 12, plain, 12);
-    EXPECT_TRUE(CheckEncryptionHeader(header, 0, 0xAB000000u, 0, ansi));
-    EXPECT_FALSE(CheckEncryptionHeader(header, 0, 0xAB000000u, 0, utf8));
+    EXPECT_TRUE(cipher.CheckEncryptionHeader(header, 0, 0xAB000000u, 0, ansi));
+    EXPECT_FALSE(cipher.CheckEncryptionHeader(header, 0, 0xAB000000u, 0, utf8));
 }
 
 TEST(ZipCipher, WholeBufferAndPiecesDecipherAlike) {
     std::string data(1000, '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 13);
-    InitKeys("key");
+    TZipCipher cipher;
+    cipher.InitKeys("key");
     std::string whole = data;
-    DecipherBuffer(reinterpret_cast<uint8_t*>(whole.data()), whole.size());
-    InitKeys("key");
+    cipher.DecipherBuffer(reinterpret_cast<uint8_t*>(whole.data()), whole.size());
+    cipher.InitKeys("key");
     std::string pieces = data;
     auto* p = reinterpret_cast<uint8_t*>(pieces.data());
-    DecipherBuffer(p, 1);
-    DecipherBuffer(p + 1, 499);
-    for (size_t i = 500; i < pieces.size(); ++i) DecipherBuffer(p + i, 1);
+    cipher.DecipherBuffer(p, 1);
+    cipher.DecipherBuffer(p + 1, 499);
+    for (size_t i = 500; i < pieces.size(); ++i) cipher.DecipherBuffer(p + i, 1);
     EXPECT_EQ(whole, pieces);
     // Enciphering is the inverse.
-    InitKeys("key");
-    EncipherBuffer(reinterpret_cast<uint8_t*>(whole.data()), whole.size());
+    cipher.InitKeys("key");
+    cipher.EncipherBuffer(reinterpret_cast<uint8_t*>(whole.data()), whole.size());
     EXPECT_EQ(whole, data);
 }
 

@@ -18,9 +18,10 @@ THeaderTypeState Set(std::initializer_list<HT> types) {
     return s;
 }
 
-TZipDirectory Scan(const std::string& bytes) {
+TZipDirectory Scan(const std::string& bytes, const std::optional<TZipKeys>& headerKey = std::nullopt) {
     TMemoryStream32 s(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    return ScanZipEnd(s);
+    TZipCipher cipher;
+    return ScanZipEnd(s, cipher, headerKey);
 }
 
 TZipDirectory ScanFile(const std::string& path) {
@@ -153,13 +154,10 @@ TEST(ZipDirectory, EncipheredRecordsNeedTheHeaderKey) {
     ziptest::Options o;
     o.headerKey = key;
     const std::string z = ziptest::Build(kTwo, o);
-    SetHeaderKey(std::nullopt);
     const TZipDirectory without = Scan(z);
     EXPECT_TRUE(without.enciphered);
     EXPECT_EQ(without.found, THeaderTypeState::Only(HT::htEnding));
-    SetHeaderKey(key);
-    const TZipDirectory with = Scan(z);
-    SetHeaderKey(std::nullopt);
+    const TZipDirectory with = Scan(z, key);
     EXPECT_FALSE(with.enciphered);
     EXPECT_EQ(with.found, kFound);
     EXPECT_EQ(Le32(with.firstCentral.data() + 42), 0u);  // deciphered local offset
