@@ -14,13 +14,15 @@ THeaderType ClassifyZipSignature(uint32_t value, THeaderType kind, bool& enciphe
     switch (kind) {
     case THeaderType::htLocal:
     case THeaderType::htCentral: {
-        const uint32_t tail = kind == THeaderType::htLocal ? 0x04030000u : 0x02010000u;
+        const uint32_t signature = kind == THeaderType::htLocal ? zipformat::kLocalHeaderSignature
+                                                                 : zipformat::kCentralHeaderSignature;
+        const uint32_t tail = signature & 0xFFFF0000u;
         if ((value & 0xFFFF0000u) != tail || second < 'K' || second > 'N') return THeaderType::htNone;
         enciphered = second == 'L' || second == 'N';
         return kind;
     }
     case THeaderType::htEnding:
-        if (value == 0x06054B50u || value == 0x06055B50u) return kind;
+        if (value == zipformat::kEndRecordSignature || value == 0x06055B50u) return kind;
         if (value == 0x06054C50u || value == 0x06055C50u) {
             enciphered = true;
             return kind;
@@ -31,8 +33,8 @@ THeaderType ClassifyZipSignature(uint32_t value, THeaderType kind, bool& enciphe
 }
 
 size_t EndRecordSizeOf(uint32_t signature) {
-    if (signature == 0x06054B50u || signature == 0x06054C50u) return kEndRecordSize;
-    if (signature == 0x06055B50u || signature == 0x06055C50u) return kLongEndRecordSize;
+    if (signature == zipformat::kEndRecordSignature || signature == 0x06054C50u) return zipformat::kEndRecordSize;
+    if (signature == 0x06055B50u || signature == 0x06055C50u) return zipformat::kLongEndRecordSize;
     return 0;
 }
 

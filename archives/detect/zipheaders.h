@@ -1,6 +1,6 @@
-// The ZIP records as the archive components read them (PKWARE APPNOTE
-// layout, little-endian), with the header-enciphered variant whose
-// signatures read "PL" and "PN": its records are enciphered after the
+// The ZIP records as the archive components read them (their layouts are
+// the format's, zipformat/ziprecords.h), with the header-enciphered variant
+// whose signatures read "PL" and "PN": its records are enciphered after the
 // signature with the traditional cipher, started from a fixed key triple.
 #pragma once
 
@@ -12,26 +12,9 @@
 #include "core/arctypes.h"
 #include "core/streams.h"
 #include "core/zipcipher.h"
+#include "zipformat/ziprecords.h"
 
 namespace arc {
-
-enum : uint32_t {
-    kZipLocalSig = 0x04034B50u,
-    kZipCentralSig = 0x02014B50u,
-    kZipEndSig = 0x06054B50u,
-    kZip64LocatorSig = 0x07064B50u,
-    kZip64EndSig = 0x06064B50u,
-    kZipDataDescriptorSig = 0x08074B50u,
-};
-
-enum : size_t {
-    kLocalHeaderSize = 30,
-    kCentralHeaderSize = 46,
-    kEndRecordSize = 22,
-    kLongEndRecordSize = 26,
-    kZip64LocatorSize = 20,
-    kZip64EndSize = 56,
-};
 
 // Answers `kind` (htLocal, htCentral or htEnding) when `value` is one of the
 // signatures accepted for it, else htNone. `enciphered` tells whether the

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "core/bytes.h"
 #include "testsupport.h"
+#include "zipformat/ziprecords.h"
 
 namespace arc {
 namespace {
@@ -25,13 +25,14 @@ EncryptedMember FirstMember(const std::string& fixture) {
     EXPECT_GT(zip.size(), 100u) << fixture;
     if (zip.size() < 100) return {};
     const auto* p = reinterpret_cast<const uint8_t*>(zip.data());
+    const zipformat::LocalHeader local = zipformat::DecodeLocalHeader(zipformat::RecordBytes<zipformat::kLocalHeaderSize>(p));
     EncryptedMember m;
-    m.flag = Le16(p + 6);
-    m.dosDateTime = Le32(p + 10);
-    m.crc = Le32(p + 14);
-    const size_t dataAt = 30 + Le16(p + 26) + Le16(p + 28);
+    m.flag = local.flag;
+    m.dosDateTime = local.DosDateTime();
+    m.crc = local.crc;
+    const size_t dataAt = zipformat::kLocalHeaderSize + local.nameLength + local.extraLength;
     std::memcpy(m.header.data() + 12, p + dataAt, 12);
-    m.data = zip.substr(dataAt + 12, Le32(p + 18) - 12);
+    m.data = zip.substr(dataAt + 12, local.compressedSize - 12);
     return m;
 }
 
