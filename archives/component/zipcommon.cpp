@@ -98,7 +98,8 @@ void TZipCommon::DecryptBuffer(bool decrypt, uint8_t* buffer, int count) {
 }
 
 int TZipCommon::WriteBlock(TStream32* outStream, uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind, bool decrypt) {
-    if (decrypt && updateCrc && IsPkwareCipherType(ArcType()) && count > 0) cipher_.DecipherBuffer(buffer, static_cast<size_t>(count));
+    if (decrypt && updateCrc && IsPkwareCipherType(ArcType()) && count > 0)
+        cipher_.DecipherBuffer(buffer, static_cast<size_t>(count));
     return WriteOutput(outStream, buffer, count, updateCrc, crcKind);
 }
 

@@ -51,7 +51,9 @@ public:
     void SetHeaderKey(std::optional<TZipKeys> key) { headerKey_ = key; }
     // Loads HeaderKey into the cipher and deciphers record[4..size); false,
     // changing nothing, without a key.
-    bool DecryptZipHeader(uint8_t* record, size_t size) { return arc::DecryptZipHeader(cipher_, headerKey_, record, size); }
+    bool DecryptZipHeader(uint8_t* record, size_t size) {
+        return arc::DecryptZipHeader(cipher_, headerKey_, record, size);
+    }
     // Continues the same cipher run (the name that follows a record).
     void DecryptHeaderBytes(uint8_t* buffer, size_t count) { cipher_.DecipherBuffer(buffer, count); }
 

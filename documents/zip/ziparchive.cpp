@@ -51,7 +51,8 @@ bool FindEndRecord(ZipSource& src, zipformat::EndRecord& record) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(tail.data());
     std::optional<zipformat::EndRecord> fallback;
     for (size_t pos = tail.size() - kEndRecordSize + 1; pos-- > 0;) {
-        const zipformat::EndRecord candidate = zipformat::DecodeEndRecord(zipformat::RecordBytes<kEndRecordSize>(bytes + pos));
+        const zipformat::EndRecord candidate =
+            zipformat::DecodeEndRecord(zipformat::RecordBytes<kEndRecordSize>(bytes + pos));
         if (candidate.signature != zipformat::kEndRecordSignature) continue;
         if (pos + kEndRecordSize + candidate.commentLength == tail.size()) {
             record = candidate;

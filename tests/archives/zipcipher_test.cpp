@@ -25,7 +25,8 @@ EncryptedMember FirstMember(const std::string& fixture) {
     EXPECT_GT(zip.size(), 100u) << fixture;
     if (zip.size() < 100) return {};
     const auto* p = reinterpret_cast<const uint8_t*>(zip.data());
-    const zipformat::LocalHeader local = zipformat::DecodeLocalHeader(zipformat::RecordBytes<zipformat::kLocalHeaderSize>(p));
+    const zipformat::LocalHeader local =
+        zipformat::DecodeLocalHeader(zipformat::RecordBytes<zipformat::kLocalHeaderSize>(p));
     EncryptedMember m;
     m.flag = local.flag;
     m.dosDateTime = local.DosDateTime();
@@ -66,7 +67,8 @@ TEST_P(EncryptionHeader, CheckByteFollowsFlagBit3) {
     // the right password fails (the two bytes differ in both fixtures).
     EncryptedMember m = FirstMember(GetParam().fixture);
     TZipCipher cipher;
-    EXPECT_FALSE(cipher.CheckEncryptionHeader(m.header, static_cast<uint16_t>(m.flag ^ 0x0008), m.crc, m.dosDateTime, "secret"));
+    EXPECT_FALSE(
+        cipher.CheckEncryptionHeader(m.header, static_cast<uint16_t>(m.flag ^ 0x0008), m.crc, m.dosDateTime, "secret"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EncryptionHeader,
