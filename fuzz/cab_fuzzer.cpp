@@ -83,7 +83,7 @@ intptr_t Open(const char* name, int oflag, int) {
     return -1;
 }
 
-uint32_t Read(intptr_t hf, void* buffer, uint32_t count) {
+uint32_t Read(void*, intptr_t hf, void* buffer, uint32_t count) {
     auto it = g->files.find(hf);
     if (it == g->files.end()) __builtin_trap();  // a read through a handle nobody opened
     const std::string_view part = g->parts[it->second.part];
@@ -96,7 +96,7 @@ uint32_t Read(intptr_t hf, void* buffer, uint32_t count) {
     return static_cast<uint32_t>(n);
 }
 
-uint32_t Write(intptr_t hf, const void*, uint32_t count) {
+uint32_t Write(void*, intptr_t hf, const void*, uint32_t count) {
     auto it = g->outputs.find(hf);
     if (it == g->outputs.end()) __builtin_trap();  // a write to a handle nobody gave out
     it->second += count;
@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     g = &run;
     lorvane_cab_error error{};
-    void* context = lorvane_cab_create(Alloc, Free, Open, Read, Write, Close, Seek, -1, &error);
+    void* context = lorvane_cab_create(Alloc, Free, Open, Read, Write, Close, Seek, -1, &error, nullptr);
     if (!context) __builtin_trap();
     const intptr_t hf = Open((run.folder + kNames[0]).c_str(), LORVANE_CAB_O_RDONLY, 0);
     lorvane_cab_info info{};

@@ -1,6 +1,7 @@
 #include "cabcontext.h"
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -15,16 +16,11 @@ struct LayerFile {
     bool output;
 };
 
-// Every block carries its context in front of it, since libmspack frees
-// without saying through which system.
-constexpr size_t kBlockPrefix = 16;
-
-// libmspack hands its methods copies of the system structure, so the
-// context cannot be found through the self pointer; the entry point that
-// called into libmspack names it instead.
-thread_local CabContext* tCurrent = nullptr;
-
-CabContext* ContextOf(mspack_system*) { return tCurrent; }
+// libmspack opens files through the system structure it was created with,
+// which is the context's own. It also hands copies of that structure to its
+// decompressors, which only allocate and free through them (see
+// SystemAlloc), so nothing else is looked up through a copy.
+CabContext* ContextOf(mspack_system* self) { return reinterpret_cast<LayerSystem*>(self)->context; }
 
 mspack_file* SystemOpen(mspack_system* self, const char* filename, int mode) {
     CabContext* context = ContextOf(self);
@@ -58,7 +54,8 @@ void SystemClose(mspack_file* f) {
 int SystemRead(mspack_file* f, void* buffer, int bytes) {
     auto* file = reinterpret_cast<LayerFile*>(f);
     if (!file || file->output || bytes < 0) return -1;
-    uint32_t n = file->context->callbacks().read(file->handle, buffer, static_cast<uint32_t>(bytes));
+    const Callbacks& callbacks = file->context->callbacks();
+    uint32_t n = callbacks.read(callbacks.caller, file->handle, buffer, static_cast<uint32_t>(bytes));
     if (n == static_cast<uint32_t>(-1) || n > static_cast<uint32_t>(bytes)) return -1;
     return static_cast<int>(n);
 }
@@ -66,7 +63,8 @@ int SystemRead(mspack_file* f, void* buffer, int bytes) {
 int SystemWrite(mspack_file* f, void* buffer, int bytes) {
     auto* file = reinterpret_cast<LayerFile*>(f);
     if (!file || !file->output || bytes < 0) return -1;
-    uint32_t n = file->context->callbacks().write(file->handle, buffer, static_cast<uint32_t>(bytes));
+    const Callbacks& callbacks = file->context->callbacks();
+    uint32_t n = callbacks.write(callbacks.caller, file->handle, buffer, static_cast<uint32_t>(bytes));
     if (n == static_cast<uint32_t>(-1) || n > static_cast<uint32_t>(bytes)) return -1;
     return static_cast<int>(n);
 }
@@ -93,29 +91,16 @@ off_t SystemTell(mspack_file* f) {
 // failures through the error record instead.
 void SystemMessage(mspack_file*, const char*, ...) {}
 
-void* SystemAlloc(mspack_system* self, size_t bytes) {
-    CabContext* context = ContextOf(self);
-    if (!context || bytes > UINT32_MAX - kBlockPrefix) return nullptr;
-    auto* block = static_cast<unsigned char*>(context->callbacks().alloc(static_cast<uint32_t>(bytes + kBlockPrefix)));
-    if (!block) return nullptr;
-    std::memcpy(block, &context, sizeof context);
-    return block + kBlockPrefix;
-}
+// The decompressors allocate through copies of the system structure, from
+// which no context can be found; libmspack's working memory therefore comes
+// from the C heap rather than from the caller's allocator.
+void* SystemAlloc(mspack_system*, size_t bytes) { return std::malloc(bytes); }
 
-void SystemFree(void* ptr) {
-    if (!ptr) return;
-    unsigned char* block = static_cast<unsigned char*>(ptr) - kBlockPrefix;
-    CabContext* context;
-    std::memcpy(&context, block, sizeof context);
-    context->callbacks().free(block);
-}
+void SystemFree(void* ptr) { std::free(ptr); }
 
 void SystemCopy(void* src, void* dest, size_t bytes) { std::memcpy(dest, src, bytes); }
 
 }  // namespace
-
-ContextScope::ContextScope(CabContext* context) : previous_(tCurrent) { tCurrent = context; }
-ContextScope::~ContextScope() { tCurrent = previous_; }
 
 CabContext::CabContext(const Callbacks& callbacks, lorvane_cab_error* error) : callbacks_(callbacks), error_(error) {
     std::memset(&system_, 0, sizeof system_);
@@ -130,12 +115,12 @@ CabContext::CabContext(const Callbacks& callbacks, lorvane_cab_error* error) : c
     system_.base.free = SystemFree;
     system_.base.copy = SystemCopy;
     system_.base.null_ptr = nullptr;
+    system_.context = this;
 }
 
 CabContext* CabContext::Create(const Callbacks& callbacks, lorvane_cab_error* error) {
     auto* context = new (std::nothrow) CabContext(callbacks, error);
     if (!context) return nullptr;
-    ContextScope scope(context);
     int selftest = MSPACK_ERR_OK;
     MSPACK_SYS_SELFTEST(selftest);
     if (selftest == MSPACK_ERR_OK)
@@ -149,7 +134,6 @@ CabContext* CabContext::Create(const Callbacks& callbacks, lorvane_cab_error* er
 }
 
 CabContext::~CabContext() {
-    ContextScope scope(this);
     if (decompressor_) mspack_destroy_cab_decompressor(decompressor_);
 }
 

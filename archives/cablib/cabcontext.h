@@ -12,33 +12,20 @@
 namespace lorvane_cab {
 
 struct Callbacks {
-    lorvane_cab_alloc_fn alloc;
-    lorvane_cab_free_fn free;
     lorvane_cab_open_fn open;
     lorvane_cab_read_fn read;
     lorvane_cab_write_fn write;
     lorvane_cab_close_fn close;
     lorvane_cab_seek_fn seek;
+    void* caller;  // handed to read and write
 };
 
 class CabContext;
 
-// libmspack's view of the callbacks.
+// libmspack's view of the callbacks, with the context they belong to.
 struct LayerSystem {
     mspack_system base;
-};
-
-// Names the context whose callbacks libmspack reaches while the scope lives;
-// every entry point that calls into libmspack opens one.
-class ContextScope {
-public:
-    explicit ContextScope(CabContext* context);
-    ~ContextScope();
-    ContextScope(const ContextScope&) = delete;
-    ContextScope& operator=(const ContextScope&) = delete;
-
-private:
-    CabContext* previous_;
+    CabContext* context;
 };
 
 class CabContext {

@@ -34,7 +34,8 @@ public:
         if (callbacks_.seek(handle_, static_cast<int32_t>(pos), 0) != static_cast<int32_t>(pos)) return 0;
         size_t done = 0;
         while (done < count) {
-            uint32_t n = callbacks_.read(handle_, static_cast<char*>(buffer) + done, static_cast<uint32_t>(count - done));
+            uint32_t n = callbacks_.read(callbacks_.caller, handle_, static_cast<char*>(buffer) + done,
+                                         static_cast<uint32_t>(count - done));
             if (n == 0 || n == static_cast<uint32_t>(-1) || n > count - done) break;
             done += n;
         }
@@ -140,7 +141,7 @@ bool ReadCabinetInfo(const CabContext& context, intptr_t handle, lorvane_cab_inf
     unsigned char h[kHeaderSize];
     size_t done = 0;
     while (done < sizeof h) {
-        uint32_t n = cb.read(handle, h + done, static_cast<uint32_t>(sizeof h - done));
+        uint32_t n = cb.read(cb.caller, handle, h + done, static_cast<uint32_t>(sizeof h - done));
         if (n == 0 || n == static_cast<uint32_t>(-1) || n > sizeof h - done) break;
         done += n;
     }

@@ -14,14 +14,15 @@ extern "C" {
 LORVANE_CAB_API void* lorvane_cab_create(lorvane_cab_alloc_fn alloc, lorvane_cab_free_fn free_block,
                                          lorvane_cab_open_fn open, lorvane_cab_read_fn read,
                                          lorvane_cab_write_fn write, lorvane_cab_close_fn close,
-                                         lorvane_cab_seek_fn seek, int, struct lorvane_cab_error* error) {
+                                         lorvane_cab_seek_fn seek, int, struct lorvane_cab_error* error,
+                                         void* caller) {
     if (error) *error = lorvane_cab_error{};
     if (!alloc || !free_block || !open || !read || !write || !close || !seek) {
         if (error) *error = lorvane_cab_error{LORVANE_CAB_ERROR_ALLOC_FAIL, 0, 1};
         return nullptr;
     }
     try {
-        CabContext* context = CabContext::Create({alloc, free_block, open, read, write, close, seek}, error);
+        CabContext* context = CabContext::Create({open, read, write, close, seek, caller}, error);
         if (!context && error && !error->error) *error = lorvane_cab_error{LORVANE_CAB_ERROR_ALLOC_FAIL, 0, 1};
         return context;
     } catch (...) {
@@ -32,7 +33,6 @@ LORVANE_CAB_API void* lorvane_cab_create(lorvane_cab_alloc_fn alloc, lorvane_cab
 
 LORVANE_CAB_API int lorvane_cab_is_cabinet(void* context, intptr_t hf, struct lorvane_cab_info* info) {
     if (!context) return 0;
-    lorvane_cab::ContextScope scope(static_cast<CabContext*>(context));
     try {
         return lorvane_cab::ReadCabinetInfo(*static_cast<CabContext*>(context), hf, info) ? 1 : 0;
     } catch (...) {
@@ -44,7 +44,6 @@ LORVANE_CAB_API int lorvane_cab_copy(void* context, const char* cabinet_name, co
                                      lorvane_cab_notify_fn notify, void*, void* user_value) {
     if (!context) return 0;
     auto* cab = static_cast<CabContext*>(context);
-    lorvane_cab::ContextScope scope(cab);
     try {
         return lorvane_cab::CopyCabinet(*cab, cabinet_name ? cabinet_name : "", cabinet_path ? cabinet_path : "",
                                         notify, user_value)

@@ -100,9 +100,11 @@ typedef void* (*lorvane_cab_alloc_fn)(uint32_t size);
 typedef void (*lorvane_cab_free_fn)(void* block);
 /* -1 on failure. */
 typedef intptr_t (*lorvane_cab_open_fn)(const char* name, int oflag, int pmode);
-/* Bytes moved; (uint32_t)-1 on failure. */
-typedef uint32_t (*lorvane_cab_read_fn)(intptr_t hf, void* buffer, uint32_t count);
-typedef uint32_t (*lorvane_cab_write_fn)(intptr_t hf, const void* buffer, uint32_t count);
+/* Bytes moved; (uint32_t)-1 on failure. `caller` is the value given to
+ * lorvane_cab_create: whoever reads and writes through a context gets it
+ * back with every block. */
+typedef uint32_t (*lorvane_cab_read_fn)(void* caller, intptr_t hf, void* buffer, uint32_t count);
+typedef uint32_t (*lorvane_cab_write_fn)(void* caller, intptr_t hf, const void* buffer, uint32_t count);
 typedef int (*lorvane_cab_close_fn)(intptr_t hf);
 /* The new position; -1 on failure. Seek types 0 start, 1 current, 2 end. */
 typedef int32_t (*lorvane_cab_seek_fn)(intptr_t hf, int32_t distance, int seektype);
@@ -111,12 +113,16 @@ typedef intptr_t (*lorvane_cab_notify_fn)(int type, struct lorvane_cab_notificat
 #define LORVANE_CAB_API __attribute__((visibility("default")))
 
 /* Null on failure (error record filled). The error record must outlive the
- * context; later calls report their failures there too. cpu_type is
- * accepted for the interface's sake. */
+ * context; later calls report their failures there too. `caller` is handed
+ * to the read and write callbacks. alloc, free_block and cpu_type are
+ * accepted for the interface's sake: libmspack's working memory comes from
+ * the C heap, since libmspack asks for some of it without saying for which
+ * context. */
 LORVANE_CAB_API void* lorvane_cab_create(lorvane_cab_alloc_fn alloc, lorvane_cab_free_fn free_block,
                                          lorvane_cab_open_fn open, lorvane_cab_read_fn read,
                                          lorvane_cab_write_fn write, lorvane_cab_close_fn close,
-                                         lorvane_cab_seek_fn seek, int cpu_type, struct lorvane_cab_error* error);
+                                         lorvane_cab_seek_fn seek, int cpu_type, struct lorvane_cab_error* error,
+                                         void* caller);
 /* Non-zero when the file open at hf (read from its start) is a cabinet. */
 LORVANE_CAB_API int lorvane_cab_is_cabinet(void* context, intptr_t hf, struct lorvane_cab_info* info);
 /* One pass over the cabinet cabinet_path + cabinet_name. Non-zero when the
@@ -128,7 +134,7 @@ LORVANE_CAB_API int lorvane_cab_destroy(void* context);
 
 typedef void* (*lorvane_cab_create_fn)(lorvane_cab_alloc_fn, lorvane_cab_free_fn, lorvane_cab_open_fn,
                                        lorvane_cab_read_fn, lorvane_cab_write_fn, lorvane_cab_close_fn,
-                                       lorvane_cab_seek_fn, int, struct lorvane_cab_error*);
+                                       lorvane_cab_seek_fn, int, struct lorvane_cab_error*, void*);
 typedef int (*lorvane_cab_is_cabinet_fn)(void*, intptr_t, struct lorvane_cab_info*);
 typedef int (*lorvane_cab_copy_fn)(void*, const char*, const char*, int, lorvane_cab_notify_fn, void*, void*);
 typedef int (*lorvane_cab_destroy_fn)(void*);

@@ -8,13 +8,9 @@
 #include "core/errorcodes.h"
 #include "core/paths.h"
 #include "core/percent.h"
-#include "core/zipcipher.h"
 #include "outputpath.h"
 
 namespace arc {
-
-uint32_t RunningCrc32 = 0;
-uint32_t RunningCrc16 = 0;
 
 TZipCommon::TZipCommon() = default;
 TZipCommon::~TZipCommon() = default;
@@ -92,7 +88,7 @@ int TZipCommon::ReadBlock(TStream32& stream, uint8_t* buffer, int count, uint8_t
 void TZipCommon::DecryptBuffer(bool decrypt, uint8_t* buffer, int count) {
     if (!decrypt || count <= 0) return;
     if (IsPkwareCipherType(ArcType())) {
-        DecipherBuffer(buffer, static_cast<size_t>(count));
+        cipher_.DecipherBuffer(buffer, static_cast<size_t>(count));
     } else if ((ArcType() == TArcType::atArj || ArcType() == TArcType::atArjExe) && !currentPassword_.empty()) {
         for (int i = 0; i < count; ++i) {
             buffer[i] = static_cast<uint8_t>(buffer[i] ^ static_cast<uint8_t>(currentPassword_[arjKeyPos_]));
@@ -102,7 +98,8 @@ void TZipCommon::DecryptBuffer(bool decrypt, uint8_t* buffer, int count) {
 }
 
 int TZipCommon::WriteBlock(TStream32* outStream, uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind, bool decrypt) {
-    if (decrypt && updateCrc && IsPkwareCipherType(ArcType()) && count > 0) DecipherBuffer(buffer, static_cast<size_t>(count));
+    if (decrypt && updateCrc && IsPkwareCipherType(ArcType()) && count > 0)
+        cipher_.DecipherBuffer(buffer, static_cast<size_t>(count));
     return WriteOutput(outStream, buffer, count, updateCrc, crcKind);
 }
 

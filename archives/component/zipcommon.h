@@ -21,11 +21,6 @@
 
 namespace arc {
 
-// The running checksums, shared by all components: extractors start
-// RunningCrc32 at 0xFFFFFFFF before a member and complement it after it.
-extern uint32_t RunningCrc32;
-extern uint32_t RunningCrc16;
-
 // The member being extracted, filled by the extractor.
 struct TMemberInfo {
     uint16_t flag = 0;  // bit 0 encrypted, bit 3 sizes after the data
@@ -96,6 +91,12 @@ public:
     const std::string& CurrentPassword() const { return currentPassword_; }
     int VolumeNumber() const { return volumeNumber_; }
     bool WritesToFiles() const { return true; }
+
+    // The running checksums of the member at hand, updated by the read and
+    // write steps: extractors start RunningCrc32 at 0xFFFFFFFF before a
+    // member and complement it after it; CheckCrc tests them.
+    uint32_t RunningCrc32 = 0;
+    uint32_t RunningCrc16 = 0;
 
     // Errors and cancel. A report calls OnError (with 25443 while the cancel
     // flag is set) and does nothing else; RaiseError then throws E_RAISE with

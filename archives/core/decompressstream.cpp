@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "zipcipher.h"
-
 namespace arc {
 namespace {
 
@@ -66,7 +64,7 @@ int TDecompressStream::Read(void* buffer, int count) {
             zstream_.next_in = inBuffer_.get();
             zstream_.avail_in = static_cast<uInt>(std::max(got, 0));
             sourcePosition_ = source_.Position();
-            if (got > 0 && Encrypted) DecipherBuffer(inBuffer_.get(), static_cast<size_t>(got));
+            if (got > 0 && Encrypted && Cipher) Cipher->DecipherBuffer(inBuffer_.get(), static_cast<size_t>(got));
         }
         int r = inflate(&zstream_, Z_NO_FLUSH);
         if (r == Z_NEED_DICT) r = Z_DATA_ERROR;  // no preset dictionary is ever known

@@ -1,6 +1,6 @@
 // A read-only stream that inflates deflate data out of another stream on the
 // fly (ZIP members stored with method 8), optionally deciphering each block
-// of input with the shared PKWARE cipher first.
+// of input with the reading component's PKWARE cipher first.
 #pragma once
 
 #include <zlib.h>
@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "streams.h"
+#include "zipcipher.h"
 
 namespace arc {
 
@@ -44,8 +45,10 @@ public:
     // after the compressed data the engine used.
     ~TDecompressStream() override;
 
-    // Decipher every block read from Source (bit 0 of a member's flags).
+    // Decipher every block read from Source (bit 0 of a member's flags) with
+    // Cipher, which continues from the member's password check. Not owned.
     bool Encrypted = false;
+    TZipCipher* Cipher = nullptr;
     bool EndOfStream() const { return endOfStream_; }
 
     // Inflates up to `count` bytes (at most kInBufferSize) into `buffer` and

@@ -3,32 +3,25 @@
 #include "crc.h"
 
 namespace arc {
-namespace {
 
-TZipKeys g_keys;
-
-}  // namespace
-
-TZipKeys& CipherKeys() { return g_keys; }
-
-void UpdateKeys(uint8_t plain) {
+void TZipCipher::UpdateKeys(uint8_t plain) {
     const auto& table = Crc32Table();
-    g_keys.key0 = table[(g_keys.key0 ^ plain) & 0xFF] ^ (g_keys.key0 >> 8);
-    g_keys.key1 = (g_keys.key1 + (g_keys.key0 & 0xFF)) * 134775813u + 1;
-    g_keys.key2 = table[(g_keys.key2 ^ (g_keys.key1 >> 24)) & 0xFF] ^ (g_keys.key2 >> 8);
+    keys_.key0 = table[(keys_.key0 ^ plain) & 0xFF] ^ (keys_.key0 >> 8);
+    keys_.key1 = (keys_.key1 + (keys_.key0 & 0xFF)) * 134775813u + 1;
+    keys_.key2 = table[(keys_.key2 ^ (keys_.key1 >> 24)) & 0xFF] ^ (keys_.key2 >> 8);
 }
 
-uint8_t DecryptByte() {
-    const uint32_t t = (g_keys.key2 & 0xFFFF) | 2;
+uint8_t TZipCipher::DecryptByte() const {
+    const uint32_t t = (keys_.key2 & 0xFFFF) | 2;
     return static_cast<uint8_t>(((t * (t ^ 1)) >> 8) & 0xFF);
 }
 
-void InitKeys(std::string_view password) {
-    g_keys = TZipKeys{};
+void TZipCipher::InitKeys(std::string_view password) {
+    keys_ = TZipKeys{};
     for (char c : password) UpdateKeys(static_cast<uint8_t>(c));
 }
 
-void DecipherBuffer(uint8_t* buffer, size_t count) {
+void TZipCipher::DecipherBuffer(uint8_t* buffer, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const auto plain = static_cast<uint8_t>(buffer[i] ^ DecryptByte());
         UpdateKeys(plain);
@@ -36,7 +29,7 @@ void DecipherBuffer(uint8_t* buffer, size_t count) {
     }
 }
 
-void EncipherBuffer(uint8_t* buffer, size_t count) {
+void TZipCipher::EncipherBuffer(uint8_t* buffer, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const uint8_t plain = buffer[i];
         buffer[i] = static_cast<uint8_t>(plain ^ DecryptByte());
@@ -44,8 +37,8 @@ void EncipherBuffer(uint8_t* buffer, size_t count) {
     }
 }
 
-bool CheckEncryptionHeader(std::array<uint8_t, 24>& header, uint16_t flag, uint32_t crc,
-                           uint32_t dosDateTime, std::string_view password) {
+bool TZipCipher::CheckEncryptionHeader(std::array<uint8_t, 24>& header, uint16_t flag, uint32_t crc,
+                                       uint32_t dosDateTime, std::string_view password) {
     if (password.empty()) return false;
     InitKeys(password);
     for (size_t i = 0; i < 12; ++i) header[i] = header[12 + i];

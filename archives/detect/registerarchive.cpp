@@ -7,7 +7,6 @@
 #include "core/bytes.h"
 #include "core/diskmanager.h"
 #include "core/paths.h"
-#include "zipheaders.h"
 
 namespace arc {
 namespace {
@@ -65,7 +64,7 @@ void TRegisterArchive::SetArcType(TArcType) {
 }
 
 int64_t TRegisterArchive::ScanZipEnd(TStream32& stream) {
-    zip_ = arc::ScanZipEnd(stream);
+    zip_ = arc::ScanZipEnd(stream, cipher_, headerKey_);
     if (zip_.enciphered) headersEnciphered_ = true;
     return zip_.start;
 }
@@ -91,7 +90,7 @@ TArcType TRegisterArchive::DetectArcType(TStream32* stream) {
         // Records enciphered with a key nobody gave us cannot be listed; the
         // extraction run says so instead of listing nothing.
         const bool zipKind = IsZipFamily(t) || t == TArcType::atZipDS || t == TArcType::atZipMV;
-        if (zipKind && !HeaderKey()) {
+        if (zipKind && !headerKey_) {
             uint8_t sig[4];
             bool enc = false;
             if (ReadAt(*stream, archiveSize_, std::max<int64_t>(archiveStart_, 0), sig, 4)) {

@@ -5,11 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/arctypes.h"
 #include "core/streams.h"
+#include "core/zipcipher.h"
 #include "zipdirectory.h"
+#include "zipheaders.h"
 
 namespace arc {
 
@@ -41,6 +44,19 @@ public:
     bool HeadersEnciphered() const { return headersEnciphered_; }
     const std::array<uint8_t, 512>& TarHeader() const { return tarHeader_; }
 
+    // The key triple of enciphered headers ("PL", "PN"). Nobody publishes
+    // it, so it is a setting, empty by default; without it such archives
+    // cannot be listed. Detection uses it, so it is set before ArchiveFile.
+    const std::optional<TZipKeys>& HeaderKey() const { return headerKey_; }
+    void SetHeaderKey(std::optional<TZipKeys> key) { headerKey_ = key; }
+    // Loads HeaderKey into the cipher and deciphers record[4..size); false,
+    // changing nothing, without a key.
+    bool DecryptZipHeader(uint8_t* record, size_t size) {
+        return arc::DecryptZipHeader(cipher_, headerKey_, record, size);
+    }
+    // Continues the same cipher run (the name that follows a record).
+    void DecryptHeaderBytes(uint8_t* buffer, size_t count) { cipher_.DecipherBuffer(buffer, count); }
+
     // The detection proper, on an open stream of ArchiveFile. Never throws.
     TArcType DetectArcType(TStream32* stream);
     // Runs the ZIP directory search, keeps its results and answers the
@@ -57,8 +73,14 @@ protected:
     TZipDirectory zip_;
     bool headersEnciphered_ = false;
     std::array<uint8_t, 512> tarHeader_{};
+    // The component's traditional cipher: enciphered headers start it from
+    // HeaderKey, a password check from the password, and a member's data
+    // continues from its check.
+    TZipCipher cipher_;
 
 private:
+    std::optional<TZipKeys> headerKey_;
+
     TArcType DetectProgramFile(TStream32& s, const uint8_t* buf, int n);
     TArcType DetectOtherFile(TStream32& s, const uint8_t* buf, int n);
     TArcType SignatureToArcType(TSignatureVariant variant, const uint8_t* v, TStream32& s);

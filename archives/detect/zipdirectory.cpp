@@ -3,12 +3,21 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "core/bytes.h"
 #include "zipheaders.h"
 
 namespace arc {
+
+using zipformat::kLocalHeaderSize;
+using zipformat::kCentralHeaderSize;
+using zipformat::kEndRecordSize;
+using zipformat::kLongEndRecordSize;
+using zipformat::kZip64LocatorSize;
+using zipformat::kZip64EndSize;
+
 namespace {
 
 constexpr int64_t kWindow = 32768;
@@ -52,7 +61,12 @@ int64_t ForwardScan(TStream32& s, int64_t size, int64_t window, TZipDirectory& d
 
 }  // namespace
 
-TZipDirectory ScanZipEnd(TStream32& s) {
+TZipDirectory ScanZipEnd(TStream32& stream) {
+    TZipCipher cipher;
+    return ScanZipEnd(stream, cipher, std::nullopt);
+}
+
+TZipDirectory ScanZipEnd(TStream32& s, TZipCipher& cipher, const std::optional<TZipKeys>& headerKey) {
     TZipDirectory d;
     const int64_t size = s.Size();
     if (size <= 0) return d;
@@ -80,32 +94,37 @@ TZipDirectory ScanZipEnd(TStream32& s) {
     std::memcpy(d.endRecord.data(), &buf[static_cast<size_t>(hit)], std::min<size_t>(d.endRecordSize, static_cast<size_t>(got - hit)));
     bool enciphered = false;
     ClassifyZipSignature(endSig, THeaderType::htEnding, enciphered);
-    if (enciphered && !DecryptZipHeader(d.endRecord.data(), d.endRecordSize)) {
+    if (enciphered && !DecryptZipHeader(cipher, headerKey, d.endRecord.data(), d.endRecordSize)) {
         d.enciphered = true;
         return d;
     }
-    const uint8_t* e = d.endRecord.data();
-    d.thisDisk = Le16(e + 4);
-    d.directoryDisk = Le16(e + 6);
-    d.directorySize = Le32(e + 12);
-    d.directoryOffset = d.endRecordSize == kLongEndRecordSize ? Le64(e + 16) : Le32(e + 16);
+    const std::span<const uint8_t, kLongEndRecordSize> endBytes(d.endRecord);
+    const zipformat::EndRecord end = d.endRecordSize == kLongEndRecordSize
+                                         ? zipformat::DecodeLongEndRecord(endBytes)
+                                         : zipformat::DecodeEndRecord(endBytes.first<kEndRecordSize>());
+    d.thisDisk = end.thisDisk;
+    d.directoryDisk = end.directoryDisk;
+    d.directorySize = end.directorySize;
+    d.directoryOffset = end.directoryOffset;
 
     // ZIP64 locator and end record right in front of the end record.
     bool zip64 = false;
     uint64_t zip64RecordOffset = 0;
-    if (hit >= static_cast<int>(kZip64LocatorSize) && Le32(&buf[static_cast<size_t>(hit) - kZip64LocatorSize]) == kZip64LocatorSig) {
+    if (hit >= static_cast<int>(kZip64LocatorSize) &&
+        Le32(&buf[static_cast<size_t>(hit) - kZip64LocatorSize]) == zipformat::kZip64LocatorSignature) {
         d.found.Add(THeaderType::htLocator);
         std::memcpy(d.locator.data(), &buf[static_cast<size_t>(hit) - kZip64LocatorSize], kZip64LocatorSize);
-        zip64RecordOffset = Le64(d.locator.data() + 8);
+        zip64RecordOffset = zipformat::DecodeZip64Locator(d.locator).endOffset;
         const int rec = hit - static_cast<int>(kZip64LocatorSize + kZip64EndSize);
-        if (rec >= 0 && Le32(&buf[static_cast<size_t>(rec)]) == kZip64EndSig) {
+        if (rec >= 0 && Le32(&buf[static_cast<size_t>(rec)]) == zipformat::kZip64EndSignature) {
             d.found.Add(THeaderType::htEnding64);
             std::memcpy(d.end64.data(), &buf[static_cast<size_t>(rec)], kZip64EndSize);
             zip64 = true;
-            d.thisDisk = Le32(d.end64.data() + 16);
-            d.directoryDisk = Le32(d.end64.data() + 20);
-            d.directorySize = Le64(d.end64.data() + 40);
-            d.directoryOffset = Le64(d.end64.data() + 48);
+            const zipformat::Zip64End end64 = zipformat::DecodeZip64End(d.end64);
+            d.thisDisk = end64.thisDisk;
+            d.directoryDisk = end64.directoryDisk;
+            d.directorySize = end64.directorySize;
+            d.directoryOffset = end64.directoryOffset;
         }
     }
 
@@ -148,18 +167,19 @@ TZipDirectory ScanZipEnd(TStream32& s) {
     std::memcpy(d.firstCentral.data(), central, kCentralHeaderSize);
     bool centralEnciphered = false;
     ClassifyZipSignature(Le32(central), THeaderType::htCentral, centralEnciphered);
-    if (centralEnciphered && !DecryptZipHeader(d.firstCentral.data(), kCentralHeaderSize)) {
+    if (centralEnciphered && !DecryptZipHeader(cipher, headerKey, d.firstCentral.data(), kCentralHeaderSize)) {
         d.enciphered = true;
         return d;
     }
-    const uint8_t* c = d.firstCentral.data();
+    const zipformat::CentralHeader c = zipformat::DecodeCentralHeader(d.firstCentral);
     TZipSizeFields fields;
-    fields.compressed = Le32(c + 20);
-    fields.uncompressed = Le32(c + 24);
-    fields.localOffset = Le32(c + 42);
+    fields.compressed = c.compressedSize;
+    fields.uncompressed = c.uncompressedSize;
+    fields.localOffset = c.localHeaderOffset;
     if (fields.localOffset == 0xFFFFFFFFu && !centralEnciphered) {
-        const int64_t extraAt = Q + static_cast<int64_t>(kCentralHeaderSize) + Le16(c + 28);
-        if (s.Seek(extraAt, soFromBeginning) == extraAt) ReadExtraFields(s, Le16(c + 30), fields, TExtraMode::emCentral);
+        const int64_t extraAt = Q + static_cast<int64_t>(kCentralHeaderSize) + c.nameLength;
+        if (s.Seek(extraAt, soFromBeginning) == extraAt)
+            ReadExtraFields(s, c.extraLength, fields, TExtraMode::emCentral);
     }
     const int64_t local = static_cast<int64_t>(fields.LocalOffset()) + d.sfxOffset;
     uint8_t header[kLocalHeaderSize];

@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "core/arctypes.h"
 #include "core/streams.h"
+#include "core/zipcipher.h"
 
 namespace arc {
 
@@ -30,14 +32,18 @@ struct TZipDirectory {
     std::array<uint8_t, 56> end64{};
     std::array<uint8_t, 46> firstCentral{};
     std::array<uint8_t, 30> firstLocal{};
-    // An enciphered record was met and no header key is set.
+    // An enciphered record was met and no header key was given.
     bool enciphered = false;
 };
 
 // Looks for the end record in the last 32768 bytes (in a smaller file, in all
 // but its first byte), then for the central directory it points at, allowing
 // for data in front of the archive; when the directory is not where the end
-// record says, scans the first four windows for a local header.
+// record says, scans the first four windows for a local header. Enciphered
+// records are deciphered with `cipher` from `headerKey`; without a key they
+// are marked and the search ends.
+TZipDirectory ScanZipEnd(TStream32& stream, TZipCipher& cipher, const std::optional<TZipKeys>& headerKey);
+// The same for an archive read without a header key.
 TZipDirectory ScanZipEnd(TStream32& stream);
 
 }  // namespace arc

@@ -6,11 +6,6 @@
 #include "core/bytes.h"
 
 namespace arc {
-namespace {
-
-std::optional<TZipKeys> g_headerKey;
-
-}  // namespace
 
 THeaderType ClassifyZipSignature(uint32_t value, THeaderType kind, bool& enciphered) {
     enciphered = false;
@@ -19,13 +14,15 @@ THeaderType ClassifyZipSignature(uint32_t value, THeaderType kind, bool& enciphe
     switch (kind) {
     case THeaderType::htLocal:
     case THeaderType::htCentral: {
-        const uint32_t tail = kind == THeaderType::htLocal ? 0x04030000u : 0x02010000u;
+        const uint32_t signature = kind == THeaderType::htLocal ? zipformat::kLocalHeaderSignature
+                                                                 : zipformat::kCentralHeaderSignature;
+        const uint32_t tail = signature & 0xFFFF0000u;
         if ((value & 0xFFFF0000u) != tail || second < 'K' || second > 'N') return THeaderType::htNone;
         enciphered = second == 'L' || second == 'N';
         return kind;
     }
     case THeaderType::htEnding:
-        if (value == 0x06054B50u || value == 0x06055B50u) return kind;
+        if (value == zipformat::kEndRecordSignature || value == 0x06055B50u) return kind;
         if (value == 0x06054C50u || value == 0x06055C50u) {
             enciphered = true;
             return kind;
@@ -36,8 +33,8 @@ THeaderType ClassifyZipSignature(uint32_t value, THeaderType kind, bool& enciphe
 }
 
 size_t EndRecordSizeOf(uint32_t signature) {
-    if (signature == 0x06054B50u || signature == 0x06054C50u) return kEndRecordSize;
-    if (signature == 0x06055B50u || signature == 0x06055C50u) return kLongEndRecordSize;
+    if (signature == zipformat::kEndRecordSignature || signature == 0x06054C50u) return zipformat::kEndRecordSize;
+    if (signature == 0x06055B50u || signature == 0x06055C50u) return zipformat::kLongEndRecordSize;
     return 0;
 }
 
@@ -85,16 +82,11 @@ std::string ReadName(TStream32& stream, size_t length) {
     return std::string(buffer);
 }
 
-const std::optional<TZipKeys>& HeaderKey() { return g_headerKey; }
-void SetHeaderKey(std::optional<TZipKeys> key) { g_headerKey = key; }
-
-bool DecryptZipHeader(uint8_t* record, size_t size) {
-    if (!g_headerKey) return false;
-    CipherKeys() = *g_headerKey;
-    if (size > 4) DecipherBuffer(record + 4, size - 4);
+bool DecryptZipHeader(TZipCipher& cipher, const std::optional<TZipKeys>& headerKey, uint8_t* record, size_t size) {
+    if (!headerKey) return false;
+    cipher.Keys() = *headerKey;
+    if (size > 4) cipher.DecipherBuffer(record + 4, size - 4);
     return true;
 }
-
-void DecryptHeaderBytes(uint8_t* buffer, size_t count) { DecipherBuffer(buffer, count); }
 
 }  // namespace arc

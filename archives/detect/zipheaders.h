@@ -1,6 +1,6 @@
-// The ZIP records as the archive components read them (PKWARE APPNOTE
-// layout, little-endian), with the header-enciphered variant whose
-// signatures read "PL" and "PN": its records are enciphered after the
+// The ZIP records as the archive components read them (their layouts are
+// the format's, zipformat/ziprecords.h), with the header-enciphered variant
+// whose signatures read "PL" and "PN": its records are enciphered after the
 // signature with the traditional cipher, started from a fixed key triple.
 #pragma once
 
@@ -12,26 +12,9 @@
 #include "core/arctypes.h"
 #include "core/streams.h"
 #include "core/zipcipher.h"
+#include "zipformat/ziprecords.h"
 
 namespace arc {
-
-enum : uint32_t {
-    kZipLocalSig = 0x04034B50u,
-    kZipCentralSig = 0x02014B50u,
-    kZipEndSig = 0x06054B50u,
-    kZip64LocatorSig = 0x07064B50u,
-    kZip64EndSig = 0x06064B50u,
-    kZipDataDescriptorSig = 0x08074B50u,
-};
-
-enum : size_t {
-    kLocalHeaderSize = 30,
-    kCentralHeaderSize = 46,
-    kEndRecordSize = 22,
-    kLongEndRecordSize = 26,
-    kZip64LocatorSize = 20,
-    kZip64EndSize = 56,
-};
 
 // Answers `kind` (htLocal, htCentral or htEnding) when `value` is one of the
 // signatures accepted for it, else htNone. `enciphered` tells whether the
@@ -74,15 +57,9 @@ void ReadExtraFields(TStream32& stream, size_t length, TZipSizeFields& fields, T
 // Reads a name field: at most its first 255 bytes, cut at a zero byte.
 std::string ReadName(TStream32& stream, size_t length);
 
-// The key triple of enciphered headers. Nobody publishes it, so it is a
-// setting, empty by default; without it such archives cannot be listed.
-const std::optional<TZipKeys>& HeaderKey();
-void SetHeaderKey(std::optional<TZipKeys> key);
-
 // Loads the header key into the cipher and deciphers record[4..size);
-// false, changing nothing, without a key.
-bool DecryptZipHeader(uint8_t* record, size_t size);
-// Continues the same cipher run (the name that follows a record).
-void DecryptHeaderBytes(uint8_t* buffer, size_t count);
+// false, changing nothing, without a key. The name that follows a record is
+// deciphered by continuing the same cipher run.
+bool DecryptZipHeader(TZipCipher& cipher, const std::optional<TZipKeys>& headerKey, uint8_t* record, size_t size);
 
 }  // namespace arc

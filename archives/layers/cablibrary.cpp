@@ -7,7 +7,8 @@ namespace arc {
 namespace {
 
 void* SubstituteCreate(lorvane_cab_alloc_fn, lorvane_cab_free_fn, lorvane_cab_open_fn, lorvane_cab_read_fn,
-                       lorvane_cab_write_fn, lorvane_cab_close_fn, lorvane_cab_seek_fn, int, lorvane_cab_error*) {
+                       lorvane_cab_write_fn, lorvane_cab_close_fn, lorvane_cab_seek_fn, int, lorvane_cab_error*,
+                       void*) {
     return nullptr;
 }
 int SubstituteIsCabinet(void*, intptr_t, lorvane_cab_info*) { return 1; }

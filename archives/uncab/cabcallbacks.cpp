@@ -5,18 +5,13 @@
 #include <vector>
 
 #include "cabfilehandler.h"
-#include "cabstack.h"
+#include "cabcallbacks.h"
 #include "core/paths.h"
 #include "lorvane_cabinet.h"
 #include "uncab.h"
 
 namespace arc {
 namespace {
-
-std::vector<TUnCab*>& Stack() {
-    static std::vector<TUnCab*> stack;
-    return stack;
-}
 
 // Copies `text` into a notification buffer of `size` bytes, cut to fit.
 void WriteBack(char* buffer, size_t size, const std::string& text) {
@@ -30,11 +25,6 @@ std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
 
 }  // namespace
 
-CabStackScope::CabStackScope(TUnCab* component) { Stack().push_back(component); }
-CabStackScope::~CabStackScope() { Stack().pop_back(); }
-
-TUnCab* CurrentCab() { return Stack().empty() ? nullptr : Stack().back(); }
-
 void* CabAlloc(uint32_t size) { return std::malloc(size); }
 void CabFree(void* block) { std::free(block); }
 
@@ -47,8 +37,8 @@ intptr_t CabOpen(const char* name, int flags, int mode) {
     }
 }
 
-uint32_t CabRead(intptr_t handle, void* buffer, uint32_t count) {
-    if (TUnCab* self = CurrentCab(); self && !self->KeepUnpacking()) return static_cast<uint32_t>(-1);
+uint32_t CabRead(void* caller, intptr_t handle, void* buffer, uint32_t count) {
+    if (auto* self = static_cast<TUnCab*>(caller); self && !self->KeepUnpacking()) return static_cast<uint32_t>(-1);
     int error = 0;
     return CabFileHandler().ReadFile(handle, buffer, count, error);
 }
@@ -63,8 +53,8 @@ int32_t CabSeek(intptr_t handle, int32_t distance, int seekType) {
     return CabFileHandler().SeekFile(handle, distance, seekType, error);
 }
 
-uint32_t TUnCab::WriteCallback(intptr_t, const void* buffer, uint32_t count) {
-    TUnCab* self = CurrentCab();
+uint32_t TUnCab::WriteCallback(void* caller, intptr_t, const void* buffer, uint32_t count) {
+    auto* self = static_cast<TUnCab*>(caller);
     if (!self || !self->cabOutputStream_ || self->GetCancel()) return static_cast<uint32_t>(-1);
     try {
         const int n = self->WriteBlock(self->cabOutputStream_.get(),
@@ -109,7 +99,6 @@ intptr_t TUnCab::CabCountNotify(int type, lorvane_cab_notification* n) {
 intptr_t TUnCab::CabExtractNotify(int type, lorvane_cab_notification* n) {
     auto* self = n ? static_cast<TUnCab*>(n->pv) : nullptr;
     if (!self) return -1;
-    CabStackScope scope(self);
     try {
         bool abort = false;
         switch (type) {

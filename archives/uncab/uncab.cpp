@@ -6,7 +6,7 @@
 
 #include "cablibrary.h"
 #include "cabfilehandler.h"
-#include "cabstack.h"
+#include "cabcallbacks.h"
 #include "core/errorcodes.h"
 #include "core/membernames.h"
 #include "core/paths.h"
@@ -28,11 +28,8 @@ std::string TUnCab::MemberName(const char* raw, uint16_t attributes) const {
 
 void TUnCab::CreateContext() {
     if (fdiContext_) return;
-    {
-        CabStackScope scope(this);
-        fdiContext_ = CabLibrary().create(CabAlloc, CabFree, CabOpen, CabRead, &TUnCab::WriteCallback, CabClose,
-                                          CabSeek, static_cast<int>(CpuType) - 1, &fdiError_);
-    }
+    fdiContext_ = CabLibrary().create(CabAlloc, CabFree, CabOpen, CabRead, &TUnCab::WriteCallback, CabClose, CabSeek,
+                                      static_cast<int>(CpuType) - 1, &fdiError_, this);
     CheckFdiResult(fdiContext_ != nullptr);
 }
 
@@ -42,26 +39,19 @@ bool TUnCab::IsCabinet(const std::string& fileName) {
     const intptr_t handle = CabFileHandler().OpenFile(fileName, LORVANE_CAB_O_BINARY, 0, error);
     if (error != 0) RaiseError(fileName, "", "0", E_OPEN_ERROR);
     lorvane_cab_info info{};
-    int result;
-    {
-        CabStackScope scope(this);
-        result = CabLibrary().isCabinet(fdiContext_, handle, &info);
-    }
+    const int result = CabLibrary().isCabinet(fdiContext_, handle, &info);
     CabFileHandler().CloseFile(handle, error);
     if (error != 0) RaiseError(fileName, "", "0", E_CLOSE_ERROR);
     return result != 0;
 }
 
 void TUnCab::CountPass(const std::string& fileName) {
-    bool ok;
-    {
-        CabStackScope scope(this);
-        captureInfo_ = false;
-        countPassLastNext_.clear();
-        const std::string name = ExtractFileName(fileName);
-        const std::string folder = ExtractFilePath(fileName);
-        ok = CabLibrary().copy(fdiContext_, name.c_str(), folder.c_str(), 0, &TUnCab::CabCountNotify, nullptr, this) != 0;
-    }
+    captureInfo_ = false;
+    countPassLastNext_.clear();
+    const std::string name = ExtractFileName(fileName);
+    const std::string folder = ExtractFilePath(fileName);
+    const bool ok =
+        CabLibrary().copy(fdiContext_, name.c_str(), folder.c_str(), 0, &TUnCab::CabCountNotify, nullptr, this) != 0;
     bytesRemaining_ = totalUnpacked_;
     RaisePending();
     CheckFdiResult(ok);
@@ -104,16 +94,12 @@ void TUnCab::ExtractArchive(std::unique_ptr<TStream32>&) {
     std::vector<std::string> visited{cab};
     try {
         for (;;) {
-            bool ok;
-            {
-                CabStackScope scope(this);
-                captureInfo_ = true;
-                nextCabinet_.clear();
-                const std::string name = ExtractFileName(cab);
-                const std::string folder = ExtractFilePath(cab);
-                ok = CabLibrary().copy(fdiContext_, name.c_str(), folder.c_str(), 0, &TUnCab::CabExtractNotify, nullptr,
-                                       this) != 0;
-            }
+            captureInfo_ = true;
+            nextCabinet_.clear();
+            const std::string name = ExtractFileName(cab);
+            const std::string folder = ExtractFilePath(cab);
+            const bool ok = CabLibrary().copy(fdiContext_, name.c_str(), folder.c_str(), 0, &TUnCab::CabExtractNotify,
+                                              nullptr, this) != 0;
             FinishOpenOutput();
             RaisePending();
             CheckFdiResult(ok);

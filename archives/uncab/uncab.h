@@ -19,11 +19,12 @@ public:
     TUnCab() = default;
     ~TUnCab() override;
 
-    // The layer's callbacks. The write callback writes for the component on
-    // top of the stack of components inside a layer call.
+    // The layer's callbacks. Notifications carry the component as their user
+    // value; the write callback writes for the component that created the
+    // layer context (its `caller`).
     static intptr_t CabExtractNotify(int type, lorvane_cab_notification* n);
     static intptr_t CabCountNotify(int type, lorvane_cab_notification* n);
-    static uint32_t WriteCallback(intptr_t handle, const void* buffer, uint32_t count);
+    static uint32_t WriteCallback(void* caller, intptr_t handle, const void* buffer, uint32_t count);
     // Called before every read of the cabinet: unpacking a member reads the
     // cabinet block by block, so this is where the window's messages are
     // handled (a Stop among them). False once the run is cancelled.

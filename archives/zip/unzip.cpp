@@ -11,6 +11,10 @@
 #include "zipentry.h"
 
 namespace arc {
+
+using zipformat::kLocalHeaderSize;
+using zipformat::kCentralHeaderSize;
+
 namespace {
 
 bool IsLocal(uint32_t signature, bool& enciphered) {
@@ -23,12 +27,13 @@ bool ReadAt(TStream32& stream, int64_t position, uint8_t* out, int count) {
     return stream.ReadFully(out, count) == count;
 }
 
-// The name field: at most its first 255 bytes, deciphered in the running
-// header cipher when the record is enciphered, cut at a zero byte.
-std::string ReadNameField(TStream32& stream, size_t length, bool enciphered) {
+// The name field: at most its first 255 bytes, deciphered by continuing the
+// archive's header cipher when the record is enciphered (`headers` given),
+// cut at a zero byte.
+std::string ReadNameField(TStream32& stream, size_t length, TRegisterArchive* headers) {
     char buffer[256] = {};
     const int got = stream.ReadFully(buffer, static_cast<int>(std::min<size_t>(length, 255)));
-    if (enciphered && got > 0) DecryptHeaderBytes(reinterpret_cast<uint8_t*>(buffer), static_cast<size_t>(got));
+    if (headers && got > 0) headers->DecryptHeaderBytes(reinterpret_cast<uint8_t*>(buffer), static_cast<size_t>(got));
     return std::string(buffer);
 }
 
@@ -38,7 +43,7 @@ TUnZip::TUnZip() { diskSpann_.Init(*this); }
 TUnZip::~TUnZip() = default;
 
 bool TUnZip::CheckPassword(std::array<uint8_t, 24>& header) {
-    return CheckEncryptionHeader(header, local_.flag, local_.crc, local_.dosDateTime, currentPassword_);
+    return cipher_.CheckEncryptionHeader(header, local_.flag, local_.crc, local_.dosDateTime, currentPassword_);
 }
 
 std::string TUnZip::StoredNameOf(const std::string& raw, uint16_t flag) const {
@@ -90,16 +95,17 @@ bool TUnZip::ReadLocalHeader(TStream32& stream, int64_t position, TLocalHeader& 
     bool enciphered = false;
     if (!IsLocal(Le32(raw), enciphered)) return false;
     if (enciphered && !DecryptZipHeader(raw, kLocalHeaderSize)) return false;
+    const zipformat::LocalHeader fields = zipformat::DecodeLocalHeader(raw);
     header = TLocalHeader{};
-    header.flag = Le16(raw + 6);
-    header.method = Le16(raw + 8);
-    header.dosDateTime = Le32(raw + 10);
-    header.crc = Le32(raw + 14);
-    header.sizes.compressed = Le32(raw + 18);
-    header.sizes.uncompressed = Le32(raw + 22);
-    header.nameLength = Le16(raw + 26);
-    header.extraLength = Le16(raw + 28);
-    header.name = ReadNameField(stream, header.nameLength, enciphered);
+    header.flag = fields.flag;
+    header.method = fields.method;
+    header.dosDateTime = fields.DosDateTime();
+    header.crc = fields.crc;
+    header.sizes.compressed = fields.compressedSize;
+    header.sizes.uncompressed = fields.uncompressedSize;
+    header.nameLength = fields.nameLength;
+    header.extraLength = fields.extraLength;
+    header.name = ReadNameField(stream, header.nameLength, enciphered ? this : nullptr);
     const int64_t extraAt = position + static_cast<int64_t>(kLocalHeaderSize) + header.nameLength;
     if (header.extraLength > 0 && stream.Seek(extraAt, soFromBeginning) == extraAt)
         ReadExtraFields(stream, header.extraLength, header.sizes, TExtraMode::emLocal);
@@ -117,15 +123,16 @@ size_t TUnZip::ReadCentralDirectory(TStream32& stream) {
         bool enciphered = false;
         if (ClassifyZipSignature(Le32(record), THeaderType::htCentral, enciphered) != THeaderType::htCentral) break;
         if (enciphered && !DecryptZipHeader(record, kCentralHeaderSize)) break;
-        const uint16_t flag = Le16(record + 8);
-        const uint16_t nameLength = Le16(record + 28);
-        const uint16_t extraLength = Le16(record + 30);
-        const uint16_t commentLength = Le16(record + 32);
-        const std::string rawName = ReadNameField(stream, nameLength, enciphered);
+        const zipformat::CentralHeader fields = zipformat::DecodeCentralHeader(record);
+        const uint16_t flag = fields.flag;
+        const uint16_t nameLength = fields.nameLength;
+        const uint16_t extraLength = fields.extraLength;
+        const uint16_t commentLength = fields.commentLength;
+        const std::string rawName = ReadNameField(stream, nameLength, enciphered ? this : nullptr);
         TZipSizeFields sizes;
-        sizes.compressed = Le32(record + 20);
-        sizes.uncompressed = Le32(record + 24);
-        sizes.localOffset = Le32(record + 42);
+        sizes.compressed = fields.compressedSize;
+        sizes.uncompressed = fields.uncompressedSize;
+        sizes.localOffset = fields.localHeaderOffset;
         const int64_t extraAt = at + static_cast<int64_t>(kCentralHeaderSize) + nameLength;
         if (extraLength > 0 && stream.Seek(extraAt, soFromBeginning) == extraAt)
             ReadExtraFields(stream, extraLength, sizes, TExtraMode::emCentral);
@@ -133,8 +140,8 @@ size_t TUnZip::ReadCentralDirectory(TStream32& stream) {
 
         if (IsMemberSelected(name, FileSpec, RecurseDirs, &ExcludeSpec)) {
             TZipEntry entry;
-            entry.attributes = Le32(record + 38);
-            entry.disk = static_cast<uint16_t>(Le16(record + 34) + (ArcType() == TArcType::atZipDS ? 1 : 0));
+            entry.attributes = fields.externalAttributes;
+            entry.disk = static_cast<uint16_t>(fields.diskNumberStart + (ArcType() == TArcType::atZipDS ? 1 : 0));
             // Names ending in a separator are folders whatever the
             // attributes say (archives made on Unix set no DOS bits).
             entry.folder = (entry.attributes & 0x10) != 0 || (!name.empty() && name.back() == '\\');
@@ -170,15 +177,15 @@ size_t TUnZip::ReadCentralDirectory(TStream32& stream) {
                 // the stored name.
                 std::vector<uint8_t> blob(kCentralBlobSize + name.size());
                 std::memcpy(blob.data(), record, kCentralHeaderSize);
-                PutLe32(blob.data() + 20, sizes.compressed);
-                PutLe32(blob.data() + 24, sizes.uncompressed);
-                PutLe32(blob.data() + 42, sizes.localOffset);
+                PutLe32(blob.data() + zipformat::central::kCompressedSize, sizes.compressed);
+                PutLe32(blob.data() + zipformat::central::kUncompressedSize, sizes.uncompressed);
+                PutLe32(blob.data() + zipformat::central::kLocalHeaderOffset, sizes.localOffset);
                 PutLe16(blob.data() + kCentralHeaderSize, sizes.highs.compressed);
                 PutLe16(blob.data() + kCentralHeaderSize + 2, sizes.highs.uncompressed);
                 PutLe16(blob.data() + kCentralHeaderSize + 4, sizes.highs.offset);
                 std::memcpy(blob.data() + kCentralBlobSize, name.data(), name.size());
                 if (!list_.Add(&entry, blob.data(), static_cast<uint16_t>(blob.size()))) break;
-                CountListed(Le32(record + 12), flag, sizes.Compressed(), sizes.Uncompressed());
+                CountListed(fields.DosDateTime(), flag, sizes.Compressed(), sizes.Uncompressed());
             }
         }
         at += static_cast<int64_t>(kCentralHeaderSize) + nameLength + extraLength + commentLength;
@@ -212,7 +219,7 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
     int64_t at = ArchiveStart();
     if (at < 0) return 0;
     uint8_t first[4] = {};
-    if (ReadAt(stream, at, first, 4) && Le32(first) == kZipDataDescriptorSig) at += 4;
+    if (ReadAt(stream, at, first, 4) && Le32(first) == zipformat::kDataDescriptorSignature) at += 4;
     const int64_t size = stream.Size();
     TLocalHeader header;
     while (!GetCancel() && at >= 0 && at < size && ReadLocalHeader(stream, at, header)) {

@@ -94,6 +94,7 @@ void TUnZip::DecodeMember(std::unique_ptr<TStream32>& archiveStream) {
 void TUnZip::InflateMember(TStream32& input) {
     TDecompressStream stream(input, -15);
     stream.Encrypted = memberEncrypted_;
+    stream.Cipher = &cipher_;
     int64_t left = static_cast<int64_t>(memberInfo_.uncompressedSize);
     std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(left, 1), 32768)));
     while (left > 0 && !GetCancel()) {

@@ -11,6 +11,9 @@
 
 namespace arc {
 
+using zipformat::kLocalHeaderSize;
+using zipformat::kCentralHeaderSize;
+
 bool TUnZip::SwitchToDisk(std::unique_ptr<TStream32>& archiveStream, uint32_t disk, size_t index) {
     if (ArcType() == TArcType::atZipDS) return index > 0 || diskSpann_.NextDisk(archiveStream);
     if (ArcType() != TArcType::atZipMV) return true;
@@ -57,12 +60,14 @@ void TUnZip::ExtractEntries(std::unique_ptr<TStream32>& archiveStream, bool cent
         uint64_t centralCompressed = 0;
         if (blob) {
             const uint8_t* c = blob->data();
-            memberInfo_.flag = Le16(c + 8);
-            memberInfo_.method = Le16(c + 10);
-            centralCrc = Le32(c + 16);
+            const zipformat::CentralHeader record =
+                zipformat::DecodeCentralHeader(zipformat::RecordBytes<kCentralHeaderSize>(c));
+            memberInfo_.flag = record.flag;
+            memberInfo_.method = record.method;
+            centralCrc = record.crc;
             TZipSizeFields central;
-            central.compressed = Le32(c + 20);
-            central.uncompressed = Le32(c + 24);
+            central.compressed = record.compressedSize;
+            central.uncompressed = record.uncompressedSize;
             central.highs.compressed = Le16(c + kCentralHeaderSize);
             central.highs.uncompressed = Le16(c + kCentralHeaderSize + 2);
             // The local header's ZIP64 values when it has them, else the

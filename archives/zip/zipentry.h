@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "zipformat/ziprecords.h"
+
 namespace arc {
 
 struct TZipEntry {
@@ -21,7 +23,7 @@ static_assert(sizeof(TZipEntry) == 16, "the member list holds 16-byte records");
 // The 46-byte central header, then the 16-bit high parts of the
 // compressed size, the uncompressed size and the local header offset; the
 // stored name follows.
-constexpr size_t kCentralBlobSize = 46 + 6;
+constexpr size_t kCentralBlobSize = zipformat::kCentralHeaderSize + 6;
 
 // Sizes and offsets from an archive are taken up to this bound, so sums
 // and positions never overflow.

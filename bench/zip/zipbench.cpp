@@ -20,6 +20,7 @@
 
 #include "codecs/inflate64.h"
 #include "zip/unzip.h"
+#include "zipformat/ziprecords.h"
 
 namespace {
 
@@ -79,16 +80,18 @@ uint32_t Le32(const std::string& s, size_t at) {
 Member FirstMember(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::string zip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t end = zip.size() - 22;
-    while (end > 0 && Le32(zip, end) != 0x06054B50u) --end;
-    const size_t central = Le32(zip, end + 16);
+    using namespace zipformat;
+    size_t end = zip.size() - kEndRecordSize;
+    while (end > 0 && Le32(zip, end) != kEndRecordSignature) --end;
+    const size_t central = DecodeEndRecord(RecordBytes<kEndRecordSize>(zip.data() + end)).directoryOffset;
+    const CentralHeader c = DecodeCentralHeader(RecordBytes<kCentralHeaderSize>(zip.data() + central));
     Member m;
-    m.method = static_cast<uint16_t>(Le32(zip, central + 10) & 0xFFFF);
-    const uint64_t packed = Le32(zip, central + 20);
-    m.size = Le32(zip, central + 24);
-    const size_t local = Le32(zip, central + 42);
-    const size_t data = local + 30 + (Le32(zip, local + 26) & 0xFFFF) + (Le32(zip, local + 28) & 0xFFFF);
-    m.data = zip.substr(data, packed);
+    m.method = c.method;
+    m.size = c.uncompressedSize;
+    const size_t local = c.localHeaderOffset;
+    const LocalHeader l = DecodeLocalHeader(RecordBytes<kLocalHeaderSize>(zip.data() + local));
+    const size_t data = local + kLocalHeaderSize + l.nameLength + l.extraLength;
+    m.data = zip.substr(data, c.compressedSize);
     return m;
 }
 

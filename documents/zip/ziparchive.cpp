@@ -5,26 +5,23 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
+
+#include "zipformat/ziprecords.h"
 
 namespace documents {
 namespace {
 
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint32_t kCentralSignature = 0x02014b50;
-constexpr uint32_t kLocalSignature = 0x04034b50;
-constexpr size_t kEndRecordSize = 22;
-constexpr size_t kCentralHeaderSize = 46;
-constexpr size_t kLocalHeaderSize = 30;
+using zipformat::kCentralHeaderSize;
+using zipformat::kEndRecordSize;
+using zipformat::kLocalHeaderSize;
 constexpr uint64_t kMaxCommentSize = 0xFFFF;
 // Compressed input is fed to the inflater in pieces of this size.
 constexpr size_t kInputChunk = 64 * 1024;
 
-uint16_t U16(const char* p) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
-}
-
-uint32_t U32(const char* p) {
-    return static_cast<uint32_t>(U16(p)) | (static_cast<uint32_t>(U16(p + 2)) << 16);
+template <size_t N>
+char* Chars(std::array<uint8_t, N>& bytes) {
+    return reinterpret_cast<char*>(bytes.data());
 }
 
 bool EqualsAsciiCaseless(std::string_view a, std::string_view b) {
@@ -45,24 +42,26 @@ std::string Quoted(const std::string& text, const std::string& name) { return te
 // reaches exactly to the end of the data, else the last signature at all
 // (some writers leave bytes after the comment). Found through a trailing
 // comment of up to 65535 bytes.
-bool FindEndRecord(ZipSource& src, std::array<char, kEndRecordSize>& record) {
+bool FindEndRecord(ZipSource& src, zipformat::EndRecord& record) {
     const uint64_t size = src.Size();
     if (size < kEndRecordSize) return false;
     const uint64_t window = std::min<uint64_t>(size, kEndRecordSize + kMaxCommentSize);
     std::string tail(static_cast<size_t>(window), '\0');
     if (!src.ReadAt(size - window, tail.data(), tail.size())) return false;
-    size_t fallback = std::string::npos;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(tail.data());
+    std::optional<zipformat::EndRecord> fallback;
     for (size_t pos = tail.size() - kEndRecordSize + 1; pos-- > 0;) {
-        if (U32(tail.data() + pos) != kEndSignature) continue;
-        const uint16_t commentLength = U16(tail.data() + pos + 20);
-        if (pos + kEndRecordSize + commentLength == tail.size()) {
-            std::copy_n(tail.data() + pos, kEndRecordSize, record.begin());
+        const zipformat::EndRecord candidate =
+            zipformat::DecodeEndRecord(zipformat::RecordBytes<kEndRecordSize>(bytes + pos));
+        if (candidate.signature != zipformat::kEndRecordSignature) continue;
+        if (pos + kEndRecordSize + candidate.commentLength == tail.size()) {
+            record = candidate;
             return true;
         }
-        if (fallback == std::string::npos) fallback = pos;
+        if (!fallback) fallback = candidate;
     }
-    if (fallback == std::string::npos) return false;
-    std::copy_n(tail.data() + fallback, kEndRecordSize, record.begin());
+    if (!fallback) return false;
+    record = *fallback;
     return true;
 }
 
@@ -204,70 +203,69 @@ void TZipArchive::ReadDirectory() {
     files_.clear();
     bytesRead_ = 0;
     ZipSource& src = *source_;
-    std::array<char, kEndRecordSize> end{};
+    zipformat::EndRecord end;
     if (!FindEndRecord(src, end)) return;
-    const uint16_t total = U16(end.data() + 10);
-    uint64_t pos = U32(end.data() + 16);
+    const uint16_t total = end.entriesTotal;
+    uint64_t pos = end.directoryOffset;
     files_.reserve(total);
     for (uint32_t i = 0; i < total; ++i) {
-        std::array<char, kCentralHeaderSize> h{};
-        if (!src.ReadAt(pos, h.data(), 4)) break;
-        if (U32(h.data()) != kCentralSignature) {
+        std::array<uint8_t, kCentralHeaderSize> h{};
+        if (!src.ReadAt(pos, Chars(h), 4)) break;
+        if (zipformat::DecodeCentralHeader(h).signature != zipformat::kCentralHeaderSignature) {
             // Out of step: try the next four bytes as the following entry.
             pos += 4;
             continue;
         }
-        if (!src.ReadAt(pos, h.data(), h.size())) break;
+        if (!src.ReadAt(pos, Chars(h), h.size())) break;
+        const zipformat::CentralHeader c = zipformat::DecodeCentralHeader(h);
         TLocalFile f;
-        f.CentralFileHeaderSignature = kCentralSignature;
-        f.CentralVersionMadeBy = U16(&h[4]);
-        f.CentralVersionNeeded = U16(&h[6]);
-        f.CentralBitFlag = U16(&h[8]);
-        f.CentralCompressionMethod = U16(&h[10]);
-        f.CentralLastModTime = U16(&h[12]);
-        f.CentralLastModDate = U16(&h[14]);
-        f.CentralCrc32 = U32(&h[16]);
-        f.CentralCompressedSize = U32(&h[20]);
-        f.CentralUncompressedSize = U32(&h[24]);
-        const uint16_t nameLength = U16(&h[28]);
-        const uint16_t extraLength = U16(&h[30]);
-        f.CentralFileCommentLength = U16(&h[32]);
-        f.CentralDiskNumberStart = U16(&h[34]);
-        f.CentralInternalFileAttributes = U16(&h[36]);
-        f.CentralExternalFileAttributes = U32(&h[38]);
-        f.CentralRelativeOffsetOfLocalHeader = U32(&h[42]);
+        f.CentralFileHeaderSignature = c.signature;
+        f.CentralVersionMadeBy = c.versionMadeBy;
+        f.CentralVersionNeeded = c.versionNeeded;
+        f.CentralBitFlag = c.flag;
+        f.CentralCompressionMethod = c.method;
+        f.CentralLastModTime = c.time;
+        f.CentralLastModDate = c.date;
+        f.CentralCrc32 = c.crc;
+        f.CentralCompressedSize = c.compressedSize;
+        f.CentralUncompressedSize = c.uncompressedSize;
+        f.CentralFileCommentLength = c.commentLength;
+        f.CentralDiskNumberStart = c.diskNumberStart;
+        f.CentralInternalFileAttributes = c.internalAttributes;
+        f.CentralExternalFileAttributes = c.externalAttributes;
+        f.CentralRelativeOffsetOfLocalHeader = c.localHeaderOffset;
         pos += kCentralHeaderSize;
-        f.CentralFileName.resize(nameLength);
-        f.CentralExtraField.resize(extraLength);
-        f.CentralFileComment.resize(f.CentralFileCommentLength);
-        if (!src.ReadAt(pos, f.CentralFileName.data(), nameLength) ||
-            !src.ReadAt(pos + nameLength, f.CentralExtraField.data(), extraLength) ||
-            !src.ReadAt(pos + nameLength + extraLength, f.CentralFileComment.data(), f.CentralFileCommentLength)) {
+        f.CentralFileName.resize(c.nameLength);
+        f.CentralExtraField.resize(c.extraLength);
+        f.CentralFileComment.resize(c.commentLength);
+        if (!src.ReadAt(pos, f.CentralFileName.data(), c.nameLength) ||
+            !src.ReadAt(pos + c.nameLength, f.CentralExtraField.data(), c.extraLength) ||
+            !src.ReadAt(pos + c.nameLength + c.extraLength, f.CentralFileComment.data(), c.commentLength)) {
             break;
         }
-        pos += static_cast<uint64_t>(nameLength) + extraLength + f.CentralFileCommentLength;
+        pos += static_cast<uint64_t>(c.nameLength) + c.extraLength + c.commentLength;
 
         const uint64_t local = f.CentralRelativeOffsetOfLocalHeader;
-        std::array<char, kLocalHeaderSize> l{};
-        if (src.ReadAt(local, l.data(), l.size()) && U32(l.data()) == kLocalSignature) {
-            const uint16_t localNameLength = U16(&l[26]);
-            const uint16_t localExtraLength = U16(&l[28]);
-            std::string name(localNameLength, '\0');
-            std::string extra(localExtraLength, '\0');
+        std::array<uint8_t, kLocalHeaderSize> l{};
+        const zipformat::LocalHeader lh = src.ReadAt(local, Chars(l), l.size()) ? zipformat::DecodeLocalHeader(l)
+                                                                                : zipformat::LocalHeader{};
+        if (lh.signature == zipformat::kLocalHeaderSignature) {
+            std::string name(lh.nameLength, '\0');
+            std::string extra(lh.extraLength, '\0');
             if (src.ReadAt(local + kLocalHeaderSize, name.data(), name.size()) &&
-                src.ReadAt(local + kLocalHeaderSize + localNameLength, extra.data(), extra.size())) {
-                f.LocalFileHeaderSignature = kLocalSignature;
-                f.VersionNeeded = U16(&l[4]);
-                f.BitFlag = U16(&l[6]);
-                f.CompressionMethod = U16(&l[8]);
-                f.LastModTime = U16(&l[10]);
-                f.LastModDate = U16(&l[12]);
-                f.Crc32 = U32(&l[14]);
-                f.CompressedSize = U32(&l[18]);
-                f.UncompressedSize = U32(&l[22]);
+                src.ReadAt(local + kLocalHeaderSize + lh.nameLength, extra.data(), extra.size())) {
+                f.LocalFileHeaderSignature = lh.signature;
+                f.VersionNeeded = lh.versionNeeded;
+                f.BitFlag = lh.flag;
+                f.CompressionMethod = lh.method;
+                f.LastModTime = lh.time;
+                f.LastModDate = lh.date;
+                f.Crc32 = lh.crc;
+                f.CompressedSize = lh.compressedSize;
+                f.UncompressedSize = lh.uncompressedSize;
                 f.FileName = std::move(name);
                 f.ExtraField = std::move(extra);
-                f.DataOffset = local + kLocalHeaderSize + localNameLength + localExtraLength;
+                f.DataOffset = local + kLocalHeaderSize + lh.nameLength + lh.extraLength;
                 f.LocalHeaderRead = true;
             }
         }

@@ -65,11 +65,11 @@ TEST_F(DataTransfer, StoredCopyMovesBlocksOf32KAndReportsEach) {
     info.uncompressedSize = member.size();
     x.TotalPacked() = 70000;
     x.BytesRemaining() = 70000;
-    arc::RunningCrc32 = 0xFFFFFFFFu;
+    x.RunningCrc32 = 0xFFFFFFFFu;
     EXPECT_EQ(x.CopyStoredData(archive, &out, info, 32), 0);
     EXPECT_EQ(out.writes, (std::vector<int>{32768, 32768, 4464}));
     EXPECT_TRUE(out.data == member);
-    EXPECT_EQ(~arc::RunningCrc32, arc::Crc32Of(member.data(), member.size()));
+    EXPECT_EQ(~x.RunningCrc32, arc::Crc32Of(member.data(), member.size()));
     ASSERT_EQ(progress.size(), 3u);
     EXPECT_EQ(progress[0], std::make_pair(47, 47));
     EXPECT_EQ(progress[2], std::make_pair(100, 100));
@@ -89,14 +89,15 @@ TEST_F(DataTransfer, StoredCopyOfATruncatedMemberStopsWithoutPadding) {
 TEST_F(DataTransfer, EncryptedStoredCopyIsDecipheredInTheWriteStep) {
     x.SetArchiveFile(testsupport::TestData("archives/plain.zip"));  // a ZIP: the PKWARE cipher applies
     std::string member = "secret member data";
-    arc::InitKeys("pw");
-    arc::EncipherBuffer(reinterpret_cast<uint8_t*>(member.data()), member.size());
+    arc::TZipCipher writer;
+    writer.InitKeys("pw");
+    writer.EncipherBuffer(reinterpret_cast<uint8_t*>(member.data()), member.size());
     arc::TMemoryStream32 archive(std::vector<uint8_t>(member.begin(), member.end()));
     TRecordingStream out;
     arc::TMemberInfo info;
     info.flag = 1;
     info.uncompressedSize = member.size();
-    arc::InitKeys("pw");
+    x.Cipher().InitKeys("pw");
     x.CopyStoredData(archive, &out, info, 32);
     EXPECT_EQ(out.data, "secret member data");
 }
@@ -216,11 +217,11 @@ TEST_F(DataTransfer, TheBudgetCutsWritesWhereItFalls) {
 
 TEST_F(DataTransfer, CrcTest) {
     const std::string abc = "abc";
-    arc::RunningCrc32 = 0xFFFFFFFFu;
+    x.RunningCrc32 = 0xFFFFFFFFu;
     x.UpdateCrc(32, reinterpret_cast<const uint8_t*>(abc.data()), 3);
-    EXPECT_EQ(~arc::RunningCrc32, 0x352441C2u);
+    EXPECT_EQ(~x.RunningCrc32, 0x352441C2u);
     EXPECT_TRUE(x.CheckCrc(32, 0x352441C2u));              // complemented register
-    EXPECT_TRUE(x.CheckCrc(32, arc::RunningCrc32));        // raw register
+    EXPECT_TRUE(x.CheckCrc(32, x.RunningCrc32));           // raw register
     EXPECT_TRUE(log.items.empty());
     EXPECT_FALSE(x.CheckCrc(32, 0x12345678u));
     EXPECT_EQ(log.Codes(), std::vector<int>{25151});

@@ -95,12 +95,15 @@ TEST(DecompressStream, CorruptDataGivesANegativeCode) {
 TEST(DecompressStream, EncryptedInputIsDecipheredBlockByBlock) {
     const std::string data = Text(300000);
     std::string packed = RawDeflate(data);
-    InitKeys("pw");
-    EncipherBuffer(reinterpret_cast<uint8_t*>(packed.data()), packed.size());
+    TZipCipher writer;
+    writer.InitKeys("pw");
+    writer.EncipherBuffer(reinterpret_cast<uint8_t*>(packed.data()), packed.size());
     TMemoryStream32 src(std::vector<uint8_t>(packed.begin(), packed.end()));
-    InitKeys("pw");
+    TZipCipher reader;
+    reader.InitKeys("pw");
     TDecompressStream d(src, -15);
     d.Encrypted = true;
+    d.Cipher = &reader;
     int last = 0;
     EXPECT_TRUE(ReadAll(d, last) == data);
 }

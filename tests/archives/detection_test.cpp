@@ -200,7 +200,6 @@ TEST_F(Detection, MissingAndVanishedFiles) {
 TEST_F(Detection, EncipheredHeadersAreClassifiedAndMarked) {
     ziptest::Options o;
     o.headerKey = TZipKeys{1, 2, 3};
-    SetHeaderKey(std::nullopt);
     TRegisterArchive a;
     a.SetArchiveFile(dir.Write("pl.zip", ziptest::Build({{"a.txt", "alpha\n"}}, o)));
     EXPECT_EQ(a.ArcType(), T::atZip);

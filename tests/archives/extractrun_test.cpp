@@ -138,7 +138,6 @@ TEST_F(ExtractRun, ArchivePathComesBackAfterAVolumeChange) {
 TEST_F(ExtractRun, EncipheredHeadersWithoutKeyReportOnceAndListNothing) {
     ziptest::Options o;
     o.headerKey = arc::TZipKeys{5, 6, 7};
-    arc::SetHeaderKey(std::nullopt);
     x.SetArchiveFile(dir.Write("pl.zip", ziptest::Build({{"a.txt", "alpha\n"}}, o)));
     EXPECT_EQ(x.Extract(), 0);
     EXPECT_EQ(log.Codes(), std::vector<int>{25244});

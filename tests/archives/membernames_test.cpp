@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/bytes.h"
 #include "core/streams.h"
 #include "testsupport.h"
+#include "zipformat/ziprecords.h"
 
 namespace arc {
 namespace {
@@ -39,9 +39,10 @@ TEST(MemberNames, StoredNameUsesBackslashesAndConvertsBack) {
 TEST(MemberNames, InfoZipNameWithoutFlagReadsAsUtf8) {
     const std::string zip = testsupport::ReadFile(testsupport::TestData("archives/utf8-name-infozip.zip"));
     ASSERT_GT(zip.size(), 30u);
-    const auto* p = reinterpret_cast<const uint8_t*>(zip.data());
-    ASSERT_EQ(Le16(p + 6) & 0x0800, 0);
-    const std::string raw = zip.substr(30, Le16(p + 26));
+    const zipformat::LocalHeader local =
+        zipformat::DecodeLocalHeader(zipformat::RecordBytes<zipformat::kLocalHeaderSize>(zip.data()));
+    ASSERT_EQ(local.flag & 0x0800, 0);
+    const std::string raw = zip.substr(zipformat::kLocalHeaderSize, local.nameLength);
     EXPECT_EQ(OemToAnsiName(raw, true), "gr\xC3\xBC\xC3\x9F" "e.txt");
 }
 

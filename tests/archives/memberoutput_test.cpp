@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <set>
 
-#include "core/bytes.h"
 #include "core/dosdate.h"
 #include "core/errorcodes.h"
 #include "core/membernames.h"
 #include "detect/zipdirectory.h"
 #include "scriptedextractor.h"
 #include "testsupport.h"
+#include "zipformat/ziprecords.h"
 
 namespace arctest {
 namespace {
@@ -33,22 +33,23 @@ void ExtractStored(TScriptedExtractor& x, arc::TStream32& zip) {
     const arc::TZipDirectory d = arc::ScanZipEnd(zip);
     ASSERT_TRUE(d.found.Has(arc::THeaderType::htCentral));
     int64_t pos = d.start;
-    uint8_t c[46];
+    uint8_t record[zipformat::kCentralHeaderSize];
     for (;;) {
         zip.SetPosition(pos);
-        if (zip.ReadFully(c, 46) != 46 || arc::Le32(c) != 0x02014B50u) break;
-        const uint16_t nameLen = arc::Le16(c + 28);
-        std::string raw(nameLen, '\0');
-        zip.ReadFully(raw.data(), nameLen);
-        pos += 46 + nameLen + arc::Le16(c + 30) + arc::Le16(c + 32);
+        if (zip.ReadFully(record, sizeof record) != sizeof record) break;
+        const zipformat::CentralHeader c = zipformat::DecodeCentralHeader(record);
+        if (c.signature != zipformat::kCentralHeaderSignature) break;
+        std::string raw(c.nameLength, '\0');
+        zip.ReadFully(raw.data(), c.nameLength);
+        pos += sizeof record + c.nameLength + c.extraLength + c.commentLength;
         const std::string stored = arc::OemToAnsiName(raw, x.TranslateOemChar);
-        if (arc::Le16(c + 10) != 0) continue;  // only stored members here
+        if (c.method != 0) continue;  // only stored members here
         if (!x.IsMemberSelected(stored, x.FileSpec, x.RecurseDirs, &x.ExcludeSpec)) continue;
         x.StoredNameRef() = stored;
         x.BuildOutputFileName(stored);
         arc::TMemberInfo info;
-        info.uncompressedSize = arc::Le32(c + 24);
-        const bool folder = (arc::Le32(c + 38) & 0x10) != 0;
+        info.uncompressedSize = c.uncompressedSize;
+        const bool folder = (c.externalAttributes & 0x10) != 0;
         if (folder) {
             if (x.BeginMember(true)) x.ForceOutputFolder(x.OutputPath());
             continue;
@@ -63,14 +64,15 @@ void ExtractStored(TScriptedExtractor& x, arc::TStream32& zip) {
             --x.Files();
             continue;
         }
-        uint8_t local[30];
-        zip.SetPosition(arc::Le32(c + 42) + d.sfxOffset);
-        zip.ReadFully(local, 30);
-        zip.Seek(arc::Le16(local + 26) + arc::Le16(local + 28), arc::soFromCurrent);
-        arc::RunningCrc32 = 0xFFFFFFFFu;
+        uint8_t local[zipformat::kLocalHeaderSize];
+        zip.SetPosition(c.localHeaderOffset + d.sfxOffset);
+        zip.ReadFully(local, sizeof local);
+        const zipformat::LocalHeader l = zipformat::DecodeLocalHeader(local);
+        zip.Seek(l.nameLength + l.extraLength, arc::soFromCurrent);
+        x.RunningCrc32 = 0xFFFFFFFFu;
         x.CopyStoredData(zip, out.get(), info, 32);
-        x.CloseOutputFile(out, x.OutputPath(), arc::Le32(c + 12), arc::Le32(c + 38));
-        x.CheckCrc(32, arc::Le32(c + 16));
+        x.CloseOutputFile(out, x.OutputPath(), c.DosDateTime(), c.externalAttributes);
+        x.CheckCrc(32, c.crc);
     }
 }
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "core/bytes.h"
 #include "core/zipcipher.h"
 #include "scriptedextractor.h"
 #include "testsupport.h"
+#include "zipformat/ziprecords.h"
 
 namespace arctest {
 namespace {
@@ -25,12 +25,13 @@ protected:
         log.Attach(x);
         zip = testsupport::ReadFile(testsupport::TestData("archives/encrypted-7z.zip"));
         ASSERT_GT(zip.size(), 100u);
-        const auto* p = reinterpret_cast<const uint8_t*>(zip.data());
-        dataAt = 30 + arc::Le16(p + 26) + arc::Le16(p + 28);
-        const uint16_t flag = arc::Le16(p + 6);
-        const uint32_t time = arc::Le32(p + 10), crc = arc::Le32(p + 14);
+        const zipformat::LocalHeader local =
+            zipformat::DecodeLocalHeader(zipformat::RecordBytes<zipformat::kLocalHeaderSize>(zip.data()));
+        dataAt = zipformat::kLocalHeaderSize + local.nameLength + local.extraLength;
+        const uint16_t flag = local.flag;
+        const uint32_t time = local.DosDateTime(), crc = local.crc;
         x.PasswordCheck = [this, flag, time, crc](std::array<uint8_t, 24>& header) {
-            return arc::CheckEncryptionHeader(header, flag, crc, time, x.CurrentPassword());
+            return x.Cipher().CheckEncryptionHeader(header, flag, crc, time, x.CurrentPassword());
         };
         x.PasswordAttempts = 1;
     }
@@ -49,7 +50,7 @@ protected:
     }
     std::string MemberData() {
         std::string d = zip.substr(dataAt + 12, 6);
-        arc::DecipherBuffer(reinterpret_cast<uint8_t*>(d.data()), d.size());
+        x.Cipher().DecipherBuffer(reinterpret_cast<uint8_t*>(d.data()), d.size());
         return d;
     }
 };

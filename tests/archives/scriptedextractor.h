@@ -31,6 +31,7 @@ public:
     std::string& CurrentPasswordRef() { return currentPassword_; }
     std::string& ArchiveFileRef() { return archiveFile_; }
     void SetCancelFlagForTest(bool v) { SetCancelFlag(v); }
+    arc::TZipCipher& Cipher() { return cipher_; }
 
 protected:
     void ExtractArchive(std::unique_ptr<arc::TStream32>& archive) override {

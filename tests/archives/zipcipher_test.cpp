@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "core/bytes.h"
 #include "testsupport.h"
+#include "zipformat/ziprecords.h"
 
 namespace arc {
 namespace {
@@ -25,13 +25,15 @@ EncryptedMember FirstMember(const std::string& fixture) {
     EXPECT_GT(zip.size(), 100u) << fixture;
     if (zip.size() < 100) return {};
     const auto* p = reinterpret_cast<const uint8_t*>(zip.data());
+    const zipformat::LocalHeader local =
+        zipformat::DecodeLocalHeader(zipformat::RecordBytes<zipformat::kLocalHeaderSize>(p));
     EncryptedMember m;
-    m.flag = Le16(p + 6);
-    m.dosDateTime = Le32(p + 10);
-    m.crc = Le32(p + 14);
-    const size_t dataAt = 30 + Le16(p + 26) + Le16(p + 28);
+    m.flag = local.flag;
+    m.dosDateTime = local.DosDateTime();
+    m.crc = local.crc;
+    const size_t dataAt = zipformat::kLocalHeaderSize + local.nameLength + local.extraLength;
     std::memcpy(m.header.data() + 12, p + dataAt, 12);
-    m.data = zip.substr(dataAt + 12, Le32(p + 18) - 12);
+    m.data = zip.substr(dataAt + 12, local.compressedSize - 12);
     return m;
 }
 
@@ -45,24 +47,28 @@ class EncryptionHeader : public ::testing::TestWithParam<CipherCase> {};
 TEST_P(EncryptionHeader, RightPasswordPassesAndDeciphersTheData) {
     EncryptedMember m = FirstMember(GetParam().fixture);
     EXPECT_EQ((m.flag & 0x0008) != 0, GetParam().timeCheck);
-    ASSERT_TRUE(CheckEncryptionHeader(m.header, m.flag, m.crc, m.dosDateTime, "secret"));
-    DecipherBuffer(reinterpret_cast<uint8_t*>(m.data.data()), m.data.size());
+    TZipCipher cipher;
+    ASSERT_TRUE(cipher.CheckEncryptionHeader(m.header, m.flag, m.crc, m.dosDateTime, "secret"));
+    cipher.DecipherBuffer(reinterpret_cast<uint8_t*>(m.data.data()), m.data.size());
     EXPECT_EQ(m.data, "alpha\n");
 }
 
 TEST_P(EncryptionHeader, OneWrongCharacterFailsAndTheRawHeaderSurvives) {
     EncryptedMember m = FirstMember(GetParam().fixture);
     const std::array<uint8_t, 24> before = m.header;
-    EXPECT_FALSE(CheckEncryptionHeader(m.header, m.flag, m.crc, m.dosDateTime, "secreT"));
+    TZipCipher cipher;
+    EXPECT_FALSE(cipher.CheckEncryptionHeader(m.header, m.flag, m.crc, m.dosDateTime, "secreT"));
     EXPECT_TRUE(std::equal(before.begin() + 12, before.end(), m.header.begin() + 12));
-    EXPECT_TRUE(CheckEncryptionHeader(m.header, m.flag, m.crc, m.dosDateTime, "secret"));
+    EXPECT_TRUE(cipher.CheckEncryptionHeader(m.header, m.flag, m.crc, m.dosDateTime, "secret"));
 }
 
 TEST_P(EncryptionHeader, CheckByteFollowsFlagBit3) {
     // The same header tested under the other rule compares another byte, so
     // the right password fails (the two bytes differ in both fixtures).
     EncryptedMember m = FirstMember(GetParam().fixture);
-    EXPECT_FALSE(CheckEncryptionHeader(m.header, static_cast<uint16_t>(m.flag ^ 0x0008), m.crc, m.dosDateTime, "secret"));
+    TZipCipher cipher;
+    EXPECT_FALSE(
+        cipher.CheckEncryptionHeader(m.header, static_cast<uint16_t>(m.flag ^ 0x0008), m.crc, m.dosDateTime, "secret"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EncryptionHeader,
@@ -71,11 +77,12 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EncryptionHeader,
 
 TEST(ZipCipher, EmptyPasswordNeverPassesAndLeavesTheStateAlone) {
     std::array<uint8_t, 24> header{};  // deciphers to anything; never tested
-    InitKeys("x");
-    const TZipKeys before = CipherKeys();
-    EXPECT_FALSE(CheckEncryptionHeader(header, 0, 0, 0, ""));
-    EXPECT_EQ(CipherKeys().key0, before.key0);
-    EXPECT_EQ(CipherKeys().key2, before.key2);
+    TZipCipher cipher;
+    cipher.InitKeys("x");
+    const TZipKeys before = cipher.Keys();
+    EXPECT_FALSE(cipher.CheckEncryptionHeader(header, 0, 0, 0, ""));
+    EXPECT_EQ(cipher.Keys().key0, before.key0);
+    EXPECT_EQ(cipher.Keys().key2, before.key2);
 }
 
 TEST(ZipCipher, PasswordBytesAreFedAsGiven) {
@@ -84,29 +91,31 @@ TEST(ZipCipher, PasswordBytesAreFedAsGiven) {
     const std::string ansi = "p\xE4sse", utf8 = "p\xC3\xA4sse";
     std::array<uint8_t, 24> header{};
     uint8_t plain[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0xAB};
-    InitKeys(ansi);
-    EncipherBuffer(plain, 12);
+    TZipCipher cipher;
+    cipher.InitKeys(ansi);
+    cipher.EncipherBuffer(plain, 12);
     std::memcpy(header.data() + 12, plain, 12);
-    EXPECT_TRUE(CheckEncryptionHeader(header, 0, 0xAB000000u, 0, ansi));
-    EXPECT_FALSE(CheckEncryptionHeader(header, 0, 0xAB000000u, 0, utf8));
+    EXPECT_TRUE(cipher.CheckEncryptionHeader(header, 0, 0xAB000000u, 0, ansi));
+    EXPECT_FALSE(cipher.CheckEncryptionHeader(header, 0, 0xAB000000u, 0, utf8));
 }
 
 TEST(ZipCipher, WholeBufferAndPiecesDecipherAlike) {
     std::string data(1000, '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 13);
-    InitKeys("key");
+    TZipCipher cipher;
+    cipher.InitKeys("key");
     std::string whole = data;
-    DecipherBuffer(reinterpret_cast<uint8_t*>(whole.data()), whole.size());
-    InitKeys("key");
+    cipher.DecipherBuffer(reinterpret_cast<uint8_t*>(whole.data()), whole.size());
+    cipher.InitKeys("key");
     std::string pieces = data;
     auto* p = reinterpret_cast<uint8_t*>(pieces.data());
-    DecipherBuffer(p, 1);
-    DecipherBuffer(p + 1, 499);
-    for (size_t i = 500; i < pieces.size(); ++i) DecipherBuffer(p + i, 1);
+    cipher.DecipherBuffer(p, 1);
+    cipher.DecipherBuffer(p + 1, 499);
+    for (size_t i = 500; i < pieces.size(); ++i) cipher.DecipherBuffer(p + i, 1);
     EXPECT_EQ(whole, pieces);
     // Enciphering is the inverse.
-    InitKeys("key");
-    EncipherBuffer(reinterpret_cast<uint8_t*>(whole.data()), whole.size());
+    cipher.InitKeys("key");
+    cipher.EncipherBuffer(reinterpret_cast<uint8_t*>(whole.data()), whole.size());
     EXPECT_EQ(whole, data);
 }
 

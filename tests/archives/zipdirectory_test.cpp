@@ -18,9 +18,10 @@ THeaderTypeState Set(std::initializer_list<HT> types) {
     return s;
 }
 
-TZipDirectory Scan(const std::string& bytes) {
+TZipDirectory Scan(const std::string& bytes, const std::optional<TZipKeys>& headerKey = std::nullopt) {
     TMemoryStream32 s(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    return ScanZipEnd(s);
+    TZipCipher cipher;
+    return ScanZipEnd(s, cipher, headerKey);
 }
 
 TZipDirectory ScanFile(const std::string& path) {
@@ -37,7 +38,7 @@ TEST(ZipDirectory, RealArchives) {
     EXPECT_EQ(plain.found, kFound);
     EXPECT_EQ(plain.start, static_cast<int64_t>(plain.directoryOffset));
     EXPECT_EQ(plain.sfxOffset, 0);
-    EXPECT_EQ(Le32(plain.firstLocal.data()), kZipLocalSig);
+    EXPECT_EQ(Le32(plain.firstLocal.data()), zipformat::kLocalHeaderSignature);
 }
 
 TEST(ZipDirectory, SharedSamples) {
@@ -142,7 +143,7 @@ TEST(ZipDirectory, HostileSizesAndOffsetsStayInBounds) {
     // A first member whose local header offset points past the file.
     std::string off = z;
     const size_t central = static_cast<size_t>(Scan(z).start);
-    testzip::Set32(off, central + 42, 0xFFFFFFF0u);
+    testzip::Set32(off, central + zipformat::central::kLocalHeaderOffset, 0xFFFFFFF0u);
     const TZipDirectory d = Scan(off);
     EXPECT_TRUE(d.found.Has(HT::htCentral));
     EXPECT_FALSE(d.found.Has(HT::htLocal));
@@ -153,17 +154,15 @@ TEST(ZipDirectory, EncipheredRecordsNeedTheHeaderKey) {
     ziptest::Options o;
     o.headerKey = key;
     const std::string z = ziptest::Build(kTwo, o);
-    SetHeaderKey(std::nullopt);
     const TZipDirectory without = Scan(z);
     EXPECT_TRUE(without.enciphered);
     EXPECT_EQ(without.found, THeaderTypeState::Only(HT::htEnding));
-    SetHeaderKey(key);
-    const TZipDirectory with = Scan(z);
-    SetHeaderKey(std::nullopt);
+    const TZipDirectory with = Scan(z, key);
     EXPECT_FALSE(with.enciphered);
     EXPECT_EQ(with.found, kFound);
-    EXPECT_EQ(Le32(with.firstCentral.data() + 42), 0u);  // deciphered local offset
-    EXPECT_EQ(Le16(with.firstCentral.data() + 28), 5u);  // name length of a.txt
+    const zipformat::CentralHeader first = zipformat::DecodeCentralHeader(with.firstCentral);
+    EXPECT_EQ(first.localHeaderOffset, 0u);  // deciphered
+    EXPECT_EQ(first.nameLength, 5u);         // of a.txt
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 using arc::CabLibrary;
 
 // What the notifications did and what the write callback received. The
-// layer's callbacks carry no user value, so the harness is a global one.
+// notifications here carry no user value, so the harness is a global one.
 struct Harness {
     std::vector<std::string> events;
     std::map<intptr_t, std::string> outputs;  // by output handle
@@ -38,11 +38,11 @@ Harness* g = nullptr;
 void* Alloc(uint32_t size) { return std::malloc(size); }
 void Free(void* block) { std::free(block); }
 intptr_t Open(const char* name, int, int) { return ::open(name, O_RDONLY | O_CLOEXEC); }
-uint32_t Read(intptr_t hf, void* buffer, uint32_t count) {
+uint32_t Read(void*, intptr_t hf, void* buffer, uint32_t count) {
     ssize_t n = ::read(static_cast<int>(hf), buffer, count);
     return n < 0 ? static_cast<uint32_t>(-1) : static_cast<uint32_t>(n);
 }
-uint32_t Write(intptr_t hf, const void* buffer, uint32_t count) {
+uint32_t Write(void*, intptr_t hf, const void* buffer, uint32_t count) {
     if (g->failWritesAfter >= 0 && g->written + count > static_cast<size_t>(g->failWritesAfter)) return 0;
     g->written += count;
     g->outputs[hf].append(static_cast<const char*>(buffer), count);
@@ -95,7 +95,7 @@ protected:
 
     void SetUp() override {
         g = &harness;
-        context = CabLibrary().create(Alloc, Free, Open, Read, Write, Close, Seek, -1, &error);
+        context = CabLibrary().create(Alloc, Free, Open, Read, Write, Close, Seek, -1, &error, nullptr);
         ASSERT_NE(context, nullptr);
     }
     void TearDown() override {
@@ -130,7 +130,7 @@ TEST(CabLoader, MissingLayerGivesSubstitutes) {
     EXPECT_FALSE(arc::LoadCabLibrary(empty.path()));
     EXPECT_FALSE(arc::CabLibraryLoaded());
     lorvane_cab_error error{};
-    EXPECT_EQ(CabLibrary().create(Alloc, Free, Open, Read, Write, Close, Seek, -1, &error), nullptr);
+    EXPECT_EQ(CabLibrary().create(Alloc, Free, Open, Read, Write, Close, Seek, -1, &error, nullptr), nullptr);
     EXPECT_EQ(CabLibrary().isCabinet(nullptr, 0, nullptr), 1);
     EXPECT_EQ(CabLibrary().copy(nullptr, "a.cab", "/", 0, Notify, nullptr, nullptr), 1);
     EXPECT_EQ(CabLibrary().destroy(nullptr), 1);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "testsupport.h"
+#include "zipformat/ziprecords.h"
 
 namespace codectest {
 
@@ -65,34 +66,35 @@ uint32_t Le32(const std::string& s, size_t at) {
            (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 2])) << 16) |
            (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24);
 }
-uint16_t Le16(const std::string& s, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8));
-}
 
 }  // namespace
 
 std::vector<RawMember> ReadRawMembers(const std::string& path) {
+    using namespace zipformat;
     const std::string zip = testsupport::ReadFile(path);
     std::vector<RawMember> members;
-    if (zip.size() < 22) return members;
-    size_t end = zip.size() - 22;
-    while (end > 0 && Le32(zip, end) != 0x06054B50u) --end;
-    if (Le32(zip, end) != 0x06054B50u) return members;
-    size_t at = Le32(zip, end + 16);
-    const uint16_t count = Le16(zip, end + 10);
-    for (uint16_t i = 0; i < count && at + 46 <= zip.size() && Le32(zip, at) == 0x02014B50u; ++i) {
+    if (zip.size() < kEndRecordSize) return members;
+    size_t end = zip.size() - kEndRecordSize;
+    while (end > 0 && Le32(zip, end) != kEndRecordSignature) --end;
+    if (Le32(zip, end) != kEndRecordSignature) return members;
+    const EndRecord record = DecodeEndRecord(RecordBytes<kEndRecordSize>(zip.data() + end));
+    size_t at = static_cast<size_t>(record.directoryOffset);
+    for (uint16_t i = 0; i < record.entriesTotal && at + kCentralHeaderSize <= zip.size() &&
+                         Le32(zip, at) == kCentralHeaderSignature;
+         ++i) {
+        const CentralHeader c = DecodeCentralHeader(RecordBytes<kCentralHeaderSize>(zip.data() + at));
         RawMember m;
-        m.flag = Le16(zip, at + 8);
-        m.method = Le16(zip, at + 10);
-        m.crc = Le32(zip, at + 16);
-        m.compressedSize = Le32(zip, at + 20);
-        m.uncompressedSize = Le32(zip, at + 24);
-        const uint16_t nameLen = Le16(zip, at + 28);
-        const size_t next = at + 46 + nameLen + Le16(zip, at + 30) + Le16(zip, at + 32);
-        m.name = zip.substr(at + 46, nameLen);
-        const size_t local = Le32(zip, at + 42);
-        if (local + 30 > zip.size()) break;
-        const size_t data = local + 30 + Le16(zip, local + 26) + Le16(zip, local + 28);
+        m.flag = c.flag;
+        m.method = c.method;
+        m.crc = c.crc;
+        m.compressedSize = c.compressedSize;
+        m.uncompressedSize = c.uncompressedSize;
+        const size_t next = at + kCentralHeaderSize + c.nameLength + c.extraLength + c.commentLength;
+        m.name = zip.substr(at + kCentralHeaderSize, c.nameLength);
+        const size_t local = c.localHeaderOffset;
+        if (local + kLocalHeaderSize > zip.size()) break;
+        const LocalHeader l = DecodeLocalHeader(RecordBytes<kLocalHeaderSize>(zip.data() + local));
+        const size_t data = local + kLocalHeaderSize + l.nameLength + l.extraLength;
         if (data + m.compressedSize > zip.size()) break;
         m.data = zip.substr(data, m.compressedSize);
         members.push_back(std::move(m));

@@ -217,9 +217,8 @@ TEST_F(UnZipTest, EncipheredHeadersExtractWithTheHeaderKey) {
     ziptest::Options o;
     o.headerKey = arc::TZipKeys{11, 22, 33};
     const std::string bytes = ziptest::Build(std::vector<ziptest::Entry>{{"a.txt", "alpha"}, {"b.txt", "bravo"}}, o);
-    arc::SetHeaderKey(arc::TZipKeys{11, 22, 33});
+    zip.SetHeaderKey(arc::TZipKeys{11, 22, 33});
     const int n = ExtractBytes(bytes);
-    arc::SetHeaderKey(std::nullopt);
     EXPECT_EQ(n, 2);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(Read("b.txt"), "bravo");
