@@ -5,6 +5,10 @@
 # LORVANE_TESTDATA and LORVANE_BIN_DIR).
 function(lorvane_add_test)
     cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+    # Window tests exist only with the windows.
+    if(T_GUI AND NOT LORVANE_GUI)
+        return()
+    endif()
     add_executable(${T_NAME} ${T_SOURCES})
     # Window tests bring their own main(), which creates the application object.
     if(T_GUI)
