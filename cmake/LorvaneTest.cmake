@@ -16,7 +16,7 @@ function(lorvane_add_test)
     else()
         set(_gtest GTest::gtest GTest::gtest_main)
     endif()
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${_gtest} lorvane_warnings lorvane_testsupport)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${_gtest} lorvane_warnings lorvane_tests_support)
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     # Window tests run on the offscreen platform with the fixed screen of
     # tests/offscreen.json, whatever the caller's environment says: a plain
