@@ -2,9 +2,9 @@
 #include <QMessageBox>
 #include <exception>
 
-#include "application.h"
-#include "mainwindow.h"
-#include "windows.h"
+#include "app/gui/application.h"
+#include "app/gui/mainwindow.h"
+#include "views/windows.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

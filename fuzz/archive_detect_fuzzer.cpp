@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/streams.h"
-#include "detect/registerarchive.h"
-#include "detect/zipdirectory.h"
-#include "detect/zipheaders.h"
+#include "archives/core/streams.h"
+#include "archives/detect/registerarchive.h"
+#include "archives/detect/zipdirectory.h"
+#include "archives/detect/zipheaders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lorvane_cabinet.h"
-#include "support/fuzzinput.h"
+#include "archives/cablib/lorvane_cabinet.h"
+#include "fuzz/support/fuzzinput.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/compoundfile.h"
+#include "platform/storage/compoundfile.h"
 
 namespace {
 

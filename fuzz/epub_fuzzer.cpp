@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "readers/epubreader.h"
-#include "support/fuzzinput.h"
+#include "documents/readers/epubreader.h"
+#include "fuzz/support/fuzzinput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

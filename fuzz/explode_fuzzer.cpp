@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "codecs/explode.h"
-#include "support/codecjob.h"
+#include "archives/codecs/explode.h"
+#include "fuzz/support/codecjob.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::CodecJob job(data, size);

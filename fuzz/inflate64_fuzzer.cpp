@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "codecs/inflate64.h"
-#include "support/codecjob.h"
+#include "archives/codecs/inflate64.h"
+#include "fuzz/support/codecjob.h"
 
 namespace {
 

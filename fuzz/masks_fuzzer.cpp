@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/masks.h"
-#include "support/fuzzinput.h"
+#include "archives/core/masks.h"
+#include "fuzz/support/fuzzinput.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <exception>
 
-#include "msword/msworddocument.h"
-#include "support/fuzzinput.h"
+#include "documents/msword/msworddocument.h"
+#include "fuzz/support/fuzzinput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fuzzsupport::ScratchFile file("input.doc");

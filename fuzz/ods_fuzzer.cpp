@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "ods/odsreader.h"
-#include "support/fuzzinput.h"
+#include "fuzz/support/fuzzinput.h"
+#include "spreadsheets/ods/odsreader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

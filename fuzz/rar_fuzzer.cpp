@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lorvane_unrar.h"
-#include "support/fuzzinput.h"
+#include "archives/rarlib/lorvane_unrar.h"
+#include "fuzz/support/fuzzinput.h"
 
 namespace {
 

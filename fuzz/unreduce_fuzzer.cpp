@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "codecs/unreduce.h"
-#include "support/codecjob.h"
+#include "archives/codecs/unreduce.h"
+#include "fuzz/support/codecjob.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::CodecJob job(data, size);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <exception>
 
-#include "support/fuzzinput.h"
-#include "xls/msexcel.h"
+#include "fuzz/support/fuzzinput.h"
+#include "spreadsheets/xls/msexcel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fuzzsupport::ScratchFile file("plain.xls");

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cfbwriter.h"
-#include "support/fuzzinput.h"
-#include "xls/msexcel.h"
+#include "fuzz/support/fuzzinput.h"
+#include "spreadsheets/xls/msexcel.h"
+#include "tests/platform/storage/cfbwriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fuzzsupport::ScratchFile file("workbook.xls");

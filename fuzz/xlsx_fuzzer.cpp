@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "support/fuzzinput.h"
-#include "xlsx/msexcelx.h"
+#include "fuzz/support/fuzzinput.h"
+#include "spreadsheets/xlsx/msexcelx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

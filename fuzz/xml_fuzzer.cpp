@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "xml/xmlreader.h"
-#include "xml/xmltokenizer.h"
-#include "xml/xmltree.h"
+#include "documents/xml/xmlreader.h"
+#include "documents/xml/xmltokenizer.h"
+#include "documents/xml/xmltree.h"
 
 using namespace documents;
 

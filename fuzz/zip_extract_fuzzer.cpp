@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "component/outputpath.h"
-#include "core/streams.h"
-#include "support/fuzzinput.h"
-#include "zip/unzip.h"
+#include "archives/component/outputpath.h"
+#include "archives/core/streams.h"
+#include "archives/zip/unzip.h"
+#include "fuzz/support/fuzzinput.h"
 
 namespace {
 

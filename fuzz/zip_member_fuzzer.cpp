@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "zip/ziparchive.h"
+#include "documents/zip/ziparchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     documents::TZipArchive zip;

@@ -1,15 +1,15 @@
-#include "windows.h"
+#include "views/windows.h"
 
 #include <utility>
 
-#include "installabout.h"
-#include "installcopymove.h"
-#include "installprint.h"
-#include "mainwindow.h"
-#include "replacewindow.h"
-#include "searchtools.h"
-#include "sheetviewer.h"
-#include "showfileviewer.h"
+#include "app/gui/mainwindow.h"
+#include "app/searchtools/searchtools.h"
+#include "views/about/installabout.h"
+#include "views/copymove/installcopymove.h"
+#include "views/fileviewer/showfileviewer.h"
+#include "views/print/installprint.h"
+#include "views/replace/replacewindow.h"
+#include "views/sheetviewer/sheetviewer.h"
 
 namespace lorvane {
 

@@ -1,17 +1,17 @@
-#include "archivecomponents.h"
+#include "app/adapters/archivecomponents.h"
 
 #include <unistd.h>
 
 #include <string>
 
-#include "archiveprompts.h"
-#include "cablibrary.h"
-#include "core/errorcodes.h"
-#include "rarlibrary.h"
-#include "searchcontext.h"
-#include "uncab/uncab.h"
-#include "unrar/unrar.h"
-#include "zip/unzip.h"
+#include "app/adapters/archiveprompts.h"
+#include "app/search/searchcontext.h"
+#include "archives/core/errorcodes.h"
+#include "archives/layers/cablibrary.h"
+#include "archives/layers/rarlibrary.h"
+#include "archives/uncab/uncab.h"
+#include "archives/unrar/unrar.h"
+#include "archives/zip/unzip.h"
 
 namespace archivephase {
 

@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "searchhost.h"
-#include "searchservices.h"
+#include "app/search/searchhost.h"
+#include "app/search/searchservices.h"
 
 namespace archivephase {
 

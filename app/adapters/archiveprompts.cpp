@@ -1,4 +1,4 @@
-#include "archiveprompts.h"
+#include "app/adapters/archiveprompts.h"
 
 namespace archivephase {
 

@@ -1,9 +1,9 @@
-#include "documentreader.h"
+#include "app/adapters/documentreader.h"
 
-#include "msword/msworddocument.h"
-#include "readers/docxreader.h"
-#include "readers/epubreader.h"
-#include "readers/odtreader.h"
+#include "documents/msword/msworddocument.h"
+#include "documents/readers/docxreader.h"
+#include "documents/readers/epubreader.h"
+#include "documents/readers/odtreader.h"
 
 namespace documents {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "base/mswbase.h"
-#include "formattable.h"
+#include "app/search/formattable.h"
+#include "documents/base/mswbase.h"
 
 namespace documents {
 

@@ -1,8 +1,8 @@
-#include "documenttext.h"
+#include "app/adapters/documenttext.h"
 
 #include <exception>
 
-#include "documentreader.h"
+#include "app/adapters/documentreader.h"
 
 namespace documents {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "formattable.h"
+#include "app/search/formattable.h"
 
 namespace documents {
 

@@ -1,8 +1,8 @@
-#include "sheetreader.h"
+#include "app/adapters/sheetreader.h"
 
-#include "ods/odsreader.h"
-#include "xls/msexcel.h"
-#include "xlsx/msexcelx.h"
+#include "spreadsheets/ods/odsreader.h"
+#include "spreadsheets/xls/msexcel.h"
+#include "spreadsheets/xlsx/msexcelx.h"
 
 namespace sheetsearch {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "formattable.h"
-#include "model/spreadsheetfile.h"
+#include "app/search/formattable.h"
+#include "spreadsheets/model/spreadsheetfile.h"
 
 namespace sheetsearch {
 

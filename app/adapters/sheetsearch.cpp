@@ -1,11 +1,11 @@
-#include "sheetsearch.h"
+#include "app/adapters/sheetsearch.h"
 
 #include <exception>
 #include <vector>
 
-#include "cellref.h"
-#include "model/celltext.h"
-#include "sheetreader.h"
+#include "app/adapters/sheetreader.h"
+#include "app/sheetsearch/cellref.h"
+#include "spreadsheets/model/celltext.h"
 
 namespace sheetsearch {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "matchrow.h"
-#include "model/spreadsheetfile.h"
-#include "pcreregex.h"
-#include "searchservices.h"
-#include "sheetreader.h"
+#include "app/adapters/sheetreader.h"
+#include "app/search/matchrow.h"
+#include "app/search/pcreregex.h"
+#include "app/search/searchservices.h"
+#include "spreadsheets/model/spreadsheetfile.h"
 
 namespace sheetsearch {
 

@@ -9,8 +9,8 @@
 #include <system_error>
 #include <vector>
 
-#include "filetree.h"
-#include "uniquefd.h"
+#include "app/core/filetree.h"
+#include "app/core/uniquefd.h"
 
 namespace fileops::detail {
 namespace {

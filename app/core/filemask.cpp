@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "locale/locale.h"
-#include "treescan.h"
+#include "app/core/treescan.h"
+#include "platform/locale/locale.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "fileops.h"
+#include "app/core/fileops.h"
 
 #include <sys/stat.h>
 
 #include <utility>
 
-#include "filetree.h"
+#include "app/core/filetree.h"
 
 namespace fileops {
 namespace {

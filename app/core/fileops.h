@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "messagepump.h"
+#include "platform/messagepump.h"
 
 namespace fileops {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "filetree.h"
+#include "app/core/filetree.h"
 
 namespace fileops::detail {
 namespace {

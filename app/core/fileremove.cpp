@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "filetree.h"
-#include "uniquefd.h"
+#include "app/core/filetree.h"
+#include "app/core/uniquefd.h"
 
 namespace fileops::detail {
 namespace {

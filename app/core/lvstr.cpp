@@ -1,4 +1,4 @@
-#include "lvstr.h"
+#include "app/core/lvstr.h"
 
 #include <bitset>
 #include <cstddef>

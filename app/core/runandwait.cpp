@@ -9,8 +9,8 @@
 #include <fcntl.h>
 #include <vector>
 
-#include "fileops.h"
-#include "uniquefd.h"
+#include "app/core/fileops.h"
+#include "app/core/uniquefd.h"
 
 extern char** environ;
 

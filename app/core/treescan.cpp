@@ -1,4 +1,4 @@
-#include "treescan.h"
+#include "app/core/treescan.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "locale/locale.h"
+#include "platform/locale/locale.h"
 
 namespace {
 

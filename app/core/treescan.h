@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "messagepump.h"
+#include "platform/messagepump.h"
 
 class TTreeScanner {
 public:

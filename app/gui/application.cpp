@@ -1,12 +1,12 @@
-#include "application.h"
+#include "app/gui/application.h"
 
 #include <QCollator>
 #include <QLocale>
 #include <QString>
 #include <memory>
 
-#include "locale/locale.h"
-#include "text/cp1252.h"
+#include "platform/locale/locale.h"
+#include "platform/text/cp1252.h"
 
 namespace lorvane {
 namespace {

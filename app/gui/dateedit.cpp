@@ -1,8 +1,8 @@
-#include "dateedit.h"
+#include "app/gui/dateedit.h"
 
 #include <QFocusEvent>
 
-#include "focusleave.h"
+#include "app/gui/focusleave.h"
 
 namespace lorvane {
 

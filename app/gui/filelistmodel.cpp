@@ -1,11 +1,11 @@
-#include "filelistmodel.h"
+#include "app/gui/filelistmodel.h"
 
 #include <QDateTime>
 #include <algorithm>
 #include <cstdint>
 
-#include "locale/locale.h"
-#include "text/cp1252.h"
+#include "platform/locale/locale.h"
+#include "platform/text/cp1252.h"
 
 namespace lorvane {
 

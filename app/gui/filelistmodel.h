@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "resultrow.h"
+#include "app/search/resultrow.h"
 
 namespace lorvane {
 

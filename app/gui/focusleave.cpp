@@ -1,4 +1,4 @@
-#include "focusleave.h"
+#include "app/gui/focusleave.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,4 +1,4 @@
-#include "foldertree.h"
+#include "app/gui/foldertree.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "guardhandler.h"
+#include "app/gui/guardhandler.h"
 
 #include <QString>
 #include <exception>
 
-#include "services.h"
+#include "app/gui/services.h"
 
 namespace lorvane {
 

@@ -1,4 +1,4 @@
-#include "hints.h"
+#include "app/gui/hints.h"
 
 #include <QApplication>
 #include <QHelpEvent>

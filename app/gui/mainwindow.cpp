@@ -1,4 +1,4 @@
-#include "mainwindow.h"
+#include "app/gui/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,23 +15,23 @@
 #include <QTreeView>
 #include <QWindow>
 
-#include "dateedit.h"
-#include "filelistmodel.h"
-#include "filedate.h"
-#include "files/runfolder.h"
-#include "foldertree.h"
-#include "guardhandler.h"
-#include "guards.h"
-#include "hints.h"
-#include "locale/locale.h"
-#include "matchlist.h"
-#include "matchlistmodel.h"
-#include "preferences.h"
-#include "richtextdelegate.h"
-#include "searchengine.h"
-#include "settings/settingsstore.h"
-#include "standardservices.h"
-#include "startupnotice.h"
+#include "app/gui/dateedit.h"
+#include "app/gui/filelistmodel.h"
+#include "app/gui/foldertree.h"
+#include "app/gui/guardhandler.h"
+#include "app/gui/guards.h"
+#include "app/gui/hints.h"
+#include "app/gui/matchlistmodel.h"
+#include "app/gui/preferences.h"
+#include "app/gui/richtextdelegate.h"
+#include "app/gui/startupnotice.h"
+#include "app/search/filedate.h"
+#include "app/search/matchlist.h"
+#include "app/search/searchengine.h"
+#include "app/search/standardservices.h"
+#include "platform/files/runfolder.h"
+#include "platform/locale/locale.h"
+#include "platform/settings/settingsstore.h"
 
 using lorvane::MsgIcon;
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "mainwindowcontrols.h"
-#include "matchdisplay.h"
-#include "matchrow.h"
-#include "resultrow.h"
-#include "searchhost.h"
-#include "searchrequest.h"
-#include "services.h"
-#include "settings.h"
+#include "app/gui/mainwindowcontrols.h"
+#include "app/gui/matchdisplay.h"
+#include "app/gui/services.h"
+#include "app/gui/settings.h"
+#include "app/search/matchrow.h"
+#include "app/search/resultrow.h"
+#include "app/search/searchhost.h"
+#include "app/search/searchrequest.h"
 
 namespace platform {
 class RunFolder;

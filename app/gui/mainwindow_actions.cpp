@@ -7,11 +7,11 @@
 #include <QProcess>
 #include <QTreeView>
 
-#include "filelistmodel.h"
-#include "foldertree.h"
-#include "guardhandler.h"
-#include "mainwindow.h"
-#include "matchlistmodel.h"
+#include "app/gui/filelistmodel.h"
+#include "app/gui/foldertree.h"
+#include "app/gui/guardhandler.h"
+#include "app/gui/mainwindow.h"
+#include "app/gui/matchlistmodel.h"
 
 using lorvane::MsgIcon;
 

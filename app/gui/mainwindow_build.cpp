@@ -17,12 +17,12 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "dateedit.h"
-#include "filelistmodel.h"
-#include "matchlistmodel.h"
-#include "richtextdelegate.h"
-#include "foldertree.h"
-#include "mainwindow.h"
+#include "app/gui/dateedit.h"
+#include "app/gui/filelistmodel.h"
+#include "app/gui/foldertree.h"
+#include "app/gui/mainwindow.h"
+#include "app/gui/matchlistmodel.h"
+#include "app/gui/richtextdelegate.h"
 
 namespace {
 

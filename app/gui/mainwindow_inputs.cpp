@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "dateedit.h"
-#include "filelistmodel.h"
-#include "foldertree.h"
-#include "mainwindow.h"
+#include "app/gui/dateedit.h"
+#include "app/gui/filelistmodel.h"
+#include "app/gui/foldertree.h"
+#include "app/gui/mainwindow.h"
 
 namespace {
 

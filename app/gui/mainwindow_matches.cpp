@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "filelistmodel.h"
-#include "guardhandler.h"
-#include "guards.h"
-#include "mainwindow.h"
-#include "matchlist.h"
-#include "matchlistmodel.h"
-#include "searchengine.h"
+#include "app/gui/filelistmodel.h"
+#include "app/gui/guardhandler.h"
+#include "app/gui/guards.h"
+#include "app/gui/mainwindow.h"
+#include "app/gui/matchlistmodel.h"
+#include "app/search/matchlist.h"
+#include "app/search/searchengine.h"
 
 const search::TResultRow* TfrmMain::SelectedRow() const {
     const QItemSelectionModel* sel = lstFiles1->selectionModel();

@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include "filelistmodel.h"
-#include "foldertree.h"
-#include "guards.h"
-#include "mainwindow.h"
-#include "matchlistmodel.h"
-#include "searchengine.h"
+#include "app/gui/filelistmodel.h"
+#include "app/gui/foldertree.h"
+#include "app/gui/guards.h"
+#include "app/gui/mainwindow.h"
+#include "app/gui/matchlistmodel.h"
+#include "app/search/searchengine.h"
 
 using lorvane::MsgIcon;
 

@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include "dateedit.h"
-#include "foldertree.h"
-#include "guardhandler.h"
-#include "mainwindow.h"
+#include "app/gui/dateedit.h"
+#include "app/gui/foldertree.h"
+#include "app/gui/guardhandler.h"
+#include "app/gui/mainwindow.h"
 
 using lorvane::MsgIcon;
 

@@ -1,8 +1,8 @@
-#include "matchdisplay.h"
+#include "app/gui/matchdisplay.h"
 
 #include <algorithm>
 
-#include "filekind.h"
+#include "app/search/filekind.h"
 
 namespace lorvane {
 namespace {

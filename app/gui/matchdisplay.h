@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "matchrow.h"
-#include "resultrow.h"
+#include "app/search/matchrow.h"
+#include "app/search/resultrow.h"
 
 namespace lorvane {
 

@@ -1,7 +1,7 @@
-#include "matchlistmodel.h"
+#include "app/gui/matchlistmodel.h"
 
-#include "filelistmodel.h"
-#include "richtextdelegate.h"
+#include "app/gui/filelistmodel.h"
+#include "app/gui/richtextdelegate.h"
 
 namespace lorvane {
 int TMatchListModel::rowCount(const QModelIndex& parent) const {

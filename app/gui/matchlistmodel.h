@@ -4,7 +4,7 @@
 
 #include <QAbstractTableModel>
 
-#include "matchrow.h"
+#include "app/search/matchrow.h"
 
 namespace lorvane {
 

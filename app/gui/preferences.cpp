@@ -1,4 +1,4 @@
-#include "preferences.h"
+#include "app/gui/preferences.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -18,11 +18,11 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "colorref.h"
-#include "focusleave.h"
-#include "guardhandler.h"
-#include "hints.h"
-#include "services.h"
+#include "app/gui/colorref.h"
+#include "app/gui/focusleave.h"
+#include "app/gui/guardhandler.h"
+#include "app/gui/hints.h"
+#include "app/gui/services.h"
 
 namespace lorvane {
 

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "settings.h"
+#include "app/gui/settings.h"
 
 class QCheckBox;
 class QLabel;

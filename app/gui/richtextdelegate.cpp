@@ -1,4 +1,4 @@
-#include "richtextdelegate.h"
+#include "app/gui/richtextdelegate.h"
 
 #include <QApplication>
 #include <QPainter>

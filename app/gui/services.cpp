@@ -1,4 +1,4 @@
-#include "services.h"
+#include "app/gui/services.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "settings.h"
+#include "app/gui/settings.h"
 
-#include "settings/settingsstore.h"
+#include "platform/settings/settingsstore.h"
 
 namespace lorvane {
 namespace {

@@ -1,7 +1,7 @@
-#include "startupnotice.h"
+#include "app/gui/startupnotice.h"
 
-#include "services.h"
-#include "settings/settingsstore.h"
+#include "app/gui/services.h"
+#include "platform/settings/settingsstore.h"
 
 namespace lorvane {
 

@@ -1,12 +1,12 @@
-#include "candidatelines.h"
+#include "app/search/candidatelines.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "literalscan.h"
-#include "patternliterals.h"
-#include "pcreregex.h"
-#include "textlines.h"
+#include "app/search/literalscan.h"
+#include "app/search/patternliterals.h"
+#include "app/search/pcreregex.h"
+#include "app/search/textlines.h"
 
 namespace search {
 namespace {

@@ -1,4 +1,4 @@
-#include "filedate.h"
+#include "app/search/filedate.h"
 
 #include <ctime>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "locale/locale.h"
+#include "platform/locale/locale.h"
 
 namespace search {
 

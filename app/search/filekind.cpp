@@ -1,4 +1,4 @@
-#include "filekind.h"
+#include "app/search/filekind.h"
 
 namespace search {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "formattable.h"
+#include "app/search/formattable.h"
 
 namespace search {
 

@@ -1,4 +1,4 @@
-#include "filereader.h"
+#include "app/search/filereader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/regularfile.h"
+#include "platform/files/regularfile.h"
 
 namespace search {
 

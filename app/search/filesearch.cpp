@@ -1,4 +1,4 @@
-#include "filesearch.h"
+#include "app/search/filesearch.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,22 +8,22 @@
 #include <new>
 #include <stdexcept>
 
-#include "fileops.h"
-#include "filedate.h"
-#include "filekind.h"
-#include "filereader.h"
-#include "files/regularfile.h"
-#include "files/runfolder.h"
-#include "matchcounter.h"
-#include "pcreregex.h"
-#include "searchcontext.h"
-#include "searchhost.h"
-#include "text/cp1252.h"
-#include "text/wordperfect.h"
-#include "textlines.h"
-#include "treescan.h"
-#include "uniquefd.h"
-#include "wildcard.h"
+#include "app/core/fileops.h"
+#include "app/core/treescan.h"
+#include "app/core/uniquefd.h"
+#include "app/search/filedate.h"
+#include "app/search/filekind.h"
+#include "app/search/filereader.h"
+#include "app/search/matchcounter.h"
+#include "app/search/pcreregex.h"
+#include "app/search/searchcontext.h"
+#include "app/search/searchhost.h"
+#include "app/search/textlines.h"
+#include "app/search/wildcard.h"
+#include "platform/files/regularfile.h"
+#include "platform/files/runfolder.h"
+#include "platform/text/cp1252.h"
+#include "platform/text/wordperfect.h"
 
 namespace search {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "resultrow.h"
-#include "searchservices.h"
+#include "app/search/resultrow.h"
+#include "app/search/searchservices.h"
 
 class TTreeScanner;
 

@@ -1,4 +1,4 @@
-#include "formattable.h"
+#include "app/search/formattable.h"
 
 #include <array>
 

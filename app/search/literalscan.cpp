@@ -1,4 +1,4 @@
-#include "literalscan.h"
+#include "app/search/literalscan.h"
 
 #include <cstring>
 

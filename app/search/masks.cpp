@@ -1,7 +1,7 @@
-#include "masks.h"
+#include "app/search/masks.h"
 
-#include "formattable.h"
-#include "lvstr.h"
+#include "app/core/lvstr.h"
+#include "app/search/formattable.h"
 
 namespace search {
 

@@ -1,9 +1,9 @@
-#include "matchcounter.h"
+#include "app/search/matchcounter.h"
 
 #include <cstring>
 
-#include "pcreregex.h"
-#include "textlines.h"
+#include "app/search/pcreregex.h"
+#include "app/search/textlines.h"
 
 namespace search {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "literalscan.h"
-#include "patternliterals.h"
+#include "app/search/literalscan.h"
+#include "app/search/patternliterals.h"
 
 namespace search {
 

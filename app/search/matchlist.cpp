@@ -1,14 +1,14 @@
-#include "matchlist.h"
+#include "app/search/matchlist.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "candidatelines.h"
-#include "filekind.h"
-#include "filereader.h"
-#include "locale/locale.h"
-#include "textlines.h"
-#include "text/wordperfect.h"
+#include "app/search/candidatelines.h"
+#include "app/search/filekind.h"
+#include "app/search/filereader.h"
+#include "app/search/textlines.h"
+#include "platform/locale/locale.h"
+#include "platform/text/wordperfect.h"
 
 namespace search {
 namespace {

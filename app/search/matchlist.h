@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "matchrow.h"
-#include "pcreregex.h"
-#include "resultrow.h"
-#include "searchservices.h"
+#include "app/search/matchrow.h"
+#include "app/search/pcreregex.h"
+#include "app/search/resultrow.h"
+#include "app/search/searchservices.h"
 
 namespace search {
 

@@ -1,4 +1,4 @@
-#include "matchrow.h"
+#include "app/search/matchrow.h"
 
 #include <algorithm>
 #include <cstring>

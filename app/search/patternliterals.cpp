@@ -1,8 +1,8 @@
-#include "patternliterals.h"
+#include "app/search/patternliterals.h"
 
 #include <optional>
 
-#include "text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 namespace search {
 namespace {

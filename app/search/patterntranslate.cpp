@@ -1,9 +1,9 @@
-#include "patterntranslate.h"
+#include "app/search/patterntranslate.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 namespace search {
 namespace {

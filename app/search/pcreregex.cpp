@@ -1,4 +1,4 @@
-#include "pcreregex.h"
+#include "app/search/pcreregex.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
@@ -7,8 +7,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "patterntranslate.h"
-#include "text/cp1252.h"
+#include "app/search/patterntranslate.h"
+#include "platform/text/cp1252.h"
 
 namespace search {
 namespace {

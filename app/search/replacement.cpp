@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "pcreregex.h"
-#include "text/cp1252.h"
+#include "app/search/pcreregex.h"
+#include "platform/text/cp1252.h"
 
 namespace search {
 namespace {

@@ -12,8 +12,8 @@
 
 #include <functional>
 
-#include "messagepump.h"
-#include "searchhost.h"
+#include "app/search/searchhost.h"
+#include "platform/messagepump.h"
 
 namespace search {
 

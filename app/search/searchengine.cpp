@@ -1,20 +1,20 @@
-#include "searchengine.h"
+#include "app/search/searchengine.h"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 
-#include "filedate.h"
-#include "filekind.h"
-#include "files/runfolder.h"
-#include "filesearch.h"
-#include "locale/locale.h"
-#include "masks.h"
-#include "matchcounter.h"
-#include "searchcontext.h"
-#include "searchpattern.h"
-#include "summary.h"
-#include "treescan.h"
+#include "app/core/treescan.h"
+#include "app/search/filedate.h"
+#include "app/search/filekind.h"
+#include "app/search/filesearch.h"
+#include "app/search/masks.h"
+#include "app/search/matchcounter.h"
+#include "app/search/searchcontext.h"
+#include "app/search/searchpattern.h"
+#include "app/search/summary.h"
+#include "platform/files/runfolder.h"
+#include "platform/locale/locale.h"
 
 namespace search {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "pcreregex.h"
-#include "resultrow.h"
-#include "searchhost.h"
-#include "searchrequest.h"
-#include "searchservices.h"
+#include "app/search/pcreregex.h"
+#include "app/search/resultrow.h"
+#include "app/search/searchhost.h"
+#include "app/search/searchrequest.h"
+#include "app/search/searchservices.h"
 
 namespace platform {
 class RunFolder;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "resultrow.h"
+#include "app/search/resultrow.h"
 
 namespace search {
 

@@ -1,9 +1,9 @@
-#include "searchpattern.h"
+#include "app/search/searchpattern.h"
 
 #include <filesystem>
 
-#include "pcreregex.h"
-#include "searchrequest.h"
+#include "app/search/pcreregex.h"
+#include "app/search/searchrequest.h"
 
 namespace search {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "formattable.h"
-#include "matchrow.h"
+#include "app/search/formattable.h"
+#include "app/search/matchrow.h"
 
 namespace search {
 

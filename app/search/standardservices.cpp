@@ -1,8 +1,8 @@
-#include "standardservices.h"
+#include "app/search/standardservices.h"
 
-#include "archivecomponents.h"
-#include "documenttext.h"
-#include "sheetsearch.h"
+#include "app/adapters/archivecomponents.h"
+#include "app/adapters/documenttext.h"
+#include "app/adapters/sheetsearch.h"
 
 namespace search {
 

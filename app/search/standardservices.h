@@ -1,7 +1,7 @@
 // The search services wired to the program's own readers.
 #pragma once
 
-#include "searchservices.h"
+#include "app/search/searchservices.h"
 
 namespace search {
 

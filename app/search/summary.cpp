@@ -1,8 +1,8 @@
-#include "summary.h"
+#include "app/search/summary.h"
 
 #include <cmath>
 
-#include "locale/locale.h"
+#include "platform/locale/locale.h"
 
 namespace search {
 

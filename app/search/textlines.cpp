@@ -1,9 +1,9 @@
-#include "textlines.h"
+#include "app/search/textlines.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 namespace search {
 

@@ -1,8 +1,8 @@
-#include "wildcard.h"
+#include "app/search/wildcard.h"
 
 #include <vector>
 
-#include "text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 namespace search {
 namespace {

@@ -1,13 +1,13 @@
-#include "dirlisting.h"
+#include "app/searchtools/dirlisting.h"
 
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
-#include "guardhandler.h"
-#include "mainwindow.h"
-#include "treescan.h"
+#include "app/core/treescan.h"
+#include "app/gui/guardhandler.h"
+#include "app/gui/mainwindow.h"
 
 namespace lorvane {
 

@@ -1,4 +1,4 @@
-#include "regexppalette.h"
+#include "app/searchtools/regexppalette.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -11,8 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "guardhandler.h"
-#include "mainwindow.h"
+#include "app/gui/guardhandler.h"
+#include "app/gui/mainwindow.h"
 
 namespace lorvane {
 

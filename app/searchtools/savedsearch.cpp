@@ -1,4 +1,4 @@
-#include "savedsearch.h"
+#include "app/searchtools/savedsearch.h"
 
 #include <iterator>
 

@@ -1,12 +1,12 @@
-#include "savesearch.h"
+#include "app/searchtools/savesearch.h"
 
 #include <array>
 #include <stdexcept>
 #include <utility>
 
-#include "mainwindow.h"
-#include "savedsearch.h"
-#include "settings/settingsstore.h"
+#include "app/gui/mainwindow.h"
+#include "app/searchtools/savedsearch.h"
+#include "platform/settings/settingsstore.h"
 
 namespace lorvane {
 

@@ -1,4 +1,4 @@
-#include "searches.h"
+#include "app/searchtools/searches.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -7,10 +7,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "guardhandler.h"
-#include "mainwindow.h"
-#include "savedsearch.h"
-#include "savesearch.h"
+#include "app/gui/guardhandler.h"
+#include "app/gui/mainwindow.h"
+#include "app/searchtools/savedsearch.h"
+#include "app/searchtools/savesearch.h"
 
 namespace lorvane {
 

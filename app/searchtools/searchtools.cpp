@@ -1,10 +1,10 @@
-#include "searchtools.h"
+#include "app/searchtools/searchtools.h"
 
-#include "dirlisting.h"
-#include "mainwindow.h"
-#include "regexppalette.h"
-#include "savesearch.h"
-#include "searches.h"
+#include "app/gui/mainwindow.h"
+#include "app/searchtools/dirlisting.h"
+#include "app/searchtools/regexppalette.h"
+#include "app/searchtools/savesearch.h"
+#include "app/searchtools/searches.h"
 
 namespace lorvane {
 

@@ -1,4 +1,4 @@
-#include "cellref.h"
+#include "app/sheetsearch/cellref.h"
 
 namespace sheetsearch {
 

@@ -1,11 +1,11 @@
-#include "cabchain.h"
+#include "archives/cablib/cabchain.h"
 
 #include <sys/stat.h>
 
 #include <cstring>
 #include <utility>
 
-#include "core/paths.h"
+#include "archives/core/paths.h"
 
 namespace lorvane_cab {
 

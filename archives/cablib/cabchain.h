@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "cabcontext.h"
-#include "cabrecords.h"
+#include "archives/cablib/cabcontext.h"
+#include "archives/cablib/cabrecords.h"
 
 namespace lorvane_cab {
 

@@ -1,4 +1,4 @@
-#include "cabcontext.h"
+#include "archives/cablib/cabcontext.h"
 
 #include <cstdarg>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lorvane_cabinet.h"
+#include "archives/cablib/lorvane_cabinet.h"
 
 namespace lorvane_cab {
 

@@ -1,9 +1,9 @@
-#include "cabcopy.h"
+#include "archives/cablib/cabcopy.h"
 
 #include <cstring>
 
-#include "cabchain.h"
-#include "cabrecords.h"
+#include "archives/cablib/cabchain.h"
+#include "archives/cablib/cabrecords.h"
 
 namespace lorvane_cab {
 namespace {

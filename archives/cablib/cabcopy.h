@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "cabcontext.h"
+#include "archives/cablib/cabcontext.h"
 
 namespace lorvane_cab {
 

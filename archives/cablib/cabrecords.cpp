@@ -1,4 +1,4 @@
-#include "cabrecords.h"
+#include "archives/cablib/cabrecords.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cabcontext.h"
+#include "archives/cablib/cabcontext.h"
 
 namespace lorvane_cab {
 

@@ -2,10 +2,10 @@
 // into the caller through a C interface.
 #include <new>
 
-#include "cabcontext.h"
-#include "cabcopy.h"
-#include "cabrecords.h"
-#include "lorvane_cabinet.h"
+#include "archives/cablib/cabcontext.h"
+#include "archives/cablib/cabcopy.h"
+#include "archives/cablib/cabrecords.h"
+#include "archives/cablib/lorvane_cabinet.h"
 
 using lorvane_cab::CabContext;
 

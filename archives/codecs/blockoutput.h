@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "codecio.h"
+#include "archives/codecs/codecio.h"
 
 namespace codec {
 

@@ -1,4 +1,4 @@
-#include "bytesource.h"
+#include "archives/codecs/bytesource.h"
 
 namespace codec {
 

@@ -1,12 +1,12 @@
-#include "explode.h"
+#include "archives/codecs/explode.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 
-#include "bytesource.h"
-#include "huffmantable.h"
+#include "archives/codecs/bytesource.h"
+#include "archives/codecs/huffmantable.h"
 
 namespace codec {
 namespace {

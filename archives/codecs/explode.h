@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "codecio.h"
+#include "archives/codecs/codecio.h"
 
 namespace codec {
 

@@ -1,4 +1,4 @@
-#include "huffmantable.h"
+#include "archives/codecs/huffmantable.h"
 
 #include <array>
 

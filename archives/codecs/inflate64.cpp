@@ -1,11 +1,11 @@
-#include "inflate64.h"
+#include "archives/codecs/inflate64.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 
-#include "huffmantable.h"
+#include "archives/codecs/huffmantable.h"
 
 namespace codec {
 namespace {

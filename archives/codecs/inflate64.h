@@ -9,7 +9,7 @@
 // and the code tables; nothing grows with the data.
 #pragma once
 
-#include "codecio.h"
+#include "archives/codecs/codecio.h"
 
 namespace codec {
 

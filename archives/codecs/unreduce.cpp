@@ -1,10 +1,10 @@
-#include "unreduce.h"
+#include "archives/codecs/unreduce.h"
 
 #include <array>
 #include <memory>
 
-#include "blockoutput.h"
-#include "bytesource.h"
+#include "archives/codecs/blockoutput.h"
+#include "archives/codecs/bytesource.h"
 
 namespace codec {
 namespace {

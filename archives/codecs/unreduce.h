@@ -11,7 +11,7 @@
 // block and a 32768-byte output buffer.
 #pragma once
 
-#include "codecio.h"
+#include "archives/codecs/codecio.h"
 
 namespace codec {
 

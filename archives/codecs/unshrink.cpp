@@ -1,9 +1,9 @@
-#include "unshrink.h"
+#include "archives/codecs/unshrink.h"
 
 #include <vector>
 
-#include "blockoutput.h"
-#include "bytesource.h"
+#include "archives/codecs/blockoutput.h"
+#include "archives/codecs/bytesource.h"
 
 namespace codec {
 namespace {

@@ -12,7 +12,7 @@
 // 32768-byte input block and a 32768-byte output buffer.
 #pragma once
 
-#include "codecio.h"
+#include "archives/codecs/codecio.h"
 
 namespace codec {
 

@@ -1,4 +1,4 @@
-#include "arctimer.h"
+#include "archives/component/arctimer.h"
 
 #include <chrono>
 

@@ -1,14 +1,14 @@
-#include "customdclass.h"
+#include "archives/component/customdclass.h"
 
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
-#include "core/dosdate.h"
-#include "core/errorcodes.h"
-#include "core/masks.h"
-#include "core/paths.h"
-#include "outputpath.h"
+#include "archives/component/outputpath.h"
+#include "archives/core/dosdate.h"
+#include "archives/core/errorcodes.h"
+#include "archives/core/masks.h"
+#include "archives/core/paths.h"
 
 namespace arc {
 namespace {

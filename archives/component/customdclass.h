@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "zipcommon.h"
+#include "archives/component/zipcommon.h"
 
 namespace arc {
 

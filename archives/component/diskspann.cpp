@@ -1,7 +1,7 @@
-#include "diskspann.h"
+#include "archives/component/diskspann.h"
 
-#include "core/errorcodes.h"
-#include "zipcommon.h"
+#include "archives/component/zipcommon.h"
+#include "archives/core/errorcodes.h"
 
 namespace arc {
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "core/diskmanager.h"
-#include "core/streams.h"
+#include "archives/core/diskmanager.h"
+#include "archives/core/streams.h"
 
 namespace arc {
 

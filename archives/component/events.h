@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "core/arctypes.h"
+#include "archives/core/arctypes.h"
 
 namespace arc {
 

@@ -1,4 +1,4 @@
-#include "headerlist.h"
+#include "archives/component/headerlist.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "outputpath.h"
+#include "archives/component/outputpath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "core/paths.h"
+#include "archives/core/paths.h"
 
 namespace arc {
 namespace {

@@ -1,11 +1,11 @@
 // Next-volume requests of RAR, CAB and split ZIP sets, and RAR Unicode names.
 #include <cstdio>
 
-#include "core/errorcodes.h"
-#include "core/paths.h"
-#include "core/rarnames.h"
-#include "text/cp1252.h"
-#include "zipcommon.h"
+#include "archives/component/zipcommon.h"
+#include "archives/core/errorcodes.h"
+#include "archives/core/paths.h"
+#include "archives/core/rarnames.h"
+#include "platform/text/cp1252.h"
 
 namespace arc {
 namespace {

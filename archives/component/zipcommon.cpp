@@ -1,14 +1,14 @@
-#include "zipcommon.h"
+#include "archives/component/zipcommon.h"
 
 #include <algorithm>
 #include <cerrno>
 
-#include "core/crc.h"
-#include "core/dosdate.h"
-#include "core/errorcodes.h"
-#include "core/paths.h"
-#include "core/percent.h"
-#include "outputpath.h"
+#include "archives/component/outputpath.h"
+#include "archives/core/crc.h"
+#include "archives/core/dosdate.h"
+#include "archives/core/errorcodes.h"
+#include "archives/core/paths.h"
+#include "archives/core/percent.h"
 
 namespace arc {
 

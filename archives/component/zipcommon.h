@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "arctimer.h"
-#include "core/diskmanager.h"
-#include "core/extractbudget.h"
-#include "core/streams.h"
-#include "detect/registerarchive.h"
-#include "events.h"
-#include "messagepump.h"
-#include "notifier.h"
+#include "archives/component/arctimer.h"
+#include "archives/component/events.h"
+#include "archives/component/notifier.h"
+#include "archives/core/diskmanager.h"
+#include "archives/core/extractbudget.h"
+#include "archives/core/streams.h"
+#include "archives/detect/registerarchive.h"
+#include "platform/messagepump.h"
 
 namespace arc {
 

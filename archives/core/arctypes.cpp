@@ -1,4 +1,4 @@
-#include "arctypes.h"
+#include "archives/core/arctypes.h"
 
 namespace arc {
 

@@ -1,4 +1,4 @@
-#include "crc.h"
+#include "archives/core/crc.h"
 
 #include <zlib.h>
 

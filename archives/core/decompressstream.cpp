@@ -1,4 +1,4 @@
-#include "decompressstream.h"
+#include "archives/core/decompressstream.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "streams.h"
-#include "zipcipher.h"
+#include "archives/core/streams.h"
+#include "archives/core/zipcipher.h"
 
 namespace arc {
 

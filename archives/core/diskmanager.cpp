@@ -1,10 +1,10 @@
-#include "diskmanager.h"
+#include "archives/core/diskmanager.h"
 
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include "errorcodes.h"
-#include "paths.h"
+#include "archives/core/errorcodes.h"
+#include "archives/core/paths.h"
 
 namespace arc {
 

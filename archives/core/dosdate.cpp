@@ -1,4 +1,4 @@
-#include "dosdate.h"
+#include "archives/core/dosdate.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "errorcodes.h"
+#include "archives/core/errorcodes.h"
 
 namespace arc {
 

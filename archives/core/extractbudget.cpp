@@ -1,4 +1,4 @@
-#include "extractbudget.h"
+#include "archives/core/extractbudget.h"
 
 #include <sys/statvfs.h>
 

@@ -1,4 +1,4 @@
-#include "libload.h"
+#include "archives/core/libload.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "masks.h"
+#include "archives/core/masks.h"
 
 namespace arc {
 namespace {

@@ -1,7 +1,7 @@
-#include "membernames.h"
+#include "archives/core/membernames.h"
 
-#include "paths.h"
-#include "text/cp1252.h"
+#include "archives/core/paths.h"
+#include "platform/text/cp1252.h"
 
 namespace arc {
 namespace {

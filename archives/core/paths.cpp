@@ -1,4 +1,4 @@
-#include "paths.h"
+#include "archives/core/paths.h"
 
 #include <dirent.h>
 #include <glob.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "files/runfolder.h"
+#include "platform/files/runfolder.h"
 
 namespace arc {
 

@@ -1,4 +1,4 @@
-#include "percent.h"
+#include "archives/core/percent.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "rarnames.h"
+#include "archives/core/rarnames.h"
 
 #include <algorithm>
 

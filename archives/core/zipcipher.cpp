@@ -1,6 +1,6 @@
-#include "zipcipher.h"
+#include "archives/core/zipcipher.h"
 
-#include "crc.h"
+#include "archives/core/crc.h"
 
 namespace arc {
 

@@ -1,12 +1,12 @@
-#include "registerarchive.h"
+#include "archives/detect/registerarchive.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "core/bytes.h"
-#include "core/diskmanager.h"
-#include "core/paths.h"
+#include "archives/core/bytes.h"
+#include "archives/core/diskmanager.h"
+#include "archives/core/paths.h"
 
 namespace arc {
 namespace {

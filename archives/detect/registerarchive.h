@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "core/arctypes.h"
-#include "core/streams.h"
-#include "core/zipcipher.h"
-#include "zipdirectory.h"
-#include "zipheaders.h"
+#include "archives/core/arctypes.h"
+#include "archives/core/streams.h"
+#include "archives/core/zipcipher.h"
+#include "archives/detect/zipdirectory.h"
+#include "archives/detect/zipheaders.h"
 
 namespace arc {
 

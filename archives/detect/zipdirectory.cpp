@@ -1,4 +1,4 @@
-#include "zipdirectory.h"
+#include "archives/detect/zipdirectory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "core/bytes.h"
-#include "zipheaders.h"
+#include "archives/core/bytes.h"
+#include "archives/detect/zipheaders.h"
 
 namespace arc {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/arctypes.h"
-#include "core/streams.h"
-#include "core/zipcipher.h"
+#include "archives/core/arctypes.h"
+#include "archives/core/streams.h"
+#include "archives/core/zipcipher.h"
 
 namespace arc {
 

@@ -1,9 +1,9 @@
-#include "zipheaders.h"
+#include "archives/detect/zipheaders.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "core/bytes.h"
+#include "archives/core/bytes.h"
 
 namespace arc {
 

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "core/arctypes.h"
-#include "core/streams.h"
-#include "core/zipcipher.h"
-#include "zipformat/ziprecords.h"
+#include "archives/core/arctypes.h"
+#include "archives/core/streams.h"
+#include "archives/core/zipcipher.h"
+#include "platform/zipformat/ziprecords.h"
 
 namespace arc {
 

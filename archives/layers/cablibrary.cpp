@@ -1,7 +1,7 @@
-#include "cablibrary.h"
+#include "archives/layers/cablibrary.h"
 
-#include "rarlibrary.h"
-#include "sharedlibrary.h"
+#include "archives/layers/rarlibrary.h"
+#include "archives/layers/sharedlibrary.h"
 
 namespace arc {
 namespace {

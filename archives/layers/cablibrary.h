@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "lorvane_cabinet.h"
+#include "archives/cablib/lorvane_cabinet.h"
 
 namespace arc {
 

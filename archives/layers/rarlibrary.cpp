@@ -1,6 +1,6 @@
-#include "rarlibrary.h"
+#include "archives/layers/rarlibrary.h"
 
-#include "sharedlibrary.h"
+#include "archives/layers/sharedlibrary.h"
 
 namespace arc {
 namespace {

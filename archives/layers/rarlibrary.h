@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "lorvane_unrar.h"
+#include "archives/rarlib/lorvane_unrar.h"
 
 namespace arc {
 

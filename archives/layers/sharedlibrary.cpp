@@ -1,6 +1,6 @@
-#include "sharedlibrary.h"
+#include "archives/layers/sharedlibrary.h"
 
-#include "core/libload.h"
+#include "archives/core/libload.h"
 
 namespace arc {
 

@@ -1,8 +1,8 @@
-#include "volumelookup.h"
+#include "archives/layers/volumelookup.h"
 
 #include <sys/stat.h>
 
-#include "core/paths.h"
+#include "archives/core/paths.h"
 
 namespace arc {
 

@@ -2,8 +2,8 @@
 // into the caller through a C interface.
 #include <new>
 
-#include "lorvane_unrar.h"
-#include "rarreader.h"
+#include "archives/rarlib/lorvane_unrar.h"
+#include "archives/rarlib/rarreader.h"
 
 using lorvane_rar::RarReader;
 

@@ -1,4 +1,4 @@
-#include "namecodec.h"
+#include "archives/rarlib/namecodec.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "rarreader.h"
+#include "archives/rarlib/rarreader.h"
 
 #include <archive_entry.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <set>
 #include <utility>
 
-#include "namecodec.h"
-#include "utf8locale.h"
-#include "volumenames.h"
+#include "archives/rarlib/namecodec.h"
+#include "archives/rarlib/utf8locale.h"
+#include "archives/rarlib/volumenames.h"
 
 namespace lorvane_rar {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "lorvane_unrar.h"
-#include "rarvolume.h"
+#include "archives/rarlib/lorvane_unrar.h"
+#include "archives/rarlib/rarvolume.h"
 
 namespace lorvane_rar {
 

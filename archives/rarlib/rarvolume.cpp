@@ -1,4 +1,4 @@
-#include "rarvolume.h"
+#include "archives/rarlib/rarvolume.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

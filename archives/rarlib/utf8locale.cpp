@@ -1,4 +1,4 @@
-#include "utf8locale.h"
+#include "archives/rarlib/utf8locale.h"
 
 namespace lorvane_rar {
 namespace {

@@ -1,4 +1,4 @@
-#include "volumenames.h"
+#include "archives/rarlib/volumenames.h"
 
 #include <cctype>
 

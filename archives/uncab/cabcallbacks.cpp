@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "cabfilehandler.h"
-#include "cabcallbacks.h"
-#include "core/paths.h"
-#include "lorvane_cabinet.h"
-#include "uncab.h"
+#include "archives/uncab/cabcallbacks.h"
+#include "archives/cablib/lorvane_cabinet.h"
+#include "archives/core/paths.h"
+#include "archives/uncab/cabfilehandler.h"
+#include "archives/uncab/uncab.h"
 
 namespace arc {
 namespace {

@@ -1,11 +1,11 @@
-#include "cabfilehandler.h"
+#include "archives/uncab/cabfilehandler.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
-#include "lorvane_cabinet.h"
+#include "archives/cablib/lorvane_cabinet.h"
 
 namespace arc {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/streams.h"
+#include "archives/core/streams.h"
 
 namespace arc {
 

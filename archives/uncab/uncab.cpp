@@ -1,16 +1,16 @@
 // The CAB component's extraction run and its notification handlers.
-#include "uncab.h"
+#include "archives/uncab/uncab.h"
 
 #include <utility>
 #include <vector>
 
-#include "cablibrary.h"
-#include "cabfilehandler.h"
-#include "cabcallbacks.h"
-#include "core/errorcodes.h"
-#include "core/membernames.h"
-#include "core/paths.h"
-#include "volumelookup.h"
+#include "archives/core/errorcodes.h"
+#include "archives/core/membernames.h"
+#include "archives/core/paths.h"
+#include "archives/layers/cablibrary.h"
+#include "archives/layers/volumelookup.h"
+#include "archives/uncab/cabcallbacks.h"
+#include "archives/uncab/cabfilehandler.h"
 
 namespace arc {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "component/customdclass.h"
-#include "lorvane_cabinet.h"
+#include "archives/cablib/lorvane_cabinet.h"
+#include "archives/component/customdclass.h"
 
 namespace arc {
 

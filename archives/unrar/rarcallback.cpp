@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/errorcodes.h"
-#include "core/membernames.h"
-#include "core/paths.h"
-#include "unrar.h"
-#include "volumelookup.h"
+#include "archives/core/errorcodes.h"
+#include "archives/core/membernames.h"
+#include "archives/core/paths.h"
+#include "archives/layers/volumelookup.h"
+#include "archives/unrar/unrar.h"
 
 namespace arc {
 

@@ -1,5 +1,5 @@
-#include "core/errorcodes.h"
-#include "unrar.h"
+#include "archives/core/errorcodes.h"
+#include "archives/unrar/unrar.h"
 
 namespace arc {
 

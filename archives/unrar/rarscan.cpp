@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/bytes.h"
-#include "core/errorcodes.h"
-#include "core/membernames.h"
-#include "core/paths.h"
-#include "unrar.h"
+#include "archives/core/bytes.h"
+#include "archives/core/errorcodes.h"
+#include "archives/core/membernames.h"
+#include "archives/core/paths.h"
+#include "archives/unrar/unrar.h"
 
 namespace arc {
 namespace {

@@ -1,11 +1,11 @@
 // The RAR component's extraction run and member loop.
-#include "unrar.h"
+#include "archives/unrar/unrar.h"
 
 #include <utility>
 
-#include "core/errorcodes.h"
-#include "core/paths.h"
-#include "rarlibrary.h"
+#include "archives/core/errorcodes.h"
+#include "archives/core/paths.h"
+#include "archives/layers/rarlibrary.h"
 
 namespace arc {
 namespace {

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "component/customdclass.h"
-#include "highfilesizes.h"
-#include "lorvane_unrar.h"
+#include "archives/component/customdclass.h"
+#include "archives/rarlib/lorvane_unrar.h"
+#include "archives/unrar/highfilesizes.h"
 
 namespace arc {
 

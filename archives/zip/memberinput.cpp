@@ -1,4 +1,4 @@
-#include "memberinput.h"
+#include "archives/zip/memberinput.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/streams.h"
+#include "archives/core/streams.h"
 
 namespace arc {
 

@@ -1,4 +1,4 @@
-#include "memberspans.h"
+#include "archives/zip/memberspans.h"
 
 #include <iterator>
 

@@ -1,14 +1,14 @@
-#include "unzip.h"
+#include "archives/zip/unzip.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "core/bytes.h"
-#include "core/errorcodes.h"
-#include "core/membernames.h"
-#include "core/paths.h"
-#include "zipentry.h"
+#include "archives/core/bytes.h"
+#include "archives/core/errorcodes.h"
+#include "archives/core/membernames.h"
+#include "archives/core/paths.h"
+#include "archives/zip/zipentry.h"
 
 namespace arc {
 

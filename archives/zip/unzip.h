@@ -16,11 +16,11 @@
 #include <memory>
 #include <string>
 
-#include "component/customdclass.h"
-#include "component/diskspann.h"
-#include "component/headerlist.h"
-#include "detect/zipheaders.h"
-#include "memberspans.h"
+#include "archives/component/customdclass.h"
+#include "archives/component/diskspann.h"
+#include "archives/component/headerlist.h"
+#include "archives/detect/zipheaders.h"
+#include "archives/zip/memberspans.h"
 
 namespace arc {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "codecs/explode.h"
-#include "codecs/inflate64.h"
-#include "codecs/unreduce.h"
-#include "codecs/unshrink.h"
-#include "core/decompressstream.h"
-#include "core/errorcodes.h"
-#include "memberinput.h"
-#include "unzip.h"
+#include "archives/codecs/explode.h"
+#include "archives/codecs/inflate64.h"
+#include "archives/codecs/unreduce.h"
+#include "archives/codecs/unshrink.h"
+#include "archives/core/decompressstream.h"
+#include "archives/core/errorcodes.h"
+#include "archives/zip/memberinput.h"
+#include "archives/zip/unzip.h"
 
 namespace arc {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/bytes.h"
-#include "core/errorcodes.h"
-#include "unzip.h"
-#include "zipentry.h"
+#include "archives/core/bytes.h"
+#include "archives/core/errorcodes.h"
+#include "archives/zip/unzip.h"
+#include "archives/zip/zipentry.h"
 
 namespace arc {
 

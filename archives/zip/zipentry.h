@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zipformat/ziprecords.h"
+#include "platform/zipformat/ziprecords.h"
 
 namespace arc {
 

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "archivecomponents.h"
-#include "bombwriters.h"
-#include "filekind.h"
-#include "files/runfolder.h"
-#include "searchhost.h"
-#include "searchservices.h"
+#include "app/adapters/archivecomponents.h"
+#include "app/search/filekind.h"
+#include "app/search/searchhost.h"
+#include "app/search/searchservices.h"
+#include "bench/archivebombs/bombwriters.h"
+#include "platform/files/runfolder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bigdocx.h"
+#include "bench/docx/bigdocx.h"
 
 #include <zlib.h>
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "testzip.h"
+#include "tests/support/testzip.h"
 
 namespace bench {
 namespace {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "bigdocx.h"
-#include "readers/docxreader.h"
+#include "bench/docx/bigdocx.h"
+#include "documents/readers/docxreader.h"
 
 namespace {
 

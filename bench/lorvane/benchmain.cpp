@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "benchoptions.h"
-#include "benchoutput.h"
-#include "files/runfolder.h"
-#include "matchlist.h"
-#include "searchengine.h"
-#include "standardservices.h"
-#include "text/cp1252.h"
+#include "app/search/matchlist.h"
+#include "app/search/searchengine.h"
+#include "app/search/standardservices.h"
+#include "bench/lorvane/benchoptions.h"
+#include "bench/lorvane/benchoutput.h"
+#include "platform/files/runfolder.h"
+#include "platform/text/cp1252.h"
 
 namespace {
 

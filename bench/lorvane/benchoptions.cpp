@@ -1,4 +1,4 @@
-#include "benchoptions.h"
+#include "bench/lorvane/benchoptions.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

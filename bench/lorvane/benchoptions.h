@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "searchrequest.h"
+#include "app/search/searchrequest.h"
 
 namespace bench {
 

@@ -1,4 +1,4 @@
-#include "benchoutput.h"
+#include "bench/lorvane/benchoutput.h"
 
 namespace bench {
 

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "ods/odsreader.h"
-#include "testzip.h"
+#include "spreadsheets/ods/odsreader.h"
+#include "tests/support/testzip.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bigxlsx.h"
+#include "bench/sheets/bigxlsx.h"
 
 #include <zlib.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "testzip.h"
+#include "tests/support/testzip.h"
 
 namespace sheetbench {
 namespace {

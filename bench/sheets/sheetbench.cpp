@@ -22,9 +22,9 @@
 #include <memory>
 #include <string>
 
-#include "bigxlsx.h"
-#include "model/celltext.h"
-#include "xlsx/msexcelx.h"
+#include "bench/sheets/bigxlsx.h"
+#include "spreadsheets/model/celltext.h"
+#include "spreadsheets/xlsx/msexcelx.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include <fstream>
 #include <string>
 
-#include "fakeservices.h"
-#include "fileviewer.h"
-#include "filelistmodel.h"
-#include "pcreregex.h"
+#include "app/gui/filelistmodel.h"
+#include "app/search/pcreregex.h"
+#include "tests/app/gui/fakeservices.h"
+#include "views/fileviewer/fileviewer.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "codecs/inflate64.h"
-#include "zip/unzip.h"
-#include "zipformat/ziprecords.h"
+#include "archives/codecs/inflate64.h"
+#include "archives/zip/unzip.h"
+#include "platform/zipformat/ziprecords.h"
 
 namespace {
 

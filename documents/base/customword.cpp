@@ -1,4 +1,4 @@
-#include "base/customword.h"
+#include "documents/base/customword.h"
 
 namespace documents {
 

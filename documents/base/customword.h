@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/mswbase.h"
-#include "base/summaryinfo.h"
+#include "documents/base/mswbase.h"
+#include "documents/base/summaryinfo.h"
 
 namespace documents {
 

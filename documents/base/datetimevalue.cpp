@@ -1,4 +1,4 @@
-#include "base/datetimevalue.h"
+#include "documents/base/datetimevalue.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "base/documenterror.h"
+#include "documents/base/documenterror.h"
 
 namespace documents {
 

@@ -1,8 +1,8 @@
-#include "base/mswbase.h"
+#include "documents/base/mswbase.h"
 
 #include <sys/stat.h>
 
-#include "base/documenterror.h"
+#include "documents/base/documenterror.h"
 
 namespace documents {
 

@@ -15,7 +15,7 @@
 #include <istream>
 #include <string>
 
-#include "base/widestrings.h"
+#include "documents/base/widestrings.h"
 
 namespace documents {
 

@@ -1,4 +1,4 @@
-#include "base/summaryinfo.h"
+#include "documents/base/summaryinfo.h"
 
 #include <ctime>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/datetimevalue.h"
+#include "documents/base/datetimevalue.h"
 
 namespace documents {
 

@@ -1,7 +1,7 @@
-#include "base/widestrings.h"
+#include "documents/base/widestrings.h"
 
-#include "base/documenterror.h"
-#include "text/cp1252.h"
+#include "documents/base/documenterror.h"
+#include "platform/text/cp1252.h"
 
 namespace documents {
 

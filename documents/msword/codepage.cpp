@@ -1,11 +1,11 @@
-#include "msword/codepage.h"
+#include "documents/msword/codepage.h"
 
 #include <iconv.h>
 
 #include <cerrno>
 #include <string>
 
-#include "text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 namespace documents {
 namespace {

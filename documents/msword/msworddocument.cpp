@@ -1,13 +1,13 @@
-#include "msword/msworddocument.h"
+#include "documents/msword/msworddocument.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "base/documenterror.h"
-#include "msword/codepage.h"
-#include "storage/compoundfile.h"
-#include "storage/propertyset.h"
-#include "text/cp1252.h"
+#include "documents/base/documenterror.h"
+#include "documents/msword/codepage.h"
+#include "platform/storage/compoundfile.h"
+#include "platform/storage/propertyset.h"
+#include "platform/text/cp1252.h"
 
 namespace documents {
 namespace {

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "base/customword.h"
-#include "msword/piecetable.h"
-#include "msword/wordfib.h"
-#include "msword/wordtextmap.h"
-#include "storage/bytesource.h"
+#include "documents/base/customword.h"
+#include "documents/msword/piecetable.h"
+#include "documents/msword/wordfib.h"
+#include "documents/msword/wordtextmap.h"
+#include "platform/storage/bytesource.h"
 
 namespace storage {
 class CompoundFile;

@@ -1,4 +1,4 @@
-#include "msword/piecetable.h"
+#include "documents/msword/piecetable.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "storage/bytesource.h"
+#include "platform/storage/bytesource.h"
 
 namespace documents {
 

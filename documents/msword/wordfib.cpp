@@ -1,4 +1,4 @@
-#include "msword/wordfib.h"
+#include "documents/msword/wordfib.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "storage/bytesource.h"
+#include "platform/storage/bytesource.h"
 
 namespace documents {
 

@@ -1,8 +1,8 @@
-#include "msword/wordtextmap.h"
+#include "documents/msword/wordtextmap.h"
 
 #include <array>
 
-#include "text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 namespace documents {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/mswbase.h"
+#include "documents/base/mswbase.h"
 
 namespace documents {
 

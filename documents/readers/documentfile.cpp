@@ -1,7 +1,7 @@
-#include "readers/documentfile.h"
+#include "documents/readers/documentfile.h"
 
-#include "base/documenterror.h"
-#include "files/regularfile.h"
+#include "documents/base/documenterror.h"
+#include "platform/files/regularfile.h"
 
 namespace documents {
 

@@ -1,9 +1,9 @@
-#include "readers/docxproperties.h"
+#include "documents/readers/docxproperties.h"
 
 #include <climits>
 
-#include "text/cp1252.h"
-#include "xml/xmltree.h"
+#include "documents/xml/xmltree.h"
+#include "platform/text/cp1252.h"
 
 namespace documents {
 namespace {

@@ -4,8 +4,8 @@
 // a missing or non-numeric count gives 0.
 #pragma once
 
-#include "base/summaryinfo.h"
-#include "zip/ziparchive.h"
+#include "documents/base/summaryinfo.h"
+#include "documents/zip/ziparchive.h"
 
 namespace documents {
 

@@ -1,16 +1,16 @@
-#include "readers/docxreader.h"
+#include "documents/readers/docxreader.h"
 
 #include <fstream>
 #include <vector>
 
-#include "base/documenterror.h"
-#include "files/regularfile.h"
-#include "readers/docxproperties.h"
-#include "readers/documentfile.h"
-#include "readers/linecollector.h"
-#include "xml/xmlnamespaces.h"
-#include "xml/xmlreader.h"
-#include "zip/ziparchive.h"
+#include "documents/base/documenterror.h"
+#include "documents/readers/documentfile.h"
+#include "documents/readers/docxproperties.h"
+#include "documents/readers/linecollector.h"
+#include "documents/xml/xmlnamespaces.h"
+#include "documents/xml/xmlreader.h"
+#include "documents/zip/ziparchive.h"
+#include "platform/files/regularfile.h"
 
 namespace documents {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/customword.h"
+#include "documents/base/customword.h"
 
 namespace documents {
 

@@ -1,4 +1,4 @@
-#include "readers/epubpath.h"
+#include "documents/readers/epubpath.h"
 
 #include <vector>
 

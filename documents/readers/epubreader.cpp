@@ -1,15 +1,15 @@
-#include "readers/epubreader.h"
+#include "documents/readers/epubreader.h"
 
 #include <fstream>
 #include <set>
 
-#include "readers/documentfile.h"
-#include "readers/epubpath.h"
-#include "readers/linecollector.h"
-#include "text/cp1252.h"
-#include "xml/xmlreader.h"
-#include "xml/xmltree.h"
-#include "zip/ziparchive.h"
+#include "documents/readers/documentfile.h"
+#include "documents/readers/epubpath.h"
+#include "documents/readers/linecollector.h"
+#include "documents/xml/xmlreader.h"
+#include "documents/xml/xmltree.h"
+#include "documents/zip/ziparchive.h"
+#include "platform/text/cp1252.h"
 
 namespace documents {
 namespace {

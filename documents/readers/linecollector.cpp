@@ -1,8 +1,8 @@
-#include "readers/linecollector.h"
+#include "documents/readers/linecollector.h"
 
 #include <algorithm>
 
-#include "xml/xmlreader.h"
+#include "documents/xml/xmlreader.h"
 
 namespace documents {
 

@@ -1,12 +1,12 @@
-#include "readers/odtreader.h"
+#include "documents/readers/odtreader.h"
 
 #include <fstream>
 
-#include "readers/documentfile.h"
-#include "readers/linecollector.h"
-#include "xml/xmlreader.h"
-#include "xml/xmltree.h"
-#include "zip/ziparchive.h"
+#include "documents/readers/documentfile.h"
+#include "documents/readers/linecollector.h"
+#include "documents/xml/xmlreader.h"
+#include "documents/xml/xmltree.h"
+#include "documents/zip/ziparchive.h"
 
 namespace documents {
 namespace {

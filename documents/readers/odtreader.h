@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/mswbase.h"
-#include "base/summaryinfo.h"
+#include "documents/base/mswbase.h"
+#include "documents/base/summaryinfo.h"
 
 namespace documents {
 

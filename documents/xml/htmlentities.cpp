@@ -3,7 +3,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "xml/xmltext.h"
+#include "documents/xml/xmltext.h"
 
 namespace documents {
 namespace {

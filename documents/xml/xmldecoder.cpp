@@ -1,7 +1,7 @@
-#include "xml/xmldecoder.h"
+#include "documents/xml/xmldecoder.h"
 
-#include "text/charset.h"
-#include "text/cp1252.h"
+#include "platform/text/charset.h"
+#include "platform/text/cp1252.h"
 
 namespace documents {
 namespace {

@@ -1,7 +1,7 @@
-#include "xml/xmlnamespaces.h"
+#include "documents/xml/xmlnamespaces.h"
 
-#include "text/cp1252.h"
-#include "xml/xmlreader.h"
+#include "documents/xml/xmlreader.h"
+#include "platform/text/cp1252.h"
 
 namespace documents {
 namespace {

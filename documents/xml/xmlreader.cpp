@@ -1,4 +1,4 @@
-#include "xml/xmlreader.h"
+#include "documents/xml/xmlreader.h"
 
 namespace documents {
 

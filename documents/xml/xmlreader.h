@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "xml/xmltokenizer.h"
+#include "documents/xml/xmltokenizer.h"
 
 namespace documents {
 

@@ -1,9 +1,9 @@
-#include "xml/xmltokenizer.h"
+#include "documents/xml/xmltokenizer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 namespace documents {
 namespace {

@@ -28,8 +28,8 @@
 #include <string_view>
 #include <vector>
 
-#include "xml/xmldecoder.h"
-#include "xml/xmltext.h"
+#include "documents/xml/xmldecoder.h"
+#include "documents/xml/xmltext.h"
 
 namespace documents {
 

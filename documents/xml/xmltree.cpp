@@ -1,8 +1,8 @@
-#include "xml/xmltree.h"
+#include "documents/xml/xmltree.h"
 
 #include <iterator>
 
-#include "xml/xmlreader.h"
+#include "documents/xml/xmlreader.h"
 
 namespace documents {
 namespace {

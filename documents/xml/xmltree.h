@@ -24,9 +24,9 @@
 #include <string_view>
 #include <vector>
 
-#include "xml/xmlnamespaces.h"
-#include "xml/xmltext.h"
-#include "xml/xmltokenizer.h"
+#include "documents/xml/xmlnamespaces.h"
+#include "documents/xml/xmltext.h"
+#include "documents/xml/xmltokenizer.h"
 
 namespace documents {
 

@@ -1,4 +1,4 @@
-#include "zip/ziparchive.h"
+#include "documents/zip/ziparchive.h"
 
 #include <zlib.h>
 
@@ -7,7 +7,7 @@
 #include <climits>
 #include <optional>
 
-#include "zipformat/ziprecords.h"
+#include "platform/zipformat/ziprecords.h"
 
 namespace documents {
 namespace {

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zip/zipsource.h"
+#include "documents/zip/zipsource.h"
 
 namespace documents {
 

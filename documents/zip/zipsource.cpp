@@ -1,11 +1,11 @@
-#include "zip/zipsource.h"
+#include "documents/zip/zipsource.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "files/regularfile.h"
+#include "platform/files/regularfile.h"
 
 namespace documents {
 namespace {

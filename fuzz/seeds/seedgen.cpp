@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "biffbuilder.h"
-#include "cabwriter.h"
-#include "implodewriter.h"
-#include "rarwriter.h"
-#include "storage/compoundfile.h"
-#include "support/fuzzinput.h"
-#include "zipbuilder.h"
-#include "zipwriter.h"
+#include "fuzz/support/fuzzinput.h"
+#include "platform/storage/compoundfile.h"
+#include "tests/archives/cab/cabwriter.h"
+#include "tests/archives/codecs/implodewriter.h"
+#include "tests/archives/rar/rarwriter.h"
+#include "tests/archives/zip/zipwriter.h"
+#include "tests/archives/zipbuilder.h"
+#include "tests/spreadsheets/xls/biffbuilder.h"
 
 namespace {
 

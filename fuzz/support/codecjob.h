@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "codecs/codecio.h"
+#include "archives/codecs/codecio.h"
 
 namespace fuzzsupport {
 

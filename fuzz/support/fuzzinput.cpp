@@ -1,4 +1,4 @@
-#include "fuzzinput.h"
+#include "fuzz/support/fuzzinput.h"
 
 #include <unistd.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "files/regularfile.h"
+#include "platform/files/regularfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

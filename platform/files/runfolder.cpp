@@ -1,4 +1,4 @@
-#include "files/runfolder.h"
+#include "platform/files/runfolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

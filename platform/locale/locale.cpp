@@ -1,8 +1,8 @@
-#include "locale/locale.h"
+#include "platform/locale/locale.h"
 
 #include <utility>
 
-#include "text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "previewprinter.h"
+#include "platform/preview/previewprinter.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

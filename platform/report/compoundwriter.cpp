@@ -1,4 +1,4 @@
-#include "report/compoundwriter.h"
+#include "platform/report/compoundwriter.h"
 
 #include <cstdint>
 #include <stdexcept>

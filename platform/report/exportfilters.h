@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "report/preparedreport.h"
+#include "platform/report/preparedreport.h"
 
 namespace report {
 

@@ -2,7 +2,7 @@
 // print. Fixed width, no background, not centred.
 #include <QStringList>
 
-#include "report/exportfilters.h"
+#include "platform/report/exportfilters.h"
 
 namespace report {
 namespace {

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "report/exportfilters.h"
-#include "report/textmetrics.h"
-#include "text/cp1252.h"
+#include "platform/report/exportfilters.h"
+#include "platform/report/textmetrics.h"
+#include "platform/text/cp1252.h"
 
 namespace report {
 

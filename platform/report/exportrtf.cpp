@@ -3,8 +3,8 @@
 #include <QtGlobal>
 #include <cmath>
 
-#include "report/exportfilters.h"
-#include "text/cp1252.h"
+#include "platform/report/exportfilters.h"
+#include "platform/text/cp1252.h"
 
 namespace report {
 namespace {

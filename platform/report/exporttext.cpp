@@ -1,8 +1,8 @@
 // The plain-text and comma-separated exports.
 #include <algorithm>
 
-#include "report/exportfilters.h"
-#include "report/textmetrics.h"
+#include "platform/report/exportfilters.h"
+#include "platform/report/textmetrics.h"
 
 namespace report {
 

@@ -13,9 +13,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "locale/locale.h"
-#include "report/compoundwriter.h"
-#include "report/exportfilters.h"
+#include "platform/locale/locale.h"
+#include "platform/report/compoundwriter.h"
+#include "platform/report/exportfilters.h"
 
 namespace report {
 namespace {

@@ -1,4 +1,4 @@
-#include "report/memtable.h"
+#include "platform/report/memtable.h"
 
 #include <algorithm>
 #include <stdexcept>

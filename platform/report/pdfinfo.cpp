@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
-#include "report/exportfilters.h"
+#include "platform/report/exportfilters.h"
 
 namespace report {
 namespace {

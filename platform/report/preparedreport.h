@@ -9,7 +9,7 @@
 #include <QString>
 #include <vector>
 
-#include "report/memtable.h"
+#include "platform/report/memtable.h"
 
 namespace report {
 

@@ -1,4 +1,4 @@
-#include "report/report.h"
+#include "platform/report/report.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "report/reportdatetime.h"
-#include "report/textmetrics.h"
+#include "platform/report/reportdatetime.h"
+#include "platform/report/textmetrics.h"
 
 namespace report {
 namespace {

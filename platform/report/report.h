@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "report/memtable.h"
-#include "report/preparedreport.h"
+#include "platform/report/memtable.h"
+#include "platform/report/preparedreport.h"
 
 class QPagedPaintDevice;
 class QPrinter;

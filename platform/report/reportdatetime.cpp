@@ -1,6 +1,6 @@
-#include "report/reportdatetime.h"
+#include "platform/report/reportdatetime.h"
 
-#include "locale/locale.h"
+#include "platform/locale/locale.h"
 
 namespace report {
 

@@ -10,8 +10,8 @@
 #include <QSaveFile>
 #include <stdexcept>
 
-#include "report/exportfilters.h"
-#include "report/report.h"
+#include "platform/report/exportfilters.h"
+#include "platform/report/report.h"
 
 namespace report {
 namespace {

@@ -1,4 +1,4 @@
-#include "report/textmetrics.h"
+#include "platform/report/textmetrics.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <QTextOption>
 #include <cmath>
 
-#include "report/preparedreport.h"
+#include "platform/report/preparedreport.h"
 
 namespace report {
 namespace {

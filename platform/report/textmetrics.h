@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-#include "report/memtable.h"
+#include "platform/report/memtable.h"
 
 class QPainter;
 

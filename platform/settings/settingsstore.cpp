@@ -1,4 +1,4 @@
-#include "settings/settingsstore.h"
+#include "platform/settings/settingsstore.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -7,7 +7,7 @@
 #include <QString>
 #include <cstdlib>
 
-#include "text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 namespace platform {
 namespace {

@@ -1,12 +1,12 @@
-#include "storage/bytesource.h"
+#include "platform/storage/bytesource.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "files/regularfile.h"
-#include "storage/storageerror.h"
+#include "platform/files/regularfile.h"
+#include "platform/storage/storageerror.h"
 
 namespace storage {
 

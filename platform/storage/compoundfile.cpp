@@ -1,11 +1,11 @@
-#include "storage/compoundfile.h"
+#include "platform/storage/compoundfile.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "storage/byteorder.h"
-#include "storage/sectorchain.h"
+#include "platform/storage/byteorder.h"
+#include "platform/storage/sectorchain.h"
 
 namespace storage {
 namespace {

@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/bytesource.h"
-#include "storage/directory.h"
-#include "storage/sectorchain.h"
-#include "storage/storageerror.h"
-#include "storage/stream.h"
+#include "platform/storage/bytesource.h"
+#include "platform/storage/directory.h"
+#include "platform/storage/sectorchain.h"
+#include "platform/storage/storageerror.h"
+#include "platform/storage/stream.h"
 
 namespace storage {
 

@@ -1,7 +1,7 @@
-#include "storage/directory.h"
+#include "platform/storage/directory.h"
 
-#include "storage/byteorder.h"
-#include "storage/storageerror.h"
+#include "platform/storage/byteorder.h"
+#include "platform/storage/storageerror.h"
 
 namespace storage {
 namespace {

@@ -1,8 +1,8 @@
-#include "storage/propertyset.h"
+#include "platform/storage/propertyset.h"
 
 #include <optional>
 
-#include "storage/byteorder.h"
+#include "platform/storage/byteorder.h"
 
 namespace storage {
 namespace {

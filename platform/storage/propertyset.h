@@ -14,7 +14,7 @@
 #include <limits>
 #include <string>
 
-#include "storage/bytesource.h"
+#include "platform/storage/bytesource.h"
 
 namespace storage {
 

@@ -1,6 +1,6 @@
-#include "storage/sectorchain.h"
+#include "platform/storage/sectorchain.h"
 
-#include "storage/storageerror.h"
+#include "platform/storage/storageerror.h"
 
 namespace storage {
 

@@ -1,4 +1,4 @@
-#include "storage/stream.h"
+#include "platform/storage/stream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/bytesource.h"
+#include "platform/storage/bytesource.h"
 
 namespace storage {
 

@@ -1,4 +1,4 @@
-#include "text/charset.h"
+#include "platform/text/charset.h"
 
 #include <iconv.h>
 

@@ -1,4 +1,4 @@
-#include "text/wordperfect.h"
+#include "platform/text/wordperfect.h"
 
 #include <string_view>
 

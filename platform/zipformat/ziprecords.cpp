@@ -1,6 +1,6 @@
-#include "ziprecords.h"
+#include "platform/zipformat/ziprecords.h"
 
-#include "storage/byteorder.h"
+#include "platform/storage/byteorder.h"
 
 namespace zipformat {
 namespace {

@@ -1,11 +1,11 @@
-#include "common/summaryinfo.h"
+#include "spreadsheets/common/summaryinfo.h"
 
 #include <cmath>
 #include <ctime>
 #include <limits>
 
-#include "model/celltext.h"
-#include "model/serialdate.h"
+#include "spreadsheets/model/celltext.h"
+#include "spreadsheets/model/serialdate.h"
 
 namespace sheets {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/variant.h"
+#include "spreadsheets/model/variant.h"
 
 namespace sheets {
 

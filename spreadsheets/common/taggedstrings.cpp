@@ -1,8 +1,8 @@
-#include "common/taggedstrings.h"
+#include "spreadsheets/common/taggedstrings.h"
 
 #include <utility>
 
-#include "model/sheeterror.h"
+#include "spreadsheets/model/sheeterror.h"
 
 namespace sheets {
 namespace {

@@ -1,4 +1,4 @@
-#include "common/widereplace.h"
+#include "spreadsheets/common/widereplace.h"
 
 #include <algorithm>
 

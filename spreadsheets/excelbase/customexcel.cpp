@@ -1,4 +1,4 @@
-#include "excelbase/customexcel.h"
+#include "spreadsheets/excelbase/customexcel.h"
 
 namespace sheets {
 namespace {

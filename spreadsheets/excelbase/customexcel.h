@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/summaryinfo.h"
-#include "common/taggedstrings.h"
-#include "model/spreadsheetfile.h"
+#include "spreadsheets/common/summaryinfo.h"
+#include "spreadsheets/common/taggedstrings.h"
+#include "spreadsheets/model/spreadsheetfile.h"
 
 namespace sheets {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "model/variant.h"
+#include "spreadsheets/model/variant.h"
 
 namespace sheets {
 

@@ -1,4 +1,4 @@
-#include "model/cellrefparts.h"
+#include "spreadsheets/model/cellrefparts.h"
 
 #include <charconv>
 

@@ -1,11 +1,11 @@
-#include "model/celltext.h"
+#include "spreadsheets/model/celltext.h"
 
 #include <exception>
 
-#include "locale/locale.h"
-#include "model/floattext.h"
-#include "model/serialdate.h"
-#include "text/cp1252.h"
+#include "platform/locale/locale.h"
+#include "platform/text/cp1252.h"
+#include "spreadsheets/model/floattext.h"
+#include "spreadsheets/model/serialdate.h"
 
 namespace sheets {
 namespace {

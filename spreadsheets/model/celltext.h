@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "model/variant.h"
+#include "spreadsheets/model/variant.h"
 
 namespace sheets {
 

@@ -1,4 +1,4 @@
-#include "model/columnletters.h"
+#include "spreadsheets/model/columnletters.h"
 
 #include <cstdint>
 

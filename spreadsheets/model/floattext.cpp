@@ -1,4 +1,4 @@
-#include "model/floattext.h"
+#include "spreadsheets/model/floattext.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "model/serialdate.h"
+#include "spreadsheets/model/serialdate.h"
 
 #include <cmath>
 #include <cstdint>

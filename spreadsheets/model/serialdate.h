@@ -4,7 +4,7 @@
 // 1899, 06:00).
 #pragma once
 
-#include "locale/locale.h"
+#include "platform/locale/locale.h"
 
 namespace sheets {
 

@@ -1,10 +1,10 @@
-#include "model/sheetcells.h"
+#include "spreadsheets/model/sheetcells.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 namespace sheets {
 namespace {

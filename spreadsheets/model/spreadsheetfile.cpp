@@ -1,11 +1,11 @@
-#include "model/spreadsheetfile.h"
+#include "spreadsheets/model/spreadsheetfile.h"
 
 #include <sys/stat.h>
 
 #include <exception>
 #include <string>
 
-#include "model/sheeterror.h"
+#include "spreadsheets/model/sheeterror.h"
 
 namespace sheets {
 namespace {

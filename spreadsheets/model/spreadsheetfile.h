@@ -17,8 +17,8 @@
 #include <span>
 #include <string>
 
-#include "model/cell.h"
-#include "model/spreadsheets.h"
+#include "spreadsheets/model/cell.h"
+#include "spreadsheets/model/spreadsheets.h"
 
 namespace sheets {
 

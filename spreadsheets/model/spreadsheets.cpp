@@ -1,6 +1,6 @@
-#include "model/spreadsheets.h"
+#include "spreadsheets/model/spreadsheets.h"
 
-#include "text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 namespace sheets {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/sheetcells.h"
+#include "spreadsheets/model/sheetcells.h"
 
 namespace sheets {
 

@@ -1,8 +1,8 @@
-#include "model/variant.h"
+#include "spreadsheets/model/variant.h"
 
 #include <utility>
 
-#include "text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 namespace sheets {
 

@@ -1,15 +1,15 @@
-#include "ods/odsreader.h"
+#include "spreadsheets/ods/odsreader.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <vector>
 
-#include "files/regularfile.h"
-#include "model/sheeterror.h"
-#include "text/cp1252.h"
-#include "xml/xmlreader.h"
-#include "zip/ziparchive.h"
+#include "documents/xml/xmlreader.h"
+#include "documents/zip/ziparchive.h"
+#include "platform/files/regularfile.h"
+#include "platform/text/cp1252.h"
+#include "spreadsheets/model/sheeterror.h"
 
 namespace sheets {
 namespace {

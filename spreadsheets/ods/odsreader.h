@@ -18,9 +18,9 @@
 #include <istream>
 #include <string>
 
-#include "common/summaryinfo.h"
-#include "model/spreadsheetfile.h"
-#include "ods/oostyles.h"
+#include "spreadsheets/common/summaryinfo.h"
+#include "spreadsheets/model/spreadsheetfile.h"
+#include "spreadsheets/ods/oostyles.h"
 
 namespace sheets {
 

@@ -1,7 +1,7 @@
-#include "ods/oostyles.h"
+#include "spreadsheets/ods/oostyles.h"
 
-#include "text/cp1252.h"
-#include "xml/xmlreader.h"
+#include "documents/xml/xmlreader.h"
+#include "platform/text/cp1252.h"
 
 namespace sheets {
 

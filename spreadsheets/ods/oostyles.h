@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/cell.h"
+#include "spreadsheets/model/cell.h"
 
 namespace sheets {
 

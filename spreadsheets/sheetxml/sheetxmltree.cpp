@@ -1,10 +1,10 @@
-#include "sheetxml/sheetxmltree.h"
+#include "spreadsheets/sheetxml/sheetxmltree.h"
 
 #include <string>
 
-#include "model/sheeterror.h"
-#include "xml/xmlreader.h"
-#include "xml/xmltext.h"
+#include "documents/xml/xmlreader.h"
+#include "documents/xml/xmltext.h"
+#include "spreadsheets/model/sheeterror.h"
 
 namespace sheets {
 namespace {

@@ -1,4 +1,4 @@
-#include "xls/biffstream.h"
+#include "spreadsheets/xls/biffstream.h"
 
 namespace sheets::xls {
 

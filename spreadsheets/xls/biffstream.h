@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "storage/bytesource.h"
+#include "platform/storage/bytesource.h"
 
 namespace sheets::xls {
 

@@ -1,8 +1,8 @@
-#include "xls/bifftext.h"
+#include "spreadsheets/xls/bifftext.h"
 
 #include <cstring>
 
-#include "text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 namespace sheets::xls {
 namespace {

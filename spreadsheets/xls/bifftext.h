@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "xls/recordview.h"
+#include "spreadsheets/xls/recordview.h"
 
 namespace sheets::xls {
 

@@ -1,10 +1,10 @@
-#include "xls/biffversion.h"
+#include "spreadsheets/xls/biffversion.h"
 
 #include <string>
 
-#include "model/sheeterror.h"
-#include "xls/recordids.h"
-#include "xls/xlserrors.h"
+#include "spreadsheets/model/sheeterror.h"
+#include "spreadsheets/xls/recordids.h"
+#include "spreadsheets/xls/xlserrors.h"
 
 namespace sheets::xls {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "excelbase/customexcel.h"
+#include "spreadsheets/excelbase/customexcel.h"
 
 namespace sheets::xls {
 

@@ -2,12 +2,12 @@
 // string references and the BIFF2 cells with their own attributes.
 #include <algorithm>
 
-#include "model/sheetcells.h"
-#include "text/cp1252.h"
-#include "common/widereplace.h"
-#include "xls/bifftext.h"
-#include "xls/msexcel.h"
-#include "xls/recordids.h"
+#include "platform/text/cp1252.h"
+#include "spreadsheets/common/widereplace.h"
+#include "spreadsheets/model/sheetcells.h"
+#include "spreadsheets/xls/bifftext.h"
+#include "spreadsheets/xls/msexcel.h"
+#include "spreadsheets/xls/recordids.h"
 
 namespace sheets {
 namespace {

@@ -1,8 +1,8 @@
 // Cell formats (XF), number formats (FORMAT) and fonts.
-#include "text/cp1252.h"
-#include "xls/bifftext.h"
-#include "xls/msexcel.h"
-#include "xls/recordids.h"
+#include "platform/text/cp1252.h"
+#include "spreadsheets/xls/bifftext.h"
+#include "spreadsheets/xls/msexcel.h"
+#include "spreadsheets/xls/recordids.h"
 
 namespace sheets {
 

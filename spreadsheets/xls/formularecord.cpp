@@ -1,8 +1,8 @@
 // FORMULA records: only the cached result is read, never the formula.
-#include "xls/bifftext.h"
-#include "xls/biffstream.h"
-#include "xls/msexcel.h"
-#include "xls/recordids.h"
+#include "spreadsheets/xls/biffstream.h"
+#include "spreadsheets/xls/bifftext.h"
+#include "spreadsheets/xls/msexcel.h"
+#include "spreadsheets/xls/recordids.h"
 
 namespace sheets {
 namespace {

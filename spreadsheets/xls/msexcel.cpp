@@ -1,10 +1,10 @@
-#include "xls/msexcel.h"
+#include "spreadsheets/xls/msexcel.h"
 
 #include <exception>
 
-#include "storage/compoundfile.h"
-#include "xls/bifftext.h"
-#include "xls/biffversion.h"
+#include "platform/storage/compoundfile.h"
+#include "spreadsheets/xls/bifftext.h"
+#include "spreadsheets/xls/biffversion.h"
 
 namespace sheets {
 

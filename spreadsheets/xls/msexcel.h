@@ -18,8 +18,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "excelbase/customexcel.h"
-#include "xls/recordview.h"
+#include "spreadsheets/excelbase/customexcel.h"
+#include "spreadsheets/xls/recordview.h"
 
 namespace storage {
 class ByteSource;

@@ -1,7 +1,7 @@
 // Which record goes where. A record too short for its fixed fields is
 // still "handled" (its type is known) but has no effect.
-#include "xls/msexcel.h"
-#include "xls/recordids.h"
+#include "spreadsheets/xls/msexcel.h"
+#include "spreadsheets/xls/recordids.h"
 
 namespace sheets {
 

@@ -2,11 +2,11 @@
 // row heights, the date system and the encryption mark.
 #include <string>
 
-#include "model/sheeterror.h"
-#include "xls/bifftext.h"
-#include "xls/msexcel.h"
-#include "xls/recordids.h"
-#include "xls/xlserrors.h"
+#include "spreadsheets/model/sheeterror.h"
+#include "spreadsheets/xls/bifftext.h"
+#include "spreadsheets/xls/msexcel.h"
+#include "spreadsheets/xls/recordids.h"
+#include "spreadsheets/xls/xlserrors.h"
 
 namespace sheets {
 namespace {

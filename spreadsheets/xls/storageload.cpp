@@ -2,14 +2,14 @@
 #include <climits>
 #include <string>
 
-#include "model/sheeterror.h"
-#include "storage/compoundfile.h"
-#include "storage/propertyset.h"
-#include "xls/biffstream.h"
-#include "xls/biffversion.h"
-#include "xls/msexcel.h"
-#include "xls/recordids.h"
-#include "xls/xlserrors.h"
+#include "platform/storage/compoundfile.h"
+#include "platform/storage/propertyset.h"
+#include "spreadsheets/model/sheeterror.h"
+#include "spreadsheets/xls/biffstream.h"
+#include "spreadsheets/xls/biffversion.h"
+#include "spreadsheets/xls/msexcel.h"
+#include "spreadsheets/xls/recordids.h"
+#include "spreadsheets/xls/xlserrors.h"
 
 namespace sheets {
 namespace {

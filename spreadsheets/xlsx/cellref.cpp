@@ -1,9 +1,9 @@
-#include "xlsx/cellref.h"
+#include "spreadsheets/xlsx/cellref.h"
 
 #include <cstdint>
 #include <string>
 
-#include "model/columnletters.h"
+#include "spreadsheets/model/columnletters.h"
 
 namespace sheets {
 

@@ -1,4 +1,4 @@
-#include "xlsx/msexcelx.h"
+#include "spreadsheets/xlsx/msexcelx.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,15 +6,15 @@
 #include <fstream>
 #include <map>
 
-#include "files/regularfile.h"
-#include "model/sheeterror.h"
-#include "sheetxml/sheetxmltree.h"
-#include "text/cp1252.h"
-#include "xlsx/cellref.h"
-#include "xlsx/packageparts.h"
-#include "xlsx/stringescapes.h"
-#include "xml/xmlreader.h"
-#include "zip/ziparchive.h"
+#include "documents/xml/xmlreader.h"
+#include "documents/zip/ziparchive.h"
+#include "platform/files/regularfile.h"
+#include "platform/text/cp1252.h"
+#include "spreadsheets/model/sheeterror.h"
+#include "spreadsheets/sheetxml/sheetxmltree.h"
+#include "spreadsheets/xlsx/cellref.h"
+#include "spreadsheets/xlsx/packageparts.h"
+#include "spreadsheets/xlsx/stringescapes.h"
 
 namespace sheets {
 namespace {

@@ -25,8 +25,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "excelbase/customexcel.h"
-#include "model/variant.h"
+#include "spreadsheets/excelbase/customexcel.h"
+#include "spreadsheets/model/variant.h"
 
 namespace sheets {
 

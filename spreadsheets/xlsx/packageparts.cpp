@@ -1,6 +1,6 @@
-#include "xlsx/packageparts.h"
+#include "spreadsheets/xlsx/packageparts.h"
 
-#include "zip/ziparchive.h"
+#include "documents/zip/ziparchive.h"
 
 namespace sheets {
 namespace {

@@ -1,4 +1,4 @@
-#include "xlsx/stringescapes.h"
+#include "spreadsheets/xlsx/stringescapes.h"
 
 namespace sheets {
 namespace {

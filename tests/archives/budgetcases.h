@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/extractbudget.h"
-#include "testsupport.h"
+#include "archives/core/extractbudget.h"
+#include "tests/support/testsupport.h"
 
 namespace budgettest {
 

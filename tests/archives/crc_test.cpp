@@ -1,4 +1,4 @@
-#include "core/crc.h"
+#include "archives/core/crc.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 
 #include <cerrno>
 
-#include "core/crc.h"
-#include "core/errorcodes.h"
-#include "core/zipcipher.h"
-#include "scriptedextractor.h"
-#include "testsupport.h"
+#include "archives/core/crc.h"
+#include "archives/core/errorcodes.h"
+#include "archives/core/zipcipher.h"
+#include "tests/archives/scriptedextractor.h"
+#include "tests/support/testsupport.h"
 
 namespace arctest {
 namespace {

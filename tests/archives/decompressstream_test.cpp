@@ -1,11 +1,11 @@
-#include "core/decompressstream.h"
+#include "archives/core/decompressstream.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <string>
 
-#include "core/zipcipher.h"
+#include "archives/core/zipcipher.h"
 
 namespace arc {
 namespace {

@@ -1,11 +1,11 @@
-#include "detect/registerarchive.h"
+#include "archives/detect/registerarchive.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "detect/zipheaders.h"
-#include "testsupport.h"
-#include "zipbuilder.h"
+#include "archives/detect/zipheaders.h"
+#include "tests/archives/zipbuilder.h"
+#include "tests/support/testsupport.h"
 
 namespace arc {
 namespace {

@@ -1,11 +1,11 @@
-#include "core/diskmanager.h"
+#include "archives/core/diskmanager.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
 
-#include "testsupport.h"
+#include "tests/support/testsupport.h"
 
 namespace arc {
 namespace {

@@ -1,8 +1,8 @@
-#include "core/dosdate.h"
+#include "archives/core/dosdate.h"
 
 #include <gtest/gtest.h>
 
-#include "core/percent.h"
+#include "archives/core/percent.h"
 
 namespace arc {
 namespace {
@@ -54,7 +54,7 @@ TEST(Percent, RoundsHalvesToEvenAndStaysInRange) {
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "testsupport.h"
+#include "tests/support/testsupport.h"
 
 namespace arc {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/errorcodes.h"
+#include "archives/core/errorcodes.h"
 
 #include <gtest/gtest.h>
 

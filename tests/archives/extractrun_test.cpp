@@ -3,11 +3,11 @@
 
 #include <stdexcept>
 
-#include "core/errorcodes.h"
-#include "detect/zipheaders.h"
-#include "scriptedextractor.h"
-#include "testsupport.h"
-#include "zipbuilder.h"
+#include "archives/core/errorcodes.h"
+#include "archives/detect/zipheaders.h"
+#include "tests/archives/scriptedextractor.h"
+#include "tests/archives/zipbuilder.h"
+#include "tests/support/testsupport.h"
 
 namespace arctest {
 namespace {

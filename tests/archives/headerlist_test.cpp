@@ -1,4 +1,4 @@
-#include "component/headerlist.h"
+#include "archives/component/headerlist.h"
 
 #include <gtest/gtest.h>
 

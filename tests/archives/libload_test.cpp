@@ -1,4 +1,4 @@
-#include "core/libload.h"
+#include "archives/core/libload.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/masks.h"
+#include "archives/core/masks.h"
 
 #include <gtest/gtest.h>
 

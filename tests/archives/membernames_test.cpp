@@ -1,10 +1,10 @@
-#include "core/membernames.h"
+#include "archives/core/membernames.h"
 
 #include <gtest/gtest.h>
 
-#include "core/streams.h"
-#include "testsupport.h"
-#include "zipformat/ziprecords.h"
+#include "archives/core/streams.h"
+#include "platform/zipformat/ziprecords.h"
+#include "tests/support/testsupport.h"
 
 namespace arc {
 namespace {

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <set>
 
-#include "core/dosdate.h"
-#include "core/errorcodes.h"
-#include "core/membernames.h"
-#include "detect/zipdirectory.h"
-#include "scriptedextractor.h"
-#include "testsupport.h"
-#include "zipformat/ziprecords.h"
+#include "archives/core/dosdate.h"
+#include "archives/core/errorcodes.h"
+#include "archives/core/membernames.h"
+#include "archives/detect/zipdirectory.h"
+#include "platform/zipformat/ziprecords.h"
+#include "tests/archives/scriptedextractor.h"
+#include "tests/support/testsupport.h"
 
 namespace arctest {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "scriptedextractor.h"
+#include "tests/archives/scriptedextractor.h"
 
 namespace arctest {
 namespace {

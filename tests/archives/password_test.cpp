@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "core/zipcipher.h"
-#include "scriptedextractor.h"
-#include "testsupport.h"
-#include "zipformat/ziprecords.h"
+#include "archives/core/zipcipher.h"
+#include "platform/zipformat/ziprecords.h"
+#include "tests/archives/scriptedextractor.h"
+#include "tests/support/testsupport.h"
 
 namespace arctest {
 namespace {

@@ -1,8 +1,8 @@
-#include "core/paths.h"
+#include "archives/core/paths.h"
 
 #include <gtest/gtest.h>
 
-#include "testsupport.h"
+#include "tests/support/testsupport.h"
 
 namespace arc {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/rarnames.h"
+#include "archives/core/rarnames.h"
 
 #include <gtest/gtest.h>
 

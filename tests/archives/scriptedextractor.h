@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "component/customdclass.h"
-#include "extractortest.h"
+#include "archives/component/customdclass.h"
+#include "tests/support/extractortest.h"
 
 namespace arctest {
 

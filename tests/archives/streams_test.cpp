@@ -1,10 +1,10 @@
-#include "core/streams.h"
+#include "archives/core/streams.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "testsupport.h"
+#include "tests/support/testsupport.h"
 
 namespace arc {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "component/diskspann.h"
-#include "scriptedextractor.h"
-#include "testsupport.h"
+#include "archives/component/diskspann.h"
+#include "tests/archives/scriptedextractor.h"
+#include "tests/support/testsupport.h"
 
 namespace arctest {
 namespace {

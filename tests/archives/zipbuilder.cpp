@@ -1,4 +1,4 @@
-#include "zipbuilder.h"
+#include "tests/archives/zipbuilder.h"
 
 namespace ziptest {
 

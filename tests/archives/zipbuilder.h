@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/zipcipher.h"
-#include "testzip.h"
+#include "archives/core/zipcipher.h"
+#include "tests/support/testzip.h"
 
 namespace ziptest {
 

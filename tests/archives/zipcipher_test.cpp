@@ -1,11 +1,11 @@
-#include "core/zipcipher.h"
+#include "archives/core/zipcipher.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "testsupport.h"
-#include "zipformat/ziprecords.h"
+#include "platform/zipformat/ziprecords.h"
+#include "tests/support/testsupport.h"
 
 namespace arc {
 namespace {

@@ -1,11 +1,11 @@
-#include "detect/zipdirectory.h"
+#include "archives/detect/zipdirectory.h"
 
 #include <gtest/gtest.h>
 
-#include "core/bytes.h"
-#include "detect/zipheaders.h"
-#include "testsupport.h"
-#include "zipbuilder.h"
+#include "archives/core/bytes.h"
+#include "archives/detect/zipheaders.h"
+#include "tests/archives/zipbuilder.h"
+#include "tests/support/testsupport.h"
 
 namespace arc {
 namespace {

@@ -1,4 +1,4 @@
-#include "detect/zipheaders.h"
+#include "archives/detect/zipheaders.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "readers/docxreader.h"
-#include "readers/epubreader.h"
-#include "readers/odtreader.h"
-#include "readertest.h"
+#include "documents/readers/docxreader.h"
+#include "documents/readers/epubreader.h"
+#include "documents/readers/odtreader.h"
+#include "tests/documents/readertest.h"
 
 namespace {
 

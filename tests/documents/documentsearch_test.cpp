@@ -6,14 +6,14 @@
 #include <functional>
 #include <memory>
 
-#include "documenttext.h"
-#include "files/runfolder.h"
-#include "matchlist.h"
-#include "readers/docxreader.h"
-#include "readers/epubreader.h"
-#include "readers/odtreader.h"
-#include "readertest.h"
-#include "searchengine.h"
+#include "app/adapters/documenttext.h"
+#include "app/search/matchlist.h"
+#include "app/search/searchengine.h"
+#include "documents/readers/docxreader.h"
+#include "documents/readers/epubreader.h"
+#include "documents/readers/odtreader.h"
+#include "platform/files/runfolder.h"
+#include "tests/documents/readertest.h"
 
 namespace {
 

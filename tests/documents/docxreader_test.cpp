@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "readers/docxreader.h"
-#include "readertest.h"
+#include "documents/readers/docxreader.h"
+#include "tests/documents/readertest.h"
 
 using documents::TMSWordXDocument;
 using readertest::Read;

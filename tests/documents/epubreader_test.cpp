@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "readers/epubpath.h"
-#include "readers/epubreader.h"
-#include "readertest.h"
+#include "documents/readers/epubpath.h"
+#include "documents/readers/epubreader.h"
+#include "tests/documents/readertest.h"
 
 using documents::TLVWEPub;
 using readertest::Read;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "base/customword.h"
-#include "base/documenterror.h"
-#include "testsupport.h"
+#include "documents/base/customword.h"
+#include "documents/base/documenterror.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "readers/odtreader.h"
-#include "readertest.h"
+#include "documents/readers/odtreader.h"
+#include "tests/documents/readertest.h"
 
 using documents::TOpenOfficeTextDocument;
 using readertest::Read;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "base/mswbase.h"
-#include "base/widestrings.h"
-#include "testsupport.h"
-#include "text/cp1252.h"
-#include "testzip.h"
+#include "documents/base/mswbase.h"
+#include "documents/base/widestrings.h"
+#include "platform/text/cp1252.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/testzip.h"
 
 namespace readertest {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "base/datetimevalue.h"
-#include "base/summaryinfo.h"
+#include "documents/base/datetimevalue.h"
+#include "documents/base/summaryinfo.h"
 
 using documents::TLVWordSummaryInformation;
 using documents::XmlDateToDateTime;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "base/documenterror.h"
-#include "base/widestrings.h"
+#include "documents/base/documenterror.h"
+#include "documents/base/widestrings.h"
 
 using documents::TWideStrings;
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <random>
 
-#include "xml/xmlreader.h"
-#include "xml/xmltext.h"
-#include "xml/xmltokenizer.h"
+#include "documents/xml/xmlreader.h"
+#include "documents/xml/xmltext.h"
+#include "documents/xml/xmltokenizer.h"
 
 using namespace documents;
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "testsupport.h"
-#include "xml/xmltree.h"
-#include "zip/ziparchive.h"
+#include "documents/xml/xmltree.h"
+#include "documents/zip/ziparchive.h"
+#include "tests/support/testsupport.h"
 
 using namespace documents;
 

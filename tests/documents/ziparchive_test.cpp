@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "testsupport.h"
-#include "zip/ziparchive.h"
-#include "testzip.h"
+#include "documents/zip/ziparchive.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/testzip.h"
 
 using documents::EZipError;
 using documents::EZipFileCRCError;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 using namespace platform;
 

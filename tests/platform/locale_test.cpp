@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "locale/locale.h"
+#include "platform/locale/locale.h"
 
 using namespace platform;
 

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "files/runfolder.h"
-#include "testsupport.h"
+#include "platform/files/runfolder.h"
+#include "tests/support/testsupport.h"
 
 using namespace platform;
 namespace fs = std::filesystem;

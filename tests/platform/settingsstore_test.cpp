@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "settings/settingsstore.h"
-#include "testsupport.h"
+#include "platform/settings/settingsstore.h"
+#include "tests/support/testsupport.h"
 
 using platform::SettingsStore;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text/wordperfect.h"
+#include "platform/text/wordperfect.h"
 
 using platform::BlankWordPerfectCodes;
 

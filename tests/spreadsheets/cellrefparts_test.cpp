@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "model/cellrefparts.h"
+#include "spreadsheets/model/cellrefparts.h"
 
 using namespace sheets;
 

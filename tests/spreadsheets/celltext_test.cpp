@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "locale/locale.h"
-#include "model/celltext.h"
-#include "model/floattext.h"
-#include "model/serialdate.h"
+#include "platform/locale/locale.h"
+#include "spreadsheets/model/celltext.h"
+#include "spreadsheets/model/floattext.h"
+#include "spreadsheets/model/serialdate.h"
 
 using namespace sheets;
 

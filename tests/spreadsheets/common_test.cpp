@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "common/summaryinfo.h"
-#include "common/taggedstrings.h"
-#include "common/widereplace.h"
-#include "excelbase/customexcel.h"
-#include "model/serialdate.h"
-#include "model/sheeterror.h"
+#include "spreadsheets/common/summaryinfo.h"
+#include "spreadsheets/common/taggedstrings.h"
+#include "spreadsheets/common/widereplace.h"
+#include "spreadsheets/excelbase/customexcel.h"
+#include "spreadsheets/model/serialdate.h"
+#include "spreadsheets/model/sheeterror.h"
 
 using namespace sheets;
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "model/celltext.h"
-#include "ods/odsreader.h"
-#include "sheetdump.h"
-#include "xls/msexcel.h"
-#include "xlsx/msexcelx.h"
+#include "spreadsheets/model/celltext.h"
+#include "spreadsheets/ods/odsreader.h"
+#include "spreadsheets/xls/msexcel.h"
+#include "spreadsheets/xlsx/msexcelx.h"
+#include "tests/spreadsheets/sheetdump.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "model/columnletters.h"
-#include "model/sheeterror.h"
-#include "model/spreadsheetfile.h"
-#include "testsupport.h"
+#include "spreadsheets/model/columnletters.h"
+#include "spreadsheets/model/sheeterror.h"
+#include "spreadsheets/model/spreadsheetfile.h"
+#include "tests/support/testsupport.h"
 
 using namespace sheets;
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "model/sheeterror.h"
-#include "ods/odsreader.h"
-#include "sheetdump.h"
-#include "testsupport.h"
-#include "zipbuilder.h"
+#include "spreadsheets/model/sheeterror.h"
+#include "spreadsheets/ods/odsreader.h"
+#include "tests/spreadsheets/sheetdump.h"
+#include "tests/spreadsheets/zipbuilder.h"
+#include "tests/support/testsupport.h"
 
 using namespace sheets;
 using sheettest::Captions;

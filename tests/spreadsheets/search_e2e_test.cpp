@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "files/runfolder.h"
-#include "matchlist.h"
-#include "searchengine.h"
-#include "sheetdump.h"
-#include "standardservices.h"
-#include "testsupport.h"
-#include "zipbuilder.h"
+#include "app/search/matchlist.h"
+#include "app/search/searchengine.h"
+#include "app/search/standardservices.h"
+#include "platform/files/runfolder.h"
+#include "tests/spreadsheets/sheetdump.h"
+#include "tests/spreadsheets/zipbuilder.h"
+#include "tests/support/testsupport.h"
 
 using namespace search;
 

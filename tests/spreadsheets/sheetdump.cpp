@@ -1,7 +1,7 @@
-#include "sheetdump.h"
+#include "tests/spreadsheets/sheetdump.h"
 
-#include "model/floattext.h"
-#include "text/cp1252.h"
+#include "platform/text/cp1252.h"
+#include "spreadsheets/model/floattext.h"
 
 namespace sheettest {
 namespace {

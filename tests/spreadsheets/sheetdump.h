@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/spreadsheetfile.h"
+#include "spreadsheets/model/spreadsheetfile.h"
 
 namespace sheettest {
 

@@ -6,17 +6,17 @@
 #include <tuple>
 #include <utility>
 
-#include "cellref.h"
-#include "locale/locale.h"
-#include "model/cellrefparts.h"
-#include "model/columnletters.h"
-#include "model/spreadsheetfile.h"
-#include "ods/odsreader.h"
-#include "pcreregex.h"
-#include "sheetsearch.h"
-#include "testsupport.h"
-#include "sheetdump.h"
-#include "zipbuilder.h"
+#include "app/adapters/sheetsearch.h"
+#include "app/search/pcreregex.h"
+#include "app/sheetsearch/cellref.h"
+#include "platform/locale/locale.h"
+#include "spreadsheets/model/cellrefparts.h"
+#include "spreadsheets/model/columnletters.h"
+#include "spreadsheets/model/spreadsheetfile.h"
+#include "spreadsheets/ods/odsreader.h"
+#include "tests/spreadsheets/sheetdump.h"
+#include "tests/spreadsheets/zipbuilder.h"
+#include "tests/support/testsupport.h"
 
 using namespace sheetsearch;
 using search::SpreadsheetKind;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "model/sheeterror.h"
-#include "sheetxml/sheetxmltree.h"
+#include "spreadsheets/model/sheeterror.h"
+#include "spreadsheets/sheetxml/sheetxmltree.h"
 
 using namespace sheets;
 

@@ -2,14 +2,14 @@
 
 #include <sstream>
 
-#include "model/celltext.h"
-#include "model/sheeterror.h"
-#include "sheetdump.h"
-#include "sheetxml/sheetxmltree.h"
-#include "testsupport.h"
-#include "xlsx/cellref.h"
-#include "xlsx/msexcelx.h"
-#include "zipbuilder.h"
+#include "spreadsheets/model/celltext.h"
+#include "spreadsheets/model/sheeterror.h"
+#include "spreadsheets/sheetxml/sheetxmltree.h"
+#include "spreadsheets/xlsx/cellref.h"
+#include "spreadsheets/xlsx/msexcelx.h"
+#include "tests/spreadsheets/sheetdump.h"
+#include "tests/spreadsheets/zipbuilder.h"
+#include "tests/support/testsupport.h"
 
 using namespace sheets;
 using sheettest::Captions;

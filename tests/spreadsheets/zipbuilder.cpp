@@ -1,4 +1,4 @@
-#include "zipbuilder.h"
+#include "tests/spreadsheets/zipbuilder.h"
 
 namespace sheettest {
 

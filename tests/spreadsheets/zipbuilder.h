@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "testzip.h"
+#include "tests/support/testzip.h"
 
 namespace sheettest {
 

@@ -1,4 +1,4 @@
-#include "extractortest.h"
+#include "tests/support/extractortest.h"
 
 #include <sys/stat.h>
 

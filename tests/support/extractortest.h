@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport.h"
+#include "tests/support/testsupport.h"
 
 namespace testsupport {
 

@@ -1,10 +1,10 @@
-#include "testzip.h"
+#include "tests/support/testzip.h"
 
 #include <zlib.h>
 
 #include <stdexcept>
 
-#include "zipformat/ziprecords.h"
+#include "platform/zipformat/ziprecords.h"
 
 namespace testzip {
 namespace {

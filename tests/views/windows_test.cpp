@@ -11,9 +11,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "fakeservices.h"
-#include "filelistmodel.h"
-#include "windows.h"
+#include "app/gui/filelistmodel.h"
+#include "tests/app/gui/fakeservices.h"
+#include "views/windows.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "aboutwindow.h"
+#include "views/about/aboutwindow.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "linklabel.h"
-#include "services.h"
+#include "app/gui/services.h"
+#include "views/about/linklabel.h"
 
 namespace lorvane {
 

@@ -1,4 +1,4 @@
-#include "helpproblemwindow.h"
+#include "views/about/helpproblemwindow.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "services.h"
+#include "app/gui/services.h"
 
 namespace lorvane {
 

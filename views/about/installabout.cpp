@@ -1,7 +1,7 @@
-#include "installabout.h"
+#include "views/about/installabout.h"
 
-#include "aboutwindow.h"
-#include "helpproblemwindow.h"
+#include "views/about/aboutwindow.h"
+#include "views/about/helpproblemwindow.h"
 
 namespace lorvane {
 

@@ -1,7 +1,7 @@
 // The main window's side of the Help menu's two small windows.
 #pragma once
 
-#include "mainwindow.h"
+#include "app/gui/mainwindow.h"
 
 namespace lorvane {
 

@@ -1,4 +1,4 @@
-#include "linklabel.h"
+#include "views/about/linklabel.h"
 
 #include <QMouseEvent>
 

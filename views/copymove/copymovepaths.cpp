@@ -1,4 +1,4 @@
-#include "copymovepaths.h"
+#include "views/copymove/copymovepaths.h"
 
 namespace lorvane {
 

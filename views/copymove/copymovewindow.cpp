@@ -1,4 +1,4 @@
-#include "copymovewindow.h"
+#include "views/copymove/copymovewindow.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -12,12 +12,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "copymovepaths.h"
-#include "destinationtree.h"
-#include "fileops.h"
-#include "guardhandler.h"
-#include "guards.h"
-#include "services.h"
+#include "app/core/fileops.h"
+#include "app/gui/guardhandler.h"
+#include "app/gui/guards.h"
+#include "app/gui/services.h"
+#include "views/copymove/copymovepaths.h"
+#include "views/copymove/destinationtree.h"
 
 namespace lorvane {
 namespace {

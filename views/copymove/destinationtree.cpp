@@ -1,4 +1,4 @@
-#include "destinationtree.h"
+#include "views/copymove/destinationtree.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "foldertree.h"
+#include "app/gui/foldertree.h"
 
 namespace lorvane {
 

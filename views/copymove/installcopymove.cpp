@@ -1,12 +1,12 @@
-#include "installcopymove.h"
+#include "views/copymove/installcopymove.h"
 
 #include <memory>
 #include <set>
 #include <string>
 
-#include "copymovewindow.h"
-#include "filelistmodel.h"
-#include "guards.h"
+#include "app/gui/filelistmodel.h"
+#include "app/gui/guards.h"
+#include "views/copymove/copymovewindow.h"
 
 namespace lorvane {
 

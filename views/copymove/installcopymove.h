@@ -1,7 +1,7 @@
 // The main window's side of the copy or move window.
 #pragma once
 
-#include "mainwindow.h"
+#include "app/gui/mainwindow.h"
 
 namespace lorvane {
 

@@ -1,4 +1,4 @@
-#include "fileviewer.h"
+#include "views/fileviewer/fileviewer.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,18 +14,18 @@
 #include <algorithm>
 #include <string_view>
 
-#include "candidatelines.h"
-#include "colorref.h"
-#include "documentreader.h"
-#include "filekind.h"
-#include "guardhandler.h"
-#include "guards.h"
-#include "mainwindow.h"
-#include "pcreregex.h"
-#include "text/cp1252.h"
-#include "textlines.h"
-#include "unwrappededit.h"
-#include "viewertext.h"
+#include "app/adapters/documentreader.h"
+#include "app/gui/colorref.h"
+#include "app/gui/guardhandler.h"
+#include "app/gui/guards.h"
+#include "app/gui/mainwindow.h"
+#include "app/search/candidatelines.h"
+#include "app/search/filekind.h"
+#include "app/search/pcreregex.h"
+#include "app/search/textlines.h"
+#include "platform/text/cp1252.h"
+#include "views/fileviewer/unwrappededit.h"
+#include "views/fileviewer/viewertext.h"
 
 using lorvane::TTextRange;
 

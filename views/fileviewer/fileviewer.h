@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "base/mswbase.h"
-#include "base/widestrings.h"
-#include "formattable.h"
-#include "previewprinter.h"
-#include "texthighlight.h"
-#include "textpositions.h"
+#include "app/search/formattable.h"
+#include "documents/base/mswbase.h"
+#include "documents/base/widestrings.h"
+#include "platform/preview/previewprinter.h"
+#include "views/fileviewer/texthighlight.h"
+#include "views/fileviewer/textpositions.h"
 
 class QLabel;
 class QPlainTextEdit;

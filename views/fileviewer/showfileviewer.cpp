@@ -1,8 +1,8 @@
-#include "showfileviewer.h"
+#include "views/fileviewer/showfileviewer.h"
 
 #include <utility>
 
-#include "fileviewer.h"
+#include "views/fileviewer/fileviewer.h"
 
 namespace lorvane {
 

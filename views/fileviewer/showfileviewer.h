@@ -1,7 +1,7 @@
 // How the main window opens the file viewer.
 #pragma once
 
-#include "mainwindow.h"
+#include "app/gui/mainwindow.h"
 
 namespace lorvane {
 

@@ -1,4 +1,4 @@
-#include "texthighlight.h"
+#include "views/fileviewer/texthighlight.h"
 
 #include <QList>
 #include <QTextBlock>

@@ -1,4 +1,4 @@
-#include "textpositions.h"
+#include "views/fileviewer/textpositions.h"
 
 #include <algorithm>
 

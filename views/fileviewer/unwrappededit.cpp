@@ -1,4 +1,4 @@
-#include "unwrappededit.h"
+#include "views/fileviewer/unwrappededit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QResizeEvent>

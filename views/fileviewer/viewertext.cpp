@@ -1,4 +1,4 @@
-#include "viewertext.h"
+#include "views/fileviewer/viewertext.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -7,10 +7,10 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "filereader.h"
-#include "lvstr.h"
-#include "text/cp1252.h"
-#include "text/wordperfect.h"
+#include "app/core/lvstr.h"
+#include "app/search/filereader.h"
+#include "platform/text/cp1252.h"
+#include "platform/text/wordperfect.h"
 
 namespace lorvane {
 

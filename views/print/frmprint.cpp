@@ -1,4 +1,4 @@
-#include "frmprint.h"
+#include "views/print/frmprint.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>
@@ -12,11 +12,11 @@
 #include <exception>
 #include <stdexcept>
 
-#include "filelistmodel.h"
-#include "guardhandler.h"
-#include "guards.h"
-#include "mainwindow.h"
-#include "text/cp1252.h"
+#include "app/gui/filelistmodel.h"
+#include "app/gui/guardhandler.h"
+#include "app/gui/guards.h"
+#include "app/gui/mainwindow.h"
+#include "platform/text/cp1252.h"
 
 namespace lorvane {
 namespace {

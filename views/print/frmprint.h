@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "matchdisplay.h"
+#include "app/gui/matchdisplay.h"
 
-#include "printdialogs.h"
-#include "report/memtable.h"
-#include "report/report.h"
+#include "platform/report/memtable.h"
+#include "platform/report/report.h"
+#include "views/print/printdialogs.h"
 
 class QButtonGroup;
 class QGroupBox;

@@ -1,7 +1,7 @@
-#include "installprint.h"
+#include "views/print/installprint.h"
 
-#include "frmprint.h"
-#include "mainwindow.h"
+#include "app/gui/mainwindow.h"
+#include "views/print/frmprint.h"
 
 namespace lorvane {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "printdialogs.h"
+#include "views/print/printdialogs.h"
 
 class TfrmMain;
 

@@ -1,8 +1,8 @@
-#include "printdialogs.h"
+#include "views/print/printdialogs.h"
 
 #include <QFileDialog>
 
-#include "report/report.h"
+#include "platform/report/report.h"
 
 namespace lorvane {
 namespace {

@@ -1,8 +1,8 @@
-#include "filereplace.h"
+#include "views/replace/filereplace.h"
 
-#include "pcreregex.h"
-#include "textfilerewrite.h"
-#include "textlines.h"
+#include "app/search/pcreregex.h"
+#include "app/search/textlines.h"
+#include "views/replace/textfilerewrite.h"
 
 namespace replace {
 namespace {

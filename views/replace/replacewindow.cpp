@@ -1,4 +1,4 @@
-#include "replacewindow.h"
+#include "views/replace/replacewindow.h"
 
 #include <sys/stat.h>
 
@@ -13,13 +13,13 @@
 #include <string>
 #include <utility>
 
-#include "filelistmodel.h"
-#include "filereplace.h"
-#include "guardhandler.h"
-#include "guards.h"
-#include "mainwindow.h"
-#include "pcreregex.h"
-#include "text/cp1252.h"
+#include "app/gui/filelistmodel.h"
+#include "app/gui/guardhandler.h"
+#include "app/gui/guards.h"
+#include "app/gui/mainwindow.h"
+#include "app/search/pcreregex.h"
+#include "platform/text/cp1252.h"
+#include "views/replace/filereplace.h"
 
 namespace {
 

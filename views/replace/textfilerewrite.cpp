@@ -1,4 +1,4 @@
-#include "textfilerewrite.h"
+#include "views/replace/textfilerewrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "filereader.h"
+#include "app/search/filereader.h"
 
 namespace replace {
 namespace {

@@ -1,10 +1,10 @@
-#include "celltext.h"
+#include "views/sheetviewer/celltext.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "locale/locale.h"
-#include "model/celltext.h"
+#include "spreadsheets/model/celltext.h"
+#include "platform/locale/locale.h"
 
 namespace sheetview {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/variant.h"
+#include "spreadsheets/model/variant.h"
 
 namespace sheetview {
 

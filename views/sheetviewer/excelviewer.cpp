@@ -1,4 +1,4 @@
-#include "excelviewer.h"
+#include "views/sheetviewer/excelviewer.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -21,19 +21,19 @@
 #include <exception>
 #include <memory>
 
-#include "celltext.h"
-#include "colorref.h"
-#include "filekind.h"
-#include "guardhandler.h"
-#include "guards.h"
-#include "mainwindow.h"
-#include "model/cellrefparts.h"
-#include "model/spreadsheetfile.h"
-#include "pcreregex.h"
-#include "sheetgriddelegate.h"
-#include "sheetgridmodel.h"
-#include "sheetreader.h"
-#include "text/cp1252.h"
+#include "app/adapters/sheetreader.h"
+#include "app/gui/colorref.h"
+#include "app/gui/guardhandler.h"
+#include "app/gui/guards.h"
+#include "app/gui/mainwindow.h"
+#include "app/search/filekind.h"
+#include "app/search/pcreregex.h"
+#include "platform/text/cp1252.h"
+#include "spreadsheets/model/cellrefparts.h"
+#include "spreadsheets/model/spreadsheetfile.h"
+#include "views/sheetviewer/celltext.h"
+#include "views/sheetviewer/sheetgriddelegate.h"
+#include "views/sheetviewer/sheetgridmodel.h"
 
 namespace {
 

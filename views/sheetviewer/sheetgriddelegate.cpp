@@ -1,4 +1,4 @@
-#include "sheetgriddelegate.h"
+#include "views/sheetviewer/sheetgriddelegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,12 +1,12 @@
-#include "sheetgridmodel.h"
+#include "views/sheetviewer/sheetgridmodel.h"
 
 #include <algorithm>
 #include <tuple>
 
-#include "cellref.h"
-#include "model/sheetcells.h"
-#include "text/cp1252.h"
-#include "celltext.h"
+#include "app/sheetsearch/cellref.h"
+#include "platform/text/cp1252.h"
+#include "spreadsheets/model/sheetcells.h"
+#include "views/sheetviewer/celltext.h"
 
 namespace sheetview {
 

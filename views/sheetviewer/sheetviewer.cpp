@@ -1,10 +1,10 @@
-#include "sheetviewer.h"
+#include "views/sheetviewer/sheetviewer.h"
 
 #include <memory>
 #include <utility>
 
-#include "excelviewer.h"
-#include "mainwindow.h"
+#include "app/gui/mainwindow.h"
+#include "views/sheetviewer/excelviewer.h"
 
 namespace lorvane {
 

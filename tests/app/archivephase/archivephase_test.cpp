@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "archivecomponents.h"
-#include "archiveprompts.h"
-#include "cablibrary.h"
-#include "cabwriter.h"
-#include "files/runfolder.h"
-#include "rarwriter.h"
-#include "searchengine.h"
-#include "testsupport.h"
-#include "testzip.h"
+#include "app/adapters/archivecomponents.h"
+#include "app/adapters/archiveprompts.h"
+#include "app/search/searchengine.h"
+#include "archives/layers/cablibrary.h"
+#include "platform/files/runfolder.h"
+#include "tests/archives/cab/cabwriter.h"
+#include "tests/archives/rar/rarwriter.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/testzip.h"
 
 namespace {
 

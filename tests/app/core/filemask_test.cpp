@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "treescan.h"
+#include "app/core/treescan.h"
 
 TEST(FileMask, Matching) {
     struct Case {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fileops.h"
-#include "testsupport.h"
+#include "app/core/fileops.h"
+#include "tests/support/testsupport.h"
 
 using namespace fileops;
 using testsupport::ReadFile;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lvstr.h"
+#include "app/core/lvstr.h"
 
 using namespace lvstr;
 using namespace std::string_literals;

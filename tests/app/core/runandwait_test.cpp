@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "fileops.h"
-#include "testsupport.h"
+#include "app/core/fileops.h"
+#include "tests/support/testsupport.h"
 
 using fileops::RunAndWait;
 using Clock = std::chrono::steady_clock;

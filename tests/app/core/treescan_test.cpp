@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "locale/locale.h"
-#include "testsupport.h"
-#include "treescan.h"
+#include "app/core/treescan.h"
+#include "platform/locale/locale.h"
+#include "tests/support/testsupport.h"
 
 namespace fs = std::filesystem;
 

@@ -6,10 +6,10 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "fakeservices.h"
-#include "filelistmodel.h"
-#include "foldertree.h"
-#include "matchlistmodel.h"
+#include "app/gui/filelistmodel.h"
+#include "app/gui/foldertree.h"
+#include "app/gui/matchlistmodel.h"
+#include "tests/app/gui/fakeservices.h"
 
 namespace {
 

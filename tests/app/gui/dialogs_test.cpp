@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "services.h"
+#include "app/gui/services.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "locale/locale.h"
-#include "mainwindow.h"
-#include "mainwindowprobe.h"
-#include "services.h"
-#include "testsupport.h"
+#include "app/gui/mainwindow.h"
+#include "app/gui/services.h"
+#include "platform/locale/locale.h"
+#include "tests/app/gui/mainwindowprobe.h"
+#include "tests/support/testsupport.h"
 
 namespace guitest {
 

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "testsupport.h"
+#include "tests/support/testsupport.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "mainwindow.h"
+#include "app/gui/mainwindow.h"
 
 namespace guitest {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "matchdisplay.h"
-#include "matchlistmodel.h"
-#include "richtextdelegate.h"
+#include "app/gui/matchdisplay.h"
+#include "app/gui/matchlistmodel.h"
+#include "app/gui/richtextdelegate.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <QTimer>
 #include <sys/stat.h>
 
-#include "colorref.h"
-#include "fakeservices.h"
-#include "hints.h"
-#include "preferences.h"
-#include "settings/settingsstore.h"
+#include "app/gui/colorref.h"
+#include "app/gui/hints.h"
+#include "app/gui/preferences.h"
+#include "platform/settings/settingsstore.h"
+#include "tests/app/gui/fakeservices.h"
 
 namespace {
 

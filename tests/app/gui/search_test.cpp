@@ -13,14 +13,14 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "dateedit.h"
-#include "fakeservices.h"
-#include "filelistmodel.h"
-#include "foldertree.h"
-#include "matchlistmodel.h"
-#include "richtextdelegate.h"
-#include "services.h"
-#include "settings/settingsstore.h"
+#include "app/gui/dateedit.h"
+#include "app/gui/filelistmodel.h"
+#include "app/gui/foldertree.h"
+#include "app/gui/matchlistmodel.h"
+#include "app/gui/richtextdelegate.h"
+#include "app/gui/services.h"
+#include "platform/settings/settingsstore.h"
+#include "tests/app/gui/fakeservices.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <QTreeView>
 
-#include "fakeservices.h"
-#include "richtextdelegate.h"
-#include "settings.h"
-#include "settings/settingsstore.h"
+#include "app/gui/richtextdelegate.h"
+#include "app/gui/settings.h"
+#include "platform/settings/settingsstore.h"
+#include "tests/app/gui/fakeservices.h"
 
 namespace {
 

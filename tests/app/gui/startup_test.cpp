@@ -5,13 +5,13 @@
 #include <QLocale>
 #include <QTest>
 
-#include "application.h"
-#include "fakeservices.h"
-#include "filedate.h"
-#include "filelistmodel.h"
-#include "foldertree.h"
-#include "settings/settingsstore.h"
-#include "startupnotice.h"
+#include "app/gui/application.h"
+#include "app/gui/filelistmodel.h"
+#include "app/gui/foldertree.h"
+#include "app/gui/startupnotice.h"
+#include "app/search/filedate.h"
+#include "platform/settings/settingsstore.h"
+#include "tests/app/gui/fakeservices.h"
 
 namespace {
 

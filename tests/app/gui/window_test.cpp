@@ -18,11 +18,11 @@
 #include <QTreeView>
 #include <QWindow>
 
-#include "dateedit.h"
-#include "fakeservices.h"
-#include "filelistmodel.h"
-#include "foldertree.h"
-#include "hints.h"
+#include "app/gui/dateedit.h"
+#include "app/gui/filelistmodel.h"
+#include "app/gui/foldertree.h"
+#include "app/gui/hints.h"
+#include "tests/app/gui/fakeservices.h"
 
 #include <QTest>
 

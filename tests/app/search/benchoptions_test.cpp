@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "benchoptions.h"
-#include "benchoutput.h"
-#include "files/runfolder.h"
-#include "searchengine.h"
-#include "testsupport.h"
+#include "app/search/searchengine.h"
+#include "bench/lorvane/benchoptions.h"
+#include "bench/lorvane/benchoutput.h"
+#include "platform/files/runfolder.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The whole search over small trees: validation, kinds, filters, masks,
 // listed files, Stop, dates, the converter and the end messages.
-#include "searchengine.h"
+#include "app/search/searchengine.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,8 +16,8 @@
 #include <tuple>
 #include <vector>
 
-#include "files/runfolder.h"
-#include "testsupport.h"
+#include "platform/files/runfolder.h"
+#include "tests/support/testsupport.h"
 
 using namespace search;
 

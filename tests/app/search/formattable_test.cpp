@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "documentreader.h"
-#include "filekind.h"
-#include "formattable.h"
-#include "masks.h"
-#include "sheetreader.h"
+#include "app/adapters/documentreader.h"
+#include "app/adapters/sheetreader.h"
+#include "app/search/filekind.h"
+#include "app/search/formattable.h"
+#include "app/search/masks.h"
 
 namespace {
 

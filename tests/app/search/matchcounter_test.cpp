@@ -1,5 +1,5 @@
 // The fast counting must give exactly what the plain match loop gives.
-#include "matchcounter.h"
+#include "app/search/matchcounter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "candidatelines.h"
-#include "literalscan.h"
-#include "patternliterals.h"
-#include "pcreregex.h"
-#include "textlines.h"
+#include "app/search/candidatelines.h"
+#include "app/search/literalscan.h"
+#include "app/search/patternliterals.h"
+#include "app/search/pcreregex.h"
+#include "app/search/textlines.h"
 
 using namespace search;
 

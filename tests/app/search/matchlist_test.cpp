@@ -1,9 +1,9 @@
-#include "matchlist.h"
+#include "app/search/matchlist.h"
 
 #include <gtest/gtest.h>
 
-#include "searchpattern.h"
-#include "testsupport.h"
+#include "app/search/searchpattern.h"
+#include "tests/support/testsupport.h"
 
 using namespace search;
 

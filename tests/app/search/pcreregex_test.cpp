@@ -1,4 +1,4 @@
-#include "pcreregex.h"
+#include "app/search/pcreregex.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pcreregex.h"
+#include "app/search/pcreregex.h"
 
 using search::TPcreRegEx;
 

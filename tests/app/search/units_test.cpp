@@ -3,17 +3,17 @@
 
 #include <sys/stat.h>
 
-#include "filedate.h"
-#include "filereader.h"
-#include "filekind.h"
-#include "locale/locale.h"
-#include "masks.h"
-#include "searchpattern.h"
-#include "searchrequest.h"
-#include "summary.h"
-#include "testsupport.h"
-#include "textlines.h"
-#include "wildcard.h"
+#include "app/search/filedate.h"
+#include "app/search/filekind.h"
+#include "app/search/filereader.h"
+#include "app/search/masks.h"
+#include "app/search/searchpattern.h"
+#include "app/search/searchrequest.h"
+#include "app/search/summary.h"
+#include "app/search/textlines.h"
+#include "app/search/wildcard.h"
+#include "platform/locale/locale.h"
+#include "tests/support/testsupport.h"
 
 using namespace search;
 

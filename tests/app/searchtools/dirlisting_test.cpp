@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "dirlisting.h"
-#include "fakeservices.h"
-#include "foldertree.h"
-#include "searchtools.h"
+#include "app/gui/foldertree.h"
+#include "app/searchtools/dirlisting.h"
+#include "app/searchtools/searchtools.h"
+#include "tests/app/gui/fakeservices.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "fakeservices.h"
-#include "regexppalette.h"
-#include "searchtools.h"
+#include "app/searchtools/regexppalette.h"
+#include "app/searchtools/searchtools.h"
+#include "tests/app/gui/fakeservices.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "savedsearch.h"
+#include "app/searchtools/savedsearch.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <QTimer>
 #include <unistd.h>
 
-#include "fakeservices.h"
-#include "foldertree.h"
-#include "savedsearch.h"
-#include "savesearch.h"
-#include "searches.h"
-#include "searchtools.h"
-#include "settings/settingsstore.h"
+#include "app/gui/foldertree.h"
+#include "app/searchtools/savedsearch.h"
+#include "app/searchtools/savesearch.h"
+#include "app/searchtools/searches.h"
+#include "app/searchtools/searchtools.h"
+#include "platform/settings/settingsstore.h"
+#include "tests/app/gui/fakeservices.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "cablibrary.h"
-#include "cabwriter.h"
-#include "testsupport.h"
+#include "archives/layers/cablibrary.h"
+#include "tests/archives/cab/cabwriter.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cabwriter.h"
+#include "tests/archives/cab/cabwriter.h"
 
 #include <stdexcept>
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "cablibrary.h"
-#include "core/dosdate.h"
-#include "core/errorcodes.h"
-#include "../budgetcases.h"
-#include "cabwriter.h"
-#include "extractortest.h"
-#include "testsupport.h"
-#include "uncab/uncab.h"
+#include "archives/core/dosdate.h"
+#include "archives/core/errorcodes.h"
+#include "archives/layers/cablibrary.h"
+#include "archives/uncab/uncab.h"
+#include "tests/archives/budgetcases.h"
+#include "tests/archives/cab/cabwriter.h"
+#include "tests/support/extractortest.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 

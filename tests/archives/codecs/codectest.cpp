@@ -1,12 +1,12 @@
-#include "codectest.h"
+#include "tests/archives/codecs/codectest.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "testsupport.h"
-#include "zipformat/ziprecords.h"
+#include "platform/zipformat/ziprecords.h"
+#include "tests/support/testsupport.h"
 
 namespace codectest {
 

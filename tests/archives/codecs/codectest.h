@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "codecs/codecio.h"
+#include "archives/codecs/codecio.h"
 
 namespace codectest {
 

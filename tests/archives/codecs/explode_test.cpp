@@ -3,10 +3,10 @@
 #include <random>
 #include <string>
 
-#include "codecs/explode.h"
-#include "codectest.h"
-#include "testsupport.h"
-#include "implodewriter.h"
+#include "archives/codecs/explode.h"
+#include "tests/archives/codecs/codectest.h"
+#include "tests/archives/codecs/implodewriter.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "implodewriter.h"
+#include "tests/archives/codecs/implodewriter.h"
 
-#include "codectest.h"
+#include "tests/archives/codecs/codectest.h"
 
 namespace codectest {
 namespace {

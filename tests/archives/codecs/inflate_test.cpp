@@ -4,9 +4,9 @@
 #include <random>
 #include <string>
 
-#include "codecs/inflate64.h"
-#include "codectest.h"
-#include "testsupport.h"
+#include "archives/codecs/inflate64.h"
+#include "tests/archives/codecs/codectest.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "codecs/unreduce.h"
-#include "codectest.h"
-#include "testsupport.h"
+#include "archives/codecs/unreduce.h"
+#include "tests/archives/codecs/codectest.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 

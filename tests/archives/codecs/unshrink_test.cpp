@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "codecs/unshrink.h"
-#include "codectest.h"
-#include "testsupport.h"
+#include "archives/codecs/unshrink.h"
+#include "tests/archives/codecs/codectest.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 

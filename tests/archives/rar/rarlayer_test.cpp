@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "rarlibrary.h"
-#include "rarwriter.h"
-#include "testsupport.h"
+#include "archives/layers/rarlibrary.h"
+#include "tests/archives/rar/rarwriter.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 

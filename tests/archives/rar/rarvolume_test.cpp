@@ -1,10 +1,10 @@
 // The layer's own header walk and volume names.
 #include <gtest/gtest.h>
 
-#include "rarvolume.h"
-#include "rarwriter.h"
-#include "testsupport.h"
-#include "volumenames.h"
+#include "archives/rarlib/rarvolume.h"
+#include "archives/rarlib/volumenames.h"
+#include "tests/archives/rar/rarwriter.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rarwriter.h"
+#include "tests/archives/rar/rarwriter.h"
 
 #include <zlib.h>
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/dosdate.h"
-#include "core/errorcodes.h"
-#include "extractortest.h"
-#include "../budgetcases.h"
-#include "rarlibrary.h"
-#include "rarwriter.h"
-#include "testsupport.h"
-#include "unrar/unrar.h"
+#include "archives/core/dosdate.h"
+#include "archives/core/errorcodes.h"
+#include "archives/layers/rarlibrary.h"
+#include "archives/unrar/unrar.h"
+#include "tests/archives/budgetcases.h"
+#include "tests/archives/rar/rarwriter.h"
+#include "tests/support/extractortest.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 

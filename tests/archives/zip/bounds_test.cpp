@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "budgetcases.h"
-#include "core/errorcodes.h"
-#include "unziptest.h"
-#include "zipwriter.h"
+#include "archives/core/errorcodes.h"
+#include "tests/archives/budgetcases.h"
+#include "tests/archives/zip/unziptest.h"
+#include "tests/archives/zip/zipwriter.h"
 
 namespace {
 

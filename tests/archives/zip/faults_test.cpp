@@ -2,12 +2,12 @@
 // and that nothing reaches past a member's data.
 #include <sys/stat.h>
 
-#include "core/errorcodes.h"
-#include "core/zipcipher.h"
-#include "detect/zipheaders.h"
-#include "unziptest.h"
-#include "zipbuilder.h"
-#include "zipwriter.h"
+#include "archives/core/errorcodes.h"
+#include "archives/core/zipcipher.h"
+#include "archives/detect/zipheaders.h"
+#include "tests/archives/zip/unziptest.h"
+#include "tests/archives/zip/zipwriter.h"
+#include "tests/archives/zipbuilder.h"
 
 namespace {
 

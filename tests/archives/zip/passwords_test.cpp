@@ -1,9 +1,9 @@
 // Encrypted members: the password procedure as the search uses it (one
 // prompt per member, a password that worked is kept), cancel and wrong
 // passwords, AES.
-#include "core/errorcodes.h"
-#include "unziptest.h"
-#include "zipwriter.h"
+#include "archives/core/errorcodes.h"
+#include "tests/archives/zip/unziptest.h"
+#include "tests/archives/zip/zipwriter.h"
 
 namespace {
 

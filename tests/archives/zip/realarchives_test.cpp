@@ -2,8 +2,8 @@
 // data in front, names in their encodings.
 #include <zlib.h>
 
-#include "core/errorcodes.h"
-#include "unziptest.h"
+#include "archives/core/errorcodes.h"
+#include "tests/archives/zip/unziptest.h"
 
 namespace {
 

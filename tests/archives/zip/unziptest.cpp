@@ -1,4 +1,4 @@
-#include "unziptest.h"
+#include "tests/archives/zip/unziptest.h"
 
 namespace ziptest {
 

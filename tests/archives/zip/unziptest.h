@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "extractortest.h"
-#include "zip/unzip.h"
+#include "archives/zip/unzip.h"
+#include "tests/support/extractortest.h"
 
 namespace ziptest {
 

@@ -2,9 +2,9 @@
 // and message pumping.
 #include <algorithm>
 
-#include "core/errorcodes.h"
-#include "unziptest.h"
-#include "zipwriter.h"
+#include "archives/core/errorcodes.h"
+#include "tests/archives/zip/unziptest.h"
+#include "tests/archives/zip/zipwriter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zipwriter.h"
+#include "tests/archives/zip/zipwriter.h"
 
 #include <utility>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "testzip.h"
+#include "tests/support/testzip.h"
 
 namespace ziptest {
 

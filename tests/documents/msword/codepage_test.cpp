@@ -1,4 +1,4 @@
-#include "msword/codepage.h"
+#include "documents/msword/codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The .doc reader on small documents built here, one fault or feature each.
-#include "msword/msworddocument.h"
+#include "documents/msword/msworddocument.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "base/documenterror.h"
-#include "storage/storageerror.h"
-#include "testsupport.h"
-#include "wordbuilder.h"
+#include "documents/base/documenterror.h"
+#include "platform/storage/storageerror.h"
+#include "tests/documents/msword/wordbuilder.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "wordbuilder.h"
+#include "tests/documents/msword/wordbuilder.h"
 
-#include "propertysetwriter.h"
-#include "testsupport.h"
+#include "tests/platform/storage/propertysetwriter.h"
+#include "tests/support/testsupport.h"
 
 namespace wordtest {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cfbwriter.h"
+#include "tests/platform/storage/cfbwriter.h"
 
 namespace wordtest {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "msword/msworddocument.h"
-#include "testsupport.h"
+#include "documents/msword/msworddocument.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "msword/wordtextmap.h"
+#include "documents/msword/wordtextmap.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 namespace {
 

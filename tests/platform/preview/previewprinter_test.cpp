@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "previewprinter.h"
-#include "testsupport.h"
+#include "platform/preview/previewprinter.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 

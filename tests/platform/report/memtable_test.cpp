@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "report/memtable.h"
+#include "platform/report/memtable.h"
 
 namespace {
 

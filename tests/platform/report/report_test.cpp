@@ -15,16 +15,16 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "locale/locale.h"
-#include "model/variant.h"
-#include "report/compoundwriter.h"
-#include "report/exportfilters.h"
-#include "report/report.h"
-#include "report/reportdatetime.h"
-#include "report/textmetrics.h"
-#include "storage/compoundfile.h"
-#include "testsupport.h"
-#include "xls/msexcel.h"
+#include "platform/locale/locale.h"
+#include "platform/report/compoundwriter.h"
+#include "platform/report/exportfilters.h"
+#include "platform/report/report.h"
+#include "platform/report/reportdatetime.h"
+#include "platform/report/textmetrics.h"
+#include "platform/storage/compoundfile.h"
+#include "spreadsheets/model/variant.h"
+#include "spreadsheets/xls/msexcel.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cfbwriter.h"
+#include "tests/platform/storage/cfbwriter.h"
 
 #include <algorithm>
 #include <functional>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cfbwriter.h"
-#include "storage/compoundfile.h"
+#include "platform/storage/compoundfile.h"
+#include "tests/platform/storage/cfbwriter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "storage/compoundfile.h"
+#include "platform/storage/compoundfile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cfbwriter.h"
-#include "testsupport.h"
+#include "tests/platform/storage/cfbwriter.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "propertysetwriter.h"
-#include "storage/bytesource.h"
-#include "storage/propertyset.h"
+#include "platform/storage/bytesource.h"
+#include "platform/storage/propertyset.h"
+#include "tests/platform/storage/propertysetwriter.h"
 
 using cfbtest::Filetime;
 using cfbtest::I4;

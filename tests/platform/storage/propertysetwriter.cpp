@@ -1,4 +1,4 @@
-#include "propertysetwriter.h"
+#include "tests/platform/storage/propertysetwriter.h"
 
 namespace cfbtest {
 

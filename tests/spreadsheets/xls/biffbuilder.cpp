@@ -1,10 +1,10 @@
-#include "biffbuilder.h"
+#include "tests/spreadsheets/xls/biffbuilder.h"
 
 #include <cstring>
 #include <exception>
 
-#include "cfbwriter.h"
-#include "testsupport.h"
+#include "tests/platform/storage/cfbwriter.h"
+#include "tests/support/testsupport.h"
 
 namespace xlstest {
 

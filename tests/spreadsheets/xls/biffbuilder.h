@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "xls/msexcel.h"
+#include "spreadsheets/xls/msexcel.h"
 
 namespace xlstest {
 

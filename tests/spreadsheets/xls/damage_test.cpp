@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "biffbuilder.h"
-#include "storage/compoundfile.h"
-#include "testsupport.h"
+#include "platform/storage/compoundfile.h"
+#include "tests/spreadsheets/xls/biffbuilder.h"
+#include "tests/support/testsupport.h"
 
 using namespace xlstest;
 

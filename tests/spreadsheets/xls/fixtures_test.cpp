@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "biffbuilder.h"
-#include "testsupport.h"
+#include "tests/spreadsheets/xls/biffbuilder.h"
+#include "tests/support/testsupport.h"
 
 using namespace xlstest;
 using sheets::TExcelVersion;

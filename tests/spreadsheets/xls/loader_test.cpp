@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "biffbuilder.h"
-#include "propertysetwriter.h"
-#include "testsupport.h"
+#include "tests/platform/storage/propertysetwriter.h"
+#include "tests/spreadsheets/xls/biffbuilder.h"
+#include "tests/support/testsupport.h"
 
 using namespace xlstest;
 using cfbtest::I4;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "biffbuilder.h"
-#include "model/sheetcells.h"
-#include "xls/bifftext.h"
+#include "spreadsheets/model/sheetcells.h"
+#include "spreadsheets/xls/bifftext.h"
+#include "tests/spreadsheets/xls/biffbuilder.h"
 
 using namespace xlstest;
 using sheets::TAlignment;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "biffbuilder.h"
-#include "pcreregex.h"
-#include "sheetsearch.h"
-#include "testsupport.h"
+#include "app/adapters/sheetsearch.h"
+#include "app/search/pcreregex.h"
+#include "tests/spreadsheets/xls/biffbuilder.h"
+#include "tests/support/testsupport.h"
 
 using search::SpreadsheetKind;
 using search::TMatchRows;

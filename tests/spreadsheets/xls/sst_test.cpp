@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "biffbuilder.h"
+#include "tests/spreadsheets/xls/biffbuilder.h"
 
 using namespace xlstest;
 using sheets::Variant;

@@ -6,11 +6,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "aboutwindow.h"
-#include "fakeservices.h"
-#include "helpproblemwindow.h"
-#include "installabout.h"
-#include "linklabel.h"
+#include "tests/app/gui/fakeservices.h"
+#include "views/about/aboutwindow.h"
+#include "views/about/helpproblemwindow.h"
+#include "views/about/installabout.h"
+#include "views/about/linklabel.h"
 
 namespace {
 

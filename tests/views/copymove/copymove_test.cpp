@@ -13,12 +13,12 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "copymovepaths.h"
-#include "copymovewindow.h"
-#include "destinationtree.h"
-#include "fakeservices.h"
-#include "filelistmodel.h"
-#include "installcopymove.h"
+#include "app/gui/filelistmodel.h"
+#include "tests/app/gui/fakeservices.h"
+#include "views/copymove/copymovepaths.h"
+#include "views/copymove/copymovewindow.h"
+#include "views/copymove/destinationtree.h"
+#include "views/copymove/installcopymove.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "fakeservices.h"
-#include "fileviewer.h"
-#include "filelistmodel.h"
-#include "pcreregex.h"
-#include "showfileviewer.h"
-#include "testzip.h"
-#include "texthighlight.h"
+#include "app/gui/filelistmodel.h"
+#include "app/search/pcreregex.h"
+#include "tests/app/gui/fakeservices.h"
+#include "tests/support/testzip.h"
+#include "views/fileviewer/fileviewer.h"
+#include "views/fileviewer/showfileviewer.h"
+#include "views/fileviewer/texthighlight.h"
 
 namespace {
 

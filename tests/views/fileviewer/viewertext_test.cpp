@@ -8,11 +8,11 @@
 #include <vector>
 #include <string>
 
-#include "filekind.h"
-#include "matchlist.h"
-#include "texthighlight.h"
-#include "textpositions.h"
-#include "viewertext.h"
+#include "app/search/filekind.h"
+#include "app/search/matchlist.h"
+#include "views/fileviewer/texthighlight.h"
+#include "views/fileviewer/textpositions.h"
+#include "views/fileviewer/viewertext.h"
 
 namespace {
 

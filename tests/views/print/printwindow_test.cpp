@@ -14,12 +14,12 @@
 #include <array>
 #include <cstdio>
 
-#include "fakeservices.h"
-#include "filelistmodel.h"
-#include "foldertree.h"
-#include "frmprint.h"
-#include "installprint.h"
-#include "report/exportfilters.h"
+#include "app/gui/filelistmodel.h"
+#include "app/gui/foldertree.h"
+#include "platform/report/exportfilters.h"
+#include "tests/app/gui/fakeservices.h"
+#include "views/print/frmprint.h"
+#include "views/print/installprint.h"
 
 namespace {
 

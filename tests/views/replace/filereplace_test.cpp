@@ -12,10 +12,10 @@
 #include <functional>
 #include <string>
 
-#include "filereplace.h"
-#include "pcreregex.h"
-#include "testsupport.h"
-#include "textfilerewrite.h"
+#include "app/search/pcreregex.h"
+#include "tests/support/testsupport.h"
+#include "views/replace/filereplace.h"
+#include "views/replace/textfilerewrite.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include <unistd.h>
 
-#include "fakeservices.h"
-#include "filelistmodel.h"
-#include "replacewindow.h"
+#include "app/gui/filelistmodel.h"
+#include "tests/app/gui/fakeservices.h"
+#include "views/replace/replacewindow.h"
 
 namespace {
 

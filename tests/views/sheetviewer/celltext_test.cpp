@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "excelviewer.h"
-#include "locale/locale.h"
-#include "celltext.h"
+#include "platform/locale/locale.h"
+#include "views/sheetviewer/celltext.h"
+#include "views/sheetviewer/excelviewer.h"
 
 using sheets::Variant;
 using sheetview::IsNumericText;

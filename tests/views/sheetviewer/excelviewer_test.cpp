@@ -14,17 +14,17 @@
 #include <filesystem>
 #include <memory>
 
-#include "excelviewer.h"
-#include "fakeservices.h"
-#include "mainwindow.h"
-#include "matchlistmodel.h"
-#include "model/cellrefparts.h"
-#include "pcreregex.h"
-#include "sheetbooks.h"
-#include "sheetgriddelegate.h"
-#include "sheetgridmodel.h"
-#include "sheetviewer.h"
-#include "testsupport.h"
+#include "app/gui/mainwindow.h"
+#include "app/gui/matchlistmodel.h"
+#include "app/search/pcreregex.h"
+#include "spreadsheets/model/cellrefparts.h"
+#include "tests/app/gui/fakeservices.h"
+#include "tests/support/testsupport.h"
+#include "tests/views/sheetviewer/sheetbooks.h"
+#include "views/sheetviewer/excelviewer.h"
+#include "views/sheetviewer/sheetgriddelegate.h"
+#include "views/sheetviewer/sheetgridmodel.h"
+#include "views/sheetviewer/sheetviewer.h"
 
 using sheetviewtest::Sheet;
 using sheetviewtest::Xlsx;

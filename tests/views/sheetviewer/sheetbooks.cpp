@@ -1,9 +1,9 @@
-#include "sheetbooks.h"
+#include "tests/views/sheetviewer/sheetbooks.h"
 
 #include <cstring>
 #include <map>
 
-#include "testzip.h"
+#include "tests/support/testzip.h"
 
 namespace sheetviewtest {
 
