@@ -14,7 +14,7 @@ int main(int argc, char* argv[]) {
     try {
         QStringList args = QApplication::arguments();
         args.removeFirst();
-        TfrmMain frmMain(lorvane::DesktopServices(), args);
+        lorvane::TfrmMain frmMain(lorvane::DesktopServices(), args);
         lorvane::InstallWindows(frmMain);
         frmMain.show();
         return QApplication::exec();

@@ -11,21 +11,21 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
-        arc::TRegisterArchive archive;
-        arc::TMemoryStream32 stream(std::vector<uint8_t>(data, data + size));
+        lorvane::archives::TRegisterArchive archive;
+        lorvane::archives::TMemoryStream32 stream(std::vector<uint8_t>(data, data + size));
         (void)archive.DetectArcType(&stream);
         (void)archive.ScanZipEnd(stream);
     }
     {
-        arc::TMemoryStream32 stream(std::vector<uint8_t>(data, data + size));
-        const arc::TZipDirectory dir = arc::ScanZipEnd(stream);
+        lorvane::archives::TMemoryStream32 stream(std::vector<uint8_t>(data, data + size));
+        const lorvane::archives::TZipDirectory dir = lorvane::archives::ScanZipEnd(stream);
         // What the search reports must lie inside the file.
         if (dir.sfxOffset < 0 || dir.sfxOffset > static_cast<int64_t>(size)) __builtin_trap();
     }
-    for (arc::TExtraMode mode : {arc::TExtraMode::emLocal, arc::TExtraMode::emCentral}) {
-        arc::TZipSizeFields fields;
+    for (lorvane::archives::TExtraMode mode : {lorvane::archives::TExtraMode::emLocal, lorvane::archives::TExtraMode::emCentral}) {
+        lorvane::archives::TZipSizeFields fields;
         fields.compressed = fields.uncompressed = fields.localOffset = 0xFFFFFFFFu;
-        arc::ParseExtraFields(data, size, fields, mode);
+        lorvane::archives::ParseExtraFields(data, size, fields, mode);
     }
     return 0;
 }

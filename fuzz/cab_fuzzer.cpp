@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const ScratchFolder folder;
     Run run;
     run.folder = folder.Path();
-    run.parts = fuzzsupport::SplitParts(std::string_view(reinterpret_cast<const char*>(data), size), 3);
+    run.parts = lorvane::fuzzsupport::SplitParts(std::string_view(reinterpret_cast<const char*>(data), size), 3);
     for (size_t i = 0; i < std::size(kNames); ++i) {
         const std::string path = run.folder + kNames[i];
         if (i < run.parts.size()) {

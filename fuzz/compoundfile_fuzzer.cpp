@@ -14,32 +14,32 @@ namespace {
 
 constexpr size_t kMaxVisits = 4096;
 
-void Walk(const storage::CompoundFile& file) {
-    std::vector<uint32_t> pending{storage::CompoundFile::kRootId};
+void Walk(const lorvane::platform::storage::CompoundFile& file) {
+    std::vector<uint32_t> pending{lorvane::platform::storage::CompoundFile::kRootId};
     size_t visits = 0;
     char buffer[700];
     while (!pending.empty() && visits < kMaxVisits) {
         const uint32_t id = pending.back();
         pending.pop_back();
         ++visits;
-        std::vector<storage::DirectoryEntry> children;
+        std::vector<lorvane::platform::storage::DirectoryEntry> children;
         try {
             children = file.Children(id);
-        } catch (const storage::StorageError&) {
+        } catch (const lorvane::platform::storage::StorageError&) {
             continue;
         }
-        for (const storage::DirectoryEntry& e : children) {
+        for (const lorvane::platform::storage::DirectoryEntry& e : children) {
             if (e.isStorage) {
                 pending.push_back(e.id);
                 continue;
             }
             try {
-                storage::Stream stream = file.OpenStream(e);
+                lorvane::platform::storage::Stream stream = file.OpenStream(e);
                 // A read across sector ends, then the whole stream.
                 stream.Seek(stream.Size() / 3);
                 (void)stream.Read(buffer, sizeof buffer);
                 (void)stream.ReadAll();
-            } catch (const storage::StorageError&) {
+            } catch (const lorvane::platform::storage::StorageError&) {
             }
         }
     }
@@ -48,15 +48,15 @@ void Walk(const storage::CompoundFile& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto source = std::make_shared<storage::MemorySource>(std::string(reinterpret_cast<const char*>(data), size));
+    auto source = std::make_shared<lorvane::platform::storage::MemorySource>(std::string(reinterpret_cast<const char*>(data), size));
     try {
-        const storage::CompoundFile file(source);
+        const lorvane::platform::storage::CompoundFile file(source);
         Walk(file);
         try {
             (void)file.OpenStream(u"WorkBook");
-        } catch (const storage::StorageError&) {
+        } catch (const lorvane::platform::storage::StorageError&) {
         }
-    } catch (const storage::StorageError&) {
+    } catch (const lorvane::platform::storage::StorageError&) {
     }
     return 0;
 }

@@ -14,18 +14,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::string container;
-    if (fuzzsupport::LooksLikeZip(input)) {
+    if (lorvane::fuzzsupport::LooksLikeZip(input)) {
         container.assign(input);
     } else {
         static const char* const kParts[] = {"word/document.xml", "word/footnotes.xml", "word/endnotes.xml",
                                              "word/header1.xml",  "word/footer1.xml",   "docProps/core.xml",
                                              "docProps/app.xml"};
-        const auto parts = fuzzsupport::SplitParts(input, std::size(kParts));
+        const auto parts = lorvane::fuzzsupport::SplitParts(input, std::size(kParts));
         std::vector<std::pair<std::string, std::string_view>> members;
         for (size_t i = 0; i < parts.size(); ++i) members.emplace_back(kParts[i], parts[i]);
-        container = fuzzsupport::StoredZip(members);
+        container = lorvane::fuzzsupport::StoredZip(members);
     }
-    documents::TMSWordXDocument doc;
+    lorvane::documents::TMSWordXDocument doc;
     std::istringstream stream(container);
     try {
         doc.ParseStream(stream);

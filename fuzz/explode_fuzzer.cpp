@@ -7,7 +7,7 @@
 #include "fuzz/support/codecjob.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzsupport::CodecJob job(data, size);
-    (void)codec::Explode(job.job, static_cast<uint16_t>(job.Parameter() & 6));
+    lorvane::fuzzsupport::CodecJob job(data, size);
+    (void)lorvane::archives::codecs::Explode(job.job, static_cast<uint16_t>(job.Parameter() & 6));
     return 0;
 }

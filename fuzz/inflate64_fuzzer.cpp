@@ -30,7 +30,7 @@ bool ZlibInflate(const uint8_t* data, size_t size, size_t limit, std::string& ou
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzsupport::CodecJob job(data, size);
+    lorvane::fuzzsupport::CodecJob job(data, size);
     const bool plain = (job.Parameter() & 1) != 0;
     std::string ours;
     const auto sink = job.job.output;
@@ -38,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ours.append(reinterpret_cast<const char*>(bytes), count);
         return sink(bytes, count);
     };
-    const codec::DecodeStatus status =
-        codec::Inflate(job.job, plain ? codec::InflateVariant::Deflate : codec::InflateVariant::Deflate64);
+    const lorvane::archives::codecs::DecodeStatus status =
+        lorvane::archives::codecs::Inflate(job.job, plain ? lorvane::archives::codecs::InflateVariant::Deflate : lorvane::archives::codecs::InflateVariant::Deflate64);
     if (plain && size > 4) {
         std::string theirs;
         if (ZlibInflate(data + 4, size - 4, job.job.outputSize, theirs) && theirs.size() == job.job.outputSize) {
-            if (status != codec::DecodeStatus::Done || ours != theirs) __builtin_trap();
+            if (status != lorvane::archives::codecs::DecodeStatus::Done || ours != theirs) __builtin_trap();
         }
     }
     return 0;

@@ -51,17 +51,17 @@ bool Reference(std::string_view name, std::string_view rawMask) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto parts = fuzzsupport::SplitParts(std::string_view(reinterpret_cast<const char*>(data), size), 2);
+    const auto parts = lorvane::fuzzsupport::SplitParts(std::string_view(reinterpret_cast<const char*>(data), size), 2);
     const std::string_view mask = parts[0];
     const std::string_view name = parts.size() > 1 ? parts[1] : parts[0];
-    const arc::TInternalMask compiled(mask);
+    const lorvane::archives::TInternalMask compiled(mask);
     const bool matched = compiled.Matches(name);
     // A zero byte has a meaning of its own in the compiled mask (the end of
     // the name), so only texts without one are compared.
     const bool plain = mask.find('\0') == std::string_view::npos && name.find('\0') == std::string_view::npos;
     if (plain && mask.size() <= 512 && name.size() <= 512 && Reference(name, mask) != matched) __builtin_trap();
-    if (!arc::MatchesMask(name, "*")) __builtin_trap();
-    const std::string dir = arc::MemberDirPart(name);
+    if (!lorvane::archives::MatchesMask(name, "*")) __builtin_trap();
+    const std::string dir = lorvane::archives::MemberDirPart(name);
     if (dir.size() > name.size()) __builtin_trap();
     return 0;
 }

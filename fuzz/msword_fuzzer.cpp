@@ -9,10 +9,10 @@
 #include "fuzz/support/fuzzinput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzzsupport::ScratchFile file("input.doc");
+    static const lorvane::fuzzsupport::ScratchFile file("input.doc");
     file.Write(data, size);
-    documents::TMSWordDocument doc;
-    doc.ParseItems = documents::wpiText | documents::wpiSummaryInformation;
+    lorvane::documents::TMSWordDocument doc;
+    doc.ParseItems = lorvane::documents::wpiText | lorvane::documents::wpiSummaryInformation;
     try {
         doc.LoadFromFile(file.Path());
         (void)doc.GetCodePage();

@@ -12,13 +12,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::string container;
-    if (fuzzsupport::LooksLikeZip(input)) {
+    if (lorvane::fuzzsupport::LooksLikeZip(input)) {
         container.assign(input);
     } else {
-        container = fuzzsupport::StoredZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+        container = lorvane::fuzzsupport::StoredZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
                                             {"content.xml", input}});
     }
-    sheets::TLVIOpenOfficeSpreadsheet book;
+    lorvane::spreadsheets::TLVIOpenOfficeSpreadsheet book;
     // Far below the reader's limits, so a run of repeated cells costs a
     // fuzz run little time; the bounds are the same code either way.
     book.MaxCellsPerSheet = 5000;

@@ -12,17 +12,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::string container;
-    if (fuzzsupport::LooksLikeZip(input)) {
+    if (lorvane::fuzzsupport::LooksLikeZip(input)) {
         container.assign(input);
     } else {
-        const auto parts = fuzzsupport::SplitParts(input, 2);
+        const auto parts = lorvane::fuzzsupport::SplitParts(input, 2);
         std::vector<std::pair<std::string, std::string_view>> members;
         members.emplace_back("mimetype", "application/vnd.oasis.opendocument.text");
         members.emplace_back("content.xml", parts[0]);
         if (parts.size() > 1) members.emplace_back("meta.xml", parts[1]);
-        container = fuzzsupport::StoredZip(members);
+        container = lorvane::fuzzsupport::StoredZip(members);
     }
-    documents::TOpenOfficeTextDocument doc;
+    lorvane::documents::TOpenOfficeTextDocument doc;
     std::istringstream stream(container);
     try {
         doc.ParseStream(stream);

@@ -37,7 +37,7 @@ int Callback(unsigned msg, intptr_t user, intptr_t, intptr_t p2) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzzsupport::ScratchFile file("input.rar");
+    static const lorvane::fuzzsupport::ScratchFile file("input.rar");
     file.Write(data, size);
     Sink sink;
     lorvane_rar_open_data open{};

@@ -6,7 +6,7 @@
 #include "fuzz/support/codecjob.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzsupport::CodecJob job(data, size);
-    (void)codec::Unreduce(job.job, 1 + job.Parameter() % 4);
+    lorvane::fuzzsupport::CodecJob job(data, size);
+    (void)lorvane::archives::codecs::Unreduce(job.job, 1 + job.Parameter() % 4);
     return 0;
 }

@@ -6,7 +6,7 @@
 #include "fuzz/support/codecjob.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzsupport::CodecJob job(data, size);
-    (void)codec::Unshrink(job.job);
+    lorvane::fuzzsupport::CodecJob job(data, size);
+    (void)lorvane::archives::codecs::Unshrink(job.job);
     return 0;
 }

@@ -8,9 +8,9 @@
 #include "spreadsheets/xls/msexcel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzzsupport::ScratchFile file("plain.xls");
+    static const lorvane::fuzzsupport::ScratchFile file("plain.xls");
     file.Write(data, size);
-    sheets::TMSExcel book;
+    lorvane::spreadsheets::TMSExcel book;
     try {
         book.LoadFromFile(file.Path());
     } catch (const std::exception&) {

@@ -13,14 +13,14 @@
 #include "tests/platform/storage/cfbwriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzzsupport::ScratchFile file("workbook.xls");
+    static const lorvane::fuzzsupport::ScratchFile file("workbook.xls");
     if (size == 0) return 0;
     const auto parts =
-        fuzzsupport::SplitParts(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), 2);
-    std::vector<cfbtest::Node> nodes{cfbtest::StreamNode((data[0] & 1) ? u"Book" : u"Workbook", std::string(parts[0]))};
-    if (parts.size() > 1) nodes.push_back(cfbtest::StreamNode(u"\x05SummaryInformation", std::string(parts[1])));
-    file.Write(cfbtest::WriteCompoundFile(nodes).bytes);
-    sheets::TMSExcel book;
+        lorvane::fuzzsupport::SplitParts(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), 2);
+    std::vector<lorvane::cfbtest::Node> nodes{lorvane::cfbtest::StreamNode((data[0] & 1) ? u"Book" : u"Workbook", std::string(parts[0]))};
+    if (parts.size() > 1) nodes.push_back(lorvane::cfbtest::StreamNode(u"\x05SummaryInformation", std::string(parts[1])));
+    file.Write(lorvane::cfbtest::WriteCompoundFile(nodes).bytes);
+    lorvane::spreadsheets::TMSExcel book;
     try {
         book.LoadFromFile(file.Path());
     } catch (const std::exception&) {

@@ -14,19 +14,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::string container;
-    if (fuzzsupport::LooksLikeZip(input)) {
+    if (lorvane::fuzzsupport::LooksLikeZip(input)) {
         container.assign(input);
     } else {
         static const char* const kParts[] = {"xl/workbook.xml",          "xl/_rels/workbook.xml.rels",
                                              "xl/sharedStrings.xml",     "xl/styles.xml",
                                              "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml",
                                              "docProps/core.xml"};
-        const auto parts = fuzzsupport::SplitParts(input, std::size(kParts));
+        const auto parts = lorvane::fuzzsupport::SplitParts(input, std::size(kParts));
         std::vector<std::pair<std::string, std::string_view>> members;
         for (size_t i = 0; i < parts.size(); ++i) members.emplace_back(kParts[i], parts[i]);
-        container = fuzzsupport::StoredZip(members);
+        container = lorvane::fuzzsupport::StoredZip(members);
     }
-    sheets::TMSExcelX book;
+    lorvane::spreadsheets::TMSExcelX book;
     std::istringstream stream(container);
     try {
         book.LoadFromStream(stream);

@@ -13,7 +13,7 @@
 #include "documents/xml/xmltokenizer.h"
 #include "documents/xml/xmltree.h"
 
-using namespace documents;
+using namespace lorvane::documents;
 
 namespace {
 

@@ -22,7 +22,7 @@ constexpr int64_t kSinkCap = 64ll << 20;
 
 // Counts what is written and refuses to go past the cap, as a full disk
 // would.
-class CappedSink : public arc::TStream32 {
+class CappedSink : public lorvane::archives::TStream32 {
 public:
     explicit CappedSink(int64_t& total) : total_(total) {}
     int Read(void*, int) override { return 0; }
@@ -43,12 +43,12 @@ private:
 
 void RequireInside(const std::string& root, const std::string& path) {
     std::vector<std::string> parts;
-    if (!arc::RelativeComponents(root, path, parts)) __builtin_trap();
+    if (!lorvane::archives::RelativeComponents(root, path, parts)) __builtin_trap();
 }
 
-class MemoryUnZip : public arc::TUnZip {
+class MemoryUnZip : public lorvane::archives::TUnZip {
 public:
-    bool CreateOutputFile(std::unique_ptr<arc::TStream32>& outStream, const std::string& path) override {
+    bool CreateOutputFile(std::unique_ptr<lorvane::archives::TStream32>& outStream, const std::string& path) override {
         outStream.reset();
         if (memberEncrypted_ && passwordFailed_) return true;
         if (path.empty()) return false;
@@ -69,7 +69,7 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzzsupport::ScratchFile file("input.zip");
+    static const lorvane::fuzzsupport::ScratchFile file("input.zip");
     file.Write(data, size);
     MemoryUnZip zip;
     zip.FileSpec = {"*.*"};

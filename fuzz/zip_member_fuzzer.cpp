@@ -8,7 +8,7 @@
 #include "documents/zip/ziparchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    documents::TZipArchive zip;
+    lorvane::documents::TZipArchive zip;
     try {
         zip.LoadFromBytes(std::string(reinterpret_cast<const char*>(data), size));
     } catch (const std::exception&) {
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < zip.Count(); ++i) {
         try {
             const std::string bytes = zip.GetData(i);
-            (void)documents::ZipCrc32(bytes);
+            (void)lorvane::documents::ZipCrc32(bytes);
         } catch (const std::exception&) {
         }
         try {

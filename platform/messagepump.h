@@ -5,8 +5,8 @@
 
 #include <functional>
 
-namespace platform {
+namespace lorvane::platform {
 
 using MessagePump = std::function<void()>;
 
-}  // namespace platform
+}  // namespace lorvane::platform

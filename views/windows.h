@@ -1,7 +1,9 @@
 // Gives the main window every window that it opens through its hooks.
 #pragma once
 
+namespace lorvane {
 class TfrmMain;
+}  // namespace lorvane
 
 namespace lorvane {
 

@@ -13,17 +13,17 @@
 #include "archives/unrar/unrar.h"
 #include "archives/zip/unzip.h"
 
-namespace archivephase {
+namespace lorvane::app::archivephase {
 
-struct ArchiveComponents::State : arc::TArchiveNotifier {
-    arc::TUnZip unZip1;
-    arc::TUnRar unRar1;
-    arc::TUnCab unCab1;
+struct ArchiveComponents::State : archives::TArchiveNotifier {
+    archives::TUnZip unZip1;
+    archives::TUnRar unRar1;
+    archives::TUnCab unCab1;
 
     // The search that runs the archive at hand: its window for prompts and
     // boxes, its pump and Stop.
-    search::SearchHost* host = nullptr;
-    const search::TSearchContext* context = nullptr;
+    app::search::SearchHost* host = nullptr;
+    const app::search::TSearchContext* context = nullptr;
     // One box of each kind per archive at most, the component's own damage
     // box and "Invalid password" counted apart: a damaged or wrongly keyed
     // archive would otherwise show one for every member, and a damaged
@@ -34,7 +34,7 @@ struct ArchiveComponents::State : arc::TArchiveNotifier {
     // reports a failed password, which is no news to the user.
     bool promptCancelled = false;
 
-    void Box(bool& shown, search::MessageKind kind, const std::string& caption, const std::string& text) {
+    void Box(bool& shown, app::search::MessageKind kind, const std::string& caption, const std::string& text) {
         if (!host || shown) return;
         shown = true;
         host->ShowMessage(kind, caption, text);
@@ -42,7 +42,7 @@ struct ArchiveComponents::State : arc::TArchiveNotifier {
 
     // The ZIP component's own messages: a plain box under the program's title.
     void ShowMessage(const std::string& text) override {
-        Box(damageBoxShown, search::MessageKind::Information, "Lorvane", text);
+        Box(damageBoxShown, app::search::MessageKind::Information, "Lorvane", text);
     }
 
     void AskPassword(const std::string& prompt, std::string& password, bool& tryAgain) {
@@ -57,13 +57,13 @@ struct ArchiveComponents::State : arc::TArchiveNotifier {
 
     void ReportBadPassword() {
         if (promptCancelled) return;
-        Box(passwordBoxShown, search::MessageKind::Error, "Error", kInvalidPassword);
+        Box(passwordBoxShown, app::search::MessageKind::Error, "Error", kInvalidPassword);
     }
 
     State() {
-        for (arc::TUnBase* c : {static_cast<arc::TUnBase*>(&unZip1), static_cast<arc::TUnBase*>(&unRar1),
-                                static_cast<arc::TUnBase*>(&unCab1)}) {
-            c->CpuType = arc::TCpuType::cptAuto;
+        for (archives::TUnBase* c : {static_cast<archives::TUnBase*>(&unZip1), static_cast<archives::TUnBase*>(&unRar1),
+                                static_cast<archives::TUnBase*>(&unCab1)}) {
+            c->CpuType = archives::TCpuType::cptAuto;
             c->FileSpec = {"*.*"};
             c->Pump = [this, c] {
                 if (!context) return;
@@ -76,14 +76,14 @@ struct ArchiveComponents::State : arc::TArchiveNotifier {
         unZip1.CreateStoredDirs = true;
         unZip1.PasswordAttempts = 1;
         unZip1.Notifier = this;
-        unZip1.OnGetPassword = [this](arc::TZipCommon& sender, const std::string& fileName, std::string& password,
+        unZip1.OnGetPassword = [this](archives::TZipCommon& sender, const std::string& fileName, std::string& password,
                                       bool& tryAgain) {
             AskPassword(ZipPasswordPrompt(fileName, sender.ArchiveFile()), password, tryAgain);
         };
-        unZip1.OnError = [this](arc::TZipCommon&, const std::string&, const std::string&, const std::string&, int code) {
-            if (code == arc::E_INVALID_PASSWORD) ReportBadPassword();
+        unZip1.OnError = [this](archives::TZipCommon&, const std::string&, const std::string&, const std::string&, int code) {
+            if (code == archives::E_INVALID_PASSWORD) ReportBadPassword();
         };
-        unRar1.OnGetPassword = [this](arc::TZipCommon& sender, const std::string&, std::string& password, bool& tryAgain) {
+        unRar1.OnGetPassword = [this](archives::TZipCommon& sender, const std::string&, std::string& password, bool& tryAgain) {
             AskPassword(RarPasswordPrompt(sender.ArchiveFile()), password, tryAgain);
         };
         // No RAR password is ever tried (the RAR layer deciphers nothing), so
@@ -96,13 +96,13 @@ struct ArchiveComponents::State : arc::TArchiveNotifier {
 ArchiveComponents::ArchiveComponents() : s_(std::make_unique<State>()) {}
 ArchiveComponents::~ArchiveComponents() = default;
 
-void ArchiveComponents::Extract(const search::ArchiveJob& job, search::SearchHost& host) {
-    arc::TUnBase* component = nullptr;
+void ArchiveComponents::Extract(const app::search::ArchiveJob& job, app::search::SearchHost& host) {
+    archives::TUnBase* component = nullptr;
     switch (job.kind) {
-    case search::ArchiveKind::Zip: component = &s_->unZip1; break;
-    case search::ArchiveKind::Rar: component = &s_->unRar1; break;
-    case search::ArchiveKind::Cab: component = &s_->unCab1; break;
-    case search::ArchiveKind::None: break;
+    case app::search::ArchiveKind::Zip: component = &s_->unZip1; break;
+    case app::search::ArchiveKind::Rar: component = &s_->unRar1; break;
+    case app::search::ArchiveKind::Cab: component = &s_->unCab1; break;
+    case app::search::ArchiveKind::None: break;
     }
     if (!component) return;
     s_->host = &host;
@@ -133,13 +133,13 @@ std::string ExecutableFolder() {
 
 }  // namespace
 
-std::function<void(const search::ArchiveJob&, search::SearchHost&)> MakeArchiveExtractor() {
+std::function<void(const app::search::ArchiveJob&, app::search::SearchHost&)> MakeArchiveExtractor() {
     // The program loads its layers at start-up; a caller that did not (a
     // command-line tool) gets them from the program's folder here.
-    if (!arc::RarLibraryLoaded()) arc::LoadRarLibrary(ExecutableFolder());
-    if (!arc::CabLibraryLoaded()) arc::LoadCabLibrary(ExecutableFolder());
+    if (!archives::RarLibraryLoaded()) archives::LoadRarLibrary(ExecutableFolder());
+    if (!archives::CabLibraryLoaded()) archives::LoadCabLibrary(ExecutableFolder());
     auto components = std::make_shared<ArchiveComponents>();
-    return [components](const search::ArchiveJob& job, search::SearchHost& host) { components->Extract(job, host); };
+    return [components](const app::search::ArchiveJob& job, app::search::SearchHost& host) { components->Extract(job, host); };
 }
 
-}  // namespace archivephase
+}  // namespace lorvane::app::archivephase

@@ -14,7 +14,7 @@
 #include "app/search/searchhost.h"
 #include "app/search/searchservices.h"
 
-namespace archivephase {
+namespace lorvane::app::archivephase {
 
 class ArchiveComponents {
 public:
@@ -29,7 +29,7 @@ public:
     // message for damaged data; at most one box of each per archive. The
     // component pumps through job.context, and a Stop found set there
     // cancels it.
-    void Extract(const search::ArchiveJob& job, search::SearchHost& host);
+    void Extract(const app::search::ArchiveJob& job, app::search::SearchHost& host);
 
 private:
     struct State;
@@ -39,6 +39,6 @@ private:
 // The search services' archive step over one set of components, which the
 // returned function keeps alive. The RAR and cabinet layers are loaded from
 // the program's folder when nothing loaded them yet.
-std::function<void(const search::ArchiveJob&, search::SearchHost&)> MakeArchiveExtractor();
+std::function<void(const app::search::ArchiveJob&, app::search::SearchHost&)> MakeArchiveExtractor();
 
-}  // namespace archivephase
+}  // namespace lorvane::app::archivephase

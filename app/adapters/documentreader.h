@@ -7,10 +7,10 @@
 #include "app/search/formattable.h"
 #include "documents/base/mswbase.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 // A new reader with default settings; nullptr for DocumentKind::None (a
 // file of no document format has no reader).
-std::unique_ptr<TMSWBaseDocument> MakeDocumentReader(search::DocumentKind kind);
+std::unique_ptr<TMSWBaseDocument> MakeDocumentReader(app::search::DocumentKind kind);
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -4,9 +4,9 @@
 
 #include "app/adapters/documentreader.h"
 
-namespace documents {
+namespace lorvane::documents {
 
-bool ReadDocumentText(const std::string& path, search::DocumentKind kind, std::string& text) {
+bool ReadDocumentText(const std::string& path, app::search::DocumentKind kind, std::string& text) {
     text.clear();
     try {
         const std::unique_ptr<TMSWBaseDocument> reader = MakeDocumentReader(kind);
@@ -22,4 +22,4 @@ bool ReadDocumentText(const std::string& path, search::DocumentKind kind, std::s
     return false;
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -6,11 +6,11 @@
 
 #include "app/search/formattable.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 // The text of the document at `path` read by the reader of `kind`; false
 // (and an empty text) when the reader fails or the kind has none, which the
 // search treats as a document without text.
-bool ReadDocumentText(const std::string& path, search::DocumentKind kind, std::string& text);
+bool ReadDocumentText(const std::string& path, app::search::DocumentKind kind, std::string& text);
 
-}  // namespace documents
+}  // namespace lorvane::documents

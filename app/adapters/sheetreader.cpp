@@ -4,16 +4,16 @@
 #include "spreadsheets/xls/msexcel.h"
 #include "spreadsheets/xlsx/msexcelx.h"
 
-namespace sheetsearch {
+namespace lorvane::app::sheetsearch {
 
-std::unique_ptr<sheets::TSpreadSheetFile> MakeSpreadsheetReader(search::SpreadsheetKind kind) {
+std::unique_ptr<spreadsheets::TSpreadSheetFile> MakeSpreadsheetReader(app::search::SpreadsheetKind kind) {
     switch (kind) {
-    case search::SpreadsheetKind::Xlsx: return std::make_unique<sheets::TMSExcelX>();
-    case search::SpreadsheetKind::Ods: return std::make_unique<sheets::TLVIOpenOfficeSpreadsheet>();
-    case search::SpreadsheetKind::Xls: return std::make_unique<sheets::TMSExcel>();
-    case search::SpreadsheetKind::None: break;
+    case app::search::SpreadsheetKind::Xlsx: return std::make_unique<spreadsheets::TMSExcelX>();
+    case app::search::SpreadsheetKind::Ods: return std::make_unique<spreadsheets::TLVIOpenOfficeSpreadsheet>();
+    case app::search::SpreadsheetKind::Xls: return std::make_unique<spreadsheets::TMSExcel>();
+    case app::search::SpreadsheetKind::None: break;
     }
     return nullptr;
 }
 
-}  // namespace sheetsearch
+}  // namespace lorvane::app::sheetsearch

@@ -7,9 +7,9 @@
 #include "app/search/formattable.h"
 #include "spreadsheets/model/spreadsheetfile.h"
 
-namespace sheetsearch {
+namespace lorvane::app::sheetsearch {
 
 // A new reader with default settings; nullptr for SpreadsheetKind::None.
-std::unique_ptr<sheets::TSpreadSheetFile> MakeSpreadsheetReader(search::SpreadsheetKind kind);
+std::unique_ptr<spreadsheets::TSpreadSheetFile> MakeSpreadsheetReader(app::search::SpreadsheetKind kind);
 
-}  // namespace sheetsearch
+}  // namespace lorvane::app::sheetsearch

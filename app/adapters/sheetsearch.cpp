@@ -7,19 +7,19 @@
 #include "app/sheetsearch/cellref.h"
 #include "spreadsheets/model/celltext.h"
 
-namespace sheetsearch {
+namespace lorvane::app::sheetsearch {
 
-int64_t SearchWorkbook(const sheets::TSpreadSheetFile& reader, search::TPcreRegEx& pattern, search::TMatchRows* rows,
+int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search::TPcreRegEx& pattern, app::search::TMatchRows* rows,
                        uint64_t maxText) {
     int64_t count = 0;
     uint64_t room = maxText;
-    std::vector<search::MatchMark> marks;
+    std::vector<app::search::MatchMark> marks;
     const int sheetCount = reader.Sheets.Count();
     for (int s = 0; s < sheetCount && room > 0; ++s) {
-        const sheets::TSpreadSheet* sheet = reader.Sheets.Sheet(s);
-        sheet->Cells.ForEachCell([&](int col, int row, const sheets::VariantView& value) {
+        const spreadsheets::TSpreadSheet* sheet = reader.Sheets.Sheet(s);
+        sheet->Cells.ForEachCell([&](int col, int row, const spreadsheets::VariantView& value) {
             if (room == 0) return;
-            std::string text = sheets::CellText(value);
+            std::string text = spreadsheets::CellText(value);
             if (text.empty()) return;
             // The cell that reaches the bound is searched as far as it goes.
             if (text.size() > room) text.resize(static_cast<size_t>(room));
@@ -32,7 +32,7 @@ int64_t SearchWorkbook(const sheets::TSpreadSheetFile& reader, search::TPcreRegE
             do {
                 const auto offset = static_cast<size_t>(pattern.MatchOffset() - 1);
                 if (offset >= rows->MaxLineChars()) break;
-                marks.push_back(search::MatchMark{static_cast<uint32_t>(offset),
+                marks.push_back(app::search::MatchMark{static_cast<uint32_t>(offset),
                                                   static_cast<uint32_t>(pattern.MatchLength())});
             } while (pattern.MatchNext());
             rows->Add(CellRef(s + 1, col + 1, row + 1, sheetCount > 1), pattern.SubjectText(), marks);
@@ -41,9 +41,9 @@ int64_t SearchWorkbook(const sheets::TSpreadSheetFile& reader, search::TPcreRegE
     return count;
 }
 
-std::optional<int64_t> SearchSpreadsheet(const std::string& path, search::SpreadsheetKind kind,
-                                         search::TPcreRegEx& pattern, search::TMatchRows* rows) {
-    std::unique_ptr<sheets::TSpreadSheetFile> reader = MakeSpreadsheetReader(kind);
+std::optional<int64_t> SearchSpreadsheet(const std::string& path, app::search::SpreadsheetKind kind,
+                                         app::search::TPcreRegEx& pattern, app::search::TMatchRows* rows) {
+    std::unique_ptr<spreadsheets::TSpreadSheetFile> reader = MakeSpreadsheetReader(kind);
     if (!reader) return std::nullopt;
     try {
         reader->LoadFromFile(path);
@@ -53,4 +53,4 @@ std::optional<int64_t> SearchSpreadsheet(const std::string& path, search::Spread
     return SearchWorkbook(*reader, pattern, rows);
 }
 
-}  // namespace sheetsearch
+}  // namespace lorvane::app::sheetsearch

@@ -17,7 +17,7 @@
 #include "app/search/searchservices.h"
 #include "spreadsheets/model/spreadsheetfile.h"
 
-namespace sheetsearch {
+namespace lorvane::app::sheetsearch {
 
 // The cell text one workbook yields to the search, counted as it is
 // searched (every cell's text, each repeat again): a repeated cell lets a
@@ -29,13 +29,13 @@ inline constexpr uint64_t kMaxWorkbookText = uint64_t{256} << 20;
 // every match of the cell's text marked. The search stops once the cells
 // searched hold `maxText` characters; the cell that reaches it is searched
 // up to there.
-int64_t SearchWorkbook(const sheets::TSpreadSheetFile& reader, search::TPcreRegEx& pattern, search::TMatchRows* rows,
+int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search::TPcreRegEx& pattern, app::search::TMatchRows* rows,
                        uint64_t maxText = kMaxWorkbookText);
 
 // Loads and searches a workbook; nullopt when it cannot be loaded (any
 // error of the reader, or a kind without a reader), so the caller takes back
 // its count of searched files. No message is shown.
-std::optional<int64_t> SearchSpreadsheet(const std::string& path, search::SpreadsheetKind kind,
-                                         search::TPcreRegEx& pattern, search::TMatchRows* rows);
+std::optional<int64_t> SearchSpreadsheet(const std::string& path, app::search::SpreadsheetKind kind,
+                                         app::search::TPcreRegEx& pattern, app::search::TMatchRows* rows);
 
-}  // namespace sheetsearch
+}  // namespace lorvane::app::sheetsearch

@@ -12,7 +12,7 @@
 #include "app/core/filetree.h"
 #include "app/core/uniquefd.h"
 
-namespace fileops::detail {
+namespace lorvane::app::fileops::detail {
 namespace {
 
 namespace fs = std::filesystem;
@@ -247,4 +247,4 @@ bool MoveEntry(const std::string& source, const std::string& target) {
     return false;
 }
 
-}  // namespace fileops::detail
+}  // namespace lorvane::app::fileops::detail

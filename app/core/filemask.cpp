@@ -15,12 +15,14 @@ std::vector<char32_t> FoldedChars(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
         // The search upper-cases the masks the user types, so "É" must meet "é".
-        out.push_back(platform::FoldCase(platform::NextCodePoint(s, i)));
+        out.push_back(lorvane::platform::FoldCase(lorvane::platform::NextCodePoint(s, i)));
     }
     return out;
 }
 
 }  // namespace
+
+namespace lorvane::app {
 
 bool MatchesFileMask(std::string_view name, std::string_view mask) {
     // "*.*" also takes names without a dot.
@@ -51,3 +53,5 @@ bool MatchesFileMask(std::string_view name, std::string_view mask) {
     while (mi < m.size() && m[mi] == U'*') ++mi;
     return mi == m.size();
 }
+
+}  // namespace lorvane::app

@@ -6,7 +6,7 @@
 
 #include "app/core/filetree.h"
 
-namespace fileops {
+namespace lorvane::app::fileops {
 namespace {
 
 bool IsFolder(const std::string& path) {
@@ -75,4 +75,4 @@ int64_t TFileInfo::GetSize() const {
     return static_cast<int64_t>(st.st_size);
 }
 
-}  // namespace fileops
+}  // namespace lorvane::app::fileops

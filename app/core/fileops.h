@@ -10,7 +10,7 @@
 
 #include "platform/messagepump.h"
 
-namespace fileops {
+namespace lorvane::app::fileops {
 
 // Operation codes.
 constexpr int FO_MOVE = 1;
@@ -67,4 +67,4 @@ private:
     std::string fileName_;
 };
 
-}  // namespace fileops
+}  // namespace lorvane::app::fileops

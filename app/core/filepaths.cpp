@@ -10,7 +10,7 @@
 
 #include "app/core/filetree.h"
 
-namespace fileops::detail {
+namespace lorvane::app::fileops::detail {
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,4 +76,4 @@ bool IsProtectedFolder(const std::string& path) {
     return true;
 }
 
-}  // namespace fileops::detail
+}  // namespace lorvane::app::fileops::detail

@@ -13,7 +13,7 @@
 #include "app/core/filetree.h"
 #include "app/core/uniquefd.h"
 
-namespace fileops::detail {
+namespace lorvane::app::fileops::detail {
 namespace {
 
 // Opens the sub-folder `name` of `dir` without following a link. A folder
@@ -84,4 +84,4 @@ bool RenameEntry(const std::string& source, const std::string& target) {
     return rename(src.c_str(), dst.c_str()) == 0;
 }
 
-}  // namespace fileops::detail
+}  // namespace lorvane::app::fileops::detail

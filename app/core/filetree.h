@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace fileops::detail {
+namespace lorvane::app::fileops::detail {
 
 // Copies `source` to the path `target` (not into it), replacing files there
 // and creating missing folders. A folder is copied with its content, merged
@@ -39,4 +39,4 @@ std::string StripTrailingSlashes(const std::string& path);
 // The last component of `path` (ignoring trailing '/').
 std::string BaseName(const std::string& path);
 
-}  // namespace fileops::detail
+}  // namespace lorvane::app::fileops::detail

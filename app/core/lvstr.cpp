@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace lvstr {
+namespace lorvane::app::lvstr {
 namespace {
 
 constexpr std::array<unsigned char, 256> BuildCaseSwapTable() {
@@ -240,4 +240,4 @@ void ExpandCharRange(std::string_view spec, std::string& chars) {
     chars = std::move(out);
 }
 
-}  // namespace lvstr
+}  // namespace lorvane::app::lvstr

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace lvstr {
+namespace lorvane::app::lvstr {
 
 // 65..90 <-> 97..122, every other byte to itself.
 extern const std::array<unsigned char, 256> CaseSwapTable;
@@ -40,4 +40,4 @@ void NextToken(std::string_view s, std::string_view delimiters, int& pos, std::s
 std::string GetField(std::string_view s, std::string_view delimiters, int n, bool keepDelimiter);
 void ExpandCharRange(std::string_view spec, std::string& chars);
 
-}  // namespace lvstr
+}  // namespace lorvane::app::lvstr

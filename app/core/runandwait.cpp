@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace fileops {
+namespace lorvane::app::fileops {
 namespace {
 
 void SleepMs(long ms) {
@@ -160,4 +160,4 @@ int RunAndWait(const std::string& program, const std::vector<std::string>& args,
     return -1;
 }
 
-}  // namespace fileops
+}  // namespace lorvane::app::fileops

@@ -11,6 +11,7 @@
 
 #include "platform/locale/locale.h"
 
+namespace lorvane::app {
 namespace {
 
 // Closes a directory stream when the listing goes out of scope.
@@ -75,7 +76,7 @@ Listing ListFolder(DIR* dir, const std::string& mask) {
 
 void SortNames(std::vector<std::string>& names) {
     std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return platform::CompareNames(a, b) < 0; });
+              [](const std::string& a, const std::string& b) { return lorvane::platform::CompareNames(a, b) < 0; });
 }
 
 // Clears the in-progress mark however the walk ends.
@@ -129,3 +130,5 @@ void TTreeScanner::Visit(const std::string& folder, bool followLink) {
 
     if (OnDirectoryDone) OnDirectoryDone(*this);
 }
+
+}  // namespace lorvane::app

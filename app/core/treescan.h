@@ -12,6 +12,8 @@
 
 #include "platform/messagepump.h"
 
+namespace lorvane::app {
+
 class TTreeScanner {
 public:
     using Event = std::function<void(TTreeScanner& sender)>;
@@ -28,7 +30,7 @@ public:
     // True at the start of a walk; a handler may clear it to end the walk.
     bool KeepScanning = false;
     // Called at every folder.
-    platform::MessagePump Pump;
+    lorvane::platform::MessagePump Pump;
 
     // The folder (ending in '/') or file being reported.
     const std::string& FileFound() const { return fileFound_; }
@@ -48,3 +50,5 @@ private:
 
 // True when `name` matches the file mask (see FileMask).
 bool MatchesFileMask(std::string_view name, std::string_view mask);
+
+}  // namespace lorvane::app

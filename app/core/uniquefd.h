@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-namespace fileops::detail {
+namespace lorvane::app::fileops::detail {
 
 class UniqueFd {
 public:
@@ -39,4 +39,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace fileops::detail
+}  // namespace lorvane::app::fileops::detail

@@ -27,7 +27,7 @@ int CompareText(const std::string& a, const std::string& b) {
 }
 
 // A time that could not be read shows 1 January 1980 00:00 and sorts as that.
-int64_t SortTime(const search::TResultRow& r) {
+int64_t SortTime(const app::search::TResultRow& r) {
     static const int64_t k1980 = QDateTime(QDate(1980, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
     return r.ModifiedUnix == INT64_MIN ? k1980 : r.ModifiedUnix;
 }
@@ -41,7 +41,7 @@ int CompareValue(T a, T b, int direction) {
 
 }  // namespace
 
-int CompareFileRows(const search::TResultRow& a, const search::TResultRow& b, int column, int direction) {
+int CompareFileRows(const app::search::TResultRow& a, const app::search::TResultRow& b, int column, int direction) {
     switch (column) {
         case colFileName:
             return CompareText(a.FileName, b.FileName) * direction;
@@ -68,7 +68,7 @@ int TFileListModel::columnCount(const QModelIndex& parent) const { return parent
 
 QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const search::TResultRow& r = rows_[static_cast<size_t>(index.row())];
+    const app::search::TResultRow& r = rows_[static_cast<size_t>(index.row())];
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
             case colFileName:
@@ -122,7 +122,7 @@ void TFileListModel::Clear() {
     endResetModel();
 }
 
-void TFileListModel::Append(const search::TResultRow& row) {
+void TFileListModel::Append(const app::search::TResultRow& row) {
     const int at = rowCount();
     beginInsertRows(QModelIndex(), at, at);
     rows_.push_back(row);
@@ -136,7 +136,7 @@ void TFileListModel::Remove(int i) {
     endRemoveRows();
 }
 
-void TFileListModel::SetRows(std::vector<search::TResultRow> rows) {
+void TFileListModel::SetRows(std::vector<app::search::TResultRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
@@ -150,7 +150,7 @@ void TFileListModel::Sort(int column, int direction) {
     std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
         return CompareFileRows(rows_[x], rows_[y], column, direction) < 0;
     });
-    std::vector<search::TResultRow> sorted;
+    std::vector<app::search::TResultRow> sorted;
     sorted.reserve(rows_.size());
     std::vector<int> newPos(rows_.size());
     for (size_t i = 0; i < order.size(); ++i) {

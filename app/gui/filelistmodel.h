@@ -16,7 +16,7 @@ enum FileColumn { colFileName = 0, colDirectory, colMatches, colType, colSize, c
 // Negative when a sorts before b by `column`, times `direction` (+1 or -1):
 // names, folders and types caseless in the locale's order; counts, sizes
 // and dates by value; any other column 0.
-int CompareFileRows(const search::TResultRow& a, const search::TResultRow& b, int column, int direction);
+int CompareFileRows(const app::search::TResultRow& a, const app::search::TResultRow& b, int column, int direction);
 
 class TFileListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -28,17 +28,17 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    const std::vector<search::TResultRow>& Rows() const { return rows_; }
-    const search::TResultRow& Row(int i) const { return rows_.at(static_cast<size_t>(i)); }
+    const std::vector<app::search::TResultRow>& Rows() const { return rows_; }
+    const app::search::TResultRow& Row(int i) const { return rows_.at(static_cast<size_t>(i)); }
     void Clear();
-    void Append(const search::TResultRow& row);
+    void Append(const app::search::TResultRow& row);
     void Remove(int i);
-    void SetRows(std::vector<search::TResultRow> rows);
+    void SetRows(std::vector<app::search::TResultRow> rows);
     // Sorts by CompareFileRows; rows that compare equal keep their order.
     void Sort(int column, int direction);
 
 private:
-    std::vector<search::TResultRow> rows_;
+    std::vector<app::search::TResultRow> rows_;
 };
 
 // Text of a stored value for display: paths are UTF-8, the rest code-page text.

@@ -35,7 +35,7 @@
 
 using lorvane::MsgIcon;
 
-TfrmMain::TfrmMain(lorvane::TServices services, QStringList args, QWidget* parent, std::string programFolder)
+lorvane::TfrmMain::TfrmMain(lorvane::TServices services, QStringList args, QWidget* parent, std::string programFolder)
     : QMainWindow(parent), services_(std::move(services)), args_(std::move(args)),
       programFolder_(std::move(programFolder)) {
     if (programFolder_.empty()) programFolder_ = QCoreApplication::applicationDirPath().toStdString();
@@ -55,29 +55,29 @@ TfrmMain::TfrmMain(lorvane::TServices services, QStringList args, QWidget* paren
     FormCreate();
 }
 
-TfrmMain::~TfrmMain() = default;
+lorvane::TfrmMain::~TfrmMain() = default;
 
-search::TPcreRegEx& TfrmMain::PcreRegEx1() { return engine_->PcreRegEx1(); }
+lorvane::app::search::TPcreRegEx& lorvane::TfrmMain::PcreRegEx1() { return engine_->PcreRegEx1(); }
 
-const std::string& TfrmMain::RawSearchText() const { return engine_->RawSearchText(); }
+const std::string& lorvane::TfrmMain::RawSearchText() const { return engine_->RawSearchText(); }
 
-bool TfrmMain::SearchRunning() const { return engine_ && engine_->Searching(); }
+bool lorvane::TfrmMain::SearchRunning() const { return engine_ && engine_->Searching(); }
 
-platform::SettingsStore& TfrmMain::Store() {
-    if (!store_) store_ = std::make_unique<platform::SettingsStore>(platform::SettingsStore::DefaultPath());
+lorvane::platform::SettingsStore& lorvane::TfrmMain::Store() {
+    if (!store_) store_ = std::make_unique<lorvane::platform::SettingsStore>(lorvane::platform::SettingsStore::DefaultPath());
     return *store_;
 }
 
-void TfrmMain::Error(const QString& text) {
+void lorvane::TfrmMain::Error(const QString& text) {
     services_.prompts->Message(this, MsgIcon::Error, QStringLiteral("Error"), text);
 }
 
-void TfrmMain::InstallHooks(lorvane::TWindowHooks hooks) {
+void lorvane::TfrmMain::InstallHooks(lorvane::TWindowHooks hooks) {
     hooks_ = std::move(hooks);
     UpdateHookedCommands();
 }
 
-void TfrmMain::UpdateHookedCommands() {
+void lorvane::TfrmMain::UpdateHookedCommands() {
     RetrieveSearch1->setEnabled(static_cast<bool>(hooks_.retrieveSearch));
     SaveSearch1->setEnabled(static_cast<bool>(hooks_.saveSearch));
     HowtoFixProblemAccessingHelp1->setEnabled(static_cast<bool>(hooks_.helpProblem));
@@ -86,13 +86,13 @@ void TfrmMain::UpdateHookedCommands() {
     View1->setEnabled(static_cast<bool>(hooks_.showViewer));
 }
 
-void TfrmMain::SetResultCommandsEnabled(bool on) {
+void lorvane::TfrmMain::SetResultCommandsEnabled(bool on) {
     cmdPrint->setEnabled(on && static_cast<bool>(hooks_.print));
     cmdReplace->setEnabled(on && static_cast<bool>(hooks_.replace));
     cmdCopyMove->setEnabled(on && static_cast<bool>(hooks_.copyMove));
 }
 
-void TfrmMain::FormCreate() {
+void lorvane::TfrmMain::FormCreate() {
     // The folder named on the command line, or the folder of the file named
     // there; a relative name is taken from the current folder.
     if (args_.isEmpty() || args_.constFirst().isEmpty()) {
@@ -106,14 +106,14 @@ void TfrmMain::FormCreate() {
         if (!Dir1->SelectPath(folder)) Dir1->HoldPath(folder);
     }
     SortDirection = 1;
-    ControlChars = search::ControlChars();
-    runFolder_ = std::make_unique<platform::RunFolder>();
+    ControlChars = lorvane::app::search::ControlChars();
+    runFolder_ = std::make_unique<lorvane::platform::RunFolder>();
     TempFolder = runFolder_->path();
-    engine_ = std::make_unique<search::SearchEngine>(*runFolder_, programFolder_, search::StandardServices());
+    engine_ = std::make_unique<lorvane::app::search::SearchEngine>(*runFolder_, programFolder_, lorvane::app::search::StandardServices());
     lorvane::RunStartupNotice(this, *services_.prompts, Store());
 }
 
-void TfrmMain::showEvent(QShowEvent* event) {
+void lorvane::TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
@@ -121,9 +121,9 @@ void TfrmMain::showEvent(QShowEvent* event) {
     }
 }
 
-bool TfrmMain::WantsCompactLayout(QSize screen) { return screen.width() == 800 || screen.height() == 600; }
+bool lorvane::TfrmMain::WantsCompactLayout(QSize screen) { return screen.width() == 800 || screen.height() == 600; }
 
-void TfrmMain::ApplyCompactLayout() {
+void lorvane::TfrmMain::ApplyCompactLayout() {
     compact_ = true;
     resize(800, 575);
     // The frame goes to the top left corner, so that the title bar is on the
@@ -140,19 +140,19 @@ void TfrmMain::ApplyCompactLayout() {
     LMDSplitterPanel1->setSizes({listHeight * 212 / 427, listHeight - listHeight * 212 / 427});
 }
 
-void TfrmMain::FormShow() {
+void lorvane::TfrmMain::FormShow() {
     const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr && WantsCompactLayout(screen->size())) ApplyCompactLayout();
     lorvane::SetHintHidePause(4000);
-    DateTimeFormat = search::DeriveDateTimeFormat();
+    DateTimeFormat = lorvane::app::search::DeriveDateTimeFormat();
     engine_->SetDateTimeFormat(DateTimeFormat);
     const lorvane::DateOrder order = lorvane::DateOrderOf(DateTimeFormat);
-    txtFromDate->SetOrder(order, platform::Locale().dateSeparator);
-    txtToDate->SetOrder(order, platform::Locale().dateSeparator);
+    txtFromDate->SetOrder(order, lorvane::platform::Locale().dateSeparator);
+    txtToDate->SetOrder(order, lorvane::platform::Locale().dateSeparator);
     LoadSettings(true);
 }
 
-void TfrmMain::LoadSettings(bool applyStartupFolder) {
+void lorvane::TfrmMain::LoadSettings(bool applyStartupFolder) {
     Settings = lorvane::ReadSettings(Store());
     if (applyStartupFolder && args_.isEmpty()) {
         if (!Settings.StartupDir.empty()) {
@@ -171,7 +171,7 @@ void TfrmMain::LoadSettings(bool applyStartupFolder) {
     ApplyListFonts();
 }
 
-void TfrmMain::ApplyListFonts() {
+void lorvane::TfrmMain::ApplyListFonts() {
     QFont f(QString::fromStdString(Settings.MatchFontName));
     if (Settings.MatchFontSize > 0) f.setPointSize(Settings.MatchFontSize);
     lstFiles1->setFont(f);
@@ -181,7 +181,7 @@ void TfrmMain::ApplyListFonts() {
     lstLines1->doItemsLayout();
 }
 
-bool TfrmMain::WriteAndReloadSettings() {
+bool lorvane::TfrmMain::WriteAndReloadSettings() {
     lorvane::WriteSettings(Store(), Settings);
     if (!Store().Flush()) {
         services_.prompts->Message(this, MsgIcon::Error, QStringLiteral("Lorvane"),
@@ -193,19 +193,19 @@ bool TfrmMain::WriteAndReloadSettings() {
     return true;
 }
 
-void TfrmMain::Preferences1Click() {
+void lorvane::TfrmMain::Preferences1Click() {
     lorvane::TfrmPreferences dlg(this, Settings, *services_.prompts, [this] { return WriteAndReloadSettings(); });
     dlg.exec();
 }
 
-void TfrmMain::Refresh1Click() { Dir1->Refresh(); }
+void lorvane::TfrmMain::Refresh1Click() { Dir1->Refresh(); }
 
-void TfrmMain::Contents1Click() {
+void lorvane::TfrmMain::Contents1Click() {
     const QString help = QString::fromStdString(programFolder_) + QStringLiteral("DUNMARSH.CHM");
     if (QFileInfo::exists(help)) services_.desktop->OpenWithAssociated(help);
 }
 
-void TfrmMain::closeEvent(QCloseEvent* event) {
+void lorvane::TfrmMain::closeEvent(QCloseEvent* event) {
     if (SearchRunning()) {
         // The search unwinds first; the window closes when it has ended.
         engine_->Stop();
@@ -217,6 +217,6 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void TfrmMain::FormClose() {
+void lorvane::TfrmMain::FormClose() {
     if (engine_) engine_->DeleteExtractFolders();
 }

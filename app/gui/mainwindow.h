@@ -18,15 +18,15 @@
 #include "app/search/searchhost.h"
 #include "app/search/searchrequest.h"
 
-namespace platform {
+namespace lorvane::platform {
 class RunFolder;
 class SettingsStore;
-}  // namespace platform
+}  // namespace lorvane::platform
 
-namespace search {
+namespace lorvane::app::search {
 class SearchEngine;
 class TPcreRegEx;
-}  // namespace search
+}  // namespace lorvane::app::search
 
 namespace lorvane {
 class TFileListModel;
@@ -61,9 +61,9 @@ struct TWindowHooks {
 // files as they were when the print took them, the one being read, its
 // match rows and the print records made of them.
 struct TPrintFeed {
-    std::vector<search::TResultRow> lstFiles2;
+    std::vector<app::search::TResultRow> lstFiles2;
     int lstFiles2Selected = -1;
-    search::TMatchRows lstLines2;
+    app::search::TMatchRows lstLines2;
     std::vector<TPrintMatch> tblMatches;
 };
 
@@ -76,16 +76,18 @@ struct TToolAnchors {
 };
 }  // namespace lorvane
 
-namespace guitest {
+namespace lorvane::guitest {
 struct MainWindowProbe;
 }
 
+namespace lorvane {
+
 // The controls are a private base, so that the window's own code names them
 // as the program does while no other window reaches them.
-class TfrmMain : public QMainWindow, private search::SearchHost, private lorvane::TMainControls {
+class TfrmMain : public QMainWindow, private lorvane::app::search::SearchHost, private lorvane::TMainControls {
     Q_OBJECT
     // The tests press the controls as a user would and look into the print feed.
-    friend struct guitest::MainWindowProbe;
+    friend struct lorvane::guitest::MainWindowProbe;
 
 public:
     // `args` are the command-line arguments after the program name; only the
@@ -109,28 +111,28 @@ public:
     int ViewerTargetLine = -1;
     std::string ViewerCellRef;
 
-    search::SearchEngine& Engine() { return *engine_; }
-    search::TPcreRegEx& PcreRegEx1();
+    lorvane::app::search::SearchEngine& Engine() { return *engine_; }
+    lorvane::app::search::TPcreRegEx& PcreRegEx1();
     const std::string& RawSearchText() const;
     bool SearchRunning() const;
     // The selected row of the file list, or nullptr.
-    const search::TResultRow* SelectedRow() const;
+    const lorvane::app::search::TResultRow* SelectedRow() const;
     lorvane::TFileListModel& FileRows() { return *fileModel_; }
     lorvane::TMatchListModel& MatchRows() { return *matchModel_; }
     void InstallHooks(lorvane::TWindowHooks hooks);
     // The settings file of the program (the key Software\Dunmarsh).
-    platform::SettingsStore& Store();
+    lorvane::platform::SettingsStore& Store();
     // The dialogs and program starts every window of the program goes through.
     const lorvane::TServices& Services() const { return services_; }
 
     // ---- what the other windows ask of it ----
     // The inputs as a search would take them, less the rows of a
     // listed-files search.
-    search::SearchRequest SearchInputs() const;
+    lorvane::app::search::SearchRequest SearchInputs() const;
     // Puts back what a saved search keeps: the folder, the search text, the
     // file masks and the seven options of the saved flags. A folder that is
     // gone changes nothing and gives false.
-    bool ApplySavedSearch(const search::SearchRequest& saved);
+    bool ApplySavedSearch(const lorvane::app::search::SearchRequest& saved);
     // Adds file names to the file masks, each after a comma.
     void AppendFileMasks(const QStringList& names);
     // Puts `token` into the search text where the caret was last left; the
@@ -182,9 +184,9 @@ private:
     // search::SearchHost
     void PumpMessages() override;
     void ShowStatus(const std::string& text) override;
-    void ShowMessage(search::MessageKind kind, const std::string& caption, const std::string& text) override;
-    void SearchStarting(const search::SearchRequest& request) override;
-    void RowAdded(const search::TResultRow& row, size_t index) override;
+    void ShowMessage(lorvane::app::search::MessageKind kind, const std::string& caption, const std::string& text) override;
+    void SearchStarting(const lorvane::app::search::SearchRequest& request) override;
+    void RowAdded(const lorvane::app::search::TResultRow& row, size_t index) override;
     void SearchEnding() override;
     std::optional<std::string> AskPassword(const std::string& caption, const std::string& prompt,
                                            const std::string& initial) override;
@@ -207,9 +209,9 @@ private:
     QStringList args_;
     std::string programFolder_;
     lorvane::TWindowHooks hooks_;
-    std::unique_ptr<platform::SettingsStore> store_;
-    std::unique_ptr<platform::RunFolder> runFolder_;
-    std::unique_ptr<search::SearchEngine> engine_;
+    std::unique_ptr<lorvane::platform::SettingsStore> store_;
+    std::unique_ptr<lorvane::platform::RunFolder> runFolder_;
+    std::unique_ptr<lorvane::app::search::SearchEngine> engine_;
     lorvane::TFileListModel* fileModel_ = nullptr;
     lorvane::TMatchListModel* matchModel_ = nullptr;
     lorvane::TRichTextDelegate* matchDelegate_ = nullptr;
@@ -219,3 +221,5 @@ private:
     bool closePending_ = false;
     lorvane::TPrintFeed printFeed_;
 };
+
+}  // namespace lorvane

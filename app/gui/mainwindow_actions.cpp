@@ -25,12 +25,12 @@ bool ParseInt(const std::string& s, int& out) {
 
 }  // namespace
 
-void TfrmMain::lstFiles1ColumnClick(int column) {
+void lorvane::TfrmMain::lstFiles1ColumnClick(int column) {
     fileModel_->Sort(column, SortDirection);
     SortDirection = -SortDirection;
 }
 
-void TfrmMain::lstFiles1KeyUp(int key) {
+void lorvane::TfrmMain::lstFiles1KeyUp(int key) {
     if (key == Qt::Key_Delete) {
         const QModelIndexList sel = lstFiles1->selectionModel()->selectedRows();
         if (sel.isEmpty()) return;
@@ -42,12 +42,12 @@ void TfrmMain::lstFiles1KeyUp(int key) {
     lorvane::GuardHandler(this, *services_.prompts, [this] { ShowMatches(false); });
 }
 
-void TfrmMain::lstLines1DblClick() {
-    const search::TResultRow* r = SelectedRow();
+void lorvane::TfrmMain::lstLines1DblClick() {
+    const lorvane::app::search::TResultRow* r = SelectedRow();
     const QModelIndex m = lstLines1->currentIndex();
     if (r == nullptr || !m.isValid() || m.row() >= matchModel_->rowCount()) return;
     if (matchModel_->IsClosingRow(m.row())) return;
-    const search::TMatchRowView row = matchModel_->Row(m.row());
+    const lorvane::app::search::TMatchRowView row = matchModel_->Row(m.row());
     if (r->FileType == "T" || r->FileType == "U") {
         int line = 0;
         if (!ParseInt(std::string(row.LineNumber), line)) return;
@@ -57,8 +57,8 @@ void TfrmMain::lstLines1DblClick() {
     }
 }
 
-void TfrmMain::OpenViewer(int target) {
-    const search::TResultRow* r = SelectedRow();
+void lorvane::TfrmMain::OpenViewer(int target) {
+    const lorvane::app::search::TResultRow* r = SelectedRow();
     if (r == nullptr) return;
     if (!r->PdfTextPath.empty()) {
         FileToView = r->PdfTextPath;
@@ -87,9 +87,9 @@ void TfrmMain::OpenViewer(int target) {
     if (hooks_.showViewer) hooks_.showViewer(req);
 }
 
-void TfrmMain::View1Click() { OpenViewer(-1); }
+void lorvane::TfrmMain::View1Click() { OpenViewer(-1); }
 
-bool TfrmMain::ConfirmTempCopy() {
+bool lorvane::TfrmMain::ConfirmTempCopy() {
     return services_.prompts->Confirm(
         this, QStringLiteral("Confirm"),
         QStringLiteral("When opening or editing a file extracted from an archive (ZIP/RAR/CAB) file,\nyou are working on "
@@ -97,8 +97,8 @@ bool TfrmMain::ConfirmTempCopy() {
                        "archive file.\nDo you want to proceed?"));
 }
 
-void TfrmMain::Open1Click() {
-    const search::TResultRow* r = SelectedRow();
+void lorvane::TfrmMain::Open1Click() {
+    const lorvane::app::search::TResultRow* r = SelectedRow();
     if (r == nullptr) return;
     FileToView = r->MemberPath.empty() ? r->Directory + r->FileName : r->MemberPath;
     if (!r->MemberPath.empty() && !ConfirmTempCopy()) return;
@@ -110,8 +110,8 @@ void TfrmMain::Open1Click() {
     services_.desktop->OpenWithAssociated(path);
 }
 
-void TfrmMain::Edit1Click() {
-    const search::TResultRow* r = SelectedRow();
+void lorvane::TfrmMain::Edit1Click() {
+    const lorvane::app::search::TResultRow* r = SelectedRow();
     if (r == nullptr) return;
     FileToView = r->MemberPath.empty() ? r->Directory + r->FileName : r->MemberPath;
     if (!r->MemberPath.empty() && !ConfirmTempCopy()) return;
@@ -122,7 +122,7 @@ void TfrmMain::Edit1Click() {
     services_.desktop->StartDetached(program, words);
 }
 
-void TfrmMain::cmdFolderClick() {
+void lorvane::TfrmMain::cmdFolderClick() {
     const QString t = cboFolder->currentText();
     if (t.isEmpty() || !QFileInfo(t).isDir()) {
         Error(QStringLiteral("Folder does not exist"));

@@ -72,7 +72,7 @@ QCheckBox* Check(const char* caption, QWidget* parent, const char* hint = nullpt
 
 }  // namespace
 
-void TfrmMain::BuildControls() {
+void lorvane::TfrmMain::BuildControls() {
     auto* central = new QWidget(this);
     auto* root = new QVBoxLayout(central);
     root->setContentsMargins(0, 0, 0, 0);
@@ -143,7 +143,7 @@ void TfrmMain::BuildControls() {
     statusBar()->setSizeGripEnabled(true);
 }
 
-void TfrmMain::BuildBottomPanel() {
+void lorvane::TfrmMain::BuildBottomPanel() {
     auto* row = new QHBoxLayout(pnlBottom);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(6);
@@ -270,7 +270,7 @@ void TfrmMain::BuildBottomPanel() {
     cmdStop->hide();
 }
 
-void TfrmMain::BuildMenus() {
+void lorvane::TfrmMain::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     RetrieveSearch1 = file->addAction(QStringLiteral("&Retrieve Search"));
     RetrieveSearch1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));

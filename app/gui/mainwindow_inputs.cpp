@@ -13,9 +13,9 @@
 
 namespace {
 
-std::optional<search::CalendarDate> ToCalendar(const std::optional<QDate>& d) {
+std::optional<lorvane::app::search::CalendarDate> ToCalendar(const std::optional<QDate>& d) {
     if (!d) return std::nullopt;
-    return search::CalendarDate{d->year(), d->month(), d->day()};
+    return lorvane::app::search::CalendarDate{d->year(), d->month(), d->day()};
 }
 
 // Delphi's Trim: blanks and control characters off both ends.
@@ -29,8 +29,8 @@ int TrimmedLength(const QString& s) {
 
 }  // namespace
 
-search::SearchRequest TfrmMain::SearchInputs() const {
-    search::SearchRequest r;
+lorvane::app::search::SearchRequest lorvane::TfrmMain::SearchInputs() const {
+    lorvane::app::search::SearchRequest r;
     r.folder = Dir1->SelectedPath().toStdString();
     r.folderIsTreeRoot = false;  // the tree's first node is "/", a real folder
     r.selectedNodeText = Dir1->SelectedText().toStdString();
@@ -59,7 +59,7 @@ search::SearchRequest TfrmMain::SearchInputs() const {
     return r;
 }
 
-bool TfrmMain::ApplySavedSearch(const search::SearchRequest& saved) {
+bool lorvane::TfrmMain::ApplySavedSearch(const lorvane::app::search::SearchRequest& saved) {
     const QString previous = Dir1->SelectedPath();
     // The tree refuses a folder that is gone and keeps its selection.
     if (!Dir1->SelectPath(QString::fromStdString(saved.folder))) {
@@ -78,7 +78,7 @@ bool TfrmMain::ApplySavedSearch(const search::SearchRequest& saved) {
     return true;
 }
 
-void TfrmMain::AppendFileMasks(const QStringList& names) {
+void lorvane::TfrmMain::AppendFileMasks(const QStringList& names) {
     QString masks = txtFilespec->text();
     for (const QString& name : names) {
         if (!masks.isEmpty()) masks += QLatin1Char(',');
@@ -87,7 +87,7 @@ void TfrmMain::AppendFileMasks(const QStringList& names) {
     txtFilespec->setText(masks);
 }
 
-void TfrmMain::InsertIntoSearchText(const QString& token) {
+void lorvane::TfrmMain::InsertIntoSearchText(const QString& token) {
     QLineEdit* edit = cboSearch->lineEdit();
     // A position past the end (the text was changed without the caret being
     // recorded) puts the token at the end, as an edit control does.
@@ -97,7 +97,7 @@ void TfrmMain::InsertIntoSearchText(const QString& token) {
     SearchCaretPos = TrimmedLength(cboSearch->currentText());
 }
 
-lorvane::TToolAnchors TfrmMain::ToolAnchors() const {
+lorvane::TToolAnchors lorvane::TfrmMain::ToolAnchors() const {
     const int left = frameGeometry().x();
     return lorvane::TToolAnchors{left + txtFilespec->mapTo(this, QPoint(0, 0)).x(),
                                  left + cmdRegexp->mapTo(this, QPoint(0, 0)).x(), pnlStatus->height()};

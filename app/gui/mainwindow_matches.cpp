@@ -15,7 +15,7 @@
 #include "app/search/matchlist.h"
 #include "app/search/searchengine.h"
 
-const search::TResultRow* TfrmMain::SelectedRow() const {
+const lorvane::app::search::TResultRow* lorvane::TfrmMain::SelectedRow() const {
     const QItemSelectionModel* sel = lstFiles1->selectionModel();
     if (sel == nullptr) return nullptr;
     const QModelIndexList rows = sel->selectedRows();
@@ -25,22 +25,22 @@ const search::TResultRow* TfrmMain::SelectedRow() const {
     return &fileModel_->Row(i);
 }
 
-int TfrmMain::MatchColumnWidth() const {
+int lorvane::TfrmMain::MatchColumnWidth() const {
     const QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     return s != nullptr && s->size().width() > 800 ? 60 : 45;
 }
 
-void TfrmMain::SetMatchColumnWidths() {
+void lorvane::TfrmMain::SetMatchColumnWidths() {
     const int first = lstLines1->columnWidth(0);
     lstLines1->setColumnWidth(1, std::max(0, lstLines1->viewport()->width() - first - 4));
     lstLines1->setColumnWidth(2, 0);
 }
 
-void TfrmMain::ShowMatches(bool forPrint) {
+void lorvane::TfrmMain::ShowMatches(bool forPrint) {
     // The engine's pattern object is busy while a search runs.
     if (SearchRunning()) return;
     lorvane::TRedrawSuspender redraw(this);
-    const search::TResultRow* selected = nullptr;
+    const lorvane::app::search::TResultRow* selected = nullptr;
     if (forPrint) {
         const int i = printFeed_.lstFiles2Selected;
         if (i >= 0 && i < static_cast<int>(printFeed_.lstFiles2.size())) {
@@ -51,18 +51,18 @@ void TfrmMain::ShowMatches(bool forPrint) {
     }
     if (selected == nullptr) return;
     // The row may go away while the list is rebuilt; work on a copy.
-    const search::TResultRow r = *selected;
+    const lorvane::app::search::TResultRow r = *selected;
     const std::string path = lorvane::MatchSourcePath(r);
 
     lorvane::TWaitCursor wait;
-    search::TMatchRows rows;
+    lorvane::app::search::TMatchRows rows;
     if (forPrint) {
         printFeed_.lstLines2.clear();
     } else {
         matchModel_->Clear();
     }
-    const search::MatchListSettings limits{Settings.MaxMatchLen, Settings.MaxMatches};
-    const int64_t count = search::BuildMatchRows(r, engine_->PcreRegEx1(), engine_->Services(), limits, rows);
+    const lorvane::app::search::MatchListSettings limits{Settings.MaxMatchLen, Settings.MaxMatches};
+    const int64_t count = lorvane::app::search::BuildMatchRows(r, engine_->PcreRegEx1(), engine_->Services(), limits, rows);
     const bool sheet = lorvane::IsSpreadsheetPath(path);
 
     lstLines1->setColumnWidth(0, MatchColumnWidth());
@@ -80,19 +80,19 @@ void TfrmMain::ShowMatches(bool forPrint) {
     lstLines1->setEnabled(true);
 }
 
-void TfrmMain::lstFiles1Click() {
+void lorvane::TfrmMain::lstFiles1Click() {
     lorvane::GuardHandler(this, *services_.prompts, [this] { ShowMatches(false); });
 }
 
-void TfrmMain::TakeFilesForPrint() { printFeed_.lstFiles2 = fileModel_->Rows(); }
+void lorvane::TfrmMain::TakeFilesForPrint() { printFeed_.lstFiles2 = fileModel_->Rows(); }
 
-std::vector<lorvane::TPrintMatch> TfrmMain::PrintMatches(int index) {
+std::vector<lorvane::TPrintMatch> lorvane::TfrmMain::PrintMatches(int index) {
     printFeed_.lstFiles2Selected = index;
     ShowMatches(true);
     return std::exchange(printFeed_.tblMatches, {});
 }
 
-void TfrmMain::DropPrintFeed() {
+void lorvane::TfrmMain::DropPrintFeed() {
     printFeed_.tblMatches.clear();
     printFeed_.tblMatches.shrink_to_fit();
 }

@@ -18,13 +18,13 @@
 
 using lorvane::MsgIcon;
 
-void TfrmMain::cmdSearchClick() {
+void lorvane::TfrmMain::cmdSearchClick() {
     // Search's accelerator still works during a search; a second one is ignored.
     if (SearchRunning()) return;
-    search::SearchRequest request = SearchInputs();
+    lorvane::app::search::SearchRequest request = SearchInputs();
     if (request.searchListedOnly) request.listedRows = fileModel_->Rows();
 
-    search::SearchOutcome outcome = search::SearchOutcome::NotStarted;
+    lorvane::app::search::SearchOutcome outcome = lorvane::app::search::SearchOutcome::NotStarted;
     {
         // Whatever happens inside, Stop goes and the cursor comes back.
         struct Restore {
@@ -38,13 +38,13 @@ void TfrmMain::cmdSearchClick() {
     }
 
     switch (outcome) {
-        case search::SearchOutcome::NoFiles:
-        case search::SearchOutcome::NoMatches:
+        case lorvane::app::search::SearchOutcome::NoFiles:
+        case lorvane::app::search::SearchOutcome::NoMatches:
             lstFiles1->setEnabled(false);
             chkSearchListed->setEnabled(false);
             chkSearchListed->setChecked(false);
             break;
-        case search::SearchOutcome::Found:
+        case lorvane::app::search::SearchOutcome::Found:
             chkSearchListed->setEnabled(true);
             lstFiles1->setFocus();
             if (fileModel_->rowCount() > 0) {
@@ -54,8 +54,8 @@ void TfrmMain::cmdSearchClick() {
             SetResultCommandsEnabled(true);
             chkSearchListed->setChecked(false);
             break;
-        case search::SearchOutcome::Ignored:
-        case search::SearchOutcome::NotStarted:
+        case lorvane::app::search::SearchOutcome::Ignored:
+        case lorvane::app::search::SearchOutcome::NotStarted:
             break;
     }
     if (closePending_) {
@@ -64,23 +64,23 @@ void TfrmMain::cmdSearchClick() {
     }
 }
 
-void TfrmMain::cmdStopClick() {
+void lorvane::TfrmMain::cmdStopClick() {
     if (engine_) engine_->Stop();
 }
 
-void TfrmMain::PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void lorvane::TfrmMain::PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void TfrmMain::ShowStatus(const std::string& text) {
+void lorvane::TfrmMain::ShowStatus(const std::string& text) {
     pnlStatus->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     pnlStatus->repaint();
 }
 
-void TfrmMain::ShowMessage(search::MessageKind kind, const std::string& caption, const std::string& text) {
-    const MsgIcon icon = kind == search::MessageKind::Error ? MsgIcon::Error : MsgIcon::Information;
+void lorvane::TfrmMain::ShowMessage(lorvane::app::search::MessageKind kind, const std::string& caption, const std::string& text) {
+    const MsgIcon icon = kind == lorvane::app::search::MessageKind::Error ? MsgIcon::Error : MsgIcon::Information;
     services_.prompts->Message(this, icon, QString::fromStdString(caption), QString::fromStdString(text));
 }
 
-void TfrmMain::SearchStarting(const search::SearchRequest& request) {
+void lorvane::TfrmMain::SearchStarting(const lorvane::app::search::SearchRequest& request) {
     searchCursor_ = std::make_unique<lorvane::TWaitCursor>();
     cmdStop->setGeometry(cmdSearch->geometry());
     cmdStop->show();
@@ -102,15 +102,15 @@ void TfrmMain::SearchStarting(const search::SearchRequest& request) {
     matchModel_->Clear();
 }
 
-void TfrmMain::RowAdded(const search::TResultRow& row, size_t /*index*/) { fileModel_->Append(row); }
+void lorvane::TfrmMain::RowAdded(const lorvane::app::search::TResultRow& row, size_t /*index*/) { fileModel_->Append(row); }
 
-void TfrmMain::SearchEnding() {
+void lorvane::TfrmMain::SearchEnding() {
     cmdStop->hide();
     cmdReplace->setEnabled(false);
     searchCursor_.reset();
 }
 
-std::optional<std::string> TfrmMain::AskPassword(const std::string& caption, const std::string& prompt,
+std::optional<std::string> lorvane::TfrmMain::AskPassword(const std::string& caption, const std::string& prompt,
                                                  const std::string& initial) {
     const auto p = services_.prompts->AskPassword(this, QString::fromStdString(caption), QString::fromStdString(prompt),
                                                   QString::fromStdString(initial));

@@ -16,7 +16,7 @@
 
 using lorvane::MsgIcon;
 
-void TfrmMain::ConnectHandlers() {
+void lorvane::TfrmMain::ConnectHandlers() {
     lorvane::TPrompts& prompts = *services_.prompts;
     connect(cmdSearch, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmMain::cmdSearchClick));
     connect(cmdStop, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmMain::cmdStopClick));
@@ -71,7 +71,7 @@ void TfrmMain::ConnectHandlers() {
     UpdateHookedCommands();
 }
 
-bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+bool lorvane::TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lstFiles1 && event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat()) {
@@ -90,14 +90,14 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrmMain::Dir1MouseDown(Qt::MouseButton button) {
+void lorvane::TfrmMain::Dir1MouseDown(Qt::MouseButton button) {
     if (button == Qt::RightButton && hooks_.dirListing) hooks_.dirListing();
 }
 
 // The selection start, or the caret when nothing is selected.
-void TfrmMain::cboSearchKeyUp() {
+void lorvane::TfrmMain::cboSearchKeyUp() {
     const QLineEdit* e = cboSearch->lineEdit();
     SearchCaretPos = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
 }
 
-void TfrmMain::ComboBoxMouseUp() { cboSearchKeyUp(); }
+void lorvane::TfrmMain::ComboBoxMouseUp() { cboSearchKeyUp(); }

@@ -11,7 +11,7 @@ bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 }  // namespace
 
-std::string MatchSourcePath(const search::TResultRow& row) {
+std::string MatchSourcePath(const app::search::TResultRow& row) {
     if (!row.PdfTextPath.empty()) return row.PdfTextPath;
     if (!row.DocTextPath.empty()) return row.DocTextPath;
     if (!row.MemberPath.empty()) return row.MemberPath;
@@ -19,18 +19,18 @@ std::string MatchSourcePath(const search::TResultRow& row) {
 }
 
 bool IsSpreadsheetPath(const std::string& path) {
-    return search::SpreadsheetKindOf(search::UpperPathExtension(path)) != search::SpreadsheetKind::None;
+    return app::search::SpreadsheetKindOf(app::search::UpperPathExtension(path)) != app::search::SpreadsheetKind::None;
 }
 
-std::string DisplayName(const search::TResultRow& row) {
+std::string DisplayName(const app::search::TResultRow& row) {
     if (!row.MemberPath.empty()) return row.FileName + " (in " + row.Directory + ")";
     return row.Directory + row.FileName;
 }
 
-std::string MatchesLabel(const search::TResultRow& row) { return "Matches in: " + DisplayName(row); }
+std::string MatchesLabel(const app::search::TResultRow& row) { return "Matches in: " + DisplayName(row); }
 
-std::vector<TPrintMatch> PrintMatchRecords(const search::TResultRow& row, int64_t count,
-                                           const search::TMatchRows& rows) {
+std::vector<TPrintMatch> PrintMatchRecords(const app::search::TResultRow& row, int64_t count,
+                                           const app::search::TMatchRows& rows) {
     // An archive's path does not end in a separator; its member's name
     // needs one to read as a path.
     std::string file = row.Directory;
@@ -39,7 +39,7 @@ std::vector<TPrintMatch> PrintMatchRecords(const search::TResultRow& row, int64_
 
     std::vector<TPrintMatch> out;
     out.reserve(rows.size());
-    for (const search::TMatchRowView m : rows) {
+    for (const app::search::TMatchRowView m : rows) {
         TPrintMatch rec;
         rec.FileName = file;
         rec.LineNumber = m.LineNumber;
@@ -49,7 +49,7 @@ std::vector<TPrintMatch> PrintMatchRecords(const search::TResultRow& row, int64_
         size_t last = t.size();
         while (last > first && IsBlankOrControl(t[last - 1])) --last;
         rec.MatchText = t.substr(first, last - first);
-        for (const search::MatchMark& mark : m.Marks) {
+        for (const app::search::MatchMark& mark : m.Marks) {
             const size_t from = std::max<size_t>(mark.offset, first);
             const size_t to = std::min<size_t>(size_t{mark.offset} + mark.length, last);
             if (to <= from) continue;

@@ -13,16 +13,16 @@ namespace lorvane {
 
 // The file the matches are read from: the PDF's or document's converted
 // text, else the extracted member, else the file itself.
-std::string MatchSourcePath(const search::TResultRow& row);
+std::string MatchSourcePath(const app::search::TResultRow& row);
 
 // Spreadsheet rows get no closing row.
 bool IsSpreadsheetPath(const std::string& path);
 
 // "Matches in: " and the file: "name (in archive)" for an archive member,
 // else the folder and name (UTF-8).
-std::string MatchesLabel(const search::TResultRow& row);
+std::string MatchesLabel(const app::search::TResultRow& row);
 // The file's name as the viewers' captions show it (the label without its prefix).
-std::string DisplayName(const search::TResultRow& row);
+std::string DisplayName(const app::search::TResultRow& row);
 
 // One record of the print window's matches table. The text is printed in
 // kPrintFontName at kPrintFontSize points, with the spans marked.
@@ -43,7 +43,7 @@ struct TPrintMatch {
 inline constexpr const char* kPrintFontName = "Arial";
 inline constexpr int kPrintFontSize = 10;
 
-std::vector<TPrintMatch> PrintMatchRecords(const search::TResultRow& row, int64_t count,
-                                           const search::TMatchRows& rows);
+std::vector<TPrintMatch> PrintMatchRecords(const app::search::TResultRow& row, int64_t count,
+                                           const app::search::TMatchRows& rows);
 
 }  // namespace lorvane

@@ -10,15 +10,15 @@ int TMatchListModel::rowCount(const QModelIndex& parent) const {
 
 int TMatchListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
 
-search::TMatchRowView TMatchListModel::Row(int i) const {
-    if (IsClosingRow(i)) return search::TMatchRowView{" ", " ", {}, false};
+app::search::TMatchRowView TMatchListModel::Row(int i) const {
+    if (IsClosingRow(i)) return app::search::TMatchRowView{" ", " ", {}, false};
     return rows_[static_cast<size_t>(i)];
 }
 
 QVariant TMatchListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const bool closing = IsClosingRow(index.row());
-    const search::TMatchRowView r = Row(index.row());
+    const app::search::TMatchRowView r = Row(index.row());
     switch (index.column()) {
         case 0:
             if (role == Qt::DisplayRole) return AnsiText(r.LineNumber);
@@ -29,7 +29,7 @@ QVariant TMatchListModel::data(const QModelIndex& index, int role) const {
             if (role == Qt::DisplayRole) return AnsiText(r.LineText);
             if (role == kMarksRole) {
                 TMarks marks;
-                for (const search::MatchMark& m : r.Marks) {
+                for (const app::search::MatchMark& m : r.Marks) {
                     marks.push_back(TMark{static_cast<int>(m.offset), static_cast<int>(m.length), r.Excerpt});
                 }
                 return QVariant::fromValue(marks);
@@ -43,13 +43,13 @@ QVariant TMatchListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-void TMatchListModel::SetRows(search::TMatchRows rows, bool closingRow) {
+void TMatchListModel::SetRows(app::search::TMatchRows rows, bool closingRow) {
     beginResetModel();
     rows_ = std::move(rows);
     closing_ = closingRow;
     endResetModel();
 }
 
-void TMatchListModel::Clear() { SetRows(search::TMatchRows(), false); }
+void TMatchListModel::Clear() { SetRows(app::search::TMatchRows(), false); }
 
 }  // namespace lorvane

@@ -17,17 +17,17 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    const search::TMatchRows& Rows() const { return rows_; }
+    const app::search::TMatchRows& Rows() const { return rows_; }
     // Row i; the closing row reads as caption " " and text " ".
-    search::TMatchRowView Row(int i) const;
+    app::search::TMatchRowView Row(int i) const;
     bool IsClosingRow(int i) const { return closing_ && static_cast<size_t>(i) == rows_.size(); }
     // The rows, and with `closingRow` the closing row of the screen list
     // after them (caption " ", text " ", no plain text).
-    void SetRows(search::TMatchRows rows, bool closingRow);
+    void SetRows(app::search::TMatchRows rows, bool closingRow);
     void Clear();
 
 private:
-    search::TMatchRows rows_;
+    app::search::TMatchRows rows_;
     bool closing_ = false;
 };
 

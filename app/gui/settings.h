@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace lorvane::platform {
 class SettingsStore;
 }
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace platform {
+namespace lorvane::platform {
 class SettingsStore;
 }
 

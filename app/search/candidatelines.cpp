@@ -8,7 +8,7 @@
 #include "app/search/pcreregex.h"
 #include "app/search/textlines.h"
 
-namespace search {
+namespace lorvane::app::search {
 namespace {
 
 // Where the line after the one ending at `end` (a CR or LF) begins.
@@ -50,4 +50,4 @@ void ForEachCandidateLine(TPcreRegEx& pattern, std::string_view text,
     }
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

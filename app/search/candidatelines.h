@@ -10,7 +10,7 @@
 #include <functional>
 #include <string_view>
 
-namespace search {
+namespace lorvane::app::search {
 
 class TPcreRegEx;
 
@@ -26,4 +26,4 @@ struct CandidateLine {
 void ForEachCandidateLine(TPcreRegEx& pattern, std::string_view text,
                           const std::function<void(const CandidateLine&)>& visit);
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-namespace search {
+namespace lorvane::app::search {
 namespace {
 
 std::string Pad(int value, int width) {
@@ -167,4 +167,4 @@ std::string UnreadableFileDate(std::string_view format) {
     return FormatFileDateTime(format, dt);
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -9,7 +9,7 @@
 
 #include "platform/locale/locale.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 // From the short date format's first letter: "M" gives "mm/dd/yyyy  h:mm",
 // "D" "dd/mm/yyyy  h:mm", "Y" "yyyy/mm/dd  h:mm"; a time format (its first
@@ -41,4 +41,4 @@ inline int64_t LocalKey(const platform::DateTime& dt) {
 // The text shown for a time that cannot be read: 1 January 1980 00:00.
 std::string UnreadableFileDate(std::string_view format);
 
-}  // namespace search
+}  // namespace lorvane::app::search

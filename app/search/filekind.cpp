@@ -1,6 +1,6 @@
 #include "app/search/filekind.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 std::string UpperExtension(std::string_view fileName) {
     const size_t dot = fileName.rfind('.');
@@ -46,4 +46,4 @@ std::string_view ArchiveSignature(std::string_view ext) {
     return row ? row->signature : std::string_view();
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

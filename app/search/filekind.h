@@ -7,7 +7,7 @@
 
 #include "app/search/formattable.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 // Bytes read to decide between text, UTF-16 text and binary.
 constexpr size_t kKindProbeBytes = 2000;
@@ -32,4 +32,4 @@ const char* FileTypeLetter(FileKind kind);
 // searched (the format table's row); empty for other extensions.
 std::string_view ArchiveSignature(std::string_view upperExt);
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -10,7 +10,7 @@
 
 #include "platform/files/regularfile.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 ReadOnlyFile::ReadOnlyFile(const std::string& path) {
     fd_ = platform::OpenRegularFile(path);
@@ -144,4 +144,4 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
     return ok;
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace search {
+namespace lorvane::app::search {
 
 // Files larger than this are passed over like unreadable ones.
 constexpr uint64_t kMaxFileBytes = uint64_t{1} << 30;
@@ -49,4 +49,4 @@ private:
 // Writes bytes to an existing file (the temporary text files); false on failure.
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -25,7 +25,7 @@
 #include "platform/text/cp1252.h"
 #include "platform/text/wordperfect.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 struct FileSearch::Found {
     FileKind kind = FileKind::Text;
@@ -183,14 +183,14 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
             f.pdfText = temp_.MakeTempFile("PDF", ".txt");
             // The converter reads the file opened here, never its path: what
             // stands there now may be a FIFO, which would keep it waiting.
-            const fileops::detail::UniqueFd pdf(platform::OpenRegularFile(path));
+            const app::fileops::detail::UniqueFd pdf(platform::OpenRegularFile(path));
             if (!f.pdfText.empty() && pdf) {
                 const std::vector<std::string> args = {"-layout", "-q", "-enc", "UTF-8",
-                                                       platform::DescriptorPath(fileops::kChildInputFd), f.pdfText};
-                fileops::RunAndWait(options_.programFolder + "pdftext", args, context_.PumpHook(),
+                                                       platform::DescriptorPath(app::fileops::kChildInputFd), f.pdfText};
+                app::fileops::RunAndWait(options_.programFolder + "pdftext", args, context_.PumpHook(),
                                     context_.StopHook(), pdf.get());
             }
-            f.size = fileops::TFileInfo(path).GetSize();
+            f.size = app::fileops::TFileInfo(path).GetSize();
             if (context_.StopRequested()) {
                 // The converter was ended: its partial text is of no use.
                 f.RemoveTempFiles();
@@ -211,7 +211,7 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
             const bool ok = services_.readDocument && services_.readDocument(path, DocumentKindOf(f.ext), text);
             if (!ok) text.clear();
             if (!f.docText.empty()) WriteWholeFile(f.docText, JoinLinesCrLf(text));
-            f.size = fileops::TFileInfo(path).GetSize();
+            f.size = app::fileops::TFileInfo(path).GetSize();
             return counter_.CountWhole(CrLfToBlank(text));
         }
         case FileKind::RawBinary: {
@@ -269,4 +269,4 @@ void FileSearch::AddRow(const std::string& path, const Found& f, int64_t count) 
     host_.RowAdded(out_.rows.back(), out_.rows.size() - 1);
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -13,13 +13,15 @@
 #include "app/search/resultrow.h"
 #include "app/search/searchservices.h"
 
+namespace lorvane::app {
 class TTreeScanner;
+}
 
-namespace platform {
+namespace lorvane::platform {
 class RunFolder;
 }
 
-namespace search {
+namespace lorvane::app::search {
 
 class MatchCounter;
 class SearchHost;
@@ -86,4 +88,4 @@ private:
     std::string extractDir_;
 };
 
-}  // namespace search
+}  // namespace lorvane::app::search

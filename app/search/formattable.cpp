@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace search {
+namespace lorvane::app::search {
 namespace {
 
 using enum FileKind;
@@ -56,4 +56,4 @@ SpreadsheetKind SheetViewerKindOf(std::string_view upperExt) {
     return kind == SpreadsheetKind::None ? SpreadsheetKind::Xlsx : kind;
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

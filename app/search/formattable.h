@@ -15,7 +15,7 @@
 #include <span>
 #include <string_view>
 
-namespace search {
+namespace lorvane::app::search {
 
 // How the search treats a found file.
 enum class FileKind {
@@ -61,4 +61,4 @@ ArchiveKind ArchiveKindOf(std::string_view upperExt);
 // known workbook extension is read as .xlsx.
 SpreadsheetKind SheetViewerKindOf(std::string_view upperExt);
 
-}  // namespace search
+}  // namespace lorvane::app::search

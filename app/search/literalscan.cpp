@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace search {
+namespace lorvane::app::search {
 namespace {
 
 std::array<unsigned char, 256> MakePartners() {
@@ -124,4 +124,4 @@ int64_t LiteralFinder::Count(std::string_view text) const {
     }
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace search {
+namespace lorvane::app::search {
 
 // Each byte's case partner in the code page, or the byte itself.
 const std::array<unsigned char, 256>& CodePageCasePartner();
@@ -43,4 +43,4 @@ private:
     unsigned char rareB_ = 0;  // its other case (== rareA_ when none or exact)
 };
 
-}  // namespace search
+}  // namespace lorvane::app::search

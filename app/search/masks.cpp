@@ -3,7 +3,7 @@
 #include "app/core/lvstr.h"
 #include "app/search/formattable.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 std::vector<std::string> CommaSplit(std::string_view text) {
     std::vector<std::string> out;
@@ -71,10 +71,10 @@ std::vector<std::string> ArchivePhaseMasks(std::string_view fileSpec) {
     int pos = 1;
     while (pos > 0 && pos <= static_cast<int>(s.size())) {
         std::string token;
-        lvstr::NextToken(s, ",", pos, token);
+        app::lvstr::NextToken(s, ",", pos, token);
         masks.push_back(TrimBlanks(token));
     }
     return masks;
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

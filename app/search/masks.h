@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace search {
+namespace lorvane::app::search {
 
 // Cuts at every comma outside double quotes. Quotes stay in the tokens; two
 // adjacent commas give an empty token; a comma at the very end adds none.
@@ -34,4 +34,4 @@ std::vector<std::string> ExcludeMasks(std::string_view excludeText);
 // cased, cut into tokens (quote-aware), each trimmed.
 std::vector<std::string> ArchivePhaseMasks(std::string_view fileSpec);
 
-}  // namespace search
+}  // namespace lorvane::app::search

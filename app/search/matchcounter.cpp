@@ -5,7 +5,7 @@
 #include "app/search/pcreregex.h"
 #include "app/search/textlines.h"
 
-namespace search {
+namespace lorvane::app::search {
 namespace {
 
 bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
@@ -61,4 +61,4 @@ int64_t MatchCounter::CountWhole(std::string_view text) {
     return CountSubject(text);
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -12,7 +12,7 @@
 #include "app/search/literalscan.h"
 #include "app/search/patternliterals.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 class TPcreRegEx;
 
@@ -35,4 +35,4 @@ private:
     std::u16string wide_;
 };
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -10,7 +10,7 @@
 #include "platform/locale/locale.h"
 #include "platform/text/wordperfect.h"
 
-namespace search {
+namespace lorvane::app::search {
 namespace {
 
 constexpr size_t kExcerptLead = 60;
@@ -143,4 +143,4 @@ int64_t BuildMatchRows(const TResultRow& row, TPcreRegEx& pattern, const SearchS
     return count;
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -15,7 +15,7 @@
 #include "app/search/resultrow.h"
 #include "app/search/searchservices.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 struct MatchListSettings {
     int MaxMatchLen = 300;
@@ -32,4 +32,4 @@ const std::string& ControlChars();
 int64_t BuildMatchRows(const TResultRow& row, TPcreRegEx& pattern, const SearchServices& services,
                        const MatchListSettings& settings, TMatchRows& rows);
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-namespace search {
+namespace lorvane::app::search {
 
 template <typename T, size_t kBlock>
 const T* TMatchRows::BlockStore<T, kBlock>::Store(std::span<const T> items) {
@@ -68,4 +68,4 @@ void TMatchRows::clear() {
     marks_.Clear();
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-namespace search {
+namespace lorvane::app::search {
 
 struct MatchMark {
     uint32_t offset;  // 0-based in LineText
@@ -129,4 +129,4 @@ private:
     BlockStore<MatchMark, 1u << 14> marks_;
 };
 
-}  // namespace search
+}  // namespace lorvane::app::search

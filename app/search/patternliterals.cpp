@@ -4,7 +4,7 @@
 
 #include "platform/text/cp1252.h"
 
-namespace search {
+namespace lorvane::app::search {
 namespace {
 
 bool IsHex(char16_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -320,4 +320,4 @@ PatternLiterals AnalysePattern(std::string_view typedUtf8, bool caseless) {
     return Analyser(typedUtf8, caseless).Run();
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

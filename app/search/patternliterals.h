@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace search {
+namespace lorvane::app::search {
 
 struct PatternLiterals {
     // Every match is exactly an occurrence of `required` (no quantifiers,
@@ -24,4 +24,4 @@ struct PatternLiterals {
 
 PatternLiterals AnalysePattern(std::string_view typedUtf8, bool caseless);
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -5,7 +5,7 @@
 
 #include "platform/text/cp1252.h"
 
-namespace search {
+namespace lorvane::app::search {
 namespace {
 
 constexpr char32_t kNoByte = 0xFFFFFFFF;
@@ -398,4 +398,4 @@ private:
 
 TranslatedPattern TranslatePattern(std::string_view typedUtf8) { return Translator(typedUtf8).Run(); }
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace search {
+namespace lorvane::app::search {
 
 struct TranslatedPattern {
     std::u16string text;
@@ -23,4 +23,4 @@ struct TranslatedPattern {
 
 TranslatedPattern TranslatePattern(std::string_view typedUtf8);
 
-}  // namespace search
+}  // namespace lorvane::app::search

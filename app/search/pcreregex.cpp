@@ -10,7 +10,7 @@
 #include "app/search/patterntranslate.h"
 #include "platform/text/cp1252.h"
 
-namespace search {
+namespace lorvane::app::search {
 namespace {
 
 // The JIT stack grows on demand up to this size; it is reserved, not
@@ -107,7 +107,7 @@ void TPcreRegEx::Compile() {
     if (regEx_.empty()) {
         throw TPcreRegExError(std::string(kCompilePrefix) + "Please specify a regular expression in RegEx first");
     }
-    search::TranslatedPattern tp = TranslatePattern(regEx_);
+    app::search::TranslatedPattern tp = TranslatePattern(regEx_);
     uint32_t flags = PCRE2_UTF | PCRE2_UCP;
     if ((options_ & preCaseLess) != 0) flags |= PCRE2_CASELESS;
     if ((options_ & preUnGreedy) != 0) flags |= PCRE2_UNGREEDY;
@@ -253,4 +253,4 @@ int64_t TPcreRegEx::CountWide(std::u16string_view subject) {
     return count;
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

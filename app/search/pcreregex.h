@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-namespace search {
+namespace lorvane::app::search {
 
 // Raised by a compile of a bad or empty pattern; what() is the user's message.
 class TPcreRegExError : public std::runtime_error {
@@ -142,4 +142,4 @@ std::string ExpandReplacement(const TPcreRegEx& re, std::string_view replacement
 // Maps 8-bit code-page bytes to 16-bit code units (into `out`, resized).
 void WidenSubject(std::string_view bytes, std::u16string& out);
 
-}  // namespace search
+}  // namespace lorvane::app::search

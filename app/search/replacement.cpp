@@ -7,7 +7,7 @@
 #include "app/search/pcreregex.h"
 #include "platform/text/cp1252.h"
 
-namespace search {
+namespace lorvane::app::search {
 namespace {
 
 // Case pairs of the code page (Windows-1252). Letters without a partner in
@@ -256,4 +256,4 @@ void TPcreRegEx::ReplaceMatch() {
     groups_.clear();
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace search {
+namespace lorvane::app::search {
 
 struct TResultRow {
     // Visible columns, as shown.
@@ -31,4 +31,4 @@ struct TResultRow {
     std::string MemberName;
 };
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -15,7 +15,7 @@
 #include "app/search/searchhost.h"
 #include "platform/messagepump.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 class TSearchContext {
 public:
@@ -39,4 +39,4 @@ private:
     const bool& stop_;
 };
 
-}  // namespace search
+}  // namespace lorvane::app::search

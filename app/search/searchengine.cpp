@@ -16,7 +16,7 @@
 #include "platform/files/runfolder.h"
 #include "platform/locale/locale.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 struct SearchEngine::State {
     const platform::RunFolder& temp;
@@ -264,4 +264,4 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
     return SearchOutcome::Found;
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

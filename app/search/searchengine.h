@@ -21,11 +21,11 @@
 #include "app/search/searchrequest.h"
 #include "app/search/searchservices.h"
 
-namespace platform {
+namespace lorvane::platform {
 class RunFolder;
 }
 
-namespace search {
+namespace lorvane::app::search {
 
 enum class SearchOutcome {
     Ignored,     // a search was already running
@@ -87,4 +87,4 @@ private:
     std::unique_ptr<State> s_;
 };
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -9,7 +9,7 @@
 
 #include "app/search/resultrow.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 struct SearchRequest;
 
@@ -43,4 +43,4 @@ public:
     }
 };
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -5,7 +5,7 @@
 #include "app/search/pcreregex.h"
 #include "app/search/searchrequest.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 const char kNoDirectoryMessage[] = "A directory must be selected - You cannot select ";
 const char kSpecAndTextMessage[] = "File specification and search text must be entered";
@@ -58,4 +58,4 @@ std::string BuildSearchPattern(std::string_view text, bool literal, bool wholeWo
 
 unsigned PatternOptions(bool caseSensitive) { return preUnGreedy | (caseSensitive ? 0u : unsigned{preCaseLess}); }
 
-}  // namespace search
+}  // namespace lorvane::app::search

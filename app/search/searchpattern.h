@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace search {
+namespace lorvane::app::search {
 
 struct SearchRequest;
 
@@ -27,4 +27,4 @@ std::string BuildSearchPattern(std::string_view text, bool literal, bool wholeWo
 // The pattern object's options: lazy quantifiers, caseless unless asked.
 unsigned PatternOptions(bool caseSensitive);
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -8,7 +8,7 @@
 
 #include "app/search/resultrow.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 struct CalendarDate {
     int year = 1980;
@@ -49,4 +49,4 @@ struct SearchRequest {
     std::vector<TResultRow> listedRows;
 };
 
-}  // namespace search
+}  // namespace lorvane::app::search

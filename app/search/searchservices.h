@@ -15,7 +15,7 @@
 #include "app/search/formattable.h"
 #include "app/search/matchrow.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 class SearchHost;
 class TPcreRegEx;
@@ -48,4 +48,4 @@ struct SearchServices {
     std::function<void(const ArchiveJob& job, SearchHost& host)> extractArchive;
 };
 
-}  // namespace search
+}  // namespace lorvane::app::search

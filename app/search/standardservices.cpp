@@ -4,16 +4,16 @@
 #include "app/adapters/documenttext.h"
 #include "app/adapters/sheetsearch.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 SearchServices StandardServices() {
     SearchServices services;
     // The program's document, spreadsheet and archive readers are connected
     // here, each by one assignment.
     services.readDocument = documents::ReadDocumentText;
-    services.searchSpreadsheet = sheetsearch::SearchSpreadsheet;
-    services.extractArchive = archivephase::MakeArchiveExtractor();
+    services.searchSpreadsheet = app::sheetsearch::SearchSpreadsheet;
+    services.extractArchive = app::archivephase::MakeArchiveExtractor();
     return services;
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -3,8 +3,8 @@
 
 #include "app/search/searchservices.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 SearchServices StandardServices();
 
-}  // namespace search
+}  // namespace lorvane::app::search

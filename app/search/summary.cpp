@@ -4,7 +4,7 @@
 
 #include "platform/locale/locale.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 std::string SummaryText(int64_t totalMatches, int64_t filesWithMatches, int64_t filesSearched, bool canceled,
                         double elapsedSeconds) {
@@ -20,4 +20,4 @@ std::string SummaryText(int64_t totalMatches, int64_t filesWithMatches, int64_t 
     return s + " - elapsed time " + seconds + " seconds";
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace search {
+namespace lorvane::app::search {
 
 // " Found 1 match in 2 files of 5 searched - elapsed time 0.3 seconds", or
 // with " - search canceled" after a Stop. The seconds use the locale's
@@ -12,4 +12,4 @@ namespace search {
 std::string SummaryText(int64_t totalMatches, int64_t filesWithMatches, int64_t filesSearched, bool canceled,
                         double elapsedSeconds);
 
-}  // namespace search
+}  // namespace lorvane::app::search

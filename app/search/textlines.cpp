@@ -5,7 +5,7 @@
 
 #include "platform/text/cp1252.h"
 
-namespace search {
+namespace lorvane::app::search {
 
 std::string_view CutAtNul(std::string_view text) {
     const void* nul = std::memchr(text.data(), '\0', text.size());
@@ -118,4 +118,4 @@ std::string Utf16LeToAnsi(std::string_view bytes) {
     return out;
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

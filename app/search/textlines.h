@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace search {
+namespace lorvane::app::search {
 
 // The text up to its first NUL byte.
 std::string_view CutAtNul(std::string_view text);
@@ -37,4 +37,4 @@ std::string CrLfToBlank(std::string_view text);
 // characters without a byte and surrogate pairs become "?").
 std::string Utf16LeToAnsi(std::string_view bytes);
 
-}  // namespace search
+}  // namespace lorvane::app::search

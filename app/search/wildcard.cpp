@@ -4,7 +4,7 @@
 
 #include "platform/text/cp1252.h"
 
-namespace search {
+namespace lorvane::app::search {
 namespace {
 
 // One character of a name or mask: its bytes, upper-cased for a to z.
@@ -61,4 +61,4 @@ bool WildcardMatch(std::string_view name, std::string_view mask) {
     return j == m.size();
 }
 
-}  // namespace search
+}  // namespace lorvane::app::search

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-namespace search {
+namespace lorvane::app::search {
 
 bool WildcardMatch(std::string_view name, std::string_view mask);
 
-}  // namespace search
+}  // namespace lorvane::app::search

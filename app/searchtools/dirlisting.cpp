@@ -23,11 +23,11 @@ std::pair<QString, QString> SplitPathForLabels(const QString& path, const QFontM
 
 std::vector<std::string> FolderFileNames(const std::string& folder) {
     std::vector<std::string> names;
-    TTreeScanner scan;
+    app::TTreeScanner scan;
     scan.InitialDirectory = folder;
     // The start folder's files are still reported; no sub-folder is entered.
-    scan.OnDirectoryFound = [](TTreeScanner& s) { s.KeepScanning = false; };
-    scan.OnFileFound = [&names](TTreeScanner& s) {
+    scan.OnDirectoryFound = [](app::TTreeScanner& s) { s.KeepScanning = false; };
+    scan.OnFileFound = [&names](app::TTreeScanner& s) {
         const std::string& path = s.FileFound();
         names.push_back(path.substr(path.rfind('/') + 1));
     };

@@ -12,7 +12,9 @@ class QFontMetrics;
 class QLabel;
 class QListWidget;
 class QPushButton;
+namespace lorvane {
 class TfrmMain;
+}  // namespace lorvane
 
 namespace lorvane {
 

@@ -9,7 +9,9 @@
 class QButtonGroup;
 class QPushButton;
 class QRadioButton;
+namespace lorvane {
 class TfrmMain;
+}  // namespace lorvane
 
 namespace lorvane {
 

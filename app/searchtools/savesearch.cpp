@@ -15,19 +15,19 @@ namespace {
 constexpr char kValueName[] = "Searches";
 
 // The options in the order of kSavedSearchOptionLetters.
-constexpr std::array<std::pair<bool search::SearchRequest::*, char>, 7> kOptions{{
-    {&search::SearchRequest::textFiles, 'X'},
-    {&search::SearchRequest::binaryFiles, 'B'},
-    {&search::SearchRequest::includeSubdirs, 'I'},
-    {&search::SearchRequest::searchArchives, 'Z'},
-    {&search::SearchRequest::caseSensitive, 'C'},
-    {&search::SearchRequest::wholeWords, 'W'},
-    {&search::SearchRequest::literal, 'L'},
+constexpr std::array<std::pair<bool app::search::SearchRequest::*, char>, 7> kOptions{{
+    {&app::search::SearchRequest::textFiles, 'X'},
+    {&app::search::SearchRequest::binaryFiles, 'B'},
+    {&app::search::SearchRequest::includeSubdirs, 'I'},
+    {&app::search::SearchRequest::searchArchives, 'Z'},
+    {&app::search::SearchRequest::caseSensitive, 'C'},
+    {&app::search::SearchRequest::wholeWords, 'W'},
+    {&app::search::SearchRequest::literal, 'L'},
 }};
 
 }  // namespace
 
-TSavedSearch SavedSearchOf(const search::SearchRequest& inputs) {
+TSavedSearch SavedSearchOf(const app::search::SearchRequest& inputs) {
     TSavedSearch saved{inputs.folder, inputs.searchText, inputs.fileSpec, {}};
     for (const auto& [option, letter] : kOptions) {
         if (inputs.*option) saved.Flags += letter;
@@ -35,8 +35,8 @@ TSavedSearch SavedSearchOf(const search::SearchRequest& inputs) {
     return saved;
 }
 
-search::SearchRequest SearchInputsOf(const TSavedSearch& saved) {
-    search::SearchRequest inputs;
+app::search::SearchRequest SearchInputsOf(const TSavedSearch& saved) {
+    app::search::SearchRequest inputs;
     inputs.folder = saved.Directory;
     inputs.searchText = saved.SearchText;
     inputs.fileSpec = saved.FileSpec;

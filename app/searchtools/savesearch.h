@@ -4,13 +4,15 @@
 
 #include <string>
 
+namespace lorvane {
 class TfrmMain;
+}  // namespace lorvane
 
-namespace search {
+namespace lorvane::app::search {
 struct SearchRequest;
 }
 
-namespace platform {
+namespace lorvane::platform {
 class SettingsStore;
 }
 
@@ -24,10 +26,10 @@ void SaveSearch(TfrmMain& w);
 
 // The saved search of the main window's inputs: the flags hold the letters
 // of the options that are on, in the stored order.
-TSavedSearch SavedSearchOf(const search::SearchRequest& inputs);
+TSavedSearch SavedSearchOf(const app::search::SearchRequest& inputs);
 // The inputs a saved search puts back: an option is on exactly when its
 // letter occurs in the flags.
-search::SearchRequest SearchInputsOf(const TSavedSearch& saved);
+app::search::SearchRequest SearchInputsOf(const TSavedSearch& saved);
 
 // The value `Searches`, empty when it is missing.
 std::string ReadSavedSearches(const platform::SettingsStore& store);

@@ -7,7 +7,9 @@
 
 class QPushButton;
 class QTableWidget;
+namespace lorvane {
 class TfrmMain;
+}  // namespace lorvane
 
 namespace lorvane {
 

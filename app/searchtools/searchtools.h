@@ -1,7 +1,9 @@
 // The windows of this library behind the main window's commands.
 #pragma once
 
+namespace lorvane {
 class TfrmMain;
+}  // namespace lorvane
 
 namespace lorvane {
 

@@ -1,6 +1,6 @@
 #include "app/sheetsearch/cellref.h"
 
-namespace sheetsearch {
+namespace lorvane::app::sheetsearch {
 
 std::string ColumnLetters(int column) {
     std::string letters;
@@ -13,4 +13,4 @@ std::string CellRef(int sheetNumber, int column, int row, bool severalSheets) {
     return ref + ColumnLetters(column) + std::to_string(row);
 }
 
-}  // namespace sheetsearch
+}  // namespace lorvane::app::sheetsearch

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace sheetsearch {
+namespace lorvane::app::sheetsearch {
 
 // Letters of a one-based column number in bijective base 26: 1 is A, 26 Z,
 // 27 AA, 702 ZZ, 703 AAA. Empty for numbers below 1.
@@ -14,4 +14,4 @@ std::string ColumnLetters(int column);
 
 std::string CellRef(int sheetNumber, int column, int row, bool severalSheets);
 
-}  // namespace sheetsearch
+}  // namespace lorvane::app::sheetsearch

@@ -7,11 +7,11 @@
 
 #include "archives/core/paths.h"
 
-namespace lorvane_cab {
+namespace lorvane::archives::cablib {
 
 std::string ResolveInFolder(const std::string& folder, const std::string& name) {
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return std::string();
-    return arc::FindFileCaseless(folder, name);
+    return archives::FindFileCaseless(folder, name);
 }
 
 int MapLibraryError(int mspackError) {
@@ -91,7 +91,7 @@ bool CabChain::LoadPrevious(const FileRecord& file) {
         if (!reaches || !front.records.FirstFolderContinued()) return true;
         if (!front.records.HasPrev() || links_.size() >= kMaxLinks) return false;
         auto link = std::make_unique<Link>();
-        link->path = ResolveInFolder(arc::ExtractFilePath(front.path), front.records.prevName);
+        link->path = ResolveInFolder(archives::ExtractFilePath(front.path), front.records.prevName);
         if (link->path.empty() || OpenLink(*link) != LORVANE_CAB_ERROR_NONE) {
             if (link->cabinet) d->close(d, link->cabinet);
             return false;
@@ -110,7 +110,7 @@ int CabChain::AppendNext(AskNext ask, void* self) {
     if (links_.size() >= kMaxLinks) return LORVANE_CAB_ERROR_WRONG_CABINET;
     mscab_decompressor* d = context_.decompressor();
     std::string name = last.records.nextName;
-    std::string folder = arc::ExtractFilePath(last.path);
+    std::string folder = archives::ExtractFilePath(last.path);
     std::string refused;
     int error = LORVANE_CAB_ERROR_NONE;
     for (int asked = 0; asked < kMaxAsks; ++asked) {
@@ -194,4 +194,4 @@ int CabChain::Extract(const FileRecord& file, intptr_t output) {
     return MapLibraryError(result);
 }
 
-}  // namespace lorvane_cab
+}  // namespace lorvane::archives::cablib

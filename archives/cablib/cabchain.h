@@ -13,7 +13,7 @@
 #include "archives/cablib/cabcontext.h"
 #include "archives/cablib/cabrecords.h"
 
-namespace lorvane_cab {
+namespace lorvane::archives::cablib {
 
 // `name` inside `folder` (ending in '/'): the exact name when it exists,
 // else the first entry whose name differs only in ASCII letter case; empty
@@ -73,4 +73,4 @@ private:
 // libmspack's error as the layer's error record states it.
 int MapLibraryError(int mspackError);
 
-}  // namespace lorvane_cab
+}  // namespace lorvane::archives::cablib

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-namespace lorvane_cab {
+namespace lorvane::archives::cablib {
 namespace {
 
 // A file as libmspack holds it: a cabinet opened through the caller's open
@@ -154,4 +154,4 @@ bool CabContext::Fail(int oper, int type) {
     return false;
 }
 
-}  // namespace lorvane_cab
+}  // namespace lorvane::archives::cablib

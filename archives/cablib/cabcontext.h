@@ -9,7 +9,7 @@
 
 #include "archives/cablib/lorvane_cabinet.h"
 
-namespace lorvane_cab {
+namespace lorvane::archives::cablib {
 
 struct Callbacks {
     lorvane_cab_open_fn open;
@@ -57,4 +57,4 @@ private:
     mscab_decompressor* decompressor_ = nullptr;
 };
 
-}  // namespace lorvane_cab
+}  // namespace lorvane::archives::cablib

@@ -5,7 +5,7 @@
 #include "archives/cablib/cabchain.h"
 #include "archives/cablib/cabrecords.h"
 
-namespace lorvane_cab {
+namespace lorvane::archives::cablib {
 namespace {
 
 // A writable copy of a text for a notification, cut to fit its buffer.
@@ -126,4 +126,4 @@ bool CopyCabinet(CabContext& context, const std::string& name, const std::string
     return true;
 }
 
-}  // namespace lorvane_cab
+}  // namespace lorvane::archives::cablib

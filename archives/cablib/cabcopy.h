@@ -5,11 +5,11 @@
 
 #include "archives/cablib/cabcontext.h"
 
-namespace lorvane_cab {
+namespace lorvane::archives::cablib {
 
 // True when the pass completed; otherwise the context's error record says
 // why (USER_ABORT when a notification asked to stop).
 bool CopyCabinet(CabContext& context, const std::string& name, const std::string& path, lorvane_cab_notify_fn notify,
                  void* user);
 
-}  // namespace lorvane_cab
+}  // namespace lorvane::archives::cablib

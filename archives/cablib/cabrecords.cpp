@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace lorvane_cab {
+namespace lorvane::archives::cablib {
 namespace {
 
 constexpr size_t kHeaderSize = 36;
@@ -160,4 +160,4 @@ bool ReadCabinetInfo(const CabContext& context, intptr_t handle, lorvane_cab_inf
     return true;
 }
 
-}  // namespace lorvane_cab
+}  // namespace lorvane::archives::cablib

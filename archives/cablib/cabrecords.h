@@ -10,7 +10,7 @@
 
 #include "archives/cablib/cabcontext.h"
 
-namespace lorvane_cab {
+namespace lorvane::archives::cablib {
 
 // Folder indexes of files that run across cabinets.
 inline constexpr uint16_t kContinuedFromPrev = 0xFFFD;
@@ -55,4 +55,4 @@ int ReadCabinetRecords(const CabContext& context, const std::string& path, Cabin
 // Checks the fixed header at the handle's current start; fills `info`.
 bool ReadCabinetInfo(const CabContext& context, intptr_t handle, lorvane_cab_info* info);
 
-}  // namespace lorvane_cab
+}  // namespace lorvane::archives::cablib

@@ -7,7 +7,7 @@
 #include "archives/cablib/cabrecords.h"
 #include "archives/cablib/lorvane_cabinet.h"
 
-using lorvane_cab::CabContext;
+using lorvane::archives::cablib::CabContext;
 
 extern "C" {
 
@@ -34,7 +34,7 @@ LORVANE_CAB_API void* lorvane_cab_create(lorvane_cab_alloc_fn alloc, lorvane_cab
 LORVANE_CAB_API int lorvane_cab_is_cabinet(void* context, intptr_t hf, struct lorvane_cab_info* info) {
     if (!context) return 0;
     try {
-        return lorvane_cab::ReadCabinetInfo(*static_cast<CabContext*>(context), hf, info) ? 1 : 0;
+        return lorvane::archives::cablib::ReadCabinetInfo(*static_cast<CabContext*>(context), hf, info) ? 1 : 0;
     } catch (...) {
         return 0;
     }
@@ -45,7 +45,7 @@ LORVANE_CAB_API int lorvane_cab_copy(void* context, const char* cabinet_name, co
     if (!context) return 0;
     auto* cab = static_cast<CabContext*>(context);
     try {
-        return lorvane_cab::CopyCabinet(*cab, cabinet_name ? cabinet_name : "", cabinet_path ? cabinet_path : "",
+        return lorvane::archives::cablib::CopyCabinet(*cab, cabinet_name ? cabinet_name : "", cabinet_path ? cabinet_path : "",
                                         notify, user_value)
                    ? 1
                    : 0;

@@ -9,7 +9,7 @@
 
 #include "archives/codecs/codecio.h"
 
-namespace codec {
+namespace lorvane::archives::codecs {
 
 class BlockOutput {
 public:
@@ -50,4 +50,4 @@ private:
     DecodeStatus status_ = DecodeStatus::Done;
 };
 
-}  // namespace codec
+}  // namespace lorvane::archives::codecs

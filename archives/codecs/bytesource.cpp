@@ -1,6 +1,6 @@
 #include "archives/codecs/bytesource.h"
 
-namespace codec {
+namespace lorvane::archives::codecs {
 
 ByteSource::ByteSource(const InputFn& input) : input_(input), block_(new uint8_t[kBlockSize]) {}
 
@@ -13,4 +13,4 @@ bool ByteSource::Refill() {
     return end_ > 0;
 }
 
-}  // namespace codec
+}  // namespace lorvane::archives::codecs

@@ -8,7 +8,7 @@
 
 #include "archives/codecs/codecio.h"
 
-namespace codec {
+namespace lorvane::archives::codecs {
 
 class ByteSource {
 public:
@@ -72,4 +72,4 @@ private:
     unsigned count_ = 0;
 };
 
-}  // namespace codec
+}  // namespace lorvane::archives::codecs

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace codec {
+namespace lorvane::archives::codecs {
 
 // Fills up to `max` bytes; the number given, 0 once the input is used up.
 using InputFn = std::function<size_t(uint8_t* buffer, size_t max)>;
@@ -44,4 +44,4 @@ inline DecodeStatus DeliverBlock(const DecodeJob& job, const uint8_t* data, size
     return DecodeStatus::Done;
 }
 
-}  // namespace codec
+}  // namespace lorvane::archives::codecs

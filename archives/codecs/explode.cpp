@@ -8,7 +8,7 @@
 #include "archives/codecs/bytesource.h"
 #include "archives/codecs/huffmantable.h"
 
-namespace codec {
+namespace lorvane::archives::codecs {
 namespace {
 
 constexpr size_t kWindowSize = 32768;
@@ -165,4 +165,4 @@ DecodeStatus Explode(const DecodeJob& job, uint16_t flag) {
     return exploder.Run();
 }
 
-}  // namespace codec
+}  // namespace lorvane::archives::codecs

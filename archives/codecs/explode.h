@@ -15,8 +15,8 @@
 
 #include "archives/codecs/codecio.h"
 
-namespace codec {
+namespace lorvane::archives::codecs {
 
 DecodeStatus Explode(const DecodeJob& job, uint16_t flag);
 
-}  // namespace codec
+}  // namespace lorvane::archives::codecs

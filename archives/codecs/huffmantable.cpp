@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace codec {
+namespace lorvane::archives::codecs {
 namespace {
 
 uint32_t Reverse(uint32_t code, unsigned length) {
@@ -86,4 +86,4 @@ HuffShape HuffmanTable::Build(const uint8_t* lengths, size_t count, unsigned roo
     return left > 0 ? HuffShape::Incomplete : HuffShape::Complete;
 }
 
-}  // namespace codec
+}  // namespace lorvane::archives::codecs

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace codec {
+namespace lorvane::archives::codecs {
 
 // A leaf (sub == 0): `value` is the symbol and `bits` the bits it takes
 // (in a sub-table: the bits after the root's). A link (sub > 0): `value` is
@@ -56,4 +56,4 @@ private:
     std::vector<HuffEntry> entries_;
 };
 
-}  // namespace codec
+}  // namespace lorvane::archives::codecs

@@ -7,7 +7,7 @@
 
 #include "archives/codecs/huffmantable.h"
 
-namespace codec {
+namespace lorvane::archives::codecs {
 namespace {
 
 constexpr size_t kWindowSize = 65536;
@@ -384,4 +384,4 @@ DecodeStatus Inflate(const DecodeJob& job, InflateVariant variant) {
     return inflater.Run();
 }
 
-}  // namespace codec
+}  // namespace lorvane::archives::codecs

@@ -11,7 +11,7 @@
 
 #include "archives/codecs/codecio.h"
 
-namespace codec {
+namespace lorvane::archives::codecs {
 
 enum class InflateVariant { Deflate, Deflate64 };
 
@@ -27,4 +27,4 @@ enum class InflateVariant { Deflate, Deflate64 };
 // Everything decoded is written out, whatever ends decoding.
 DecodeStatus Inflate(const DecodeJob& job, InflateVariant variant);
 
-}  // namespace codec
+}  // namespace lorvane::archives::codecs

@@ -6,7 +6,7 @@
 #include "archives/codecs/blockoutput.h"
 #include "archives/codecs/bytesource.h"
 
-namespace codec {
+namespace lorvane::archives::codecs {
 namespace {
 
 constexpr size_t kWindowSize = 4096;
@@ -145,4 +145,4 @@ DecodeStatus Unreduce(const DecodeJob& job, int factor) {
     return unreducer.Run();
 }
 
-}  // namespace codec
+}  // namespace lorvane::archives::codecs

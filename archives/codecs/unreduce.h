@@ -13,9 +13,9 @@
 
 #include "archives/codecs/codecio.h"
 
-namespace codec {
+namespace lorvane::archives::codecs {
 
 // `factor` is 1 to 4 (the method minus 1).
 DecodeStatus Unreduce(const DecodeJob& job, int factor);
 
-}  // namespace codec
+}  // namespace lorvane::archives::codecs

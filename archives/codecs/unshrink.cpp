@@ -5,7 +5,7 @@
 #include "archives/codecs/blockoutput.h"
 #include "archives/codecs/bytesource.h"
 
-namespace codec {
+namespace lorvane::archives::codecs {
 namespace {
 
 constexpr int kCodes = 8192;
@@ -133,4 +133,4 @@ DecodeStatus Unshrink(const DecodeJob& job) {
     return unshrinker.Run();
 }
 
-}  // namespace codec
+}  // namespace lorvane::archives::codecs

@@ -14,8 +14,8 @@
 
 #include "archives/codecs/codecio.h"
 
-namespace codec {
+namespace lorvane::archives::codecs {
 
 DecodeStatus Unshrink(const DecodeJob& job);
 
-}  // namespace codec
+}  // namespace lorvane::archives::codecs

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace arc {
+namespace lorvane::archives {
 
 int64_t TArcTimer::NowMs() {
     // Never 0, which marks a stopwatch that is not running.
@@ -32,4 +32,4 @@ void TArcTimer::Resume() {
     pause_ = 0;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

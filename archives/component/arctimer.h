@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace arc {
+namespace lorvane::archives {
 
 class TArcTimer {
 public:
@@ -41,4 +41,4 @@ private:
     bool owner_;
 };
 
-}  // namespace arc
+}  // namespace lorvane::archives

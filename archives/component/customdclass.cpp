@@ -10,7 +10,7 @@
 #include "archives/core/masks.h"
 #include "archives/core/paths.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 bool SameCaseless(const std::string& a, const std::string& b) {
@@ -319,4 +319,4 @@ bool TCustomDClass::VerifyPassword(TStream32& stream) {
     return passed;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -12,7 +12,7 @@
 
 #include "archives/component/zipcommon.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 class TCustomDClass : public TZipCommon {
 public:
@@ -65,4 +65,4 @@ protected:
 // The published face of the extractors; no behaviour of its own.
 class TUnBase : public TCustomDClass {};
 
-}  // namespace arc
+}  // namespace lorvane::archives

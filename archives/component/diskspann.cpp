@@ -3,7 +3,7 @@
 #include "archives/component/zipcommon.h"
 #include "archives/core/errorcodes.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 void TDiskSpannObj::Init(TZipCommon& component) {
     component_ = &component;
@@ -42,4 +42,4 @@ bool TDiskSpannObj::NextDisk(std::unique_ptr<TStream32>& archiveStream) {
     return true;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

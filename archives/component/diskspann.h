@@ -8,7 +8,7 @@
 #include "archives/core/diskmanager.h"
 #include "archives/core/streams.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 class TZipCommon;
 
@@ -26,4 +26,4 @@ private:
     int requests_ = 0;
 };
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -8,7 +8,7 @@
 
 #include "archives/core/arctypes.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 class TZipCommon;
 
@@ -32,4 +32,4 @@ using TOnGetZipFirstDisk = std::function<void(TZipCommon& sender, bool& cancel)>
 using TOnGetZipLastDisk = std::function<void(TZipCommon& sender, bool& cancel)>;
 using TOnGetZipNextDisk = std::function<void(TZipCommon& sender, const std::string& volumeName, bool& cancel)>;
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -2,7 +2,7 @@
 
 #include <new>
 
-namespace arc {
+namespace lorvane::archives {
 
 bool THeaderObj::Add(const void* record, const void* blob, uint16_t blobLength) {
     try {
@@ -29,4 +29,4 @@ void THeaderObj::Clear() {
     blobs_.clear();
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

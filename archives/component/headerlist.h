@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace arc {
+namespace lorvane::archives {
 
 class THeaderObj {
 public:
@@ -41,4 +41,4 @@ public:
     }
 };
 
-}  // namespace arc
+}  // namespace lorvane::archives

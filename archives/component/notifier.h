@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace arc {
+namespace lorvane::archives {
 
 class TArchiveNotifier {
 public:
@@ -13,4 +13,4 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
 };
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -8,7 +8,7 @@
 
 #include "archives/core/paths.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 bool IsSep(char c) { return c == '/' || c == '\\'; }
@@ -112,4 +112,4 @@ bool ForceContainedFolders(const std::string& root, const std::string& path) {
     return dir.get() >= 0;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace arc {
+namespace lorvane::archives {
 
 struct TMemberPath {
     std::vector<std::string> folders;
@@ -31,4 +31,4 @@ int CreateContainedFile(const std::string& root, const std::string& path);
 // Creates every folder of `path` (below root); true when it is a folder then.
 bool ForceContainedFolders(const std::string& root, const std::string& path);
 
-}  // namespace arc
+}  // namespace lorvane::archives

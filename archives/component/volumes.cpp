@@ -7,7 +7,7 @@
 #include "archives/core/rarnames.h"
 #include "platform/text/cp1252.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 std::string ChangeFileExt(const std::string& name, const std::string& ext) {
@@ -106,4 +106,4 @@ std::string TZipCommon::DecodeRarUnicodeNameUtf8(const std::string& nameField, u
     return platform::WideToUtf8(DecodeRarUnicodeNameField(nameField, fieldSize));
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

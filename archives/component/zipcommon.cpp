@@ -10,7 +10,7 @@
 #include "archives/core/paths.h"
 #include "archives/core/percent.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 TZipCommon::TZipCommon() = default;
 TZipCommon::~TZipCommon() = default;
@@ -176,4 +176,4 @@ void TZipCommon::ShowMessage(const std::string& text) {
     if (Notifier) Notifier->ShowMessage(text);
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -19,7 +19,7 @@
 #include "archives/detect/registerarchive.h"
 #include "platform/messagepump.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 // The member being extracted, filled by the extractor.
 struct TMemberInfo {
@@ -191,4 +191,4 @@ protected:
 // ".z" and the number with at least two digits.
 std::string ZipVolumeExtension(int number);
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -1,6 +1,6 @@
 #include "archives/core/arctypes.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 bool IsArchiveType(TArcType value) {
     switch (value) {
@@ -26,4 +26,4 @@ bool IsPkwareCipherType(TArcType value) {
     }
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

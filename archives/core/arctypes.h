@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace arc {
+namespace lorvane::archives {
 
 // Kinds of archive the type detection tells apart. The *Exe values are
 // self-extracting programs holding an archive of that kind; atZipDS is a ZIP
@@ -60,4 +60,4 @@ enum class TOverwriteMode : uint8_t { omOverwrite, omSkip };
 // newest member date of the archive.
 enum class TDateAttribute : uint8_t { daFileDate, daSysDate, daMaxFileDate };
 
-}  // namespace arc
+}  // namespace lorvane::archives

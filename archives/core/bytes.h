@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace arc {
+namespace lorvane::archives {
 
 inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t Le32(const uint8_t* p) {
@@ -13,4 +13,4 @@ inline uint32_t Le32(const uint8_t* p) {
 }
 inline uint64_t Le64(const uint8_t* p) { return Le32(p) | (static_cast<uint64_t>(Le32(p + 4)) << 32); }
 
-}  // namespace arc
+}  // namespace lorvane::archives

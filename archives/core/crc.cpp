@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 constexpr std::array<uint32_t, 256> MakeTable(uint32_t poly) {
@@ -45,4 +45,4 @@ uint32_t Crc32Of(const void* data, size_t count) {
     return ~UpdateCrc32Register(0xFFFFFFFFu, static_cast<const uint8_t*>(data), count);
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

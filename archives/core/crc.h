@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace arc {
+namespace lorvane::archives {
 
 // The 256-entry CRC-32 table (also drives the PKWARE cipher's key update).
 const std::array<uint32_t, 256>& Crc32Table();
@@ -22,4 +22,4 @@ uint32_t UpdateCrc16Register(uint32_t reg, const uint8_t* data, size_t count);
 // The finished CRC-32 of a whole buffer (start all ones, complement at the end).
 uint32_t Crc32Of(const void* data, size_t count);
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 voidpf ZeroAlloc(voidpf, uInt items, uInt size) { return std::calloc(items, size); }
@@ -82,4 +82,4 @@ int TDecompressStream::Read(void* buffer, int count) {
     return count - static_cast<int>(zstream_.avail_out);
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

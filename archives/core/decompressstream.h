@@ -11,7 +11,7 @@
 #include "archives/core/streams.h"
 #include "archives/core/zipcipher.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 // Base of a stream that decodes another one. `Source` is not owned and must
 // outlive this stream.
@@ -69,4 +69,4 @@ private:
     bool endOfStream_ = false;
 };
 
-}  // namespace arc
+}  // namespace lorvane::archives

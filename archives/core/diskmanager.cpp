@@ -6,7 +6,7 @@
 #include "archives/core/errorcodes.h"
 #include "archives/core/paths.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 bool TDiskManager::CheckPathDrive(const std::string& path, const DriveEvent& notReady, const DriveEvent& writeProtect,
                                   const Report& report) {
@@ -58,4 +58,4 @@ uint16_t TDiskManager::DiskNumberFromLabel(const std::string& label) {
     return static_cast<uint16_t>(value);
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

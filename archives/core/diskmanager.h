@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace arc {
+namespace lorvane::archives {
 
 class TDiskCommon {
 public:
@@ -49,4 +49,4 @@ public:
     static uint16_t DiskNumberFromLabel(const std::string& label);
 };
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 constexpr double kInvalidDosDate = 29221.0 + 1.0 / 1440.0;
@@ -79,4 +79,4 @@ uint32_t FileDosDateTime(int handle, int which) {
     return UnixToDosDateTime(t);
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <ctime>
 
-namespace arc {
+namespace lorvane::archives {
 
 // The framework date-time (days since 30 December 1899, time as the
 // fraction). 0 is taken as 1 January 1980 00:01:00; an impossible date gives
@@ -25,4 +25,4 @@ uint32_t NowDosDateTime();
 // access. 0 when the handle is not open.
 uint32_t FileDosDateTime(int handle, int which);
 
-}  // namespace arc
+}  // namespace lorvane::archives

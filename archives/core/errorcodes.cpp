@@ -1,6 +1,6 @@
 #include "archives/core/errorcodes.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 const char* ErrorText(int code) {
     switch (code) {
@@ -34,4 +34,4 @@ const char* ErrorText(int code) {
     }
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace arc {
+namespace lorvane::archives {
 
 enum : int {
     E_BAD_FILE_HEADER = 25114,
@@ -52,4 +52,4 @@ private:
     int code_;
 };
 
-}  // namespace arc
+}  // namespace lorvane::archives

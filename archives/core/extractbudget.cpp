@@ -2,7 +2,7 @@
 
 #include <sys/statvfs.h>
 
-namespace arc {
+namespace lorvane::archives {
 
 std::optional<uint64_t> FreeBytesAt(const std::string& path) {
     // A folder not made yet lies on the disk of its nearest existing parent.
@@ -18,4 +18,4 @@ std::optional<uint64_t> FreeBytesAt(const std::string& path) {
     return std::nullopt;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

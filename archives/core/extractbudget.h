@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace arc {
+namespace lorvane::archives {
 
 // The search passes files larger than this over, so a member that declares
 // more is not extracted, and none is written past it.
@@ -32,4 +32,4 @@ struct TExtractBudget {
 // cannot tell.
 std::optional<uint64_t> FreeBytesAt(const std::string& path);
 
-}  // namespace arc
+}  // namespace lorvane::archives

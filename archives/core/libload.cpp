@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-namespace arc {
+namespace lorvane::archives {
 
 void* LoadLibrarySilently(const std::string& fileName) {
     if (fileName.empty()) return nullptr;
@@ -17,4 +17,4 @@ void FreeLibrary(void* library) {
     if (library) ::dlclose(library);
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

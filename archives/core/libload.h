@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace arc {
+namespace lorvane::archives {
 
 // The library's handle, or nullptr when it cannot be loaded; nothing is
 // shown to the user either way. Free it with FreeLibrary.
@@ -12,4 +12,4 @@ void* LoadLibrarySilently(const std::string& fileName);
 void* GetProcAddress(void* library, const char* name);
 void FreeLibrary(void* library);
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -1,6 +1,6 @@
 #include "archives/core/masks.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -81,4 +81,4 @@ std::string MemberDirPart(std::string_view path) {
     return std::string(path.substr(0, keep ? last + 1 : last));
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

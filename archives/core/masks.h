@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace arc {
+namespace lorvane::archives {
 
 class TInternalMask {
 public:
@@ -37,4 +37,4 @@ bool MatchesMask(std::string_view name, std::string_view mask);
 // is kept. Empty for a name without separators.
 std::string MemberDirPart(std::string_view path);
 
-}  // namespace arc
+}  // namespace lorvane::archives

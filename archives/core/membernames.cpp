@@ -3,7 +3,7 @@
 #include "archives/core/paths.h"
 #include "platform/text/cp1252.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 // CP437 0x80..0xFF.
@@ -80,4 +80,4 @@ std::string AnsiToOemName(std::string_view name, bool translate) {
     return translate ? Utf8ToCp437(name) : std::string(name);
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

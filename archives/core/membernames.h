@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace arc {
+namespace lorvane::archives {
 
 std::string Cp437ToUtf8(std::string_view oem);
 // Characters CP437 lacks become '?'.
@@ -28,4 +28,4 @@ std::string OemToAnsiName(std::string_view name, bool translate);
 // The way back to the OEM code page for reports; slashes stay as they are.
 std::string AnsiToOemName(std::string_view name, bool translate);
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -10,7 +10,7 @@
 
 #include "platform/files/runfolder.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 std::string AppendDirTail(std::string_view path) {
     std::string r(path);
@@ -146,4 +146,4 @@ uint8_t NameLength(std::string_view name) {
 
 bool IsUncPath(std::string_view path) { return path.size() > 2 && path[0] == '\\' && path[1] == '\\'; }
 
-}  // namespace arc
+}  // namespace lorvane::archives

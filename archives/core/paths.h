@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace arc {
+namespace lorvane::archives {
 
 // Path with '/' appended, unless it is empty or already ends with one.
 std::string AppendDirTail(std::string_view path);
@@ -49,4 +49,4 @@ uint8_t NameLength(std::string_view name);
 // Longer than 2 characters and starting with two backslashes.
 bool IsUncPath(std::string_view path);
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace arc {
+namespace lorvane::archives {
 
 uint8_t Percent(int64_t total, int64_t part) {
     if (total <= 0) return 0;
@@ -12,4 +12,4 @@ uint8_t Percent(int64_t total, int64_t part) {
     return r > 100 ? 100 : static_cast<uint8_t>(r);
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

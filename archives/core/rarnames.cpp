@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace arc {
+namespace lorvane::archives {
 
 std::u16string RarUnicodeDecode(std::string_view ansi, const uint8_t* enc, size_t encSize, size_t maxLength) {
     maxLength = std::min<size_t>(maxLength, 512);
@@ -72,4 +72,4 @@ std::u16string DecodeRarUnicodeNameField(std::string_view nameField, size_t fiel
     return name;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

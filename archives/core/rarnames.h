@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace arc {
+namespace lorvane::archives {
 
 // Unpacks `enc` (its first byte is the high byte used by kinds 1 and 3)
 // against `ansi`, the whole name field, read at the output position (bytes
@@ -21,4 +21,4 @@ std::u16string RarUnicodeDecode(std::string_view ansi, const uint8_t* enc, size_
 // after it, gives an empty name.
 std::u16string DecodeRarUnicodeNameField(std::string_view nameField, size_t fieldSize);
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-namespace arc {
+namespace lorvane::archives {
 
 int64_t TStream32::Size() {
     const int64_t pos = Seek(0, soFromCurrent);
@@ -180,4 +180,4 @@ void ReadFixedString(TStream32& stream, int64_t& position, int length, std::stri
     position += length;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace arc {
+namespace lorvane::archives {
 
 // Seek origins.
 enum : int { soFromBeginning = 0, soFromCurrent = 1, soFromEnd = 2 };
@@ -112,4 +112,4 @@ private:
 // on by `length` whatever was read. `length` is capped at 64 KB.
 void ReadFixedString(TStream32& stream, int64_t& position, int length, std::string& s);
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -2,7 +2,7 @@
 
 #include "archives/core/crc.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 void TZipCipher::UpdateKeys(uint8_t plain) {
     const auto& table = Crc32Table();
@@ -48,4 +48,4 @@ bool TZipCipher::CheckEncryptionHeader(std::array<uint8_t, 24>& header, uint16_t
     return header[11] == expected;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

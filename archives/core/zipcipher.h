@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace arc {
+namespace lorvane::archives {
 
 struct TZipKeys {
     uint32_t key0 = 0x12345678u;
@@ -51,4 +51,4 @@ private:
     TZipKeys keys_;
 };
 
-}  // namespace arc
+}  // namespace lorvane::archives

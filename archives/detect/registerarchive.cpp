@@ -8,7 +8,7 @@
 #include "archives/core/diskmanager.h"
 #include "archives/core/paths.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 constexpr int kHeadBytes = 32767;
@@ -64,7 +64,7 @@ void TRegisterArchive::SetArcType(TArcType) {
 }
 
 int64_t TRegisterArchive::ScanZipEnd(TStream32& stream) {
-    zip_ = arc::ScanZipEnd(stream, cipher_, headerKey_);
+    zip_ = archives::ScanZipEnd(stream, cipher_, headerKey_);
     if (zip_.enciphered) headersEnciphered_ = true;
     return zip_.start;
 }
@@ -389,4 +389,4 @@ TArcType TRegisterArchive::IsTarFile(TStream32& s) {
     return TArcType::atNA;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

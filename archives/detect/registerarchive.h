@@ -14,7 +14,7 @@
 #include "archives/detect/zipdirectory.h"
 #include "archives/detect/zipheaders.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 class TRegisterArchive {
 public:
@@ -52,7 +52,7 @@ public:
     // Loads HeaderKey into the cipher and deciphers record[4..size); false,
     // changing nothing, without a key.
     bool DecryptZipHeader(uint8_t* record, size_t size) {
-        return arc::DecryptZipHeader(cipher_, headerKey_, record, size);
+        return archives::DecryptZipHeader(cipher_, headerKey_, record, size);
     }
     // Continues the same cipher run (the name that follows a record).
     void DecryptHeaderBytes(uint8_t* buffer, size_t count) { cipher_.DecipherBuffer(buffer, count); }
@@ -95,4 +95,4 @@ private:
 // passed over.
 int64_t OctalToInt(const uint8_t* text, size_t length);
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -9,14 +9,14 @@
 #include "archives/core/bytes.h"
 #include "archives/detect/zipheaders.h"
 
-namespace arc {
+namespace lorvane::archives {
 
-using zipformat::kLocalHeaderSize;
-using zipformat::kCentralHeaderSize;
-using zipformat::kEndRecordSize;
-using zipformat::kLongEndRecordSize;
-using zipformat::kZip64LocatorSize;
-using zipformat::kZip64EndSize;
+using platform::zipformat::kLocalHeaderSize;
+using platform::zipformat::kCentralHeaderSize;
+using platform::zipformat::kEndRecordSize;
+using platform::zipformat::kLongEndRecordSize;
+using platform::zipformat::kZip64LocatorSize;
+using platform::zipformat::kZip64EndSize;
 
 namespace {
 
@@ -99,9 +99,9 @@ TZipDirectory ScanZipEnd(TStream32& s, TZipCipher& cipher, const std::optional<T
         return d;
     }
     const std::span<const uint8_t, kLongEndRecordSize> endBytes(d.endRecord);
-    const zipformat::EndRecord end = d.endRecordSize == kLongEndRecordSize
-                                         ? zipformat::DecodeLongEndRecord(endBytes)
-                                         : zipformat::DecodeEndRecord(endBytes.first<kEndRecordSize>());
+    const platform::zipformat::EndRecord end = d.endRecordSize == kLongEndRecordSize
+                                         ? platform::zipformat::DecodeLongEndRecord(endBytes)
+                                         : platform::zipformat::DecodeEndRecord(endBytes.first<kEndRecordSize>());
     d.thisDisk = end.thisDisk;
     d.directoryDisk = end.directoryDisk;
     d.directorySize = end.directorySize;
@@ -111,16 +111,16 @@ TZipDirectory ScanZipEnd(TStream32& s, TZipCipher& cipher, const std::optional<T
     bool zip64 = false;
     uint64_t zip64RecordOffset = 0;
     if (hit >= static_cast<int>(kZip64LocatorSize) &&
-        Le32(&buf[static_cast<size_t>(hit) - kZip64LocatorSize]) == zipformat::kZip64LocatorSignature) {
+        Le32(&buf[static_cast<size_t>(hit) - kZip64LocatorSize]) == platform::zipformat::kZip64LocatorSignature) {
         d.found.Add(THeaderType::htLocator);
         std::memcpy(d.locator.data(), &buf[static_cast<size_t>(hit) - kZip64LocatorSize], kZip64LocatorSize);
-        zip64RecordOffset = zipformat::DecodeZip64Locator(d.locator).endOffset;
+        zip64RecordOffset = platform::zipformat::DecodeZip64Locator(d.locator).endOffset;
         const int rec = hit - static_cast<int>(kZip64LocatorSize + kZip64EndSize);
-        if (rec >= 0 && Le32(&buf[static_cast<size_t>(rec)]) == zipformat::kZip64EndSignature) {
+        if (rec >= 0 && Le32(&buf[static_cast<size_t>(rec)]) == platform::zipformat::kZip64EndSignature) {
             d.found.Add(THeaderType::htEnding64);
             std::memcpy(d.end64.data(), &buf[static_cast<size_t>(rec)], kZip64EndSize);
             zip64 = true;
-            const zipformat::Zip64End end64 = zipformat::DecodeZip64End(d.end64);
+            const platform::zipformat::Zip64End end64 = platform::zipformat::DecodeZip64End(d.end64);
             d.thisDisk = end64.thisDisk;
             d.directoryDisk = end64.directoryDisk;
             d.directorySize = end64.directorySize;
@@ -171,7 +171,7 @@ TZipDirectory ScanZipEnd(TStream32& s, TZipCipher& cipher, const std::optional<T
         d.enciphered = true;
         return d;
     }
-    const zipformat::CentralHeader c = zipformat::DecodeCentralHeader(d.firstCentral);
+    const platform::zipformat::CentralHeader c = platform::zipformat::DecodeCentralHeader(d.firstCentral);
     TZipSizeFields fields;
     fields.compressed = c.compressedSize;
     fields.uncompressed = c.uncompressedSize;
@@ -192,4 +192,4 @@ TZipDirectory ScanZipEnd(TStream32& s, TZipCipher& cipher, const std::optional<T
     return d;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -10,7 +10,7 @@
 #include "archives/core/streams.h"
 #include "archives/core/zipcipher.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 struct TZipDirectory {
     // The central directory's position; in local-header mode the first local
@@ -46,4 +46,4 @@ TZipDirectory ScanZipEnd(TStream32& stream, TZipCipher& cipher, const std::optio
 // The same for an archive read without a header key.
 TZipDirectory ScanZipEnd(TStream32& stream);
 
-}  // namespace arc
+}  // namespace lorvane::archives

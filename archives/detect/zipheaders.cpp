@@ -5,7 +5,7 @@
 
 #include "archives/core/bytes.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 THeaderType ClassifyZipSignature(uint32_t value, THeaderType kind, bool& enciphered) {
     enciphered = false;
@@ -14,15 +14,15 @@ THeaderType ClassifyZipSignature(uint32_t value, THeaderType kind, bool& enciphe
     switch (kind) {
     case THeaderType::htLocal:
     case THeaderType::htCentral: {
-        const uint32_t signature = kind == THeaderType::htLocal ? zipformat::kLocalHeaderSignature
-                                                                 : zipformat::kCentralHeaderSignature;
+        const uint32_t signature = kind == THeaderType::htLocal ? platform::zipformat::kLocalHeaderSignature
+                                                                 : platform::zipformat::kCentralHeaderSignature;
         const uint32_t tail = signature & 0xFFFF0000u;
         if ((value & 0xFFFF0000u) != tail || second < 'K' || second > 'N') return THeaderType::htNone;
         enciphered = second == 'L' || second == 'N';
         return kind;
     }
     case THeaderType::htEnding:
-        if (value == zipformat::kEndRecordSignature || value == 0x06055B50u) return kind;
+        if (value == platform::zipformat::kEndRecordSignature || value == 0x06055B50u) return kind;
         if (value == 0x06054C50u || value == 0x06055C50u) {
             enciphered = true;
             return kind;
@@ -33,8 +33,8 @@ THeaderType ClassifyZipSignature(uint32_t value, THeaderType kind, bool& enciphe
 }
 
 size_t EndRecordSizeOf(uint32_t signature) {
-    if (signature == zipformat::kEndRecordSignature || signature == 0x06054C50u) return zipformat::kEndRecordSize;
-    if (signature == 0x06055B50u || signature == 0x06055C50u) return zipformat::kLongEndRecordSize;
+    if (signature == platform::zipformat::kEndRecordSignature || signature == 0x06054C50u) return platform::zipformat::kEndRecordSize;
+    if (signature == 0x06055B50u || signature == 0x06055C50u) return platform::zipformat::kLongEndRecordSize;
     return 0;
 }
 
@@ -89,4 +89,4 @@ bool DecryptZipHeader(TZipCipher& cipher, const std::optional<TZipKeys>& headerK
     return true;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -14,7 +14,7 @@
 #include "archives/core/zipcipher.h"
 #include "platform/zipformat/ziprecords.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 // Answers `kind` (htLocal, htCentral or htEnding) when `value` is one of the
 // signatures accepted for it, else htNone. `enciphered` tells whether the
@@ -62,4 +62,4 @@ std::string ReadName(TStream32& stream, size_t length);
 // deciphered by continuing the same cipher run.
 bool DecryptZipHeader(TZipCipher& cipher, const std::optional<TZipKeys>& headerKey, uint8_t* record, size_t size);
 
-}  // namespace arc
+}  // namespace lorvane::archives

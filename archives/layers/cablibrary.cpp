@@ -3,7 +3,7 @@
 #include "archives/layers/rarlibrary.h"
 #include "archives/layers/sharedlibrary.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 void* SubstituteCreate(lorvane_cab_alloc_fn, lorvane_cab_free_fn, lorvane_cab_open_fn, lorvane_cab_read_fn,
@@ -64,4 +64,4 @@ void LoadArchiveLibraries(const std::string& folder) {
     LoadCabLibrary(folder);
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

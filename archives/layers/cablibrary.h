@@ -7,7 +7,7 @@
 
 #include "archives/cablib/lorvane_cabinet.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 inline constexpr const char kCabLibraryFile[] = "liblorvane-cabinet.so";
 
@@ -26,4 +26,4 @@ const CabLibraryEntries& CabLibrary();
 // Loads both layers from `folder` (the program's folder at start-up).
 void LoadArchiveLibraries(const std::string& folder);
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -2,7 +2,7 @@
 
 #include "archives/layers/sharedlibrary.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 void* SubstituteOpen(lorvane_rar_open_data* data) {
@@ -61,4 +61,4 @@ bool RarLibraryLoaded() { return State().loaded; }
 
 const RarLibraryEntries& RarLibrary() { return State().entries; }
 
-}  // namespace arc
+}  // namespace lorvane::archives

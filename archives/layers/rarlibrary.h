@@ -7,7 +7,7 @@
 
 #include "archives/rarlib/lorvane_unrar.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 inline constexpr const char kRarLibraryFile[] = "liblorvane-unrar.so";
 
@@ -27,4 +27,4 @@ bool RarLibraryLoaded();
 // The layer's entry points, or the substitutes.
 const RarLibraryEntries& RarLibrary();
 
-}  // namespace arc
+}  // namespace lorvane::archives

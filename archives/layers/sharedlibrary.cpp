@@ -2,7 +2,7 @@
 
 #include "archives/core/libload.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 SharedLibrary::SharedLibrary(const std::string& path) : handle_(LoadLibrarySilently(path)) {}
 
@@ -19,4 +19,4 @@ SharedLibrary& SharedLibrary::operator=(SharedLibrary&& other) noexcept {
 
 void* SharedLibrary::Symbol(const char* name) const { return GetProcAddress(handle_, name); }
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-namespace arc {
+namespace lorvane::archives {
 
 class SharedLibrary {
 public:
@@ -36,4 +36,4 @@ Fn SymbolAs(const SharedLibrary& library, const char* name) {
     return fn;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

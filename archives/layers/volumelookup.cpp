@@ -4,7 +4,7 @@
 
 #include "archives/core/paths.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 std::string ResolveVolumeName(const std::string& folder, const std::string& name) {
     std::string base = name;
@@ -21,4 +21,4 @@ bool SameFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

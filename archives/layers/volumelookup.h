@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace arc {
+namespace lorvane::archives {
 
 // The file `name` (its last path component only) in `folder` (ending in
 // '/'): the exact name when such a file exists, else the first regular file
@@ -17,4 +17,4 @@ std::string ResolveVolumeName(const std::string& folder, const std::string& name
 // True when both paths name the same existing file.
 bool SameFile(const std::string& a, const std::string& b);
 
-}  // namespace arc
+}  // namespace lorvane::archives

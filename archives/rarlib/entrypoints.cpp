@@ -5,7 +5,7 @@
 #include "archives/rarlib/lorvane_unrar.h"
 #include "archives/rarlib/rarreader.h"
 
-using lorvane_rar::RarReader;
+using lorvane::archives::rarlib::RarReader;
 
 extern "C" {
 

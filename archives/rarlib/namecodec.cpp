@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace lorvane_rar {
+namespace lorvane::archives::rarlib {
 namespace {
 
 // Code points of the bytes 0x80 to 0xFF.
@@ -102,4 +102,4 @@ std::string RawNameToUtf8(std::string_view raw, bool ansiNames) {
     return out;
 }
 
-}  // namespace lorvane_rar
+}  // namespace lorvane::archives::rarlib

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace lorvane_rar {
+namespace lorvane::archives::rarlib {
 
 // `raw` up to its first zero byte. A name that is valid UTF-8 and holds
 // non-ASCII bytes is taken as UTF-8 (RAR on this system writes names so);
@@ -15,4 +15,4 @@ std::string RawNameToUtf8(std::string_view raw, bool ansiNames);
 
 bool IsValidUtf8(std::string_view text);
 
-}  // namespace lorvane_rar
+}  // namespace lorvane::archives::rarlib

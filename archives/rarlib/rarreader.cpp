@@ -13,7 +13,7 @@
 #include "archives/rarlib/utf8locale.h"
 #include "archives/rarlib/volumenames.h"
 
-namespace lorvane_rar {
+namespace lorvane::archives::rarlib {
 namespace {
 
 constexpr size_t kDataBlock = 64 * 1024;
@@ -315,4 +315,4 @@ int RarReader::Process(int operation) {
     return LORVANE_RAR_SUCCESS;
 }
 
-}  // namespace lorvane_rar
+}  // namespace lorvane::archives::rarlib

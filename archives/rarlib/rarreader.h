@@ -14,7 +14,7 @@
 #include "archives/rarlib/lorvane_unrar.h"
 #include "archives/rarlib/rarvolume.h"
 
-namespace lorvane_rar {
+namespace lorvane::archives::rarlib {
 
 class RarReader {
 public:
@@ -79,4 +79,4 @@ private:
     std::vector<unsigned char> buffer_;
 };
 
-}  // namespace lorvane_rar
+}  // namespace lorvane::archives::rarlib

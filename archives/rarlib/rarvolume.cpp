@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace lorvane_rar {
+namespace lorvane::archives::rarlib {
 namespace {
 
 constexpr char kMarker4[] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x00};
@@ -192,4 +192,4 @@ VolumeInfo ReadVolume(const std::string& path) {
     return info;
 }
 
-}  // namespace lorvane_rar
+}  // namespace lorvane::archives::rarlib

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace lorvane_rar {
+namespace lorvane::archives::rarlib {
 
 struct FileBlock {
     uint16_t flags = 0;
@@ -60,4 +60,4 @@ inline constexpr size_t kMaxFileBlocks = 1000000;
 
 VolumeInfo ReadVolume(const std::string& path);
 
-}  // namespace lorvane_rar
+}  // namespace lorvane::archives::rarlib

@@ -1,6 +1,6 @@
 #include "archives/rarlib/utf8locale.h"
 
-namespace lorvane_rar {
+namespace lorvane::archives::rarlib {
 namespace {
 
 // Made once and freed when the layer is unloaded; no scope is open then.
@@ -33,4 +33,4 @@ Utf8LocaleScope::~Utf8LocaleScope() {
     if (previous_) uselocale(previous_);
 }
 
-}  // namespace lorvane_rar
+}  // namespace lorvane::archives::rarlib

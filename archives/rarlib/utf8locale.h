@@ -4,7 +4,7 @@
 
 #include <locale.h>
 
-namespace lorvane_rar {
+namespace lorvane::archives::rarlib {
 
 class Utf8LocaleScope {
 public:
@@ -17,4 +17,4 @@ private:
     locale_t previous_ = nullptr;
 };
 
-}  // namespace lorvane_rar
+}  // namespace lorvane::archives::rarlib

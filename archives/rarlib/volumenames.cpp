@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace lorvane_rar {
+namespace lorvane::archives::rarlib {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -69,4 +69,4 @@ std::string NextVolumeName(const std::string& path, bool newNumbering) {
     return OldNumbering(path, nameStart);
 }
 
-}  // namespace lorvane_rar
+}  // namespace lorvane::archives::rarlib

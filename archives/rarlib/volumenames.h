@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace lorvane_rar {
+namespace lorvane::archives::rarlib {
 
 // New numbering (name.part1.rar, name.part01.rar ...): the digits right before
 // the extension count up, keeping their number of digits until they run
@@ -12,4 +12,4 @@ namespace lorvane_rar {
 // digits before its extension falls back to the old numbering.
 std::string NextVolumeName(const std::string& path, bool newNumbering);
 
-}  // namespace lorvane_rar
+}  // namespace lorvane::archives::rarlib

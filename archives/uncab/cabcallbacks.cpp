@@ -10,7 +10,7 @@
 #include "archives/uncab/cabfilehandler.h"
 #include "archives/uncab/uncab.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 // Copies `text` into a notification buffer of `size` bytes, cut to fit.
@@ -141,4 +141,4 @@ intptr_t TUnCab::CabExtractNotify(int type, lorvane_cab_notification* n) {
     }
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace arc {
+namespace lorvane::archives {
 
 void* CabAlloc(uint32_t size);
 void CabFree(void* block);
@@ -13,4 +13,4 @@ uint32_t CabRead(void* caller, intptr_t handle, void* buffer, uint32_t count);
 int CabClose(intptr_t handle);
 int32_t CabSeek(intptr_t handle, int32_t distance, int seekType);
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -7,7 +7,7 @@
 
 #include "archives/cablib/lorvane_cabinet.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 std::string CabinetErrorText(int code, int type) {
@@ -104,4 +104,4 @@ int TStreamCabinetFileHandler::DeleteFile(const std::string& name, int& error) {
 ECabinetError::ECabinetError(int errorCode, int errorType)
     : std::runtime_error(CabinetErrorText(errorCode, errorType)), errorCode_(errorCode), errorType_(errorType) {}
 
-}  // namespace arc
+}  // namespace lorvane::archives

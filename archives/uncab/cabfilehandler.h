@@ -11,7 +11,7 @@
 
 #include "archives/core/streams.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 class TCabinetFileHandler {
 public:
@@ -56,4 +56,4 @@ private:
     int errorType_;
 };
 
-}  // namespace arc
+}  // namespace lorvane::archives

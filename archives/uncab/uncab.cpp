@@ -12,7 +12,7 @@
 #include "archives/uncab/cabcallbacks.h"
 #include "archives/uncab/cabfilehandler.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 TUnCab::~TUnCab() {
     if (fdiContext_) CabLibrary().destroy(fdiContext_);
@@ -188,4 +188,4 @@ void TUnCab::DoNextCabinet(std::string& name, std::string& path, bool& abort) {
     abort = false;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -12,7 +12,7 @@
 #include "archives/cablib/lorvane_cabinet.h"
 #include "archives/component/customdclass.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 class TUnCab : public TUnBase {
 public:
@@ -65,4 +65,4 @@ private:
     std::exception_ptr pending_;
 };
 
-}  // namespace arc
+}  // namespace lorvane::archives

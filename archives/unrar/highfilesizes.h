@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace arc {
+namespace lorvane::archives {
 
 struct TRarWalkEntry {
     uint32_t highPacked = 0;
@@ -40,4 +40,4 @@ private:
     std::vector<TRarWalkEntry> entries_;
 };
 
-}  // namespace arc
+}  // namespace lorvane::archives

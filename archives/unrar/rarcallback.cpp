@@ -8,7 +8,7 @@
 #include "archives/layers/volumelookup.h"
 #include "archives/unrar/unrar.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 int TUnRar::Callback(unsigned msg, intptr_t user, intptr_t p1, intptr_t p2) {
     auto* self = reinterpret_cast<TUnRar*>(user);
@@ -93,4 +93,4 @@ int TUnRar::NeedPassword(char* buffer, size_t size) {
     return 0;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

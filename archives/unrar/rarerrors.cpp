@@ -1,7 +1,7 @@
 #include "archives/core/errorcodes.h"
 #include "archives/unrar/unrar.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 int TUnRar::MapRarError(int code) {
     switch (code) {
@@ -21,4 +21,4 @@ int TUnRar::MapRarError(int code) {
     }
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

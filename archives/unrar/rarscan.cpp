@@ -10,7 +10,7 @@
 #include "archives/core/paths.h"
 #include "archives/unrar/unrar.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 constexpr uint8_t kFileBlock = 0x74;
@@ -174,4 +174,4 @@ void TUnRar::ScanHeaders(const std::string& archiveName, bool firstVolume) {
     outputPath_ = keptOutput;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -7,7 +7,7 @@
 #include "archives/core/paths.h"
 #include "archives/layers/rarlibrary.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 constexpr int kModeSkip = 0;
@@ -173,4 +173,4 @@ int TUnRar::ProcessFile(int mode) {
     return result;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

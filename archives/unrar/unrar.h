@@ -14,7 +14,7 @@
 #include "archives/rarlib/lorvane_unrar.h"
 #include "archives/unrar/highfilesizes.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 class TUnRar : public TUnBase {
 public:
@@ -56,4 +56,4 @@ private:
     std::exception_ptr pending_;
 };
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace arc {
+namespace lorvane::archives {
 
 int TMemberInput::Read(void* buffer, int count) {
     if (count <= 0 || left_ == 0 || !archive_) return 0;
@@ -38,4 +38,4 @@ int64_t TMemberInput::Seek(int64_t offset, int origin) {
     return after;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

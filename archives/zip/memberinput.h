@@ -10,7 +10,7 @@
 
 #include "archives/core/streams.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 class TMemberInput : public TStream32 {
 public:
@@ -35,4 +35,4 @@ private:
     NextVolumeFn nextVolume_;
 };
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-namespace arc {
+namespace lorvane::archives {
 
 bool TMemberSpans::Take(uint32_t disk, int64_t start, int64_t end) {
     if (end <= start) end = start + 1;
@@ -16,4 +16,4 @@ bool TMemberSpans::Take(uint32_t disk, int64_t start, int64_t end) {
     return true;
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

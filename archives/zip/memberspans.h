@@ -9,7 +9,7 @@
 #include <map>
 #include <utility>
 
-namespace arc {
+namespace lorvane::archives {
 
 class TMemberSpans {
 public:
@@ -22,4 +22,4 @@ private:
     std::map<std::pair<uint32_t, int64_t>, int64_t> spans_;  // (disk, start) -> end
 };
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -10,10 +10,10 @@
 #include "archives/core/paths.h"
 #include "archives/zip/zipentry.h"
 
-namespace arc {
+namespace lorvane::archives {
 
-using zipformat::kLocalHeaderSize;
-using zipformat::kCentralHeaderSize;
+using platform::zipformat::kLocalHeaderSize;
+using platform::zipformat::kCentralHeaderSize;
 
 namespace {
 
@@ -95,7 +95,7 @@ bool TUnZip::ReadLocalHeader(TStream32& stream, int64_t position, TLocalHeader& 
     bool enciphered = false;
     if (!IsLocal(Le32(raw), enciphered)) return false;
     if (enciphered && !DecryptZipHeader(raw, kLocalHeaderSize)) return false;
-    const zipformat::LocalHeader fields = zipformat::DecodeLocalHeader(raw);
+    const platform::zipformat::LocalHeader fields = platform::zipformat::DecodeLocalHeader(raw);
     header = TLocalHeader{};
     header.flag = fields.flag;
     header.method = fields.method;
@@ -123,7 +123,7 @@ size_t TUnZip::ReadCentralDirectory(TStream32& stream) {
         bool enciphered = false;
         if (ClassifyZipSignature(Le32(record), THeaderType::htCentral, enciphered) != THeaderType::htCentral) break;
         if (enciphered && !DecryptZipHeader(record, kCentralHeaderSize)) break;
-        const zipformat::CentralHeader fields = zipformat::DecodeCentralHeader(record);
+        const platform::zipformat::CentralHeader fields = platform::zipformat::DecodeCentralHeader(record);
         const uint16_t flag = fields.flag;
         const uint16_t nameLength = fields.nameLength;
         const uint16_t extraLength = fields.extraLength;
@@ -177,9 +177,9 @@ size_t TUnZip::ReadCentralDirectory(TStream32& stream) {
                 // the stored name.
                 std::vector<uint8_t> blob(kCentralBlobSize + name.size());
                 std::memcpy(blob.data(), record, kCentralHeaderSize);
-                PutLe32(blob.data() + zipformat::central::kCompressedSize, sizes.compressed);
-                PutLe32(blob.data() + zipformat::central::kUncompressedSize, sizes.uncompressed);
-                PutLe32(blob.data() + zipformat::central::kLocalHeaderOffset, sizes.localOffset);
+                PutLe32(blob.data() + platform::zipformat::central::kCompressedSize, sizes.compressed);
+                PutLe32(blob.data() + platform::zipformat::central::kUncompressedSize, sizes.uncompressed);
+                PutLe32(blob.data() + platform::zipformat::central::kLocalHeaderOffset, sizes.localOffset);
                 PutLe16(blob.data() + kCentralHeaderSize, sizes.highs.compressed);
                 PutLe16(blob.data() + kCentralHeaderSize + 2, sizes.highs.uncompressed);
                 PutLe16(blob.data() + kCentralHeaderSize + 4, sizes.highs.offset);
@@ -219,7 +219,7 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
     int64_t at = ArchiveStart();
     if (at < 0) return 0;
     uint8_t first[4] = {};
-    if (ReadAt(stream, at, first, 4) && Le32(first) == zipformat::kDataDescriptorSignature) at += 4;
+    if (ReadAt(stream, at, first, 4) && Le32(first) == platform::zipformat::kDataDescriptorSignature) at += 4;
     const int64_t size = stream.Size();
     TLocalHeader header;
     while (!GetCancel() && at >= 0 && at < size && ReadLocalHeader(stream, at, header)) {
@@ -239,4 +239,4 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
     return list_.Count();
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -22,7 +22,7 @@
 #include "archives/detect/zipheaders.h"
 #include "archives/zip/memberspans.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 class TUnZip : public TUnBase {
 public:
@@ -80,4 +80,4 @@ private:
     bool messageShown_ = false;
 };
 
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -12,7 +12,7 @@
 #include "archives/zip/memberinput.h"
 #include "archives/zip/unzip.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 void TUnZip::CountOutput(size_t n) {
     bytesRemaining_ -= static_cast<int64_t>(n);
@@ -39,7 +39,7 @@ void TUnZip::DecodeMember(std::unique_ptr<TStream32>& archiveStream) {
     TMemberInput input(archiveStream, compressed,
                        [this](std::unique_ptr<TStream32>& archive) { return NextVolumeForData(archive); });
 
-    codec::DecodeJob job;
+    archives::codecs::DecodeJob job;
     job.input = [this, &input, encrypted](uint8_t* buffer, size_t max) -> size_t {
         return static_cast<size_t>(ReadBlock(input, buffer, static_cast<int>(std::min<size_t>(max, 32768)), 0, encrypted));
     };
@@ -56,7 +56,7 @@ void TUnZip::DecodeMember(std::unique_ptr<TStream32>& archiveStream) {
 
     const uint32_t method = memberInfo_.method;
     try {
-        codec::DecodeStatus status = codec::DecodeStatus::Done;
+        archives::codecs::DecodeStatus status = archives::codecs::DecodeStatus::Done;
         switch (method) {
         case 0: {
             // Stored data ends where the member's data ends.
@@ -66,21 +66,21 @@ void TUnZip::DecodeMember(std::unique_ptr<TStream32>& archiveStream) {
             return;
         }
         case 1:
-            status = codec::Unshrink(job);
-            if (status == codec::DecodeStatus::BadData) RaiseError(outputPath_, "", "0", E_BAD_BLOCK);
-            if (status == codec::DecodeStatus::StackOverflow) RaiseError(outputPath_, "", "0", E_STACK_OVERFLOW);
+            status = archives::codecs::Unshrink(job);
+            if (status == archives::codecs::DecodeStatus::BadData) RaiseError(outputPath_, "", "0", E_BAD_BLOCK);
+            if (status == archives::codecs::DecodeStatus::StackOverflow) RaiseError(outputPath_, "", "0", E_STACK_OVERFLOW);
             break;
         case 2:
         case 3:
         case 4:
-        case 5: status = codec::Unreduce(job, static_cast<int>(method) - 1); break;
-        case 6: codec::Explode(job, memberInfo_.flag); return;
+        case 5: status = archives::codecs::Unreduce(job, static_cast<int>(method) - 1); break;
+        case 6: archives::codecs::Explode(job, memberInfo_.flag); return;
         case 8: InflateMember(input); return;
-        case 9: codec::Inflate(job, codec::InflateVariant::Deflate64); return;
+        case 9: archives::codecs::Inflate(job, archives::codecs::InflateVariant::Deflate64); return;
         default: ReportError(outputPath_, "", currentVolume_, E_UNSUPPORTED_METHOD); return;
         }
         // A buffer of unshrink or unreduce that could not be written.
-        if (status == codec::DecodeStatus::OutputFailed) RaiseError(outputPath_, "", "0", E_WRITE_ERROR);
+        if (status == archives::codecs::DecodeStatus::OutputFailed) RaiseError(outputPath_, "", "0", E_WRITE_ERROR);
     } catch (const E_RAISE& e) {
         // One box per run: a damaged archive would otherwise show one for
         // every member.
@@ -128,4 +128,4 @@ void TUnZip::InflateMember(TStream32& input) {
     }
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

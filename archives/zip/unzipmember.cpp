@@ -9,10 +9,10 @@
 #include "archives/zip/unzip.h"
 #include "archives/zip/zipentry.h"
 
-namespace arc {
+namespace lorvane::archives {
 
-using zipformat::kLocalHeaderSize;
-using zipformat::kCentralHeaderSize;
+using platform::zipformat::kLocalHeaderSize;
+using platform::zipformat::kCentralHeaderSize;
 
 bool TUnZip::SwitchToDisk(std::unique_ptr<TStream32>& archiveStream, uint32_t disk, size_t index) {
     if (ArcType() == TArcType::atZipDS) return index > 0 || diskSpann_.NextDisk(archiveStream);
@@ -60,8 +60,8 @@ void TUnZip::ExtractEntries(std::unique_ptr<TStream32>& archiveStream, bool cent
         uint64_t centralCompressed = 0;
         if (blob) {
             const uint8_t* c = blob->data();
-            const zipformat::CentralHeader record =
-                zipformat::DecodeCentralHeader(zipformat::RecordBytes<kCentralHeaderSize>(c));
+            const platform::zipformat::CentralHeader record =
+                platform::zipformat::DecodeCentralHeader(platform::zipformat::RecordBytes<kCentralHeaderSize>(c));
             memberInfo_.flag = record.flag;
             memberInfo_.method = record.method;
             centralCrc = record.crc;
@@ -159,4 +159,4 @@ void TUnZip::ExtractMember(std::unique_ptr<TStream32>& archiveStream, uint32_t a
     }
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

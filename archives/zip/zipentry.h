@@ -9,7 +9,7 @@
 
 #include "platform/zipformat/ziprecords.h"
 
-namespace arc {
+namespace lorvane::archives {
 
 struct TZipEntry {
     uint32_t attributes = 0;  // external attributes (0 in local-header mode)
@@ -23,7 +23,7 @@ static_assert(sizeof(TZipEntry) == 16, "the member list holds 16-byte records");
 // The 46-byte central header, then the 16-bit high parts of the
 // compressed size, the uncompressed size and the local header offset; the
 // stored name follows.
-constexpr size_t kCentralBlobSize = zipformat::kCentralHeaderSize + 6;
+constexpr size_t kCentralBlobSize = platform::zipformat::kCentralHeaderSize + 6;
 
 // Sizes and offsets from an archive are taken up to this bound, so sums
 // and positions never overflow.
@@ -38,4 +38,4 @@ inline void PutLe32(uint8_t* p, uint32_t v) {
     PutLe16(p + 2, static_cast<uint16_t>(v >> 16));
 }
 
-}  // namespace arc
+}  // namespace lorvane::archives

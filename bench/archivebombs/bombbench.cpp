@@ -27,10 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BombHost : public search::SearchHost {
+class BombHost : public lorvane::app::search::SearchHost {
 public:
     std::vector<std::string> boxes;
-    void ShowMessage(search::MessageKind, const std::string&, const std::string& text) override { boxes.push_back(text); }
+    void ShowMessage(lorvane::app::search::MessageKind, const std::string&, const std::string& text) override { boxes.push_back(text); }
 };
 
 double PeakMegabytes() {
@@ -45,9 +45,9 @@ int Make(const std::string& folder) {
         const char* name;
         void (*write)(const std::string&);
     } bombs[] = {
-        {"overlap.zip", bombs::WriteOverlappingZip},
-        {"member10g.zip", bombs::WriteHugeMemberZip},
-        {"sharedfolder.cab", bombs::WriteSharedFolderCabinet},
+        {"overlap.zip", lorvane::bombs::WriteOverlappingZip},
+        {"member10g.zip", lorvane::bombs::WriteHugeMemberZip},
+        {"sharedfolder.cab", lorvane::bombs::WriteSharedFolderCabinet},
     };
     for (const auto& b : bombs) {
         const std::string path = folder + "/" + b.name;
@@ -58,16 +58,16 @@ int Make(const std::string& folder) {
 }
 
 int Extract(const std::string& archive, const std::string& parent) {
-    platform::RunFolder run(parent);
+    lorvane::platform::RunFolder run(parent);
     const std::string name = fs::path(archive).filename().string();
-    search::ArchiveJob job;
+    lorvane::app::search::ArchiveJob job;
     job.archivePath = fs::absolute(archive).string();
     job.extractDir = run.MakeUniqueFolder(name);
     // A name of no archive extension is taken for a ZIP archive.
-    const search::ArchiveKind kind = search::ArchiveKindOf(search::UpperExtension(name));
-    job.kind = kind == search::ArchiveKind::None ? search::ArchiveKind::Zip : kind;
+    const lorvane::app::search::ArchiveKind kind = lorvane::app::search::ArchiveKindOf(lorvane::app::search::UpperExtension(name));
+    job.kind = kind == lorvane::app::search::ArchiveKind::None ? lorvane::app::search::ArchiveKind::Zip : kind;
     BombHost host;
-    const auto extract = archivephase::MakeArchiveExtractor();
+    const auto extract = lorvane::app::archivephase::MakeArchiveExtractor();
     const auto started = std::chrono::steady_clock::now();
     extract(job, host);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

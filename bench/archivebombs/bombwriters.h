@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace bombs {
+namespace lorvane::bombs {
 
 // 250 ZIP members of 20 MiB each whose local data overlap: every member's
 // deflate data begins with stored blocks that quote the next members' local
@@ -18,4 +18,4 @@ void WriteHugeMemberZip(const std::string& path);
 // folder (about 117 KB).
 void WriteSharedFolderCabinet(const std::string& path);
 
-}  // namespace bombs
+}  // namespace lorvane::bombs

@@ -8,7 +8,7 @@
 
 #include "tests/support/testzip.h"
 
-namespace bench {
+namespace lorvane::bench {
 namespace {
 
 // One output file; closed on every path out.
@@ -182,4 +182,4 @@ BigDocx WriteBigDocx(const std::string& path, int megabytes) {
     return stats;
 }
 
-}  // namespace bench
+}  // namespace lorvane::bench

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace bench {
+namespace lorvane::bench {
 
 struct BigDocx {
     uint64_t xmlBytes = 0;     // size of word/document.xml
@@ -16,4 +16,4 @@ struct BigDocx {
 
 BigDocx WriteBigDocx(const std::string& path, int megabytes);
 
-}  // namespace bench
+}  // namespace lorvane::bench

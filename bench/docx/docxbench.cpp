@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     const std::string path = folder + "/lorvane-bench-big.docx";
 
     auto start = std::chrono::steady_clock::now();
-    const bench::BigDocx stats = bench::WriteBigDocx(path, megabytes);
+    const lorvane::bench::BigDocx stats = lorvane::bench::WriteBigDocx(path, megabytes);
     std::printf("generated %s: document.xml %.1f MB, %llu paragraphs, container %.1f MB (%.1f s)\n", path.c_str(),
                 static_cast<double>(stats.xmlBytes) / 1e6, static_cast<unsigned long long>(stats.paragraphs),
                 static_cast<double>(std::filesystem::file_size(path)) / 1e6, Seconds(start));
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     size_t textBytes = 0;
     int lines = 0;
     {
-        documents::TMSWordXDocument reader;
+        lorvane::documents::TMSWordXDocument reader;
         reader.SetFileName(path);
         reader.Execute();
         textBytes = reader.Lines.GetAnsiText().size();

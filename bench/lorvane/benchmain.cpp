@@ -20,12 +20,12 @@ namespace {
 
 // Answers the engine without a window: messages go to stderr, password
 // prompts take the given passwords in order and then Cancel.
-class BenchHost : public search::SearchHost {
+class BenchHost : public lorvane::app::search::SearchHost {
 public:
     explicit BenchHost(std::vector<std::string> passwords) : passwords_(std::move(passwords)) {}
 
-    void ShowMessage(search::MessageKind, const std::string& caption, const std::string& text) override {
-        std::cerr << platform::AnsiToUtf8(caption) << ": " << platform::AnsiToUtf8(text) << "\n";
+    void ShowMessage(lorvane::app::search::MessageKind, const std::string& caption, const std::string& text) override {
+        std::cerr << lorvane::platform::AnsiToUtf8(caption) << ": " << lorvane::platform::AnsiToUtf8(text) << "\n";
     }
     std::optional<std::string> AskPassword(const std::string&, const std::string&, const std::string&) override {
         if (next_ >= passwords_.size()) return std::nullopt;
@@ -55,42 +55,42 @@ double PeakMegabytes() {
 
 int main(int argc, char** argv) {
     std::string error;
-    const auto options = bench::ParseArguments(std::vector<std::string>(argv + 1, argv + argc), error);
+    const auto options = lorvane::bench::ParseArguments(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
-        std::cerr << "lorvane-bench: " << error << "\n" << bench::kUsage;
+        std::cerr << "lorvane-bench: " << error << "\n" << lorvane::bench::kUsage;
         return 2;
     }
     if (options->help) {
-        std::cout << bench::kUsage;
+        std::cout << lorvane::bench::kUsage;
         return 0;
     }
     try {
-        platform::RunFolder temp;
-        search::SearchEngine engine(temp, ProgramFolder(), search::StandardServices());
+        lorvane::platform::RunFolder temp;
+        lorvane::app::search::SearchEngine engine(temp, ProgramFolder(), lorvane::app::search::StandardServices());
         double fastest = -1;
         for (int run = 0; run < options->repeat; ++run) {
             BenchHost host(options->passwords);
             const auto started = std::chrono::steady_clock::now();
-            const search::SearchOutcome outcome = engine.Search(options->request, host);
+            const lorvane::app::search::SearchOutcome outcome = engine.Search(options->request, host);
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            if (outcome == search::SearchOutcome::NotStarted) return 1;
+            if (outcome == lorvane::app::search::SearchOutcome::NotStarted) return 1;
             if (fastest < 0 || seconds < fastest) fastest = seconds;
         }
         std::string out;
-        search::MatchListSettings settings;
-        for (const search::TResultRow& row : engine.Rows()) {
+        lorvane::app::search::MatchListSettings settings;
+        for (const lorvane::app::search::TResultRow& row : engine.Rows()) {
             const bool member = !row.MemberPath.empty();
-            out += row.NumMatches + "\t" + row.FileType + "\t" + bench::EscapeName(row.Directory) + "\t" +
-                   bench::EscapeName(member ? row.MemberName : row.FileName) + "\n";
+            out += row.NumMatches + "\t" + row.FileType + "\t" + lorvane::bench::EscapeName(row.Directory) + "\t" +
+                   lorvane::bench::EscapeName(member ? row.MemberName : row.FileName) + "\n";
             if (options->rows) {
-                search::TMatchRows matches;
+                lorvane::app::search::TMatchRows matches;
                 try {
-                    search::BuildMatchRows(row, engine.PcreRegEx1(), engine.Services(), settings, matches);
+                    lorvane::app::search::BuildMatchRows(row, engine.PcreRegEx1(), engine.Services(), settings, matches);
                 } catch (const std::exception& e) {
                     std::cerr << e.what() << "\n";
                 }
-                for (const search::TMatchRowView m : matches) {
-                    out.append(m.LineNumber).append("\t").append(platform::AnsiToUtf8(m.LineText)).append("\n");
+                for (const lorvane::app::search::TMatchRowView m : matches) {
+                    out.append(m.LineNumber).append("\t").append(lorvane::platform::AnsiToUtf8(m.LineText)).append("\n");
                     if (out.size() > (1u << 20)) {
                         std::fwrite(out.data(), 1, out.size(), stdout);
                         out.clear();

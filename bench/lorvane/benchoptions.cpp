@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace bench {
+namespace lorvane::bench {
 
 const char kUsage[] =
     "usage: lorvane-bench [options] FOLDER SEARCH-TEXT\n"
@@ -22,14 +22,14 @@ int DaysInMonth(int year, int month) {
     return month == 2 && leap ? 29 : days[month - 1];
 }
 
-std::optional<search::CalendarDate> ParseDate(const std::string& text) {
+std::optional<app::search::CalendarDate> ParseDate(const std::string& text) {
     int y = 0;
     int m = 0;
     int d = 0;
     char tail = 0;
     if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return std::nullopt;
     if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
-    return search::CalendarDate{y, m, d};
+    return app::search::CalendarDate{y, m, d};
 }
 
 std::string Absolute(const std::string& path) {
@@ -129,4 +129,4 @@ std::optional<BenchOptions> ParseArguments(const std::vector<std::string>& args,
     return o;
 }
 
-}  // namespace bench
+}  // namespace lorvane::bench

@@ -12,10 +12,10 @@
 
 #include "app/search/searchrequest.h"
 
-namespace bench {
+namespace lorvane::bench {
 
 struct BenchOptions {
-    search::SearchRequest request;
+    app::search::SearchRequest request;
     std::vector<std::string> passwords;
     bool rows = false;
     int repeat = 1;
@@ -28,4 +28,4 @@ std::optional<BenchOptions> ParseArguments(const std::vector<std::string>& args,
 
 extern const char kUsage[];
 
-}  // namespace bench
+}  // namespace lorvane::bench

@@ -1,6 +1,6 @@
 #include "bench/lorvane/benchoutput.h"
 
-namespace bench {
+namespace lorvane::bench {
 
 std::string EscapeName(std::string_view name) {
     static const char hex[] = "0123456789ABCDEF";
@@ -25,4 +25,4 @@ std::string EscapeName(std::string_view name) {
     return out;
 }
 
-}  // namespace bench
+}  // namespace lorvane::bench

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace bench {
+namespace lorvane::bench {
 
 std::string EscapeName(std::string_view name);
 
-}  // namespace bench
+}  // namespace lorvane::bench

@@ -40,7 +40,7 @@ std::string BuildOds(int cells, int styles) {
         if (i % kColumns == kColumns - 1 || i + 1 == cells) content += "</table:table-row>";
     }
     content += "</table:table></office:spreadsheet></office:body></office:document-content>";
-    return testzip::Build({{.name = "mimetype", .content = "application/vnd.oasis.opendocument.spreadsheet", .method = 0},
+    return lorvane::testzip::Build({{.name = "mimetype", .content = "application/vnd.oasis.opendocument.spreadsheet", .method = 0},
                            {.name = "content.xml", .content = content}});
 }
 
@@ -48,12 +48,12 @@ double BestLoadSeconds(const std::string& path, int runs, int& cellsRead) {
     double best = 1e9;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        sheets::TLVIOpenOfficeSpreadsheet reader;
+        lorvane::spreadsheets::TLVIOpenOfficeSpreadsheet reader;
         reader.LoadFromFile(path);
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         cellsRead = 0;
         for (int s = 0; s < reader.Sheets.Count(); ++s)
-            reader.Sheets.Sheet(s)->Cells.ForEachCell([&](int, int, const sheets::VariantView&) { ++cellsRead; });
+            reader.Sheets.Sheet(s)->Cells.ForEachCell([&](int, int, const lorvane::spreadsheets::VariantView&) { ++cellsRead; });
     }
     return best;
 }

@@ -9,7 +9,7 @@
 
 #include "tests/support/testzip.h"
 
-namespace sheetbench {
+namespace lorvane::sheetbench {
 namespace {
 
 std::string Ref(int column, int row) { return std::string(1, static_cast<char>('A' + column)) + std::to_string(row); }
@@ -187,4 +187,4 @@ std::string BuildStyleBloatXlsx() {
                            {.name = "xl/worksheets/sheet1.xml", .content = sheet}});
 }
 
-}  // namespace sheetbench
+}  // namespace lorvane::sheetbench

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace sheetbench {
+namespace lorvane::sheetbench {
 
 // rows x 5 cells of numbers and text, the text kept as shared strings the
 // way spreadsheet programs write it.
@@ -18,4 +18,4 @@ size_t WriteNumbersXlsx(const std::string& path, int rows);
 // formats (64,000) and 40,000 cell styles with their formats.
 std::string BuildStyleBloatXlsx();
 
-}  // namespace sheetbench
+}  // namespace lorvane::sheetbench

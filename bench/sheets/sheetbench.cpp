@@ -34,13 +34,13 @@ struct Walk {
     size_t textLength = 0;  // of the 8-bit texts the search matches
 };
 
-Walk WalkBook(const sheets::TSpreadSheetFile& reader) {
+Walk WalkBook(const lorvane::spreadsheets::TSpreadSheetFile& reader) {
     Walk w;
     for (int s = 0; s < reader.Sheets.Count(); ++s)
-        reader.Sheets.Sheet(s)->Cells.ForEachCell([&](int, int, const sheets::VariantView& v) {
+        reader.Sheets.Sheet(s)->Cells.ForEachCell([&](int, int, const lorvane::spreadsheets::VariantView& v) {
             ++w.cells;
             w.textBytes += v.wide.size() * sizeof(char16_t);
-            w.textLength += sheets::CellText(v).size();
+            w.textLength += lorvane::spreadsheets::CellText(v).size();
         });
     return w;
 }
@@ -63,13 +63,13 @@ double OpenpyxlSeconds(const std::string& path, int runs) {
 
 int LoadOnce(const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
-    sheets::TMSExcelX reader;
+    lorvane::spreadsheets::TMSExcelX reader;
     reader.LoadFromFile(path);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const Walk walk = WalkBook(reader);
-    const sheets::TSpreadSheet* sheet = reader.Sheets.Sheet(0);
+    const lorvane::spreadsheets::TSpreadSheet* sheet = reader.Sheets.Sheet(0);
     const int lastRow = sheet->Cells.RowCount() - 1;
-    const std::string last = sheets::CellText(sheet->Cells.GetCellValue(9, lastRow));
+    const std::string last = lorvane::spreadsheets::CellText(sheet->Cells.GetCellValue(9, lastRow));
     std::printf("cells %zu in %d rows, last J%d = %s\n", walk.cells, lastRow + 1, lastRow + 1, last.c_str());
     std::printf("load %.3f s; model retained %zu bytes\n", seconds, sheet->Cells.RetainedBytes());
     return walk.cells > 0 ? 0 : 1;
@@ -79,18 +79,18 @@ int LoadStyles(int runs) {
     const std::string path = "/tmp/sheet_bench_styles.xlsx";
     {
         std::ofstream out(path, std::ios::binary);
-        out << sheetbench::BuildStyleBloatXlsx();
+        out << lorvane::sheetbench::BuildStyleBloatXlsx();
     }
     double best = 1e9;
     bool ok = true;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        sheets::TMSExcelX reader;
+        lorvane::spreadsheets::TMSExcelX reader;
         reader.LoadFromFile(path);
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         ok = ok && reader.XFList.size() == 64000 && reader.Fonts.size() == 1 &&
              WalkBook(reader).cells == 2 &&
-             reader.Sheets.Sheet(0)->Cells.GetCellValue(0, 0).Type() == sheets::VarType::DateTime;
+             reader.Sheets.Sheet(0)->Cells.GetCellValue(0, 0).Type() == lorvane::spreadsheets::VarType::DateTime;
     }
     std::printf("styles part of 64,000 cell formats and 40,000 cell styles: best of %d %.3f s (bound 0.5)%s\n", runs,
                 best, ok ? "" : "; WRONG CONTENT");
@@ -100,7 +100,7 @@ int LoadStyles(int runs) {
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "numbers" && argc > 3) {
-        const size_t xml = sheetbench::WriteNumbersXlsx(argv[2], std::atoi(argv[3]));
+        const size_t xml = lorvane::sheetbench::WriteNumbersXlsx(argv[2], std::atoi(argv[3]));
         std::printf("worksheet XML %zu bytes\n", xml);
         return 0;
     }
@@ -112,21 +112,21 @@ int main(int argc, char** argv) {
     const std::string path = folder + "/sheet_bench.xlsx";
     {
         std::ofstream out(path, std::ios::binary);
-        out << sheetbench::BuildBigXlsx(rows);
+        out << lorvane::sheetbench::BuildBigXlsx(rows);
     }
 
     double best = 1e9;
     Walk walk;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        sheets::TMSExcelX reader;
+        lorvane::spreadsheets::TMSExcelX reader;
         reader.LoadFromFile(path);
         walk = WalkBook(reader);
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 
     const size_t before = HeapInUse();
-    auto reader = std::make_unique<sheets::TMSExcelX>();
+    auto reader = std::make_unique<lorvane::spreadsheets::TMSExcelX>();
     reader->LoadFromFile(path);
     const size_t heapAfter = HeapInUse() - before;
     size_t model = 0;

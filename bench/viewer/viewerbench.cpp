@@ -84,21 +84,21 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + LORVANE_OFFSCREEN_CONFIG);
     }
-    testsupport::TempDir config;
+    lorvane::testsupport::TempDir config;
     qputenv("LORVANE_CONFIG_DIR", QByteArray::fromStdString(config.path()));
     QApplication app(argc, argv);
 
     const std::string path = Generate(folder, megabytes * 1024 * 1024);
     const int64_t size = megabytes * 1024 * 1024;
 
-    guitest::Window win;
+    lorvane::guitest::Window win;
     win.Make();
-    TfrmMain& w = *win.w;
+    lorvane::TfrmMain& w = *win.w;
     win.Show();
-    search::TPcreRegEx& p = w.PcreRegEx1();
+    lorvane::app::search::TPcreRegEx& p = w.PcreRegEx1();
     p.SetRegEx("needle");
-    p.SetOptions(search::preCaseLess | search::preUnGreedy);
-    search::TResultRow r;
+    p.SetOptions(lorvane::app::search::preCaseLess | lorvane::app::search::preUnGreedy);
+    lorvane::app::search::TResultRow r;
     const size_t slash = path.find_last_of('/');
     r.Directory = path.substr(0, slash + 1);
     r.FileName = path.substr(slash + 1);
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     t0 = std::chrono::steady_clock::now();
     double openSeconds = 0;
     {
-        TfrmViewer viewer(w, &w);
+        lorvane::TfrmViewer viewer(w, &w);
         viewer.setWindowTitle(QStringLiteral("File Viewer - ") + QString::fromStdString(path));
         viewer.TargetLine = kLinesPerMatch / 2 + 1;
         const double made = Seconds(t0);

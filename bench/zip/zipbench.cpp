@@ -80,7 +80,7 @@ uint32_t Le32(const std::string& s, size_t at) {
 Member FirstMember(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::string zip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    using namespace zipformat;
+    using namespace lorvane::platform::zipformat;
     size_t end = zip.size() - kEndRecordSize;
     while (end > 0 && Le32(zip, end) != kEndRecordSignature) --end;
     const size_t central = DecodeEndRecord(RecordBytes<kEndRecordSize>(zip.data() + end)).directoryOffset;
@@ -98,7 +98,7 @@ Member FirstMember(const std::string& path) {
 uint64_t OurDeflate64(const Member& m) {
     size_t pos = 0;
     uint64_t produced = 0;
-    codec::DecodeJob job;
+    lorvane::archives::codecs::DecodeJob job;
     job.input = [&](uint8_t* buffer, size_t max) {
         const size_t n = std::min(max, m.data.size() - pos);
         std::memcpy(buffer, m.data.data() + pos, n);
@@ -110,7 +110,7 @@ uint64_t OurDeflate64(const Member& m) {
         return true;
     };
     job.outputSize = m.size;
-    codec::Inflate(job, codec::InflateVariant::Deflate64);
+    lorvane::archives::codecs::Inflate(job, lorvane::archives::codecs::InflateVariant::Deflate64);
     return produced;
 }
 
@@ -166,11 +166,11 @@ int main(int argc, char** argv) {
 
     const std::string ourDir = folder + "/ours/";
     const std::string unzipDir = folder + "/unzip/";
-    arc::TUnZip unzip;
+    lorvane::archives::TUnZip unzip;
     unzip.FileSpec = {"*.*"};
     unzip.CreateStoredDirs = true;
     int errors = 0;
-    unzip.OnError = [&errors](arc::TZipCommon&, const std::string&, const std::string&, const std::string&, int) { ++errors; };
+    unzip.OnError = [&errors](lorvane::archives::TZipCommon&, const std::string&, const std::string&, const std::string&, int) { ++errors; };
     const double extract = Best([&] {
         unzip.SetArchiveFile(deflated);
         unzip.SetExtractDir(ourDir);

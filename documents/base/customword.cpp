@@ -1,6 +1,6 @@
 #include "documents/base/customword.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 void TMSCustomWordDocument::Clear() {
     TMSWBaseDocument::Clear();
@@ -13,4 +13,4 @@ void TMSCustomWordDocument::Clear() {
     TextBoxes.Clear();
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -9,7 +9,7 @@
 #include "documents/base/mswbase.h"
 #include "documents/base/summaryinfo.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 struct TVBAProjectItem {
     std::string Name;
@@ -36,4 +36,4 @@ public:
     void Clear() override;
 };
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 // Days from 1970-01-01 to the given civil date (proleptic Gregorian).
@@ -61,4 +61,4 @@ TDateTimeValue XmlDateToDateTime(std::string_view s) {
     return EncodeDateTimeValue(y, mo, d, h, mi, se, v) ? v : 0;
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

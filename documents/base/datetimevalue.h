@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace documents {
+namespace lorvane::documents {
 
 using TDateTimeValue = double;
 
@@ -16,4 +16,4 @@ bool EncodeDateTimeValue(int year, int month, int day, int hour, int minute, int
 // out of range, gives 0.
 TDateTimeValue XmlDateToDateTime(std::string_view s);
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -1,6 +1,6 @@
 #include "documents/base/documenterror.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 std::string FormatErrorText(std::string_view text, std::string_view arg) {
     std::string out(text);
@@ -9,4 +9,4 @@ std::string FormatErrorText(std::string_view text, std::string_view arg) {
     return out;
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace documents {
+namespace lorvane::documents {
 
 class EDocumentError : public std::runtime_error {
 public:
@@ -22,4 +22,4 @@ inline constexpr std::string_view kWideStringsIndexOutOfBounds = "WideStrings in
 // scanned, so a file name holding "%s" stays as it is).
 std::string FormatErrorText(std::string_view text, std::string_view arg);
 
-}  // namespace documents
+}  // namespace lorvane::documents

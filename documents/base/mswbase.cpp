@@ -4,7 +4,7 @@
 
 #include "documents/base/documenterror.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 bool DocumentFileExists(const std::string& path) {
     struct stat st {};
@@ -58,4 +58,4 @@ std::u16string TMSWBaseDocument::GetTextFooter() {
     return text;
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -17,7 +17,7 @@
 
 #include "documents/base/widestrings.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 enum class TMSTextFormating { tfPlainText, tfRTF, tfHTML };
 
@@ -133,4 +133,4 @@ private:
 // True when `path` names an existing file that is not a folder.
 bool DocumentFileExists(const std::string& path);
 
-}  // namespace documents
+}  // namespace lorvane::documents

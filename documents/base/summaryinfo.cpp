@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 // 100-ns intervals between 1601-01-01 and 1970-01-01.
@@ -108,4 +108,4 @@ void TLVWordSummaryInformation::SetProperty(uint32_t propId, std::string_view va
     }
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -8,7 +8,7 @@
 
 #include "documents/base/datetimevalue.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 class TLVWordSummaryInformation {
 public:
@@ -59,4 +59,4 @@ TDateTimeValue FileTimeToDateTimeValue(uint64_t fileTime);
 // cannot be converted.
 int32_t FileTimeLocalMinute(uint64_t fileTime);
 
-}  // namespace documents
+}  // namespace lorvane::documents

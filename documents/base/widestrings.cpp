@@ -3,7 +3,7 @@
 #include "documents/base/documenterror.h"
 #include "platform/text/cp1252.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 void TWideStrings::Add(std::u16string s) { entries_.push_back(std::move(s)); }
 
@@ -46,4 +46,4 @@ std::string TWideStrings::GetAnsiText() const {
                                     [](const std::u16string& e, std::string& out) { out += platform::WideToAnsi(e); });
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace documents {
+namespace lorvane::documents {
 
 class TWideStrings {
 public:
@@ -34,4 +34,4 @@ private:
     std::vector<std::u16string> entries_;
 };
 
-}  // namespace documents
+}  // namespace lorvane::documents

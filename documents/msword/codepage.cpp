@@ -7,7 +7,7 @@
 
 #include "platform/text/cp1252.h"
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 bool In(uint8_t p, std::initializer_list<uint8_t> set) {
@@ -105,4 +105,4 @@ std::u16string MultiByteToWide(int codePage, std::string_view bytes) {
     return CodePageDecoder(codePage).Decode(bytes);
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

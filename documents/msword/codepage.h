@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace documents {
+namespace lorvane::documents {
 
 // The code page of a Word language identifier; 0 stands for the system's
 // ANSI code page (Windows-1252 here).
@@ -31,4 +31,4 @@ private:
 
 std::u16string MultiByteToWide(int codePage, std::string_view bytes);
 
-}  // namespace documents
+}  // namespace lorvane::documents

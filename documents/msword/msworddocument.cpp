@@ -9,7 +9,7 @@
 #include "platform/storage/propertyset.h"
 #include "platform/text/cp1252.h"
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 constexpr uint32_t kCompressedPiece = 0x40000000;
@@ -35,7 +35,7 @@ std::u16string Utf16LE(const std::string& bytes) {
 }
 
 // Up to `n` bytes at `at`, fewer where the stream ends.
-std::string ReadRun(const storage::ByteSource& s, uint64_t at, uint64_t n) {
+std::string ReadRun(const platform::storage::ByteSource& s, uint64_t at, uint64_t n) {
     if (at >= s.Size()) return {};
     std::string bytes(static_cast<size_t>(std::min(n, s.Size() - at)), '\0');
     bytes.resize(s.ReadAt(at, bytes.data(), bytes.size()));
@@ -68,13 +68,13 @@ void TMSWordDocument::AddText(const std::u16string& text, TWideStrings& list) {
 
 void TMSWordDocument::LoadFromFile(const std::string& fileName) {
     TMSWBaseDocument::LoadFromFile(fileName);
-    if (storage::CompoundFile::IsCompoundFile(fileName)) {
-        const storage::CompoundFile file(fileName);
+    if (platform::storage::CompoundFile::IsCompoundFile(fileName)) {
+        const platform::storage::CompoundFile file(fileName);
         ParseStorage(file);
         return;
     }
     fib_ = WordFib();
-    const storage::FileSource file(fileName);
+    const platform::storage::FileSource file(fileName);
     unsigned char head[2] = {0, 0};
     file.ReadAt(0, head, sizeof head);
     if (!IsPlainWordIdent(static_cast<uint16_t>(head[0] | (head[1] << 8)))) {
@@ -83,13 +83,13 @@ void TMSWordDocument::LoadFromFile(const std::string& fileName) {
     ParseWordStream(file, nullptr);
 }
 
-void TMSWordDocument::ParseStorage(const storage::CompoundFile& file) {
+void TMSWordDocument::ParseStorage(const platform::storage::CompoundFile& file) {
     SummaryInformation.Clear();
-    for (const storage::DirectoryEntry& e : file.RootEntries()) {
+    for (const platform::storage::DirectoryEntry& e : file.RootEntries()) {
         if (e.isStorage) continue;
         if (e.name == u"WordDocument") {
             if (e.size > 0) {
-                const storage::Stream word = file.OpenStream(e);
+                const platform::storage::Stream word = file.OpenStream(e);
                 ParseWordStream(word, &file);
             }
             continue;
@@ -101,26 +101,26 @@ void TMSWordDocument::ParseStorage(const storage::CompoundFile& file) {
         if (!documentSummary && rest != u"SummaryInformation") continue;
         try {
             // Read whole first, so that a read error costs the whole set.
-            const storage::MemorySource set(file.OpenStream(e).ReadAll());
-            storage::ReadPropertySection(set, storage::kAnyStringBytes, [&](const storage::OleProperty& p) {
+            const platform::storage::MemorySource set(file.OpenStream(e).ReadAll());
+            platform::storage::ReadPropertySection(set, platform::storage::kAnyStringBytes, [&](const platform::storage::OleProperty& p) {
                 SummaryInformation.SetProperty(p.id, p.value, documentSummary);
             });
-        } catch (const storage::StorageError&) {
+        } catch (const platform::storage::StorageError&) {
             // Properties are extras: a damaged property stream costs only them.
         }
     }
 }
 
-void TMSWordDocument::ParseWordStream(const storage::ByteSource& word, const storage::CompoundFile* file) {
+void TMSWordDocument::ParseWordStream(const platform::storage::ByteSource& word, const platform::storage::CompoundFile* file) {
     ReadFIB(word);
     if (IsEncrypted()) throw EDocumentError(std::string(kPasswordProtected));
     if (!HasParseItem(wpiText)) return;
 
     // The FIB says which of the two table streams is current; a fast-saved
     // file may hold both.
-    std::optional<storage::Stream> table;
+    std::optional<platform::storage::Stream> table;
     if (file != nullptr) {
-        const std::optional<storage::DirectoryEntry> entry =
+        const std::optional<platform::storage::DirectoryEntry> entry =
             file->FindRootEntry(fib_.WhichTableStream() ? u"1Table" : u"0Table");
         if (entry && !entry->isStorage) table = file->OpenStream(*entry);
     }
@@ -138,13 +138,13 @@ void TMSWordDocument::ParseWordStream(const storage::ByteSource& word, const sto
     ReadExtraTexts(word, position);
 }
 
-void TMSWordDocument::ReadFIB(const storage::ByteSource& word) {
+void TMSWordDocument::ReadFIB(const platform::storage::ByteSource& word) {
     int version = 0;
     fib_ = ReadWordFib(word, version);
     DocVersion = version;
 }
 
-void TMSWordDocument::ReadClx(const storage::ByteSource* table) {
+void TMSWordDocument::ReadClx(const platform::storage::ByteSource* table) {
     Clear();
     if (table != nullptr && fib_.lcbClx != 0) {
         if (std::optional<WordPieceTable> t = ReadWordPieceTable(*table, fib_.fcClx)) {
@@ -166,7 +166,7 @@ int TMSWordDocument::GetCodePage() {
     return CodePageOfLanguage(language);
 }
 
-uint64_t TMSWordDocument::ReadPieces(const storage::ByteSource& word) {
+uint64_t TMSWordDocument::ReadPieces(const platform::storage::ByteSource& word) {
     const CodePageDecoder decoder(GetCodePage());
     const uint64_t size = word.Size();
     uint64_t total = 0;
@@ -210,7 +210,7 @@ void TMSWordDocument::AddDocumentText(const std::u16string& text) {
     Lines.Add(GetTextFooter());
 }
 
-void TMSWordDocument::ReadExtraTexts(const storage::ByteSource& word, uint64_t position) {
+void TMSWordDocument::ReadExtraTexts(const platform::storage::ByteSource& word, uint64_t position) {
     struct Extra {
         int32_t length;
         TWideStrings& list;
@@ -231,4 +231,4 @@ void TMSWordDocument::ReadExtraTexts(const storage::ByteSource& word, uint64_t p
     }
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -18,11 +18,11 @@
 #include "documents/msword/wordtextmap.h"
 #include "platform/storage/bytesource.h"
 
-namespace storage {
+namespace lorvane::platform::storage {
 class CompoundFile;
 }
 
-namespace documents {
+namespace lorvane::documents {
 
 inline constexpr std::string_view kPasswordProtected = "Could not read the password protected file";
 
@@ -52,15 +52,15 @@ public:
     uint32_t PieceCount() const { return pieceCount_; }
 
 private:
-    void ParseStorage(const storage::CompoundFile& file);
+    void ParseStorage(const platform::storage::CompoundFile& file);
     // `file` is the storage that holds the table stream, or null for a
     // plain Word file.
-    void ParseWordStream(const storage::ByteSource& word, const storage::CompoundFile* file);
-    void ReadFIB(const storage::ByteSource& word);
-    void ReadClx(const storage::ByteSource* table);
+    void ParseWordStream(const platform::storage::ByteSource& word, const platform::storage::CompoundFile* file);
+    void ReadFIB(const platform::storage::ByteSource& word);
+    void ReadClx(const platform::storage::ByteSource* table);
     // Returns the Word stream position where the extra texts begin.
-    uint64_t ReadPieces(const storage::ByteSource& word);
-    void ReadExtraTexts(const storage::ByteSource& word, uint64_t position);
+    uint64_t ReadPieces(const platform::storage::ByteSource& word);
+    void ReadExtraTexts(const platform::storage::ByteSource& word, uint64_t position);
     void AddDocumentText(const std::u16string& text);
 
     WordFib fib_;
@@ -70,4 +70,4 @@ private:
     WordFieldState field_;
 };
 
-}  // namespace documents
+}  // namespace lorvane::documents

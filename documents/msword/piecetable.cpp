@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 constexpr uint8_t kClxtPrc = 1;
@@ -11,7 +11,7 @@ constexpr uint8_t kClxtPcdt = 2;
 // Little-endian reads that fail instead of running past the stream.
 class Cursor {
 public:
-    Cursor(const storage::ByteSource& s, uint64_t pos) : s_(s), pos_(pos) {}
+    Cursor(const platform::storage::ByteSource& s, uint64_t pos) : s_(s), pos_(pos) {}
     bool AtEnd() const { return pos_ >= s_.Size(); }
     bool Skip(uint64_t n) {
         if (n > s_.Size() - std::min(pos_, s_.Size())) return false;
@@ -30,13 +30,13 @@ public:
     }
 
 private:
-    const storage::ByteSource& s_;
+    const platform::storage::ByteSource& s_;
     uint64_t pos_;
 };
 
 }  // namespace
 
-std::optional<WordPieceTable> ReadWordPieceTable(const storage::ByteSource& table, uint32_t fcClx) {
+std::optional<WordPieceTable> ReadWordPieceTable(const platform::storage::ByteSource& table, uint32_t fcClx) {
     Cursor c(table, fcClx);
     uint8_t clxt = 0;
     if (!c.Get(clxt)) return std::nullopt;
@@ -65,4 +65,4 @@ std::optional<WordPieceTable> ReadWordPieceTable(const storage::ByteSource& tabl
     return t;
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -8,7 +8,7 @@
 
 #include "platform/storage/bytesource.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 // One piece descriptor as stored: two flag bytes, the file position (bit
 // 30 set: one byte per character at half the position) and a property
@@ -31,6 +31,6 @@ inline constexpr uint32_t kMaxWordPieces = 500;
 // usable one: no Pcdt, a size that gives no pieces or more than
 // kMaxWordPieces, or any part of it lying outside the table stream. A
 // damaged CLX never fails; the caller falls back to the single piece.
-std::optional<WordPieceTable> ReadWordPieceTable(const storage::ByteSource& table, uint32_t fcClx);
+std::optional<WordPieceTable> ReadWordPieceTable(const platform::storage::ByteSource& table, uint32_t fcClx);
 
-}  // namespace documents
+}  // namespace lorvane::documents

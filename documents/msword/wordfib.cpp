@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 // The Word 97 FIB is 738 bytes; the older layouts are shorter.
@@ -20,7 +20,7 @@ constexpr Layout kWord2 = {0x34, 0x38, 0x3C, 0x44, 0, 0, 0xF0, 0x158, 0};
 
 class FibBytes {
 public:
-    explicit FibBytes(const storage::ByteSource& stream) { stream.ReadAt(0, bytes_.data(), bytes_.size()); }
+    explicit FibBytes(const platform::storage::ByteSource& stream) { stream.ReadAt(0, bytes_.data(), bytes_.size()); }
     uint16_t U16(size_t at) const { return static_cast<uint16_t>(bytes_[at] | (bytes_[at + 1] << 8)); }
     uint32_t U32(size_t at) const {
         return static_cast<uint32_t>(bytes_[at]) | (static_cast<uint32_t>(bytes_[at + 1]) << 8) |
@@ -45,7 +45,7 @@ int WordVersionOf(uint16_t wIdent, uint16_t nFib) {
     }
 }
 
-WordFib ReadWordFib(const storage::ByteSource& stream, int& version) {
+WordFib ReadWordFib(const platform::storage::ByteSource& stream, int& version) {
     const FibBytes b(stream);
     WordFib fib;
     fib.wIdent = b.U16(0x00);
@@ -70,4 +70,4 @@ WordFib ReadWordFib(const storage::ByteSource& stream, int& version) {
     return fib;
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -6,7 +6,7 @@
 
 #include "platform/storage/bytesource.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 struct WordFib {
     uint16_t wIdent = 0;
@@ -37,6 +37,6 @@ int WordVersionOf(uint16_t wIdent, uint16_t nFib);
 
 // Reads the FIB from the start of `stream`; bytes the stream lacks read as
 // zero. `version` receives the file version.
-WordFib ReadWordFib(const storage::ByteSource& stream, int& version);
+WordFib ReadWordFib(const platform::storage::ByteSource& stream, int& version);
 
-}  // namespace documents
+}  // namespace lorvane::documents

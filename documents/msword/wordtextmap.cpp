@@ -4,7 +4,7 @@
 
 #include "platform/text/cp1252.h"
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 constexpr char16_t kCellMark = 7;
@@ -191,4 +191,4 @@ std::u16string MapWordText(std::u16string_view text) {
     return MapWordText(text, state);
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

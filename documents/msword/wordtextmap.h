@@ -10,7 +10,7 @@
 
 #include "documents/base/mswbase.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 // The field being collected: its mapped characters from the begin mark on,
 // and how many pieces were appended since that mark (the mark counts).
@@ -36,4 +36,4 @@ TLVWordSysChar FindFieldKind(std::string_view code);
 std::u16string MapWordText(std::u16string_view text, WordFieldState& state, const WordSysCharHook& hook = {});
 std::u16string MapWordText(std::u16string_view text);
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -3,10 +3,10 @@
 #include "documents/base/documenterror.h"
 #include "platform/files/regularfile.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 void OpenDocumentFile(const std::string& path, std::ifstream& stream) {
     if (!platform::OpenRegularFileStream(path, stream)) throw EDocumentError("Cannot open file " + path + ".");
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

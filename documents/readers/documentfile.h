@@ -4,10 +4,10 @@
 #include <fstream>
 #include <string>
 
-namespace documents {
+namespace lorvane::documents {
 
 // Opens `path` for binary reading; raises EDocumentError "Cannot open file
 // <path>." when that fails or `path` is not a regular file.
 void OpenDocumentFile(const std::string& path, std::ifstream& stream);
 
-}  // namespace documents
+}  // namespace lorvane::documents

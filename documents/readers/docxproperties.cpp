@@ -5,7 +5,7 @@
 #include "documents/xml/xmltree.h"
 #include "platform/text/cp1252.h"
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 // A properties part holds a few dozen items; more is not a properties part.
@@ -79,4 +79,4 @@ void FillDocxProperties(TZipArchive& zip, TLVWordSummaryInformation& info) {
     }
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

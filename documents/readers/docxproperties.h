@@ -7,8 +7,8 @@
 #include "documents/base/summaryinfo.h"
 #include "documents/zip/ziparchive.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 void FillDocxProperties(TZipArchive& zip, TLVWordSummaryInformation& info);
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -12,7 +12,7 @@
 #include "documents/zip/ziparchive.h"
 #include "platform/files/regularfile.h"
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 // WordprocessingML in its transitional and its Strict namespace, and the
@@ -144,4 +144,4 @@ void TMSWordXDocument::ParseDocxPart(std::string_view xml, TWideStrings& list) {
     if (!footer.empty()) AddText(footer, list);
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

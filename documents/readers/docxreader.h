@@ -18,7 +18,7 @@
 
 #include "documents/base/customword.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 class TMSWordXDocument : public TMSCustomWordDocument {
 public:
@@ -32,4 +32,4 @@ public:
 // True when the file starts with a ZIP local-header signature.
 bool IsDocxFile(const std::string& fileName);
 
-}  // namespace documents
+}  // namespace lorvane::documents

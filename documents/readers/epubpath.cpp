@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 int HexDigit(char c) {
@@ -66,4 +66,4 @@ std::string ResolveEpubHref(std::string_view folder, std::string_view href) {
     return out;
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

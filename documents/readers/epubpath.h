@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace documents {
+namespace lorvane::documents {
 
 // The member that `href` (relative to the package folder `folder`, which
 // ends in '/' or is empty) names: the fragment is dropped, percent-escapes
@@ -13,4 +13,4 @@ namespace documents {
 // ("http:") names no member: the result is empty.
 std::string ResolveEpubHref(std::string_view folder, std::string_view href);
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -11,7 +11,7 @@
 #include "documents/zip/ziparchive.h"
 #include "platform/text/cp1252.h"
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 // A container or package document lists a few thousand items at most.
@@ -241,4 +241,4 @@ void TLVWEPub::ParseEpubChapter(std::string_view xhtml) {
     lines.Finish();
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -20,7 +20,7 @@
 #include "documents/base/mswbase.h"
 #include "documents/base/summaryinfo.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 class TZipArchive;
 class TLVXMLEngine;
@@ -44,4 +44,4 @@ private:
     void ReadEpubPackage(TZipArchive& zip, const std::string& path, std::set<std::string>& read);
 };
 
-}  // namespace documents
+}  // namespace lorvane::documents

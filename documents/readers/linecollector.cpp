@@ -4,7 +4,7 @@
 
 #include "documents/xml/xmlreader.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 size_t LineCollector::Take(size_t n) {
     const size_t got = std::min(n, room_);
@@ -56,4 +56,4 @@ void LineCollector::Finish() {
     FlushLooseText();
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace documents {
+namespace lorvane::documents {
 
 class XmlReader;
 
@@ -71,4 +71,4 @@ private:
     std::u16string loose_;
 };
 
-}  // namespace documents
+}  // namespace lorvane::documents

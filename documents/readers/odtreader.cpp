@@ -8,7 +8,7 @@
 #include "documents/xml/xmltree.h"
 #include "documents/zip/ziparchive.h"
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -120,4 +120,4 @@ void TCustomOpenOfficeDocument::ParseOdtContent(std::string_view xml, TWideStrin
     lines.Finish();
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -18,7 +18,7 @@
 #include "documents/base/mswbase.h"
 #include "documents/base/summaryinfo.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 class TCustomOpenOfficeDocument : public TMSWBaseDocument {
 public:
@@ -41,4 +41,4 @@ class TOpenOfficeTextDocument : public TCustomOpenOfficeDocument {};
 // Most blanks one text:s gives, whatever its count says.
 inline constexpr int kMaxSpaceRun = 1024;
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -5,7 +5,7 @@
 
 #include "documents/xml/xmltext.h"
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 struct NamedEntity {
@@ -78,4 +78,4 @@ char32_t LookupHtmlEntity(std::string_view name) {
     return it == table.end() ? 0 : it->second;
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

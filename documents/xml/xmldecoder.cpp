@@ -3,7 +3,7 @@
 #include "platform/text/charset.h"
 #include "platform/text/cp1252.h"
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -138,4 +138,4 @@ void XmlDecoder::Convert(std::string_view bytes, bool last, std::string& out) {
     out += platform::WideToUtf8(units);
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -13,11 +13,11 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace lorvane::platform {
 class CharsetToUtf8;
 }
 
-namespace documents {
+namespace lorvane::documents {
 
 enum class XmlEncoding { Utf8, Utf16LE, Utf16BE, Latin1, Windows1252, Declared };
 
@@ -51,4 +51,4 @@ private:
     std::unique_ptr<platform::CharsetToUtf8> charset_;
 };
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -3,7 +3,7 @@
 #include "documents/xml/xmlreader.h"
 #include "platform/text/cp1252.h"
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 constexpr std::string_view kXmlns = "xmlns";
@@ -55,4 +55,4 @@ std::string_view XmlNamespaces::LocalName(std::string_view qualifiedName) {
     return colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace documents {
+namespace lorvane::documents {
 
 class XmlReader;
 
@@ -48,4 +48,4 @@ private:
     std::vector<size_t> frames_;
 };
 
-}  // namespace documents
+}  // namespace lorvane::documents

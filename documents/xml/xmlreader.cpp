@@ -1,6 +1,6 @@
 #include "documents/xml/xmlreader.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 XmlReader::XmlReader(std::string_view bytes, XmlEntitySet entities) : tokenizer_(bytes, entities) {}
 
@@ -90,4 +90,4 @@ std::u16string XmlReader::AttributeValue(std::string_view name, bool* found) con
     return {};
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -19,7 +19,7 @@
 
 #include "documents/xml/xmltokenizer.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 enum class XmlEvent { StartElement, EndElement, Text, Comment, EndOfDocument };
 
@@ -79,4 +79,4 @@ private:
     bool ended_ = false;
 };
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -5,7 +5,7 @@
 
 #include "platform/text/cp1252.h"
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 // Longest reference that is looked up; longer ones stay as written.
@@ -185,4 +185,4 @@ bool IsXmlSpaceOnly(std::string_view raw) {
     return true;
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace documents {
+namespace lorvane::documents {
 
 enum class XmlEntitySet {
     None,  // references stay as written (CDATA, comments)
@@ -34,4 +34,4 @@ inline bool IsXmlSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n
 bool IsXmlSpaceOnly(std::u16string_view text);
 bool IsXmlSpaceOnly(std::string_view raw);
 
-}  // namespace documents
+}  // namespace lorvane::documents

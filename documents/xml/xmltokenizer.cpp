@@ -5,7 +5,7 @@
 
 #include "platform/text/cp1252.h"
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -303,4 +303,4 @@ std::u16string XmlTokenizer::Value(const XmlAttribute& attribute) const {
     return out;
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -31,7 +31,7 @@
 #include "documents/xml/xmldecoder.h"
 #include "documents/xml/xmltext.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 class EXmlError : public std::runtime_error {
 public:
@@ -119,4 +119,4 @@ private:
     std::string piece_;         // raw input waiting to be converted
 };
 
-}  // namespace documents
+}  // namespace lorvane::documents

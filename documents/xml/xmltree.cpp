@@ -4,7 +4,7 @@
 
 #include "documents/xml/xmlreader.h"
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
@@ -166,4 +166,4 @@ TLVXMLItem* TLVXMLEngine::FindItem(TLVXMLItem* start, std::string_view name) {
                         [&](const TLVXMLItem& i) { return XmlCompareName(false, i.TagName, name); });
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

@@ -28,7 +28,7 @@
 #include "documents/xml/xmltext.h"
 #include "documents/xml/xmltokenizer.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 enum class TLVXMLItemKind { ikProperty, ikAttribute, ikComment, ikCDATA, ikText };
 
@@ -113,4 +113,4 @@ private:
     XmlNamespaces namespaces_;
 };
 
-}  // namespace documents
+}  // namespace lorvane::documents

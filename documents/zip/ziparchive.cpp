@@ -9,12 +9,12 @@
 
 #include "platform/zipformat/ziprecords.h"
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
-using zipformat::kCentralHeaderSize;
-using zipformat::kEndRecordSize;
-using zipformat::kLocalHeaderSize;
+using platform::zipformat::kCentralHeaderSize;
+using platform::zipformat::kEndRecordSize;
+using platform::zipformat::kLocalHeaderSize;
 constexpr uint64_t kMaxCommentSize = 0xFFFF;
 // Compressed input is fed to the inflater in pieces of this size.
 constexpr size_t kInputChunk = 64 * 1024;
@@ -42,18 +42,18 @@ std::string Quoted(const std::string& text, const std::string& name) { return te
 // reaches exactly to the end of the data, else the last signature at all
 // (some writers leave bytes after the comment). Found through a trailing
 // comment of up to 65535 bytes.
-bool FindEndRecord(ZipSource& src, zipformat::EndRecord& record) {
+bool FindEndRecord(ZipSource& src, platform::zipformat::EndRecord& record) {
     const uint64_t size = src.Size();
     if (size < kEndRecordSize) return false;
     const uint64_t window = std::min<uint64_t>(size, kEndRecordSize + kMaxCommentSize);
     std::string tail(static_cast<size_t>(window), '\0');
     if (!src.ReadAt(size - window, tail.data(), tail.size())) return false;
     const auto* bytes = reinterpret_cast<const uint8_t*>(tail.data());
-    std::optional<zipformat::EndRecord> fallback;
+    std::optional<platform::zipformat::EndRecord> fallback;
     for (size_t pos = tail.size() - kEndRecordSize + 1; pos-- > 0;) {
-        const zipformat::EndRecord candidate =
-            zipformat::DecodeEndRecord(zipformat::RecordBytes<kEndRecordSize>(bytes + pos));
-        if (candidate.signature != zipformat::kEndRecordSignature) continue;
+        const platform::zipformat::EndRecord candidate =
+            platform::zipformat::DecodeEndRecord(platform::zipformat::RecordBytes<kEndRecordSize>(bytes + pos));
+        if (candidate.signature != platform::zipformat::kEndRecordSignature) continue;
         if (pos + kEndRecordSize + candidate.commentLength == tail.size()) {
             record = candidate;
             return true;
@@ -203,7 +203,7 @@ void TZipArchive::ReadDirectory() {
     files_.clear();
     bytesRead_ = 0;
     ZipSource& src = *source_;
-    zipformat::EndRecord end;
+    platform::zipformat::EndRecord end;
     if (!FindEndRecord(src, end)) return;
     const uint16_t total = end.entriesTotal;
     uint64_t pos = end.directoryOffset;
@@ -211,13 +211,13 @@ void TZipArchive::ReadDirectory() {
     for (uint32_t i = 0; i < total; ++i) {
         std::array<uint8_t, kCentralHeaderSize> h{};
         if (!src.ReadAt(pos, Chars(h), 4)) break;
-        if (zipformat::DecodeCentralHeader(h).signature != zipformat::kCentralHeaderSignature) {
+        if (platform::zipformat::DecodeCentralHeader(h).signature != platform::zipformat::kCentralHeaderSignature) {
             // Out of step: try the next four bytes as the following entry.
             pos += 4;
             continue;
         }
         if (!src.ReadAt(pos, Chars(h), h.size())) break;
-        const zipformat::CentralHeader c = zipformat::DecodeCentralHeader(h);
+        const platform::zipformat::CentralHeader c = platform::zipformat::DecodeCentralHeader(h);
         TLocalFile f;
         f.CentralFileHeaderSignature = c.signature;
         f.CentralVersionMadeBy = c.versionMadeBy;
@@ -247,9 +247,9 @@ void TZipArchive::ReadDirectory() {
 
         const uint64_t local = f.CentralRelativeOffsetOfLocalHeader;
         std::array<uint8_t, kLocalHeaderSize> l{};
-        const zipformat::LocalHeader lh = src.ReadAt(local, Chars(l), l.size()) ? zipformat::DecodeLocalHeader(l)
-                                                                                : zipformat::LocalHeader{};
-        if (lh.signature == zipformat::kLocalHeaderSignature) {
+        const platform::zipformat::LocalHeader lh = src.ReadAt(local, Chars(l), l.size()) ? platform::zipformat::DecodeLocalHeader(l)
+                                                                                : platform::zipformat::LocalHeader{};
+        if (lh.signature == platform::zipformat::kLocalHeaderSignature) {
             std::string name(lh.nameLength, '\0');
             std::string extra(lh.extraLength, '\0');
             if (src.ReadAt(local + kLocalHeaderSize, name.data(), name.size()) &&
@@ -317,4 +317,4 @@ std::string TZipArchive::GetData(int index) {
     return data;
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

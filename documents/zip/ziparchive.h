@@ -21,7 +21,7 @@
 
 #include "documents/zip/zipsource.h"
 
-namespace documents {
+namespace lorvane::documents {
 
 class EZipError : public std::runtime_error {
 public:
@@ -170,4 +170,4 @@ private:
 // CRC-32 of the ZIP format; 0 for empty data.
 uint32_t ZipCrc32(std::string_view data);
 
-}  // namespace documents
+}  // namespace lorvane::documents

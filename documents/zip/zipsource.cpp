@@ -7,7 +7,7 @@
 
 #include "platform/files/regularfile.h"
 
-namespace documents {
+namespace lorvane::documents {
 namespace {
 
 class StreamSource final : public ZipSource {
@@ -95,4 +95,4 @@ std::unique_ptr<ZipSource> MakeMemorySource(std::string bytes) {
     return std::make_unique<MemorySource>(std::move(bytes));
 }
 
-}  // namespace documents
+}  // namespace lorvane::documents

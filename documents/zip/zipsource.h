@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace documents {
+namespace lorvane::documents {
 
 class ZipSource {
 public:
@@ -27,4 +27,4 @@ std::unique_ptr<ZipSource> MakeStreamSource(std::istream& stream);
 std::unique_ptr<ZipSource> MakeFileSource(const std::string& path);
 std::unique_ptr<ZipSource> MakeMemorySource(std::string bytes);
 
-}  // namespace documents
+}  // namespace lorvane::documents

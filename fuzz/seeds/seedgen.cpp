@@ -42,7 +42,7 @@ std::string CodecSeed(uint32_t stated, uint8_t parameter, const std::string& dat
 std::string Joined(const std::vector<std::string>& parts) {
     std::string s;
     for (size_t i = 0; i < parts.size(); ++i) {
-        if (i) s += fuzzsupport::kPartSeparator;
+        if (i) s += lorvane::fuzzsupport::kPartSeparator;
         s += parts[i];
     }
     return s;
@@ -63,87 +63,87 @@ int main(int argc, char** argv) {
 
     for (uint16_t flag : {0, 2, 4, 6}) {
         Put("explode", "implode-flag" + std::to_string(flag),
-            CodecSeed(static_cast<uint32_t>(text.size()), static_cast<uint8_t>(flag), codectest::Implode(text, flag)));
+            CodecSeed(static_cast<uint32_t>(text.size()), static_cast<uint8_t>(flag), lorvane::codectest::Implode(text, flag)));
     }
     Put("explode", "implode-zero-prefix",
-        CodecSeed(static_cast<uint32_t>(text.size()), 6, codectest::Implode(text, 6, 300)));
+        CodecSeed(static_cast<uint32_t>(text.size()), 6, lorvane::codectest::Implode(text, 6, 300)));
 
-    Put("rar", "stored", rartest::StoredArchive({rartest::Stored("a.txt", text), rartest::Stored("dir/b.txt", "b")}));
+    Put("rar", "stored", lorvane::rartest::StoredArchive({lorvane::rartest::Stored("a.txt", text), lorvane::rartest::Stored("dir/b.txt", "b")}));
     {
-        rartest::Member dir = rartest::Stored("folder", "");
+        lorvane::rartest::Member dir = lorvane::rartest::Stored("folder", "");
         dir.flags = 0x00E0;
-        rartest::Member unicode = rartest::Stored("name", "x");
+        lorvane::rartest::Member unicode = lorvane::rartest::Stored("name", "x");
         unicode.flags = 0x0200;
         unicode.name = std::string("n\xE4me") + '\0' + "\x01\x02\x03";
-        rartest::Member big = rartest::Stored("large.bin", "large");
+        lorvane::rartest::Member big = lorvane::rartest::Stored("large.bin", "large");
         big.largeSizes = true;
-        Put("rar", "kinds", rartest::StoredArchive({dir, unicode, big, rartest::Stored("../up.txt", "up")}));
+        Put("rar", "kinds", lorvane::rartest::StoredArchive({dir, unicode, big, lorvane::rartest::Stored("../up.txt", "up")}));
     }
     {
-        const auto volumes = rartest::StoredVolumes({rartest::Stored("split.txt", text)}, 64, true);
+        const auto volumes = lorvane::rartest::StoredVolumes({lorvane::rartest::Stored("split.txt", text)}, 64, true);
         Put("rar", "volume-first", volumes.front());
         if (volumes.size() > 1) Put("rar", "volume-second", volumes[1]);
     }
 
     {
-        cabtest::Cabinet cab;
-        cab.folders = {{cabtest::MakeFile("a.txt", text), cabtest::MakeFile("b\\c.txt", "c")},
-                       {cabtest::MakeFile("d.txt", "dd")}};
-        Put("cab", "two-folders", cabtest::StoredCabinet(cab));
-        Put("archive_detect", "stored.cab", cabtest::StoredCabinet(cab));
+        lorvane::cabtest::Cabinet cab;
+        cab.folders = {{lorvane::cabtest::MakeFile("a.txt", text), lorvane::cabtest::MakeFile("b\\c.txt", "c")},
+                       {lorvane::cabtest::MakeFile("d.txt", "dd")}};
+        Put("cab", "two-folders", lorvane::cabtest::StoredCabinet(cab));
+        Put("archive_detect", "stored.cab", lorvane::cabtest::StoredCabinet(cab));
     }
     {
-        cabtest::SpanningSet set;
+        lorvane::cabtest::SpanningSet set;
         set.names = {"a.cab", "b.cab", "c.cab"};
-        set.head = {cabtest::MakeFile("head.txt", "head")};
-        set.spanning = {cabtest::MakeFile("span.txt", text + text + text + text + text + text + text + text +
+        set.head = {lorvane::cabtest::MakeFile("head.txt", "head")};
+        set.spanning = {lorvane::cabtest::MakeFile("span.txt", text + text + text + text + text + text + text + text +
                                                           text + text + text + text + text + text + text + text)};
-        set.tail = {cabtest::MakeFile("tail.txt", "tail")};
+        set.tail = {lorvane::cabtest::MakeFile("tail.txt", "tail")};
         set.bytesPerCabinet = 1200;
-        Put("cab", "spanning-set", Joined(cabtest::StoredSet(set)));
+        Put("cab", "spanning-set", Joined(lorvane::cabtest::StoredSet(set)));
     }
 
-    const std::vector<ziptest::Entry> entries = {{"a.txt", text}, {"dir/", ""}, {"dir/b.txt", "b"}};
+    const std::vector<lorvane::ziptest::Entry> entries = {{"a.txt", text}, {"dir/", ""}, {"dir/b.txt", "b"}};
     {
-        ziptest::Options o;
+        lorvane::ziptest::Options o;
         o.prefix = std::string("MZ") + std::string(200, '\x90');
-        Put("archive_detect", "zip-prefix", ziptest::Build(entries, o));
+        Put("archive_detect", "zip-prefix", lorvane::ziptest::Build(entries, o));
         o.adjustOffsets = true;
-        Put("archive_detect", "zip-prefix-adjusted", ziptest::Build(entries, o));
+        Put("archive_detect", "zip-prefix-adjusted", lorvane::ziptest::Build(entries, o));
     }
     {
-        ziptest::Options o;
+        lorvane::ziptest::Options o;
         o.zip64 = true;
         o.comment = "comment";
-        Put("archive_detect", "zip64", ziptest::Build(entries, o));
-        Put("zip_member", "zip64", ziptest::Build(entries, o));
+        Put("archive_detect", "zip64", lorvane::ziptest::Build(entries, o));
+        Put("zip_member", "zip64", lorvane::ziptest::Build(entries, o));
     }
     {
-        ziptest::Options o;
+        lorvane::ziptest::Options o;
         o.longEndRecord = true;
-        Put("archive_detect", "zip-long-end", ziptest::Build(entries, o));
+        Put("archive_detect", "zip-long-end", lorvane::ziptest::Build(entries, o));
     }
     {
-        std::vector<ziptest::Member> members;
+        std::vector<lorvane::ziptest::Member> members;
         for (uint16_t flag : {0, 2, 4, 6}) {
-            ziptest::Member m = ziptest::Make("imploded" + std::to_string(flag) + ".txt", text, 6);
-            m.packed = codectest::Implode(text, flag);
+            lorvane::ziptest::Member m = lorvane::ziptest::Make("imploded" + std::to_string(flag) + ".txt", text, 6);
+            m.packed = lorvane::codectest::Implode(text, flag);
             m.flag = flag;
             members.push_back(m);
         }
-        ziptest::Member crypt = ziptest::Make("secret.txt", text, 8);
+        lorvane::ziptest::Member crypt = lorvane::ziptest::Make("secret.txt", text, 8);
         crypt.password = "secret";
         members.push_back(crypt);
-        ziptest::Member described = ziptest::Make("described.txt", text, 8);
+        lorvane::ziptest::Member described = lorvane::ziptest::Make("described.txt", text, 8);
         described.descriptor = true;
         described.zip64Local = true;
         members.push_back(described);
-        Put("zip_extract", "imploded-and-more", ziptest::Build(members));
+        Put("zip_extract", "imploded-and-more", lorvane::ziptest::Build(members));
     }
     {
-        using namespace xlstest;
+        using namespace lorvane::xlstest;
         // The workbook fuzzer's input: a selector byte, the stream.
-        const storage::CompoundFile sample(testData + "/xls/sample.xls");
+        const lorvane::platform::storage::CompoundFile sample(testData + "/xls/sample.xls");
         Put("xls_workbook", "sample-workbook", std::string(1, '\0') + sample.OpenStream(u"Workbook").ReadAll());
         const std::string globals = Xf(0) + Xf(14) + Format8(164, "dd/mm/yyyy") +
                                     Rec(0x00FC, SstHead(2) + SstString(3, 0, "abc") + SstString(2, 1, "x\0y\0"));

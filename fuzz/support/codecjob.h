@@ -10,7 +10,7 @@
 
 #include "archives/codecs/codecio.h"
 
-namespace fuzzsupport {
+namespace lorvane::fuzzsupport {
 
 class CodecJob {
 public:
@@ -46,7 +46,7 @@ public:
     uint8_t Parameter() const { return parameter_; }
     uint64_t Written() const { return written_; }
 
-    codec::DecodeJob job;
+    archives::codecs::DecodeJob job;
 
 private:
     const uint8_t* data_ = nullptr;
@@ -56,4 +56,4 @@ private:
     uint64_t written_ = 0;
 };
 
-}  // namespace fuzzsupport
+}  // namespace lorvane::fuzzsupport

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace fuzzsupport {
+namespace lorvane::fuzzsupport {
 
 std::vector<std::string_view> SplitParts(std::string_view input, size_t maxParts) {
     std::vector<std::string_view> parts;
@@ -104,4 +104,4 @@ void ScratchFile::Write(const uint8_t* data, size_t size) const {
     if (std::fclose(f) != 0 || !ok) throw std::runtime_error("cannot write the scratch file " + path_);
 }
 
-}  // namespace fuzzsupport
+}  // namespace lorvane::fuzzsupport

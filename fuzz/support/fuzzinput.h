@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace fuzzsupport {
+namespace lorvane::fuzzsupport {
 
 // Parts are separated by this line; seeds are written the same way, so the
 // fuzzer starts from inputs whose parts reach the readers whole.
@@ -45,4 +45,4 @@ private:
     std::string path_;
 };
 
-}  // namespace fuzzsupport
+}  // namespace lorvane::fuzzsupport

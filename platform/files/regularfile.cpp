@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace platform {
+namespace lorvane::platform {
 
 int OpenRegularFile(const std::string& path, uint64_t* size) {
     int fd;
@@ -37,4 +37,4 @@ bool OpenRegularFileStream(const std::string& path, std::ifstream& stream) {
     return stream.is_open();
 }
 
-}  // namespace platform
+}  // namespace lorvane::platform

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-namespace platform {
+namespace lorvane::platform {
 
 // Opens `path` (links followed) read-only, non-blocking, close-on-exec.
 // Returns the descriptor, reading blocking again, with the file's size in
@@ -25,4 +25,4 @@ std::string DescriptorPath(int fd);
 // OpenRegularFile; false, with the stream closed, when that refuses it.
 bool OpenRegularFileStream(const std::string& path, std::ifstream& stream);
 
-}  // namespace platform
+}  // namespace lorvane::platform

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-namespace platform {
+namespace lorvane::platform {
 
 std::string SystemTempFolder() {
     const char* t = std::getenv("TMPDIR");
@@ -62,4 +62,4 @@ std::string RunFolder::MakeUniqueFolder(const std::string& name) const {
     return {};
 }
 
-}  // namespace platform
+}  // namespace lorvane::platform

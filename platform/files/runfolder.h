@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace platform {
+namespace lorvane::platform {
 
 class RunFolder {
 public:
@@ -34,4 +34,4 @@ private:
 // The system's temporary folder ($TMPDIR or /tmp), ending in '/'.
 std::string SystemTempFolder();
 
-}  // namespace platform
+}  // namespace lorvane::platform

@@ -4,7 +4,7 @@
 
 #include "platform/text/cp1252.h"
 
-namespace platform {
+namespace lorvane::platform {
 namespace {
 
 LocaleInfo& Current() {
@@ -132,4 +132,4 @@ int CompareNames(std::string_view a, std::string_view b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-}  // namespace platform
+}  // namespace lorvane::platform

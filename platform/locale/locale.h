@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace lorvane::platform {
 
 struct LocaleInfo {
     char decimalSeparator = '.';
@@ -63,4 +63,4 @@ char32_t NextCodePoint(std::string_view s, size_t& i);
 // code points. Used when the locale sets none.
 int DefaultCollate(std::string_view a, std::string_view b);
 
-}  // namespace platform
+}  // namespace lorvane::platform

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace lorvane::platform {
 
 namespace {
 
@@ -213,4 +213,4 @@ void TPreviewPrinter::Preview(QWidget* parent) const {
     dialog.exec();
 }
 
-}  // namespace platform
+}  // namespace lorvane::platform

@@ -16,7 +16,7 @@ class QPagedPaintDevice;
 class QPainter;
 class QWidget;
 
-namespace platform {
+namespace lorvane::platform {
 
 // A font of `pixels` screen pixels (96 per inch) high.
 QFont FontOfPixels(const QString& family, qreal pixels, bool bold = false, bool italic = false);
@@ -83,4 +83,4 @@ private:
     QString text_;
 };
 
-}  // namespace platform
+}  // namespace lorvane::platform

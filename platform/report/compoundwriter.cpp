@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace report {
+namespace lorvane::platform::report {
 namespace {
 
 constexpr uint32_t kSector = 512;
@@ -140,4 +140,4 @@ std::string WriteCompoundFile(const std::u16string& streamName, const std::strin
     return out;
 }
 
-}  // namespace report
+}  // namespace lorvane::platform::report

@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace report {
+namespace lorvane::platform::report {
 
 // The whole file. A stream under 4096 bytes goes into the mini stream, as
 // readers expect of it.
 std::string WriteCompoundFile(const std::u16string& streamName, const std::string& data);
 
-}  // namespace report
+}  // namespace lorvane::platform::report

@@ -10,7 +10,7 @@
 
 #include "platform/report/preparedreport.h"
 
-namespace report {
+namespace lorvane::platform::report {
 
 // The texts of one band, left to right.
 struct TExportRow {
@@ -57,4 +57,4 @@ int TextColumns(double mm);
 // The longest start of `text` that fits in `widthMm` in the box's font.
 QString FitToWidth(const QString& text, double points, bool bold, double widthMm);
 
-}  // namespace report
+}  // namespace lorvane::platform::report

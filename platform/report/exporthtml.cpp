@@ -4,7 +4,7 @@
 
 #include "platform/report/exportfilters.h"
 
-namespace report {
+namespace lorvane::platform::report {
 namespace {
 
 QString Mm(double v) { return QString::number(v, 'f', 2) + QStringLiteral("mm"); }
@@ -62,4 +62,4 @@ QByteArray ExportHtml(const TPreparedReport& r) {
     return h.toUtf8();
 }
 
-}  // namespace report
+}  // namespace lorvane::platform::report

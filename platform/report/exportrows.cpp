@@ -6,7 +6,7 @@
 #include "platform/report/textmetrics.h"
 #include "platform/text/cp1252.h"
 
-namespace report {
+namespace lorvane::platform::report {
 
 std::vector<TExportRow> ExportRows(const TPreparedReport& r, bool keepEmpty) {
     std::vector<TExportRow> rows;
@@ -64,4 +64,4 @@ QString FitToWidth(const QString& text, double points, bool bold, double widthMm
     return text.left(lo);
 }
 
-}  // namespace report
+}  // namespace lorvane::platform::report

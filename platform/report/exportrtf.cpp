@@ -6,7 +6,7 @@
 #include "platform/report/exportfilters.h"
 #include "platform/text/cp1252.h"
 
-namespace report {
+namespace lorvane::platform::report {
 namespace {
 
 int Twips(double mm) { return static_cast<int>(std::lround(mm * 1440.0 / 25.4)); }
@@ -118,4 +118,4 @@ QByteArray ExportRtf(const TPreparedReport& r) {
     return QByteArray::fromStdString(o);
 }
 
-}  // namespace report
+}  // namespace lorvane::platform::report

@@ -4,7 +4,7 @@
 #include "platform/report/exportfilters.h"
 #include "platform/report/textmetrics.h"
 
-namespace report {
+namespace lorvane::platform::report {
 
 QByteArray ExportText(const TPreparedReport& r) {
     std::string out;
@@ -73,4 +73,4 @@ QByteArray ExportCsv(const TPreparedReport& r) {
     return QByteArray::fromStdString(out);
 }
 
-}  // namespace report
+}  // namespace lorvane::platform::report

@@ -17,7 +17,7 @@
 #include "platform/report/compoundwriter.h"
 #include "platform/report/exportfilters.h"
 
-namespace report {
+namespace lorvane::platform::report {
 namespace {
 
 // The most data one record holds; longer data goes on in CONTINUE records.
@@ -354,4 +354,4 @@ QByteArray ExportXls(const TPreparedReport& r) {
     return QByteArray::fromStdString(WriteCompoundFile(u"Workbook", stream));
 }
 
-}  // namespace report
+}  // namespace lorvane::platform::report

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace report {
+namespace lorvane::platform::report {
 namespace {
 
 // Room is taken a thousand records at a time.
@@ -97,4 +97,4 @@ const TFieldValue& TMemTable::Value(size_t record, const std::string& field) con
     return records_.at(record).at(static_cast<size_t>(FieldIndex(field)));
 }
 
-}  // namespace report
+}  // namespace lorvane::platform::report

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace report {
+namespace lorvane::platform::report {
 
 // A formatted run of a rich-text value, in UTF-16 code units.
 struct TRichRun {
@@ -76,4 +76,4 @@ private:
 // reach past the end. A surrogate pair is never split.
 TFieldValue CutToSize(QString text, std::vector<TRichRun> runs, int size);
 
-}  // namespace report
+}  // namespace lorvane::platform::report

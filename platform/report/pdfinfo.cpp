@@ -7,7 +7,7 @@
 
 #include "platform/report/exportfilters.h"
 
-namespace report {
+namespace lorvane::platform::report {
 namespace {
 
 // A text string in UTF-16BE with its byte-order mark, as hex.
@@ -60,4 +60,4 @@ QByteArray WithPdfInfo(const QByteArray& pdf, const TPdfInfo& info) {
     return out;
 }
 
-}  // namespace report
+}  // namespace lorvane::platform::report

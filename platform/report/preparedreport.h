@@ -11,7 +11,7 @@
 
 #include "platform/report/memtable.h"
 
-namespace report {
+namespace lorvane::platform::report {
 
 enum class TBandKind { PageHeader, ColumnHeader, GroupHeader, Data, GroupFooter };
 
@@ -59,4 +59,4 @@ struct TPreparedReport {
     std::vector<TReportPage> pages;
 };
 
-}  // namespace report
+}  // namespace lorvane::platform::report

@@ -12,7 +12,7 @@
 #include "platform/report/reportdatetime.h"
 #include "platform/report/textmetrics.h"
 
-namespace report {
+namespace lorvane::platform::report {
 namespace {
 
 constexpr double kRowHeight = 5.1;  // one line of a data row, mm
@@ -277,4 +277,4 @@ void TReport::Render(QPagedPaintDevice& device) const {
     painter.end();
 }
 
-}  // namespace report
+}  // namespace lorvane::platform::report

@@ -17,7 +17,7 @@ class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
-namespace report {
+namespace lorvane::platform::report {
 
 enum class TTemplate {
     // The file list: Letter landscape, one row per record of the files table.
@@ -84,4 +84,4 @@ private:
     std::optional<TPreparedReport> prepared_;
 };
 
-}  // namespace report
+}  // namespace lorvane::platform::report

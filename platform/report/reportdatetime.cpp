@@ -2,7 +2,7 @@
 
 #include "platform/locale/locale.h"
 
-namespace report {
+namespace lorvane::platform::report {
 
 std::string ShortTimePicture(std::string_view longTime) {
     std::string out;
@@ -42,4 +42,4 @@ QString ShortDateTimeText(const QDateTime& when) {
     return QString::fromStdString(text);
 }
 
-}  // namespace report
+}  // namespace lorvane::platform::report

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-namespace report {
+namespace lorvane::platform::report {
 
 // The short time picture: the long time picture without its seconds.
 std::string ShortTimePicture(std::string_view longTime);
 
 QString ShortDateTimeText(const QDateTime& when);
 
-}  // namespace report
+}  // namespace lorvane::platform::report

@@ -13,7 +13,7 @@
 #include "platform/report/exportfilters.h"
 #include "platform/report/report.h"
 
-namespace report {
+namespace lorvane::platform::report {
 namespace {
 
 QByteArray ExportPdf(const TReport& report) {
@@ -90,4 +90,4 @@ void TReport::Export(TExportFilter filter, const QString& fileName) const {
     }
 }
 
-}  // namespace report
+}  // namespace lorvane::platform::report

@@ -8,7 +8,7 @@
 
 #include "platform/report/preparedreport.h"
 
-namespace report {
+namespace lorvane::platform::report {
 namespace {
 
 QList<QTextLayout::FormatRange> Formats(const std::vector<TRichRun>& runs) {
@@ -128,4 +128,4 @@ std::vector<QString> WrapToColumns(const QString& text, int columns) {
     return lines;
 }
 
-}  // namespace report
+}  // namespace lorvane::platform::report

@@ -12,7 +12,7 @@
 
 class QPainter;
 
-namespace report {
+namespace lorvane::platform::report {
 
 inline constexpr double kUnitsPerMm = 100.0;
 
@@ -38,4 +38,4 @@ void DrawReportText(QPainter& painter, const TReportText& t);
 // word longer than a line is broken); one line when columns is not positive.
 std::vector<QString> WrapToColumns(const QString& text, int columns);
 
-}  // namespace report
+}  // namespace lorvane::platform::report

@@ -9,7 +9,7 @@
 
 #include "platform/text/cp1252.h"
 
-namespace platform {
+namespace lorvane::platform {
 namespace {
 
 // Value texts: "dword:<decimal>", "sz:<utf-8 text>", "sx:<hex bytes>".
@@ -97,4 +97,4 @@ bool SettingsStore::Flush() {
     return settings_->status() == QSettings::NoError;
 }
 
-}  // namespace platform
+}  // namespace lorvane::platform

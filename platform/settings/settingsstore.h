@@ -14,7 +14,7 @@
 
 class QSettings;
 
-namespace platform {
+namespace lorvane::platform {
 
 class SettingsStore {
 public:
@@ -49,4 +49,4 @@ private:
     std::unique_ptr<QSettings> settings_;
 };
 
-}  // namespace platform
+}  // namespace lorvane::platform

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace storage {
+namespace lorvane::platform::storage {
 
 inline uint16_t GetLE16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -17,4 +17,4 @@ inline uint64_t GetLE64(const unsigned char* p) {
     return static_cast<uint64_t>(GetLE32(p)) | (static_cast<uint64_t>(GetLE32(p + 4)) << 32);
 }
 
-}  // namespace storage
+}  // namespace lorvane::platform::storage

@@ -8,7 +8,7 @@
 #include "platform/files/regularfile.h"
 #include "platform/storage/storageerror.h"
 
-namespace storage {
+namespace lorvane::platform::storage {
 
 FileSource::FileSource(const std::string& path) {
     fd_ = platform::OpenRegularFile(path, &size_);
@@ -46,4 +46,4 @@ size_t MemorySource::ReadAt(uint64_t offset, void* buffer, size_t n) const {
     return n;
 }
 
-}  // namespace storage
+}  // namespace lorvane::platform::storage

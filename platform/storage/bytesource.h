@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace storage {
+namespace lorvane::platform::storage {
 
 class ByteSource {
 public:
@@ -46,4 +46,4 @@ private:
     std::string bytes_;
 };
 
-}  // namespace storage
+}  // namespace lorvane::platform::storage

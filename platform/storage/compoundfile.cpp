@@ -7,7 +7,7 @@
 #include "platform/storage/byteorder.h"
 #include "platform/storage/sectorchain.h"
 
-namespace storage {
+namespace lorvane::platform::storage {
 namespace {
 
 constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
@@ -217,4 +217,4 @@ Stream CompoundFile::OpenStream(std::u16string_view name) const {
     return OpenStream(*entry);
 }
 
-}  // namespace storage
+}  // namespace lorvane::platform::storage

@@ -20,7 +20,7 @@
 #include "platform/storage/storageerror.h"
 #include "platform/storage/stream.h"
 
-namespace storage {
+namespace lorvane::platform::storage {
 
 struct DirectoryEntry {
     uint32_t id = 0;
@@ -83,4 +83,4 @@ private:
 
 };
 
-}  // namespace storage
+}  // namespace lorvane::platform::storage

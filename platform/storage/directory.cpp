@@ -3,7 +3,7 @@
 #include "platform/storage/byteorder.h"
 #include "platform/storage/storageerror.h"
 
-namespace storage {
+namespace lorvane::platform::storage {
 namespace {
 
 [[noreturn]] void Damaged(const char* what) {
@@ -70,4 +70,4 @@ bool SameEntryName(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-}  // namespace storage
+}  // namespace lorvane::platform::storage

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace storage {
+namespace lorvane::platform::storage {
 
 inline constexpr uint32_t kNoEntry = 0xFFFFFFFF;
 inline constexpr size_t kDirectoryEntrySize = 128;
@@ -39,4 +39,4 @@ std::vector<uint32_t> ChildrenInOrder(const std::vector<RawEntry>& entries, uint
 // without regard to case, everything else exactly.
 bool SameEntryName(std::u16string_view a, std::u16string_view b);
 
-}  // namespace storage
+}  // namespace lorvane::platform::storage

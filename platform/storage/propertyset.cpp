@@ -4,7 +4,7 @@
 
 #include "platform/storage/byteorder.h"
 
-namespace storage {
+namespace lorvane::platform::storage {
 namespace {
 
 constexpr uint64_t kSectionOffsetAt = 44;
@@ -73,4 +73,4 @@ void ReadPropertySection(const ByteSource& stream, uint32_t maxStringBytes,
     }
 }
 
-}  // namespace storage
+}  // namespace lorvane::platform::storage

@@ -16,7 +16,7 @@
 
 #include "platform/storage/bytesource.h"
 
-namespace storage {
+namespace lorvane::platform::storage {
 
 // The value types that are read; every other type is passed over.
 inline constexpr uint32_t kVtI4 = 3;
@@ -48,4 +48,4 @@ struct OleProperty {
 void ReadPropertySection(const ByteSource& stream, uint32_t maxStringBytes,
                          const std::function<void(const OleProperty&)>& property);
 
-}  // namespace storage
+}  // namespace lorvane::platform::storage

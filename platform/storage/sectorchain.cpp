@@ -2,7 +2,7 @@
 
 #include "platform/storage/storageerror.h"
 
-namespace storage {
+namespace lorvane::platform::storage {
 
 std::vector<uint32_t> FollowChain(const std::vector<uint32_t>& table, uint32_t validCount, uint32_t start,
                                   uint64_t maxLength) {
@@ -28,4 +28,4 @@ std::vector<uint32_t> FollowChain(const std::vector<uint32_t>& table, uint32_t v
     return chain;
 }
 
-}  // namespace storage
+}  // namespace lorvane::platform::storage

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace storage {
+namespace lorvane::platform::storage {
 
 inline constexpr uint32_t kMaxRegularSector = 0xFFFFFFFA;
 inline constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
@@ -21,4 +21,4 @@ inline constexpr uint32_t kFreeSector = 0xFFFFFFFF;
 std::vector<uint32_t> FollowChain(const std::vector<uint32_t>& table, uint32_t validCount, uint32_t start,
                                   uint64_t maxLength);
 
-}  // namespace storage
+}  // namespace lorvane::platform::storage

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace storage {
+namespace lorvane::platform::storage {
 
 enum class StorageErrc {
     CannotOpen,        // the file cannot be opened or its size read
@@ -27,4 +27,4 @@ private:
     StorageErrc code_;
 };
 
-}  // namespace storage
+}  // namespace lorvane::platform::storage

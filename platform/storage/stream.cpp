@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace storage {
+namespace lorvane::platform::storage {
 
 Stream::Stream(std::shared_ptr<const ByteSource> container, uint32_t unitSize, uint32_t firstUnit,
                std::vector<uint32_t> chain, uint64_t size)
@@ -43,4 +43,4 @@ std::string Stream::ReadAll() const {
     return bytes;
 }
 
-}  // namespace storage
+}  // namespace lorvane::platform::storage

@@ -9,7 +9,7 @@
 
 #include "platform/storage/bytesource.h"
 
-namespace storage {
+namespace lorvane::platform::storage {
 
 class Stream : public ByteSource {
 public:
@@ -43,4 +43,4 @@ private:
     uint64_t position_ = 0;
 };
 
-}  // namespace storage
+}  // namespace lorvane::platform::storage

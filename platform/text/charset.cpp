@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace platform {
+namespace lorvane::platform {
 namespace {
 
 iconv_t Handle(void* h) { return static_cast<iconv_t>(h); }
@@ -57,4 +57,4 @@ void CharsetToUtf8::Convert(std::string_view bytes, bool last, std::string& out)
     }
 }
 
-}  // namespace platform
+}  // namespace lorvane::platform

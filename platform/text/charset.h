@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace lorvane::platform {
 
 class CharsetToUtf8 {
 public:
@@ -30,4 +30,4 @@ private:
     std::string pending_;  // the start of a sequence cut off by the last piece
 };
 
-}  // namespace platform
+}  // namespace lorvane::platform

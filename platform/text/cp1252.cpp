@@ -3,7 +3,7 @@
 #include <array>
 #include <set>
 
-namespace platform {
+namespace lorvane::platform {
 namespace {
 
 // 0x80..0x9F; the undefined positions keep their C1 control code point.
@@ -185,4 +185,4 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-}  // namespace platform
+}  // namespace lorvane::platform

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace lorvane::platform {
 
 // The UTF-16 code unit of one Windows-1252 byte.
 char16_t AnsiToWideChar(unsigned char c);
@@ -45,4 +45,4 @@ size_t DecodeUtf8Char(std::string_view s, size_t i, char32_t& cp);
 // True when the bytes form valid UTF-8 (shortest forms, no surrogates).
 bool IsValidUtf8(std::string_view bytes);
 
-}  // namespace platform
+}  // namespace lorvane::platform

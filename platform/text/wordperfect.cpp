@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace lorvane::platform {
 
 bool BlankWordPerfectCodes(std::string& bytes) {
     constexpr std::string_view kSignature("\xFFWPC", 4);
@@ -13,4 +13,4 @@ bool BlankWordPerfectCodes(std::string& bytes) {
     return true;
 }
 
-}  // namespace platform
+}  // namespace lorvane::platform

@@ -5,11 +5,11 @@
 
 #include <string>
 
-namespace platform {
+namespace lorvane::platform {
 
 // True when `bytes` are a WordPerfect file (they start with FF "WPC"); its
 // bytes 80 and CF hex, which part its words, then become blanks in place.
 // Anything else is left as it is.
 bool BlankWordPerfectCodes(std::string& bytes);
 
-}  // namespace platform
+}  // namespace lorvane::platform

@@ -2,12 +2,12 @@
 
 #include "platform/storage/byteorder.h"
 
-namespace zipformat {
+namespace lorvane::platform::zipformat {
 namespace {
 
-uint16_t U16(std::span<const uint8_t> bytes, size_t at) { return storage::GetLE16(bytes.data() + at); }
-uint32_t U32(std::span<const uint8_t> bytes, size_t at) { return storage::GetLE32(bytes.data() + at); }
-uint64_t U64(std::span<const uint8_t> bytes, size_t at) { return storage::GetLE64(bytes.data() + at); }
+uint16_t U16(std::span<const uint8_t> bytes, size_t at) { return platform::storage::GetLE16(bytes.data() + at); }
+uint32_t U32(std::span<const uint8_t> bytes, size_t at) { return platform::storage::GetLE32(bytes.data() + at); }
+uint64_t U64(std::span<const uint8_t> bytes, size_t at) { return platform::storage::GetLE64(bytes.data() + at); }
 
 // The fields the 22-byte and the 26-byte end records share.
 EndRecord EndRecordStart(std::span<const uint8_t> b) {
@@ -99,4 +99,4 @@ Zip64End DecodeZip64End(std::span<const uint8_t, kZip64EndSize> b) {
     return e;
 }
 
-}  // namespace zipformat
+}  // namespace lorvane::platform::zipformat

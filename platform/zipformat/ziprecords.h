@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-namespace zipformat {
+namespace lorvane::platform::zipformat {
 
 inline constexpr uint32_t kLocalHeaderSignature = 0x04034B50u;    // "PK\3\4"
 inline constexpr uint32_t kCentralHeaderSignature = 0x02014B50u;  // "PK\1\2"
@@ -186,4 +186,4 @@ EndRecord DecodeLongEndRecord(std::span<const uint8_t, kLongEndRecordSize> bytes
 Zip64Locator DecodeZip64Locator(std::span<const uint8_t, kZip64LocatorSize> bytes);
 Zip64End DecodeZip64End(std::span<const uint8_t, kZip64EndSize> bytes);
 
-}  // namespace zipformat
+}  // namespace lorvane::platform::zipformat

@@ -7,7 +7,7 @@
 #include "spreadsheets/model/celltext.h"
 #include "spreadsheets/model/serialdate.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 int32_t ToInteger(const Variant& v) {
@@ -191,4 +191,4 @@ double FileTimeToDateTimeValue(uint64_t fileTime) {
     return date + time;
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -10,7 +10,7 @@
 
 #include "spreadsheets/model/variant.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 class TLVISummaryInformation {
 public:
@@ -62,4 +62,4 @@ double IsoTextToDateTime(std::string_view text);
 // two-second resolution within years 1980-2107; 0 for anything else.
 double FileTimeToDateTimeValue(uint64_t fileTime);
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

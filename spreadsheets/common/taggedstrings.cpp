@@ -4,7 +4,7 @@
 
 #include "spreadsheets/model/sheeterror.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 [[noreturn]] void OutOfBounds() { throw ESpreadSheetError("WideStrings index out of bounds"); }
@@ -56,4 +56,4 @@ void TWideStrings::Delete(int index) {
     entries_.erase(entries_.begin() + index);
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

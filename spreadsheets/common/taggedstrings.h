@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 class TWideStrings {
 public:
@@ -39,4 +39,4 @@ private:
     std::vector<TWString> entries_;
 };
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 char16_t FoldAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
@@ -33,4 +33,4 @@ std::u16string WideStringReplace(std::u16string_view s, std::u16string_view oldP
     return result;
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

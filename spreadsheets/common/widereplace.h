@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 std::u16string WideStringReplace(std::u16string_view s, std::u16string_view oldPattern,
                                  std::u16string_view newPattern, bool ignoreCase, bool replaceAll);
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -1,6 +1,6 @@
 #include "spreadsheets/excelbase/customexcel.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 std::string LowerAscii(std::string_view s) {
@@ -179,4 +179,4 @@ TColor TCustomMSExcel::ColorFromIndex(int index) {
     }
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

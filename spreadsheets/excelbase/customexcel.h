@@ -15,7 +15,7 @@
 #include "spreadsheets/common/taggedstrings.h"
 #include "spreadsheets/model/spreadsheetfile.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 enum class TExcelVersion : uint8_t {
     evUnknown,
@@ -100,4 +100,4 @@ private:
 // The date-text test on a format string.
 bool IsDateFormatText(std::string_view format);
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -5,7 +5,7 @@
 
 #include "spreadsheets/model/variant.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 enum class TLVICellType : uint8_t {
     ictUnknown,
@@ -35,4 +35,4 @@ struct TLVICell {
     TLVICellType CellType = TLVICellType::ictUnknown;
 };
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

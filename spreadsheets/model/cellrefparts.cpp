@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 int StrToInt(std::string_view text) {
     std::string_view s = text;
@@ -33,4 +33,4 @@ CellRefParts SplitCellRef(std::string_view ref) {
     return out;
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 // A number in a reference that is not an integer.
 class EConvertError : public std::runtime_error {
@@ -32,4 +32,4 @@ CellRefParts SplitCellRef(std::string_view ref);
 // digits that fit an int; EConvertError otherwise.
 int StrToInt(std::string_view text);
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

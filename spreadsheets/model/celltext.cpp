@@ -7,7 +7,7 @@
 #include "spreadsheets/model/floattext.h"
 #include "spreadsheets/model/serialdate.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 std::string DateTimeText(double serial) {
@@ -47,4 +47,4 @@ std::string CellText(const VariantView& value) noexcept {
     return {};
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

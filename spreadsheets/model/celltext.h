@@ -11,9 +11,9 @@
 
 #include "spreadsheets/model/variant.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 std::string CellText(const VariantView& value) noexcept;
 inline std::string CellText(const Variant& value) noexcept { return CellText(value.View()); }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

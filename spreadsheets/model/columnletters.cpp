@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 int ColumnLettersToIndex(std::string_view letters, int limit) {
     if (letters.empty()) return limit >= 1 ? 0 : -1;
@@ -17,4 +17,4 @@ int ColumnLettersToIndex(std::string_view letters, int limit) {
     return static_cast<int>(number - 1);
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 int ColumnLettersToIndex(std::string_view letters, int limit);
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 std::string FloatToStrGeneral(double value, char decimalSeparator) {
     if (std::isnan(value)) return "NAN";
@@ -51,4 +51,4 @@ std::string FloatToStrGeneral(double value, char decimalSeparator) {
     return out;
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

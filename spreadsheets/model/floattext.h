@@ -6,8 +6,8 @@
 
 #include <string>
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 std::string FloatToStrGeneral(double value, char decimalSeparator);
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 constexpr int64_t kMsPerDay = 86400000;
@@ -75,4 +75,4 @@ bool DecodeSerial(double serial, platform::DateTime& out) {
     return true;
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -6,7 +6,7 @@
 
 #include "platform/locale/locale.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 // False (and `serial` untouched) outside years 1-9999 or for an impossible
 // date or time.
@@ -19,4 +19,4 @@ double CombineDateTime(double date, double time);
 // rounded to the millisecond.
 bool DecodeSerial(double serial, platform::DateTime& out);
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -6,7 +6,7 @@
 
 #include "platform/text/cp1252.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 constexpr size_t kMaxTextUnits = std::numeric_limits<uint32_t>::max();
@@ -296,4 +296,4 @@ size_t TSpreadSheetCells::RetainedBytes() const {
     return bytes + reusedHeld_.capacity() * sizeof(Variant) + reusedText_.size() * 32;
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -20,7 +20,7 @@
 
 #include "spreadsheets/model/cell.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 class TSpreadSheetCells {
 public:
@@ -124,4 +124,4 @@ private:
     int rowCount_ = 0;
 };
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

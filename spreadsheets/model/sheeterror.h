@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 class ESpreadSheetError : public std::runtime_error {
 public:
@@ -15,4 +15,4 @@ public:
 inline constexpr std::string_view kFileNotDefined = "File is not defined.";
 inline constexpr std::string_view kFileDoesNotExist = "File does not exist.";
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

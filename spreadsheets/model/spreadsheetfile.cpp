@@ -7,7 +7,7 @@
 
 #include "spreadsheets/model/sheeterror.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 bool IsBlank(const std::string& s) {
@@ -102,4 +102,4 @@ void TSpreadSheetFile::EndLoad() {
     for (int i = 0; i < Sheets.Count(); ++i) Sheets.GetSheet(i)->Cells.Compact();
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -20,7 +20,7 @@
 #include "spreadsheets/model/cell.h"
 #include "spreadsheets/model/spreadsheets.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 class TCustomSpreadSheetFile;
 
@@ -125,4 +125,4 @@ protected:
     };
 };
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

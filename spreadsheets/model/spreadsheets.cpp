@@ -2,7 +2,7 @@
 
 #include "platform/text/cp1252.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 int TSpreadSheets::AddSheet() {
     auto sheet = std::make_unique<TSpreadSheet>();
@@ -27,4 +27,4 @@ void TSpreadSheets::DeleteSheet(int index) {
     sheets_.erase(sheets_.begin() + index);
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

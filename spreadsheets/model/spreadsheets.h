@@ -7,7 +7,7 @@
 
 #include "spreadsheets/model/sheetcells.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 class TSpreadSheet {
 public:
@@ -42,4 +42,4 @@ private:
     std::vector<std::unique_ptr<TSpreadSheet>> sheets_;
 };
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

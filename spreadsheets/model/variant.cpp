@@ -4,7 +4,7 @@
 
 #include "platform/text/cp1252.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 Variant Variant::Empty() {
     Variant v;
@@ -94,4 +94,4 @@ bool operator==(const Variant& a, const Variant& b) {
     return false;
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

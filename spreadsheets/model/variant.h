@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 enum class VarType : uint8_t { Null, Empty, WideString, AnsiString, Integer, Double, Boolean, DateTime };
 
@@ -78,4 +78,4 @@ private:
     std::shared_ptr<const std::u16string> text_;
 };
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -11,7 +11,7 @@
 #include "platform/text/cp1252.h"
 #include "spreadsheets/model/sheeterror.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 using documents::XmlEvent;
@@ -290,4 +290,4 @@ void TLVIOpenOfficeSpreadsheet::ReadOdsContent(std::string_view content) {
     }
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

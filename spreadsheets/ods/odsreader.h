@@ -22,7 +22,7 @@
 #include "spreadsheets/model/spreadsheetfile.h"
 #include "spreadsheets/ods/oostyles.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 class TLVIOpenOfficeSpreadsheet : public TSpreadSheetFile {
 public:
@@ -55,4 +55,4 @@ private:
     TLVIOOStyles styles_;
 };
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

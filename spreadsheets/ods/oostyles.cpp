@@ -3,7 +3,7 @@
 #include "documents/xml/xmlreader.h"
 #include "platform/text/cp1252.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 const TLVIOOStyle* TLVIOOStyles::FindStyle(std::string_view name) const {
     const auto it = byName_.find(name);
@@ -70,4 +70,4 @@ void ReadOdsStyles(std::string_view content, TLVIOOStyles& styles) {
     }
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

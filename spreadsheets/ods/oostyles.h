@@ -10,7 +10,7 @@
 
 #include "spreadsheets/model/cell.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 class TLVIOOStyle {
 public:
@@ -47,4 +47,4 @@ private:
 // Reads the children of office:automatic-styles from a content part.
 void ReadOdsStyles(std::string_view content, TLVIOOStyles& styles);
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -6,7 +6,7 @@
 #include "documents/xml/xmltext.h"
 #include "spreadsheets/model/sheeterror.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 // What is known of an open element while its content is read.
@@ -138,4 +138,4 @@ void TLVXMLEngine::Build(documents::XmlReader& reader, bool element) {
     }
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

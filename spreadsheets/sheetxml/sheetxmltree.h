@@ -28,11 +28,11 @@
 #include <string_view>
 #include <vector>
 
-namespace documents {
+namespace lorvane::documents {
 class XmlReader;
 }
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 enum class TLVXMLItemKind { ikProperty, ikAttribute, ikComment, ikCDATA };
 
@@ -93,4 +93,4 @@ private:
 // whether to walk its children.
 void WalkItems(TLVXMLItem& start, const std::function<bool(TLVXMLItem&)>& visit);
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -1,6 +1,6 @@
 #include "spreadsheets/xls/biffstream.h"
 
-namespace sheets::xls {
+namespace lorvane::spreadsheets::xls {
 
 bool BiffStream::ReadHeader(uint16_t& type, uint16_t& length) {
     if (position_ >= size_ || size_ - position_ < 4) return false;
@@ -27,4 +27,4 @@ bool BiffStream::ReadData(uint8_t* buffer, size_t n) {
     return true;
 }
 
-}  // namespace sheets::xls
+}  // namespace lorvane::spreadsheets::xls

@@ -9,11 +9,11 @@
 
 #include "platform/storage/bytesource.h"
 
-namespace sheets::xls {
+namespace lorvane::spreadsheets::xls {
 
 class BiffStream {
 public:
-    explicit BiffStream(const storage::ByteSource& source) : source_(source), size_(source.Size()) {}
+    explicit BiffStream(const platform::storage::ByteSource& source) : source_(source), size_(source.Size()) {}
 
     uint64_t Position() const { return position_; }
     uint64_t Size() const { return size_; }
@@ -30,9 +30,9 @@ public:
     bool ReadData(uint8_t* buffer, size_t n);
 
 private:
-    const storage::ByteSource& source_;
+    const platform::storage::ByteSource& source_;
     uint64_t size_;
     uint64_t position_ = 0;
 };
 
-}  // namespace sheets::xls
+}  // namespace lorvane::spreadsheets::xls

@@ -4,7 +4,7 @@
 
 #include "platform/text/cp1252.h"
 
-namespace sheets::xls {
+namespace lorvane::spreadsheets::xls {
 namespace {
 
 // How many bytes from `offset` the record holds, at most `want`.
@@ -72,4 +72,4 @@ double DecodeRK(uint32_t rk) {
     return value;
 }
 
-}  // namespace sheets::xls
+}  // namespace lorvane::spreadsheets::xls

@@ -8,7 +8,7 @@
 
 #include "spreadsheets/xls/recordview.h"
 
-namespace sheets::xls {
+namespace lorvane::spreadsheets::xls {
 
 // eightBit: `count` bytes from `offset` (one byte later when the byte at
 // `offset` is 0, the "compressed" flag of a BIFF8 string) as Windows-1252
@@ -29,4 +29,4 @@ std::string ErrorText(int code);
 // by 100 when bit 0 is set.
 double DecodeRK(uint32_t rk);
 
-}  // namespace sheets::xls
+}  // namespace lorvane::spreadsheets::xls

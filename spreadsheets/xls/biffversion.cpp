@@ -6,7 +6,7 @@
 #include "spreadsheets/xls/recordids.h"
 #include "spreadsheets/xls/xlserrors.h"
 
-namespace sheets::xls {
+namespace lorvane::spreadsheets::xls {
 
 TExcelVersion DetectBiffVersion(uint16_t recordType, bool reportFailure, TExcelVersion current) {
     if (!rec::IsBof(recordType)) {
@@ -32,4 +32,4 @@ TExcelVersion GlobalsVersion(uint16_t recordType, uint16_t biffVersion, TExcelVe
     }
 }
 
-}  // namespace sheets::xls
+}  // namespace lorvane::spreadsheets::xls

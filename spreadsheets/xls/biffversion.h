@@ -5,7 +5,7 @@
 
 #include "spreadsheets/excelbase/customexcel.h"
 
-namespace sheets::xls {
+namespace lorvane::spreadsheets::xls {
 
 // The version family of a plain BIFF file from a BOF record type: below
 // 0x0100 BIFF2, 0x02xx BIFF3, 0x04xx BIFF4, 0x08xx BIFF5. A type that is
@@ -23,4 +23,4 @@ inline bool IsBiff8(TExcelVersion v) { return v == TExcelVersion::evExcel8 || v 
 // The longest record the reader accepts: 2080 bytes before BIFF8, then 8224.
 inline uint16_t MaxRecordLength(TExcelVersion v) { return v < TExcelVersion::evExcel8 ? 2080 : 8224; }
 
-}  // namespace sheets::xls
+}  // namespace lorvane::spreadsheets::xls

@@ -9,7 +9,7 @@
 #include "spreadsheets/xls/msexcel.h"
 #include "spreadsheets/xls/recordids.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 bool HasLineFeed(const Variant& v) { return v.WideText().find(u'\n') != std::u16string_view::npos; }
@@ -158,4 +158,4 @@ void TMSExcel::HandleBlank() {
         EmitCell(static_cast<int>(i), r.U16(4 + 2 * i), 0, TLVICellType::ictEmpty, Variant::Empty());
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -4,7 +4,7 @@
 #include "spreadsheets/xls/msexcel.h"
 #include "spreadsheets/xls/recordids.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 void TMSExcel::HandleXF() {
     const xls::RecordView r = Record();
@@ -78,4 +78,4 @@ void TMSExcel::HandleFont() {
     Fonts.push_back(std::move(font));
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

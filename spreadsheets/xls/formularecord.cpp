@@ -4,7 +4,7 @@
 #include "spreadsheets/xls/msexcel.h"
 #include "spreadsheets/xls/recordids.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 // The records that may stand between a formula and its text result.
@@ -84,4 +84,4 @@ void TMSExcel::HandleFormulaText(xls::BiffStream& stream, CellSpot spot, int xf)
     }
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

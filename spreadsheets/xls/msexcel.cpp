@@ -6,7 +6,7 @@
 #include "spreadsheets/xls/bifftext.h"
 #include "spreadsheets/xls/biffversion.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 void TMSExcel::Reset() {
     TCustomMSExcel::Reset();
@@ -35,11 +35,11 @@ void TMSExcel::LoadFromFile(const std::string& fileName) {
     LoadScope scope(*this);
     // The name goes to the file system as it is: no length cut and no code
     // page, so every file the walk finds can be opened.
-    if (storage::CompoundFile::IsCompoundFile(fileName)) {
-        const storage::CompoundFile file(fileName);
+    if (platform::storage::CompoundFile::IsCompoundFile(fileName)) {
+        const platform::storage::CompoundFile file(fileName);
         LoadStorage(file);
     } else {
-        const storage::FileSource file(fileName);
+        const platform::storage::FileSource file(fileName);
         LoadBiffFile(file);
     }
 }
@@ -71,4 +71,4 @@ bool TMSExcel::DispatchRecord(xls::BiffStream* lookAhead) {
     }
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -21,12 +21,12 @@
 #include "spreadsheets/excelbase/customexcel.h"
 #include "spreadsheets/xls/recordview.h"
 
-namespace storage {
+namespace lorvane::platform::storage {
 class ByteSource;
 class CompoundFile;
-}  // namespace storage
+}  // namespace lorvane::platform::storage
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 namespace xls {
 class BiffStream;
@@ -85,8 +85,8 @@ private:
         int column;
     };
 
-    void LoadStorage(const storage::CompoundFile& file);
-    void LoadBiffFile(const storage::ByteSource& file);
+    void LoadStorage(const platform::storage::CompoundFile& file);
+    void LoadBiffFile(const platform::storage::ByteSource& file);
     // HandleRecord, with OnErrorProcess asked whether an error ends the load.
     bool DispatchRecord(xls::BiffStream* lookAhead);
 
@@ -137,4 +137,4 @@ private:
     int biff4FormatCount_ = 0;
 };
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -10,14 +10,14 @@
 #include "spreadsheets/xls/recordids.h"
 #include "spreadsheets/xls/xlserrors.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 int ProgressValue(uint64_t v) { return v > INT_MAX ? INT_MAX : static_cast<int>(v); }
 
 }  // namespace
 
-void TMSExcel::LoadBiffFile(const storage::ByteSource& file) {
+void TMSExcel::LoadBiffFile(const platform::storage::ByteSource& file) {
     HasDimensions = false;
     DimRowCount = DimColCount = MaxRow = MaxCol = 0;
 
@@ -49,4 +49,4 @@ void TMSExcel::LoadBiffFile(const storage::ByteSource& file) {
         OnDimensions(*this, SheetIndex, 0, MaxRow + 1, 0, MaxCol + 1);
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

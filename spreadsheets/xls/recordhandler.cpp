@@ -3,7 +3,7 @@
 #include "spreadsheets/xls/msexcel.h"
 #include "spreadsheets/xls/recordids.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 bool TMSExcel::HandleRecord(xls::BiffStream* lookAhead) {
     namespace rec = xls::rec;
@@ -96,4 +96,4 @@ bool TMSExcel::HandleRecord(xls::BiffStream* lookAhead) {
     }
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace sheets::xls::rec {
+namespace lorvane::spreadsheets::xls::rec {
 
 constexpr uint16_t kBlank2 = 0x0001;
 constexpr uint16_t kInteger2 = 0x0002;
@@ -64,4 +64,4 @@ constexpr uint16_t kWorksheet = 0x0010;
 constexpr uint16_t kChart = 0x0020;
 constexpr uint16_t kMacroSheet = 0x0040;
 
-}  // namespace sheets::xls::rec
+}  // namespace lorvane::spreadsheets::xls::rec

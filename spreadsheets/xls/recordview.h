@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace sheets::xls {
+namespace lorvane::spreadsheets::xls {
 
 struct RecordView {
     const uint8_t* data = nullptr;
@@ -36,4 +36,4 @@ struct RecordView {
     }
 };
 
-}  // namespace sheets::xls
+}  // namespace lorvane::spreadsheets::xls

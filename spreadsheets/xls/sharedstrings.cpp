@@ -16,7 +16,7 @@
 #include "spreadsheets/xls/recordids.h"
 #include "spreadsheets/xls/xlserrors.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 bool AcceptedOptions(uint8_t options) { return options == 0 || options == 1 || (options & 0x0C) != 0; }
@@ -95,4 +95,4 @@ void TMSExcel::HandleSST(xls::BiffStream& stream) {
     }
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

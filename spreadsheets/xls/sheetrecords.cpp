@@ -8,7 +8,7 @@
 #include "spreadsheets/xls/recordids.h"
 #include "spreadsheets/xls/xlserrors.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 // No BIFF sheet has more than 256 columns; a range reaching further (up to
@@ -92,4 +92,4 @@ void TMSExcel::HandleFilePass() {
     throw ESpreadSheetError(std::string(xls::kPasswordProtected));
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

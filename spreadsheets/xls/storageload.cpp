@@ -11,7 +11,7 @@
 #include "spreadsheets/xls/recordids.h"
 #include "spreadsheets/xls/xlserrors.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 std::u16string UpperAscii(std::u16string s) {
@@ -27,10 +27,10 @@ constexpr uint32_t kMaxPropertyStringBytes = 65536;
 
 // A property's value as the document properties take it: a string up to its
 // terminating zero, a file time as a date-time.
-Variant PropertyValue(const storage::OleProperty& p) {
+Variant PropertyValue(const platform::storage::OleProperty& p) {
     switch (p.type) {
-        case storage::kVtI4: return Variant::Integer(static_cast<int32_t>(p.U32()));
-        case storage::kVtLpstr: return Variant::Ansi(p.value.substr(0, p.value.find('\0')));
+        case platform::storage::kVtI4: return Variant::Integer(static_cast<int32_t>(p.U32()));
+        case platform::storage::kVtLpstr: return Variant::Ansi(p.value.substr(0, p.value.find('\0')));
         default: return Variant::DateTime(FileTimeToDateTimeValue(p.U64()));  // kVtFiletime
     }
 }
@@ -40,9 +40,9 @@ const std::u16string kDocumentSummary = u"\005DocumentSummaryInformation";
 
 }  // namespace
 
-void TMSExcel::LoadStorage(const storage::CompoundFile& file) {
+void TMSExcel::LoadStorage(const platform::storage::CompoundFile& file) {
     std::u16string bookName;
-    for (const storage::DirectoryEntry& entry : file.RootEntries()) {
+    for (const platform::storage::DirectoryEntry& entry : file.RootEntries()) {
         const std::u16string upper = UpperAscii(entry.name);
         if (upper == u"WORKBOOK") {
             bookName = entry.name;
@@ -52,12 +52,12 @@ void TMSExcel::LoadStorage(const storage::CompoundFile& file) {
             // Macros are not read.
         } else if (entry.name == kSummary || entry.name == kDocumentSummary) {
             try {
-                const storage::Stream props = file.OpenStream(entry);
+                const platform::storage::Stream props = file.OpenStream(entry);
                 const bool documentSet = entry.name == kDocumentSummary;
-                storage::ReadPropertySection(props, kMaxPropertyStringBytes, [&](const storage::OleProperty& p) {
+                platform::storage::ReadPropertySection(props, kMaxPropertyStringBytes, [&](const platform::storage::OleProperty& p) {
                     SummaryInformation.SetOleProperty(static_cast<int>(p.id), PropertyValue(p), documentSet);
                 });
-            } catch (const storage::StorageError&) {
+            } catch (const platform::storage::StorageError&) {
                 // Properties that cannot be read are left out.
             }
         }
@@ -65,10 +65,10 @@ void TMSExcel::LoadStorage(const storage::CompoundFile& file) {
     if (bookName.empty()) bookName = u"Workbook";
     Version = bookName == u"Book" ? TExcelVersion::evExcel7 : TExcelVersion::evExcel8;
 
-    storage::Stream book;
+    platform::storage::Stream book;
     try {
         book = file.OpenStream(bookName);
-    } catch (const storage::StorageError&) {
+    } catch (const platform::storage::StorageError&) {
         throw ESpreadSheetError(std::string(xls::kNotValidWorkbook));
     }
     xls::BiffStream stream(book);
@@ -149,4 +149,4 @@ void TMSExcel::LoadStorage(const storage::CompoundFile& file) {
     }
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace sheets::xls {
+namespace lorvane::spreadsheets::xls {
 
 inline constexpr std::string_view kNotValidWorkbook = "File is not valid Excel Workbook";
 inline constexpr std::string_view kNotExcelFile = "File is not an Excel file";
@@ -13,4 +13,4 @@ inline constexpr std::string_view kContinueNotFound = "CONTINUE record is not fo
 inline constexpr std::string_view kSstOptionsHead = "String in SST (Options byte is 0x";
 inline constexpr std::string_view kSstOptionsTail = ") can not be processed.";
 
-}  // namespace sheets::xls
+}  // namespace lorvane::spreadsheets::xls

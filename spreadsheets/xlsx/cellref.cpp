@@ -5,7 +5,7 @@
 
 #include "spreadsheets/model/columnletters.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 void ParseCellRef(std::u16string_view ref, int& row, int& column) {
     size_t i = 0;
@@ -28,4 +28,4 @@ void ParseCellRef(std::u16string_view ref, int& row, int& column) {
     column = ColumnLettersToIndex(letters, kXlsxColumnLimit);
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

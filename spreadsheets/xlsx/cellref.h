@@ -9,11 +9,11 @@
 
 #include <string_view>
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 constexpr int kXlsxColumnLimit = 512;
 constexpr int kXlsxRowLimit = 1048576;
 
 void ParseCellRef(std::u16string_view ref, int& row, int& column);
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -16,7 +16,7 @@
 #include "spreadsheets/xlsx/packageparts.h"
 #include "spreadsheets/xlsx/stringescapes.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 using documents::XmlEvent;
@@ -465,4 +465,4 @@ void TMSExcelX::EmitCell(int sheetNo, int row, int column, const std::u16string&
                 TLVICellType::ictUnknown);
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

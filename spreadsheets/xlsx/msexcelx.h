@@ -28,7 +28,7 @@
 #include "spreadsheets/excelbase/customexcel.h"
 #include "spreadsheets/model/variant.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 class PackageParts;
 
@@ -74,4 +74,4 @@ private:
     std::unordered_map<int, Variant> sharedValues_;
 };
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -2,7 +2,7 @@
 
 #include "documents/zip/ziparchive.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 std::string Folded(std::string_view name) {
@@ -31,4 +31,4 @@ std::unique_ptr<documents::ZipMemberReader> PackageParts::Open(std::string_view 
     return it == index_.end() ? nullptr : zip_.OpenMember(it->second);
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

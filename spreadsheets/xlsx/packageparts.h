@@ -8,12 +8,12 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace documents {
+namespace lorvane::documents {
 class TZipArchive;
 class ZipMemberReader;
 }
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 class PackageParts {
 public:
@@ -30,4 +30,4 @@ private:
     std::unordered_map<std::string, int> index_;
 };
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -1,6 +1,6 @@
 #include "spreadsheets/xlsx/stringescapes.h"
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 namespace {
 
 constexpr size_t kEscapeLength = 7;  // "_x" HHHH "_"
@@ -42,4 +42,4 @@ void AppendUnescaped(std::u16string& out, std::u16string_view text) {
     out.append(text.substr(from));
 }
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 
 void AppendUnescaped(std::u16string& out, std::u16string_view text);
 
-}  // namespace sheets
+}  // namespace lorvane::spreadsheets

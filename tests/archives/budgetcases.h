@@ -10,7 +10,7 @@
 #include "archives/core/extractbudget.h"
 #include "tests/support/testsupport.h"
 
-namespace budgettest {
+namespace lorvane::budgettest {
 
 inline const std::string kA(600, 'a');
 inline const std::string kB(2000, 'b');
@@ -19,7 +19,7 @@ inline const char kMissing[] = "<missing>";
 
 struct Case {
     const char* what;
-    arc::TExtractBudget budget;
+    archives::TExtractBudget budget;
     std::vector<std::string> written;  // a, b, c as extracted; kMissing: no file
 };
 
@@ -45,4 +45,4 @@ inline std::vector<std::string> Found(const std::string& folder, const std::stri
     return found;
 }
 
-}  // namespace budgettest
+}  // namespace lorvane::budgettest

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 uint32_t Crc32(const std::string& s) { return Crc32Of(s.data(), s.size()); }
@@ -33,4 +33,4 @@ TEST(Crc, RegisterIsRawAndRunsOnAcrossBlocks) {
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -9,11 +9,11 @@
 #include "tests/archives/scriptedextractor.h"
 #include "tests/support/testsupport.h"
 
-namespace arctest {
+namespace lorvane::arctest {
 namespace {
 
 // Records the size of every write; optionally fails after `limit` bytes.
-class TRecordingStream : public arc::TStream32 {
+class TRecordingStream : public archives::TStream32 {
 public:
     std::vector<int> writes;
     std::string data;
@@ -46,7 +46,7 @@ protected:
     int pumps = 0;
     void SetUp() override {
         log.Attach(x);
-        x.OnProgress = [this](arc::TZipCommon&, uint8_t byFile, uint8_t byArchive) { progress.emplace_back(byFile, byArchive); };
+        x.OnProgress = [this](archives::TZipCommon&, uint8_t byFile, uint8_t byArchive) { progress.emplace_back(byFile, byArchive); };
         x.Pump = [this] { ++pumps; };
     }
 };
@@ -59,9 +59,9 @@ std::string Bytes(size_t n) {
 
 TEST_F(DataTransfer, StoredCopyMovesBlocksOf32KAndReportsEach) {
     const std::string member = Bytes(70000);
-    arc::TMemoryStream32 archive(std::vector<uint8_t>(member.begin(), member.end()));
+    archives::TMemoryStream32 archive(std::vector<uint8_t>(member.begin(), member.end()));
     TRecordingStream out;
-    arc::TMemberInfo info;
+    archives::TMemberInfo info;
     info.uncompressedSize = member.size();
     x.TotalPacked() = 70000;
     x.BytesRemaining() = 70000;
@@ -69,7 +69,7 @@ TEST_F(DataTransfer, StoredCopyMovesBlocksOf32KAndReportsEach) {
     EXPECT_EQ(x.CopyStoredData(archive, &out, info, 32), 0);
     EXPECT_EQ(out.writes, (std::vector<int>{32768, 32768, 4464}));
     EXPECT_TRUE(out.data == member);
-    EXPECT_EQ(~x.RunningCrc32, arc::Crc32Of(member.data(), member.size()));
+    EXPECT_EQ(~x.RunningCrc32, archives::Crc32Of(member.data(), member.size()));
     ASSERT_EQ(progress.size(), 3u);
     EXPECT_EQ(progress[0], std::make_pair(47, 47));
     EXPECT_EQ(progress[2], std::make_pair(100, 100));
@@ -78,9 +78,9 @@ TEST_F(DataTransfer, StoredCopyMovesBlocksOf32KAndReportsEach) {
 
 TEST_F(DataTransfer, StoredCopyOfATruncatedMemberStopsWithoutPadding) {
     const std::string member = Bytes(1000);
-    arc::TMemoryStream32 archive(std::vector<uint8_t>(member.begin(), member.end()));
+    archives::TMemoryStream32 archive(std::vector<uint8_t>(member.begin(), member.end()));
     TRecordingStream out;
-    arc::TMemberInfo info;
+    archives::TMemberInfo info;
     info.uncompressedSize = 5000;
     EXPECT_EQ(x.CopyStoredData(archive, &out, info, 32), 4000);
     EXPECT_EQ(out.data.size(), 1000u);
@@ -89,12 +89,12 @@ TEST_F(DataTransfer, StoredCopyOfATruncatedMemberStopsWithoutPadding) {
 TEST_F(DataTransfer, EncryptedStoredCopyIsDecipheredInTheWriteStep) {
     x.SetArchiveFile(testsupport::TestData("archives/plain.zip"));  // a ZIP: the PKWARE cipher applies
     std::string member = "secret member data";
-    arc::TZipCipher writer;
+    archives::TZipCipher writer;
     writer.InitKeys("pw");
     writer.EncipherBuffer(reinterpret_cast<uint8_t*>(member.data()), member.size());
-    arc::TMemoryStream32 archive(std::vector<uint8_t>(member.begin(), member.end()));
+    archives::TMemoryStream32 archive(std::vector<uint8_t>(member.begin(), member.end()));
     TRecordingStream out;
-    arc::TMemberInfo info;
+    archives::TMemberInfo info;
     info.flag = 1;
     info.uncompressedSize = member.size();
     x.Cipher().InitKeys("pw");
@@ -106,10 +106,10 @@ TEST_F(DataTransfer, ShortWriteIsReportedOnceAndUncounted) {
     x.SetArchiveFile(testsupport::TestData("archives/plain.zip"));
     x.Files() = 2;
     const std::string member = Bytes(70000);
-    arc::TMemoryStream32 archive(std::vector<uint8_t>(member.begin(), member.end()));
+    archives::TMemoryStream32 archive(std::vector<uint8_t>(member.begin(), member.end()));
     TRecordingStream out;
     out.limit = 40000;
-    arc::TMemberInfo info;
+    archives::TMemberInfo info;
     info.uncompressedSize = member.size();
     x.CopyStoredData(archive, &out, info, 32);
     EXPECT_EQ(log.Codes(), std::vector<int>{25136});
@@ -123,13 +123,13 @@ TEST_F(DataTransfer, DiskFullRaisesAndRestartsTheCount) {
     x.SetArchiveFile(dir.Write("a.zip", testsupport::ReadFile(testsupport::TestData("archives/plain.zip"))));
     x.SetExtractDir(dir / "out");
     std::vector<std::string> shown;
-    struct Notifier : arc::TArchiveNotifier {
+    struct Notifier : archives::TArchiveNotifier {
         std::vector<std::string>* shown;
         void ShowMessage(const std::string& text) override { shown->push_back(text); }
     } notifier;
     notifier.shown = &shown;
     x.Notifier = &notifier;
-    x.OnWalk = [](TScriptedExtractor& self, std::unique_ptr<arc::TStream32>&) {
+    x.OnWalk = [](TScriptedExtractor& self, std::unique_ptr<archives::TStream32>&) {
         const std::string data = "member";
         for (int member = 0; member < 3; ++member) {
             self.BuildOutputFileName("m" + std::to_string(member));
@@ -141,7 +141,7 @@ TEST_F(DataTransfer, DiskFullRaisesAndRestartsTheCount) {
             }
             try {
                 self.WriteOutput(&out, reinterpret_cast<const uint8_t*>(data.data()), 6, true, 32);
-            } catch (const arc::E_RAISE& e) {
+            } catch (const archives::E_RAISE& e) {
                 self.ShowMessage(e.what());  // as the ZIP extractor does, then on to the next member
             }
         }
@@ -157,9 +157,9 @@ TEST_F(DataTransfer, DiskFullRaisesAndRestartsTheCount) {
 TEST_F(DataTransfer, RealFullDeviceIsDiskFull) {
     const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     if (fd < 0) GTEST_SKIP() << "no /dev/full";
-    auto out = arc::TFileStream32::Adopt(fd);
+    auto out = archives::TFileStream32::Adopt(fd);
     const uint8_t b[4] = {1, 2, 3, 4};
-    EXPECT_THROW(x.WriteOutput(out.get(), b, 4, false, 0), arc::E_RAISE);
+    EXPECT_THROW(x.WriteOutput(out.get(), b, 4, false, 0), archives::E_RAISE);
     EXPECT_EQ(log.Codes(), std::vector<int>{25160});
 }
 
@@ -168,16 +168,16 @@ TEST_F(DataTransfer, RealFullDeviceIsDiskFull) {
 TEST_F(DataTransfer, TheBudgetCutsWritesWhereItFalls) {
     struct Case {
         const char* what;
-        arc::TExtractBudget budget;
+        archives::TExtractBudget budget;
         uint64_t declared;
         std::vector<size_t> written;  // of each of three members of 600 bytes
         int diskFullReports;
     };
-    arc::TExtractBudget member;
+    archives::TExtractBudget member;
     member.maxMemberBytes = 250;
-    arc::TExtractBudget archive;
+    archives::TExtractBudget archive;
     archive.maxArchiveBytes = 1000;
-    arc::TExtractBudget disk;
+    archives::TExtractBudget disk;
     disk.minFreeBytes = UINT64_MAX;
     const Case cases[] = {
         {"members that write past what a member may hold", member, 100, {250, 250, 250}, 3},
@@ -194,7 +194,7 @@ TEST_F(DataTransfer, TheBudgetCutsWritesWhereItFalls) {
         log.items.clear();
         x.Budget = c.budget;
         std::vector<size_t> written;
-        x.OnWalk = [&](TScriptedExtractor& self, std::unique_ptr<arc::TStream32>&) {
+        x.OnWalk = [&](TScriptedExtractor& self, std::unique_ptr<archives::TStream32>&) {
             const std::string block(100, 'm');
             for (int m = 0; m < 3; ++m) {
                 TRecordingStream out;
@@ -203,15 +203,15 @@ TEST_F(DataTransfer, TheBudgetCutsWritesWhereItFalls) {
                 try {
                     for (int b = 0; b < 6; ++b)
                         self.WriteOutput(&out, reinterpret_cast<const uint8_t*>(block.data()), 100, true, 32);
-                } catch (const arc::E_RAISE& e) {
-                    EXPECT_EQ(e.Code(), arc::E_DISK_FULL);
+                } catch (const archives::E_RAISE& e) {
+                    EXPECT_EQ(e.Code(), archives::E_DISK_FULL);
                 }
                 written.back() = out.data.size();
             }
         };
         x.Extract();
         EXPECT_EQ(written, c.written);
-        EXPECT_EQ(log.Codes(), std::vector<int>(static_cast<size_t>(c.diskFullReports), arc::E_DISK_FULL));
+        EXPECT_EQ(log.Codes(), std::vector<int>(static_cast<size_t>(c.diskFullReports), archives::E_DISK_FULL));
     }
 }
 
@@ -226,7 +226,7 @@ TEST_F(DataTransfer, CrcTest) {
     EXPECT_FALSE(x.CheckCrc(32, 0x12345678u));
     EXPECT_EQ(log.Codes(), std::vector<int>{25151});
     std::vector<bool> ends;
-    x.OnEnd = [&](arc::TZipCommon&, const std::string&, bool pass) { ends.push_back(pass); };
+    x.OnEnd = [&](archives::TZipCommon&, const std::string&, bool pass) { ends.push_back(pass); };
     EXPECT_FALSE(x.CheckCrc(32, 0x12345678u));
     EXPECT_EQ(ends, std::vector<bool>{false});
     EXPECT_EQ(log.items.size(), 1u);  // OnEnd alone hears of it
@@ -237,7 +237,7 @@ TEST_F(DataTransfer, CrcTest) {
 TEST_F(DataTransfer, SkippedMemberCountsAsDone) {
     x.TotalUnpacked() = 200;
     x.BytesRemaining() = 200;
-    arc::TMemberInfo info;
+    archives::TMemberInfo info;
     info.uncompressedSize = 50;
     x.SkipMemberProgress(info);
     ASSERT_EQ(progress.size(), 1u);
@@ -245,4 +245,4 @@ TEST_F(DataTransfer, SkippedMemberCountsAsDone) {
 }
 
 }  // namespace
-}  // namespace arctest
+}  // namespace lorvane::arctest

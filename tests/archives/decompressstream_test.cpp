@@ -7,7 +7,7 @@
 
 #include "archives/core/zipcipher.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 std::string RawDeflate(const std::string& data) {
@@ -124,4 +124,4 @@ TEST(DecompressStream, SourceMovedByAnotherReaderIsSetBack) {
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -7,7 +7,7 @@
 #include "tests/archives/zipbuilder.h"
 #include "tests/support/testsupport.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 using T = TArcType;
@@ -209,9 +209,9 @@ TEST_F(Detection, EncipheredHeadersAreClassifiedAndMarked) {
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 // Truncated and damaged copies of real archives: detection and the
@@ -245,4 +245,4 @@ TEST(DetectionRobustness, TruncatedAndDamagedArchives) {
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -7,7 +7,7 @@
 
 #include "tests/support/testsupport.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 struct Report {
@@ -71,4 +71,4 @@ TEST(DiskManager, DiskNumberFromLabel) {
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -4,7 +4,7 @@
 
 #include "archives/core/percent.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 constexpr uint32_t Dos(int y, int mo, int d, int h, int mi, int s) {
@@ -48,7 +48,7 @@ TEST(Percent, RoundsHalvesToEvenAndStaysInRange) {
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,7 +56,7 @@ TEST(Percent, RoundsHalvesToEvenAndStaysInRange) {
 
 #include "tests/support/testsupport.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 TEST(DosDate, TimesOfAnOpenFile) {
@@ -76,4 +76,4 @@ TEST(DosDate, TimesOfAnOpenFile) {
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 TEST(ErrorCodes, EveryCodeHasItsExactText) {
@@ -52,4 +52,4 @@ TEST(ErrorCodes, RaisedErrorCarriesCodeAndText) {
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -9,10 +9,10 @@
 #include "tests/archives/zipbuilder.h"
 #include "tests/support/testsupport.h"
 
-namespace arctest {
+namespace lorvane::arctest {
 namespace {
 
-using arc::TArcType;
+using archives::TArcType;
 
 class ExtractRun : public ::testing::Test {
 protected:
@@ -46,9 +46,9 @@ TEST_F(ExtractRun, ArchiveThatCannotBeOpenedReportsOpenError) {
 TEST_F(ExtractRun, ExceptionInTheWalkKeepsTheCountAndEndsTheRunProperly) {
     x.SetArchiveFile(PlainZip());
     int activated = 0, deactivated = 0;
-    x.OnActivate = [&](arc::TZipCommon&) { ++activated; };
-    x.OnDeactivate = [&](arc::TZipCommon&) { ++deactivated; };
-    x.OnWalk = [](TScriptedExtractor& self, std::unique_ptr<arc::TStream32>& archive) {
+    x.OnActivate = [&](archives::TZipCommon&) { ++activated; };
+    x.OnDeactivate = [&](archives::TZipCommon&) { ++deactivated; };
+    x.OnWalk = [](TScriptedExtractor& self, std::unique_ptr<archives::TStream32>& archive) {
         EXPECT_TRUE(archive);
         self.Files() = 2;
         throw std::runtime_error("decoder failure");
@@ -61,13 +61,13 @@ TEST_F(ExtractRun, ExceptionInTheWalkKeepsTheCountAndEndsTheRunProperly) {
 TEST_F(ExtractRun, CancelTurnsEveryReportInto25443AndRaisesNothing) {
     x.SetArchiveFile(PlainZip());
     bool raised = false;
-    x.OnWalk = [&](TScriptedExtractor& self, std::unique_ptr<arc::TStream32>&) {
+    x.OnWalk = [&](TScriptedExtractor& self, std::unique_ptr<archives::TStream32>&) {
         self.Files() = 1;
         self.SetCancel(true);
-        self.ReportError("m", "", "v", arc::E_CRC_ERROR);
+        self.ReportError("m", "", "v", archives::E_CRC_ERROR);
         try {
-            self.RaiseError("m", "", "v", arc::E_BAD_BLOCK);
-        } catch (const arc::E_RAISE&) {
+            self.RaiseError("m", "", "v", archives::E_BAD_BLOCK);
+        } catch (const archives::E_RAISE&) {
             raised = true;
         }
     };
@@ -78,9 +78,9 @@ TEST_F(ExtractRun, CancelTurnsEveryReportInto25443AndRaisesNothing) {
 
 TEST_F(ExtractRun, RaiseErrorReportsThenThrowsTheCodesText) {
     try {
-        x.RaiseError("f", "e", "v", arc::E_STACK_OVERFLOW);
+        x.RaiseError("f", "e", "v", archives::E_STACK_OVERFLOW);
         FAIL() << "no exception";
-    } catch (const arc::E_RAISE& e) {
+    } catch (const archives::E_RAISE& e) {
         EXPECT_STREQ(e.what(), "Stack overflow");
     }
     EXPECT_EQ(log.Codes(), std::vector<int>{25305});
@@ -88,7 +88,7 @@ TEST_F(ExtractRun, RaiseErrorReportsThenThrowsTheCodesText) {
 
 TEST_F(ExtractRun, ANewRunStartsUncancelled) {
     x.SetArchiveFile(PlainZip());
-    x.OnWalk = [](TScriptedExtractor& self, std::unique_ptr<arc::TStream32>&) { self.SetCancelFlagForTest(true); };
+    x.OnWalk = [](TScriptedExtractor& self, std::unique_ptr<archives::TStream32>&) { self.SetCancelFlagForTest(true); };
     x.Extract();
     x.SetArchiveFile(dir / "missing.zip");
     x.Extract();
@@ -116,20 +116,20 @@ TEST_F(ExtractRun, SettingsAndTheirNormalForms) {
     x.SetZipCmntBufSize(40000);
     EXPECT_EQ(x.ZipCmntBufSize(), 32767);
 
-    x.CpuType = arc::TCpuType::cpt80486;
+    x.CpuType = archives::TCpuType::cpt80486;
     x.Extract();
-    EXPECT_EQ(x.CpuType, arc::TCpuType::cptAuto);
+    EXPECT_EQ(x.CpuType, archives::TCpuType::cptAuto);
 }
 
 TEST_F(ExtractRun, ArchivePathComesBackAfterAVolumeChange) {
     const std::string zip = PlainZip();
     x.SetArchiveFile(zip);
-    x.OnWalk = [](TScriptedExtractor& self, std::unique_ptr<arc::TStream32>&) {
+    x.OnWalk = [](TScriptedExtractor& self, std::unique_ptr<archives::TStream32>&) {
         EXPECT_EQ(self.CurrentVolume(), self.ArchiveFile());
         self.ArchiveFileRef() = "/elsewhere/a.z01";
     };
     float elapsed = -1;
-    x.OnElapsedTime = [&](arc::TZipCommon&, float seconds) { elapsed = seconds; };
+    x.OnElapsedTime = [&](archives::TZipCommon&, float seconds) { elapsed = seconds; };
     x.Extract();
     EXPECT_EQ(x.ArchiveFile(), zip);
     EXPECT_GE(elapsed, 0.0f);
@@ -137,7 +137,7 @@ TEST_F(ExtractRun, ArchivePathComesBackAfterAVolumeChange) {
 
 TEST_F(ExtractRun, EncipheredHeadersWithoutKeyReportOnceAndListNothing) {
     ziptest::Options o;
-    o.headerKey = arc::TZipKeys{5, 6, 7};
+    o.headerKey = archives::TZipKeys{5, 6, 7};
     x.SetArchiveFile(dir.Write("pl.zip", ziptest::Build({{"a.txt", "alpha\n"}}, o)));
     EXPECT_EQ(x.Extract(), 0);
     EXPECT_EQ(log.Codes(), std::vector<int>{25244});
@@ -156,10 +156,10 @@ TEST_F(ExtractRun, SplitArchivePassesTheDriveCheck) {
 TEST_F(ExtractRun, LibraryFormatsRunWithoutAStream) {
     x.SetArchiveFile(dir.Write("a.cab", testsupport::ReadFile(testsupport::TestData("archives/small.cab"))));
     ASSERT_EQ(x.ArcType(), TArcType::atCab);
-    x.OnWalk = [](TScriptedExtractor&, std::unique_ptr<arc::TStream32>& archive) { EXPECT_FALSE(archive); };
+    x.OnWalk = [](TScriptedExtractor&, std::unique_ptr<archives::TStream32>& archive) { EXPECT_FALSE(archive); };
     x.Extract();
     EXPECT_EQ(x.Walks, 1);
 }
 
 }  // namespace
-}  // namespace arctest
+}  // namespace lorvane::arctest

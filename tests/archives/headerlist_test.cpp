@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 TEST(HeaderList, RecordsAndBlobsAreCopies) {
@@ -25,4 +25,4 @@ TEST(HeaderList, RecordsAndBlobsAreCopies) {
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives

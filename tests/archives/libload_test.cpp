@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 TEST(LibLoad, MissingLibraryIsNullAndPresentOneResolves) {
@@ -17,4 +17,4 @@ TEST(LibLoad, MissingLibraryIsNullAndPresentOneResolves) {
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives

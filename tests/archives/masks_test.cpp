@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 TEST(Masks, Matching) {
@@ -67,4 +67,4 @@ TEST(Masks, MemberDirPart) {
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -6,7 +6,7 @@
 #include "platform/zipformat/ziprecords.h"
 #include "tests/support/testsupport.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 TEST(MemberNames, DecodingRules) {
@@ -39,12 +39,12 @@ TEST(MemberNames, StoredNameUsesBackslashesAndConvertsBack) {
 TEST(MemberNames, InfoZipNameWithoutFlagReadsAsUtf8) {
     const std::string zip = testsupport::ReadFile(testsupport::TestData("archives/utf8-name-infozip.zip"));
     ASSERT_GT(zip.size(), 30u);
-    const zipformat::LocalHeader local =
-        zipformat::DecodeLocalHeader(zipformat::RecordBytes<zipformat::kLocalHeaderSize>(zip.data()));
+    const platform::zipformat::LocalHeader local =
+        platform::zipformat::DecodeLocalHeader(platform::zipformat::RecordBytes<platform::zipformat::kLocalHeaderSize>(zip.data()));
     ASSERT_EQ(local.flag & 0x0800, 0);
-    const std::string raw = zip.substr(zipformat::kLocalHeaderSize, local.nameLength);
+    const std::string raw = zip.substr(platform::zipformat::kLocalHeaderSize, local.nameLength);
     EXPECT_EQ(OemToAnsiName(raw, true), "gr\xC3\xBC\xC3\x9F" "e.txt");
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives

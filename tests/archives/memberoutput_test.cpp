@@ -15,7 +15,7 @@
 #include "tests/archives/scriptedextractor.h"
 #include "tests/support/testsupport.h"
 
-namespace arctest {
+namespace lorvane::arctest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,25 +29,25 @@ std::set<std::string> FilesBelow(const std::string& root) {
 
 // Extracts the stored members of a ZIP file through the member services, as
 // an extractor does: name, selection, begin, create, copy, close, CRC test.
-void ExtractStored(TScriptedExtractor& x, arc::TStream32& zip) {
-    const arc::TZipDirectory d = arc::ScanZipEnd(zip);
-    ASSERT_TRUE(d.found.Has(arc::THeaderType::htCentral));
+void ExtractStored(TScriptedExtractor& x, archives::TStream32& zip) {
+    const archives::TZipDirectory d = archives::ScanZipEnd(zip);
+    ASSERT_TRUE(d.found.Has(archives::THeaderType::htCentral));
     int64_t pos = d.start;
-    uint8_t record[zipformat::kCentralHeaderSize];
+    uint8_t record[platform::zipformat::kCentralHeaderSize];
     for (;;) {
         zip.SetPosition(pos);
         if (zip.ReadFully(record, sizeof record) != sizeof record) break;
-        const zipformat::CentralHeader c = zipformat::DecodeCentralHeader(record);
-        if (c.signature != zipformat::kCentralHeaderSignature) break;
+        const platform::zipformat::CentralHeader c = platform::zipformat::DecodeCentralHeader(record);
+        if (c.signature != platform::zipformat::kCentralHeaderSignature) break;
         std::string raw(c.nameLength, '\0');
         zip.ReadFully(raw.data(), c.nameLength);
         pos += sizeof record + c.nameLength + c.extraLength + c.commentLength;
-        const std::string stored = arc::OemToAnsiName(raw, x.TranslateOemChar);
+        const std::string stored = archives::OemToAnsiName(raw, x.TranslateOemChar);
         if (c.method != 0) continue;  // only stored members here
         if (!x.IsMemberSelected(stored, x.FileSpec, x.RecurseDirs, &x.ExcludeSpec)) continue;
         x.StoredNameRef() = stored;
         x.BuildOutputFileName(stored);
-        arc::TMemberInfo info;
+        archives::TMemberInfo info;
         info.uncompressedSize = c.uncompressedSize;
         const bool folder = (c.externalAttributes & 0x10) != 0;
         if (folder) {
@@ -58,17 +58,17 @@ void ExtractStored(TScriptedExtractor& x, arc::TStream32& zip) {
             x.SkipMemberProgress(info);
             continue;
         }
-        std::unique_ptr<arc::TStream32> out;
+        std::unique_ptr<archives::TStream32> out;
         if (!x.CreateOutputFile(out, x.OutputPath())) {
-            x.ReportError(x.OutputPath(), "", x.CurrentVolume(), arc::E_OPEN_ERROR);
+            x.ReportError(x.OutputPath(), "", x.CurrentVolume(), archives::E_OPEN_ERROR);
             --x.Files();
             continue;
         }
-        uint8_t local[zipformat::kLocalHeaderSize];
+        uint8_t local[platform::zipformat::kLocalHeaderSize];
         zip.SetPosition(c.localHeaderOffset + d.sfxOffset);
         zip.ReadFully(local, sizeof local);
-        const zipformat::LocalHeader l = zipformat::DecodeLocalHeader(local);
-        zip.Seek(l.nameLength + l.extraLength, arc::soFromCurrent);
+        const platform::zipformat::LocalHeader l = platform::zipformat::DecodeLocalHeader(local);
+        zip.Seek(l.nameLength + l.extraLength, archives::soFromCurrent);
         x.RunningCrc32 = 0xFFFFFFFFu;
         x.CopyStoredData(zip, out.get(), info, 32);
         x.CloseOutputFile(out, x.OutputPath(), c.DosDateTime(), c.externalAttributes);
@@ -90,7 +90,7 @@ protected:
     }
     int Run(const std::string& fixture) {
         x.SetArchiveFile(tmp.Write("in/" + fs::path(fixture).filename().string(), testsupport::ReadFile(testsupport::TestData(fixture))));
-        x.OnWalk = [](TScriptedExtractor& self, std::unique_ptr<arc::TStream32>& archive) { ExtractStored(self, *archive); };
+        x.OnWalk = [](TScriptedExtractor& self, std::unique_ptr<archives::TStream32>& archive) { ExtractStored(self, *archive); };
         return x.Extract();
     }
 };
@@ -156,7 +156,7 @@ TEST_F(MemberOutput, LinksInTheFolderAreNeverFollowed) {
     EXPECT_EQ(testsupport::ReadFile(root + "dot.txt"), "./dot.txt");
     EXPECT_TRUE(fs::is_symlink(root + "ok"));
     bool reportedOpen = false;
-    for (const Report& r : log.items) reportedOpen |= r.code == arc::E_OPEN_ERROR && r.file == root + "ok/inner.txt";
+    for (const Report& r : log.items) reportedOpen |= r.code == archives::E_OPEN_ERROR && r.file == root + "ok/inner.txt";
     EXPECT_TRUE(reportedOpen);
 }
 
@@ -168,7 +168,7 @@ TEST_F(MemberOutput, RealArchiveGetsFoldersDatesAndNoCrcReports) {
     EXPECT_TRUE(log.items.empty());
     struct stat st {};
     ASSERT_EQ(::stat((root + "a.txt").c_str(), &st), 0);
-    EXPECT_EQ(arc::UnixToDosDateTime(st.st_mtime), 0x526428C4u);  // 2021-03-04 05:06:08
+    EXPECT_EQ(archives::UnixToDosDateTime(st.st_mtime), 0x526428C4u);  // 2021-03-04 05:06:08
 }
 
 TEST_F(MemberOutput, StoredFoldersAreMadeForFilesAndExistingFilesReplaced) {
@@ -178,7 +178,7 @@ TEST_F(MemberOutput, StoredFoldersAreMadeForFilesAndExistingFilesReplaced) {
     EXPECT_EQ(testsupport::ReadFile(root + "a.txt"), "alpha\n");
     // With omSkip nothing is extracted at all, existing or not.
     fs::remove_all(root);
-    x.OverwriteMode = arc::TOverwriteMode::omSkip;
+    x.OverwriteMode = archives::TOverwriteMode::omSkip;
     EXPECT_EQ(Run("archives/plain.zip"), 0);
     EXPECT_FALSE(fs::exists(root + "a.txt"));
 }
@@ -201,7 +201,7 @@ TEST_F(MemberOutput, OnlyTheReadOnlyAttributeIsApplied) {
     for (const auto& c : cases) {
         x.RestoreFileAttr = c.restore;
         const std::string path = root + "f" + std::to_string(n++);
-        std::unique_ptr<arc::TStream32> out;
+        std::unique_ptr<archives::TStream32> out;
         ASSERT_TRUE(x.CreateOutputFile(out, path));
         x.CloseOutputFile(out, path, 0x526428C4u, c.attributes);
         struct stat st {};
@@ -215,21 +215,21 @@ TEST_F(MemberOutput, OnlyTheReadOnlyAttributeIsApplied) {
 TEST_F(MemberOutput, DateFollowsTheDateSetting) {
     x.NewestMemberDate() = 0x52643EC4u;
     const struct {
-        arc::TDateAttribute setting;
+        archives::TDateAttribute setting;
         uint32_t expected;  // 0: the current time
-    } cases[] = {{arc::TDateAttribute::daFileDate, 0x526428C4u},
-                 {arc::TDateAttribute::daMaxFileDate, 0x52643EC4u},
-                 {arc::TDateAttribute::daSysDate, 0}};
+    } cases[] = {{archives::TDateAttribute::daFileDate, 0x526428C4u},
+                 {archives::TDateAttribute::daMaxFileDate, 0x52643EC4u},
+                 {archives::TDateAttribute::daSysDate, 0}};
     for (const auto& c : cases) {
         x.DateAttribute = c.setting;
         const std::string path = root + "d.txt";
-        std::unique_ptr<arc::TStream32> out;
+        std::unique_ptr<archives::TStream32> out;
         ASSERT_TRUE(x.CreateOutputFile(out, path));
         const time_t before = std::time(nullptr);
         x.CloseOutputFile(out, path, 0x526428C4u, 0x20);
         struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
-        if (c.expected) EXPECT_EQ(arc::UnixToDosDateTime(st.st_mtime), c.expected);
+        if (c.expected) EXPECT_EQ(archives::UnixToDosDateTime(st.st_mtime), c.expected);
         else EXPECT_LE(std::llabs(static_cast<long long>(st.st_mtime - before)), 4);
     }
 }
@@ -237,7 +237,7 @@ TEST_F(MemberOutput, DateFollowsTheDateSetting) {
 TEST_F(MemberOutput, FailedPasswordCreatesNothing) {
     x.MemberEncrypted() = true;
     x.PasswordFailed() = true;
-    std::unique_ptr<arc::TStream32> out;
+    std::unique_ptr<archives::TStream32> out;
     EXPECT_TRUE(x.CreateOutputFile(out, root + "secret.txt"));
     EXPECT_FALSE(out);
     EXPECT_FALSE(fs::exists(root + "secret.txt"));
@@ -251,11 +251,11 @@ TEST_F(MemberOutput, BeginMemberEventsAndOverwriteQuestions) {
     EXPECT_TRUE(x.BeginMember(true));  // folders pass and are not counted
     EXPECT_EQ(x.FilesExtracted(), 0);
     std::vector<std::pair<std::string, int>> begun;
-    x.OnBegin = [&](arc::TZipCommon&, const std::string& name, int count, bool& extract) {
+    x.OnBegin = [&](archives::TZipCommon&, const std::string& name, int count, bool& extract) {
         begun.emplace_back(name, count);
         extract = count == 1;
     };
-    x.OnRenameFile = [&](arc::TZipCommon&, const std::string& name, std::string& newName) { newName = name + ".renamed"; };
+    x.OnRenameFile = [&](archives::TZipCommon&, const std::string& name, std::string& newName) { newName = name + ".renamed"; };
     EXPECT_TRUE(x.BeginMember(false));
     EXPECT_FALSE(x.BeginMember(false));  // OnBegin declines the second
     ASSERT_EQ(begun.size(), 2u);
@@ -270,8 +270,8 @@ TEST_F(MemberOutput, BeginMemberEventsAndOverwriteQuestions) {
     EXPECT_FALSE(x.BeginMember(false));
     ASSERT_EQ(log.Codes(), std::vector<int>{25270});
     EXPECT_EQ(log.items[0].ext, "OnFileExists");
-    x.OnFileExists = [](arc::TZipCommon&, const std::string&, std::string&, arc::TOverwriteMode& mode) {
-        mode = arc::TOverwriteMode::omSkip;
+    x.OnFileExists = [](archives::TZipCommon&, const std::string&, std::string&, archives::TOverwriteMode& mode) {
+        mode = archives::TOverwriteMode::omSkip;
     };
     EXPECT_FALSE(x.BeginMember(false));
     x.BuildOutputFileName("new.txt");
@@ -279,4 +279,4 @@ TEST_F(MemberOutput, BeginMemberEventsAndOverwriteQuestions) {
 }
 
 }  // namespace
-}  // namespace arctest
+}  // namespace lorvane::arctest

@@ -2,7 +2,7 @@
 
 #include "tests/archives/scriptedextractor.h"
 
-namespace arctest {
+namespace lorvane::arctest {
 namespace {
 
 TEST(MemberSelection, WithTheApplicationsMask) {
@@ -57,7 +57,7 @@ TEST(MemberSelection, EntryWithoutDotKeepsTheDotItGains) {
 TEST(MemberSelection, ExcludeMasksWinAndAreAnnounced) {
     TScriptedExtractor x;
     std::vector<std::string> excluded;
-    x.OnExcludeFile = [&](arc::TZipCommon&, const std::string& name) { excluded.push_back(name); };
+    x.OnExcludeFile = [&](archives::TZipCommon&, const std::string& name) { excluded.push_back(name); };
     std::vector<std::string> spec = {"*.*"};
     const std::vector<std::string> exclude = {"*.tmp"};
     EXPECT_FALSE(x.IsMemberSelected("junk.tmp", spec, true, &exclude));
@@ -66,4 +66,4 @@ TEST(MemberSelection, ExcludeMasksWinAndAreAnnounced) {
 }
 
 }  // namespace
-}  // namespace arctest
+}  // namespace lorvane::arctest

@@ -7,7 +7,7 @@
 #include "tests/archives/scriptedextractor.h"
 #include "tests/support/testsupport.h"
 
-namespace arctest {
+namespace lorvane::arctest {
 namespace {
 
 // The password procedure against the first member of a real encrypted
@@ -25,9 +25,9 @@ protected:
         log.Attach(x);
         zip = testsupport::ReadFile(testsupport::TestData("archives/encrypted-7z.zip"));
         ASSERT_GT(zip.size(), 100u);
-        const zipformat::LocalHeader local =
-            zipformat::DecodeLocalHeader(zipformat::RecordBytes<zipformat::kLocalHeaderSize>(zip.data()));
-        dataAt = zipformat::kLocalHeaderSize + local.nameLength + local.extraLength;
+        const platform::zipformat::LocalHeader local =
+            platform::zipformat::DecodeLocalHeader(platform::zipformat::RecordBytes<platform::zipformat::kLocalHeaderSize>(zip.data()));
+        dataAt = platform::zipformat::kLocalHeaderSize + local.nameLength + local.extraLength;
         const uint16_t flag = local.flag;
         const uint32_t time = local.DosDateTime(), crc = local.crc;
         x.PasswordCheck = [this, flag, time, crc](std::array<uint8_t, 24>& header) {
@@ -36,7 +36,7 @@ protected:
         x.PasswordAttempts = 1;
     }
     void Prompt() {
-        x.OnGetPassword = [this](arc::TZipCommon&, const std::string&, std::string& password, bool& tryAgain) {
+        x.OnGetPassword = [this](archives::TZipCommon&, const std::string&, std::string& password, bool& tryAgain) {
             const std::string answer = asked < static_cast<int>(prompts.size()) ? prompts[static_cast<size_t>(asked)] : "";
             ++asked;
             if (answer.empty()) tryAgain = false;
@@ -44,7 +44,7 @@ protected:
         };
     }
     bool Verify() {
-        arc::TMemoryStream32 s(std::vector<uint8_t>(zip.begin(), zip.end()));
+        archives::TMemoryStream32 s(std::vector<uint8_t>(zip.begin(), zip.end()));
         s.SetPosition(static_cast<int64_t>(dataAt));
         return x.VerifyPassword(s);
     }
@@ -108,4 +108,4 @@ TEST_F(Password, EmptyPasswordNeverPasses) {
 }
 
 }  // namespace
-}  // namespace arctest
+}  // namespace lorvane::arctest

@@ -4,7 +4,7 @@
 
 #include "tests/support/testsupport.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 TEST(Paths, AppendDirTailAndCutToken) {
@@ -58,4 +58,4 @@ TEST(Paths, CaselessLookupBesideAFile) {
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 std::u16string Decode(const std::string& ansi, const std::vector<uint8_t>& enc, size_t maxLength = 512) {
@@ -43,4 +43,4 @@ TEST(RarNames, WholeNameField) {
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -10,11 +10,11 @@
 #include "archives/component/customdclass.h"
 #include "tests/support/extractortest.h"
 
-namespace arctest {
+namespace lorvane::arctest {
 
-class TScriptedExtractor : public arc::TUnBase {
+class TScriptedExtractor : public archives::TUnBase {
 public:
-    using Script = std::function<void(TScriptedExtractor& self, std::unique_ptr<arc::TStream32>& archive)>;
+    using Script = std::function<void(TScriptedExtractor& self, std::unique_ptr<archives::TStream32>& archive)>;
     Script OnWalk;
     std::function<bool(std::array<uint8_t, 24>& header)> PasswordCheck;
     int Walks = 0;
@@ -31,10 +31,10 @@ public:
     std::string& CurrentPasswordRef() { return currentPassword_; }
     std::string& ArchiveFileRef() { return archiveFile_; }
     void SetCancelFlagForTest(bool v) { SetCancelFlag(v); }
-    arc::TZipCipher& Cipher() { return cipher_; }
+    archives::TZipCipher& Cipher() { return cipher_; }
 
 protected:
-    void ExtractArchive(std::unique_ptr<arc::TStream32>& archive) override {
+    void ExtractArchive(std::unique_ptr<archives::TStream32>& archive) override {
         ++Walks;
         if (OnWalk) OnWalk(*this, archive);
     }
@@ -46,8 +46,8 @@ using Report = testsupport::ExtractReport;
 // Records every OnError report of a component.
 struct ReportLog {
     std::vector<Report> items;
-    void Attach(arc::TZipCommon& c) { testsupport::RecordReports(c, items); }
+    void Attach(archives::TZipCommon& c) { testsupport::RecordReports(c, items); }
     std::vector<int> Codes() const { return testsupport::CodesOf(items); }
 };
 
-}  // namespace arctest
+}  // namespace lorvane::arctest

@@ -6,7 +6,7 @@
 
 #include "tests/support/testsupport.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 TEST(FileStream32, FailedOpenGivesNegativeHandleWithoutThrowing) {
@@ -64,4 +64,4 @@ TEST(FileStream32, ReadFixedStringPadsAndAlwaysAdvances) {
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives

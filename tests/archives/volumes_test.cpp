@@ -4,7 +4,7 @@
 #include "tests/archives/scriptedextractor.h"
 #include "tests/support/testsupport.h"
 
-namespace arctest {
+namespace lorvane::arctest {
 namespace {
 
 class Volumes : public ::testing::Test {
@@ -54,7 +54,7 @@ TEST_F(Volumes, NextVolumeIgnoresLetterCase) {
 
 TEST_F(Volumes, NextVolumeAsksItsEventUntilTheFileExists) {
     int asked = 0;
-    x.OnNextVolume = [&](arc::TZipCommon&, std::string& name, int, bool exists, bool& cancel) {
+    x.OnNextVolume = [&](archives::TZipCommon&, std::string& name, int, bool exists, bool& cancel) {
         EXPECT_FALSE(exists);
         if (++asked == 1) name = dir.Write("set/found.r01", "v");
         else cancel = true;
@@ -73,10 +73,10 @@ TEST_F(Volumes, SplitZipNamesAndTheMissingEvent) {
     EXPECT_EQ(x.NextZipVolumeName("/d/x.zip", counter, 3), "/d/x.z01");
     EXPECT_EQ(x.NextZipVolumeName("/d/x.zip", counter, 3), "/d/x.z02");
     EXPECT_EQ(x.NextZipVolumeName("/d/x.zip", counter, 3), "/d/x.zip");
-    EXPECT_EQ(arc::ZipVolumeExtension(9), ".z09");
-    EXPECT_EQ(arc::ZipVolumeExtension(100), ".z100");
+    EXPECT_EQ(archives::ZipVolumeExtension(9), ".z09");
+    EXPECT_EQ(archives::ZipVolumeExtension(100), ".z100");
     counter = 0;
-    std::unique_ptr<arc::TStream32> stream;
+    std::unique_ptr<archives::TStream32> stream;
     EXPECT_FALSE(x.NextZipVolume(stream, counter, 3));
     ASSERT_EQ(log.Codes(), std::vector<int>{25270});  // one report: the cancel flag is set silently
     EXPECT_EQ(log.items[0].ext, "OnNextVolume");
@@ -85,9 +85,9 @@ TEST_F(Volumes, SplitZipNamesAndTheMissingEvent) {
 }
 
 TEST_F(Volumes, SpannedDisksEndAtTheFirstRequestWithoutEvents) {
-    arc::TDiskSpannObj disks;
+    archives::TDiskSpannObj disks;
     disks.Init(x);
-    std::unique_ptr<arc::TStream32> stream = std::make_unique<arc::TMemoryStream32>();
+    std::unique_ptr<archives::TStream32> stream = std::make_unique<archives::TMemoryStream32>();
     EXPECT_FALSE(disks.NextDisk(stream));
     EXPECT_FALSE(stream);
     ASSERT_EQ(log.Codes(), std::vector<int>{25270});
@@ -107,4 +107,4 @@ TEST_F(Volumes, RarUnicodeName) {
 }
 
 }  // namespace
-}  // namespace arctest
+}  // namespace lorvane::arctest

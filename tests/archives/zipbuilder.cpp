@@ -1,6 +1,6 @@
 #include "tests/archives/zipbuilder.h"
 
-namespace ziptest {
+namespace lorvane::ziptest {
 
 std::string Build(const std::vector<Entry>& entries, const Options& o) {
     std::vector<testzip::Member> members;
@@ -25,4 +25,4 @@ std::string Build(const std::vector<Entry>& entries, const Options& o) {
     return testzip::Build(members, layout);
 }
 
-}  // namespace ziptest
+}  // namespace lorvane::ziptest

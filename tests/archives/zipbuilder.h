@@ -11,7 +11,7 @@
 #include "archives/core/zipcipher.h"
 #include "tests/support/testzip.h"
 
-namespace ziptest {
+namespace lorvane::ziptest {
 
 struct Entry {
     std::string name;
@@ -27,10 +27,10 @@ struct Options {
     bool longEndRecord = false;    // 26-byte end record with a 64-bit offset
     std::string comment;           // archive comment (length field set)
     int64_t directorySizeDelta = 0;  // added to the stored directory size
-    std::optional<arc::TZipKeys> headerKey;  // encipher every record ("PL")
+    std::optional<archives::TZipKeys> headerKey;  // encipher every record ("PL")
     uint32_t dosDateTime = testzip::kDosDateTime;
 };
 
 std::string Build(const std::vector<Entry>& entries, const Options& options = {});
 
-}  // namespace ziptest
+}  // namespace lorvane::ziptest

@@ -7,7 +7,7 @@
 #include "platform/zipformat/ziprecords.h"
 #include "tests/support/testsupport.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 // The first member of an encrypted archive: its local header fields, its
@@ -25,13 +25,13 @@ EncryptedMember FirstMember(const std::string& fixture) {
     EXPECT_GT(zip.size(), 100u) << fixture;
     if (zip.size() < 100) return {};
     const auto* p = reinterpret_cast<const uint8_t*>(zip.data());
-    const zipformat::LocalHeader local =
-        zipformat::DecodeLocalHeader(zipformat::RecordBytes<zipformat::kLocalHeaderSize>(p));
+    const platform::zipformat::LocalHeader local =
+        platform::zipformat::DecodeLocalHeader(platform::zipformat::RecordBytes<platform::zipformat::kLocalHeaderSize>(p));
     EncryptedMember m;
     m.flag = local.flag;
     m.dosDateTime = local.DosDateTime();
     m.crc = local.crc;
-    const size_t dataAt = zipformat::kLocalHeaderSize + local.nameLength + local.extraLength;
+    const size_t dataAt = platform::zipformat::kLocalHeaderSize + local.nameLength + local.extraLength;
     std::memcpy(m.header.data() + 12, p + dataAt, 12);
     m.data = zip.substr(dataAt + 12, local.compressedSize - 12);
     return m;
@@ -120,4 +120,4 @@ TEST(ZipCipher, WholeBufferAndPiecesDecipherAlike) {
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives

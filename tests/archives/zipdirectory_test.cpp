@@ -7,7 +7,7 @@
 #include "tests/archives/zipbuilder.h"
 #include "tests/support/testsupport.h"
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 using HT = THeaderType;
@@ -38,7 +38,7 @@ TEST(ZipDirectory, RealArchives) {
     EXPECT_EQ(plain.found, kFound);
     EXPECT_EQ(plain.start, static_cast<int64_t>(plain.directoryOffset));
     EXPECT_EQ(plain.sfxOffset, 0);
-    EXPECT_EQ(Le32(plain.firstLocal.data()), zipformat::kLocalHeaderSignature);
+    EXPECT_EQ(Le32(plain.firstLocal.data()), platform::zipformat::kLocalHeaderSignature);
 }
 
 TEST(ZipDirectory, SharedSamples) {
@@ -143,7 +143,7 @@ TEST(ZipDirectory, HostileSizesAndOffsetsStayInBounds) {
     // A first member whose local header offset points past the file.
     std::string off = z;
     const size_t central = static_cast<size_t>(Scan(z).start);
-    testzip::Set32(off, central + zipformat::central::kLocalHeaderOffset, 0xFFFFFFF0u);
+    testzip::Set32(off, central + platform::zipformat::central::kLocalHeaderOffset, 0xFFFFFFF0u);
     const TZipDirectory d = Scan(off);
     EXPECT_TRUE(d.found.Has(HT::htCentral));
     EXPECT_FALSE(d.found.Has(HT::htLocal));
@@ -160,10 +160,10 @@ TEST(ZipDirectory, EncipheredRecordsNeedTheHeaderKey) {
     const TZipDirectory with = Scan(z, key);
     EXPECT_FALSE(with.enciphered);
     EXPECT_EQ(with.found, kFound);
-    const zipformat::CentralHeader first = zipformat::DecodeCentralHeader(with.firstCentral);
+    const platform::zipformat::CentralHeader first = platform::zipformat::DecodeCentralHeader(with.firstCentral);
     EXPECT_EQ(first.localHeaderOffset, 0u);  // deciphered
     EXPECT_EQ(first.nameLength, 5u);         // of a.txt
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace arc {
+namespace lorvane::archives {
 namespace {
 
 TEST(ZipHeaders, SignatureClassification) {
@@ -104,4 +104,4 @@ TEST(ZipHeaders, NamesAreCutTo255BytesAndAtZero) {
 }
 
 }  // namespace
-}  // namespace arc
+}  // namespace lorvane::archives

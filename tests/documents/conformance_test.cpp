@@ -27,9 +27,9 @@ const char kLast[] = "Last paragraph.";
 
 struct Format {
     const char* file;
-    std::function<std::unique_ptr<documents::TMSWBaseDocument>()> make;
+    std::function<std::unique_ptr<lorvane::documents::TMSWBaseDocument>()> make;
     // The document's title and author as its reader keeps them.
-    std::function<Lines(documents::TMSWBaseDocument&)> readProperties;
+    std::function<Lines(lorvane::documents::TMSWBaseDocument&)> readProperties;
     bool framed;           // the text header and footer: an empty line before and after the text
     bool tableOfContents;  // the navigation document's headings come before the text
     bool cellEnds;         // an empty line after every table cell and row
@@ -39,7 +39,7 @@ struct Format {
 template <class Reader>
 Format Row(const char* file, bool framed, bool tableOfContents, bool cellEnds, bool fillsProperties) {
     return {file, [] { return std::make_unique<Reader>(); },
-            [](documents::TMSWBaseDocument& reader) {
+            [](lorvane::documents::TMSWBaseDocument& reader) {
                 const auto& info = static_cast<Reader&>(reader).SummaryInformation;
                 return Lines{info.Title, info.Author};
             },
@@ -65,7 +65,7 @@ Lines Expected(const Format& f) {
 }
 
 TEST(DocumentConformance, OneSampleTextInEveryFormat) {
-    using namespace documents;
+    using namespace lorvane::documents;
     const Format formats[] = {
         //                                              framed  contents  cellEnds  properties
         Row<TMSWordXDocument>("conformance.docx",        false,  false,    false,    true),
@@ -75,7 +75,7 @@ TEST(DocumentConformance, OneSampleTextInEveryFormat) {
     for (const Format& f : formats) {
         SCOPED_TRACE(f.file);
         const std::unique_ptr<TMSWBaseDocument> reader = f.make();
-        EXPECT_EQ(readertest::Read(*reader, readertest::DataFile(f.file)), Expected(f));
+        EXPECT_EQ(lorvane::readertest::Read(*reader, lorvane::readertest::DataFile(f.file)), Expected(f));
         // The search matches the code-page text: what Windows-1252 holds
         // arrives as such.
         EXPECT_NE(reader->Lines.GetAnsiText().find("Cr\xE8me br\xFBl\xE9" "e costs 4 \x80."), std::string::npos);

@@ -17,9 +17,9 @@
 
 namespace {
 
-search::SearchServices DocumentServices() {
-    search::SearchServices services;
-    services.readDocument = documents::ReadDocumentText;
+lorvane::app::search::SearchServices DocumentServices() {
+    lorvane::app::search::SearchServices services;
+    services.readDocument = lorvane::documents::ReadDocumentText;
     return services;
 }
 
@@ -27,39 +27,39 @@ search::SearchServices DocumentServices() {
 
 TEST(DocumentSearch, TextIsCodePageLinesWithCrLf) {
     std::string text;
-    ASSERT_TRUE(documents::ReadDocumentText(readertest::DataFile("sample.epub"), search::DocumentKind::Epub, text));
+    ASSERT_TRUE(lorvane::documents::ReadDocumentText(lorvane::readertest::DataFile("sample.epub"), lorvane::app::search::DocumentKind::Epub, text));
     EXPECT_EQ(text.substr(0, 2), "\r\n");  // the (empty) text header line
     EXPECT_NE(text.find("\r\nFirst paragraph about the Caf\xE9 in Z\xFCrich.\r\n"), std::string::npos);
 
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     text = "stale";
-    EXPECT_FALSE(documents::ReadDocumentText(dir.Write("bad.docx", "plain text"), search::DocumentKind::Docx, text));
+    EXPECT_FALSE(lorvane::documents::ReadDocumentText(dir.Write("bad.docx", "plain text"), lorvane::app::search::DocumentKind::Docx, text));
     EXPECT_EQ(text, "");
 }
 
 TEST(DocumentSearch, FindsAccentedWordsInEveryFormatAndShowsExcerpts) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     for (const char* name : {"sample.docx", "sample.odt", "sample.epub"})
-        std::filesystem::copy_file(readertest::DataFile(name), dir / name);
+        std::filesystem::copy_file(lorvane::readertest::DataFile(name), dir / name);
     dir.Write("broken.docx", "PK\x03\x04 not really a container");
     dir.Write("broken.epub", "");
 
-    platform::RunFolder temp;
-    search::SearchEngine engine(temp, testsupport::BinDir(), DocumentServices());
-    search::SearchRequest request;
+    lorvane::platform::RunFolder temp;
+    lorvane::app::search::SearchEngine engine(temp, lorvane::testsupport::BinDir(), DocumentServices());
+    lorvane::app::search::SearchRequest request;
     request.folder = dir.path();
     request.searchText = "Zürich";
     request.literal = true;
     request.wholeWords = true;
-    search::SearchHost host;
-    ASSERT_EQ(engine.Search(request, host), search::SearchOutcome::Found);
+    lorvane::app::search::SearchHost host;
+    ASSERT_EQ(engine.Search(request, host), lorvane::app::search::SearchOutcome::Found);
     EXPECT_EQ(engine.FilesSearched(), 5);
     ASSERT_EQ(engine.Rows().size(), 3u);
     for (const auto& row : engine.Rows()) {
         EXPECT_EQ(row.NumMatches, "1") << row.FileName;
         EXPECT_EQ(row.FileType, "B");
-        search::TMatchRows rows;
-        search::BuildMatchRows(row, engine.PcreRegEx1(), engine.Services(), {}, rows);
+        lorvane::app::search::TMatchRows rows;
+        lorvane::app::search::BuildMatchRows(row, engine.PcreRegEx1(), engine.Services(), {}, rows);
         ASSERT_EQ(rows.size(), 1u) << row.FileName;
         // The excerpt is the display's: it shows only plain characters.
         EXPECT_NE(rows[0].LineText.find("First paragraph about the Caf"), std::string::npos)
@@ -69,7 +69,7 @@ TEST(DocumentSearch, FindsAccentedWordsInEveryFormatAndShowsExcerpts) {
     // Words from headings, spans, tables and lists are found too.
     for (const char* word : {"Brûlée", "bold word", "Ærø", "résumé"}) {
         request.searchText = word;
-        ASSERT_EQ(engine.Search(request, host), search::SearchOutcome::Found) << word;
+        ASSERT_EQ(engine.Search(request, host), lorvane::app::search::SearchOutcome::Found) << word;
         EXPECT_EQ(engine.Rows().size(), 3u) << word;
     }
 }
@@ -80,24 +80,24 @@ TEST(DocumentSearch, FindsAccentedWordsInEveryFormatAndShowsExcerpts) {
 TEST(DocumentSearch, FifoInADocumentsPlaceIsRefusedWithoutWaiting) {
     struct Case {
         const char* name;
-        search::DocumentKind kind;
-        std::function<std::unique_ptr<documents::TMSWBaseDocument>()> reader;
+        lorvane::app::search::DocumentKind kind;
+        std::function<std::unique_ptr<lorvane::documents::TMSWBaseDocument>()> reader;
     };
     const Case cases[] = {
-        {"doc.docx", search::DocumentKind::Docx, [] { return std::make_unique<documents::TMSWordXDocument>(); }},
-        {"doc.odt", search::DocumentKind::Odt, [] { return std::make_unique<documents::TOpenOfficeTextDocument>(); }},
-        {"book.epub", search::DocumentKind::Epub, [] { return std::make_unique<documents::TLVWEPub>(); }},
+        {"doc.docx", lorvane::app::search::DocumentKind::Docx, [] { return std::make_unique<lorvane::documents::TMSWordXDocument>(); }},
+        {"doc.odt", lorvane::app::search::DocumentKind::Odt, [] { return std::make_unique<lorvane::documents::TOpenOfficeTextDocument>(); }},
+        {"book.epub", lorvane::app::search::DocumentKind::Epub, [] { return std::make_unique<lorvane::documents::TLVWEPub>(); }},
     };
     for (const Case& c : cases) {
-        testsupport::TempDir dir;
+        lorvane::testsupport::TempDir dir;
         const std::string fifo = dir / c.name;
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        EXPECT_TRUE(testsupport::FinishesWithoutBlocking(fifo, [&] {
-            const std::vector<std::string> lines = readertest::Read(*c.reader(), fifo);
+        EXPECT_TRUE(lorvane::testsupport::FinishesWithoutBlocking(fifo, [&] {
+            const std::vector<std::string> lines = lorvane::readertest::Read(*c.reader(), fifo);
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_EQ(lines[0].rfind("error: ", 0), 0u) << lines[0];
             std::string text = "stale";
-            EXPECT_FALSE(documents::ReadDocumentText(fifo, c.kind, text));
+            EXPECT_FALSE(lorvane::documents::ReadDocumentText(fifo, c.kind, text));
             EXPECT_EQ(text, "");
         })) << c.name;
     }

@@ -3,8 +3,8 @@
 #include "documents/readers/docxreader.h"
 #include "tests/documents/readertest.h"
 
-using documents::TMSWordXDocument;
-using readertest::Read;
+using lorvane::documents::TMSWordXDocument;
+using lorvane::readertest::Read;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -16,23 +16,23 @@ const char* kDocumentOpen =
     "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"><w:body>";
 const char* kDocumentClose = "</w:body></w:document>";
 
-std::string Docx(const testsupport::TempDir& dir, const std::string& body,
-                 std::vector<testzip::Member> more = {}) {
+std::string Docx(const lorvane::testsupport::TempDir& dir, const std::string& body,
+                 std::vector<lorvane::testzip::Member> more = {}) {
     more.insert(more.begin(), {.name = "word/document.xml", .content = kDocumentOpen + body + kDocumentClose});
-    return readertest::WriteZip(dir, "t.docx", more);
+    return lorvane::readertest::WriteZip(dir, "t.docx", more);
 }
 
 }  // namespace
 
 TEST(DocxReader, RealDocumentFromLibreOffice) {
     TMSWordXDocument reader;
-    EXPECT_EQ(Read(reader, readertest::DataFile("sample.docx")),
+    EXPECT_EQ(Read(reader, lorvane::readertest::DataFile("sample.docx")),
               (Lines{"Chapter Crème Brûlée", "First paragraph about the Café in Zürich.",
                      "A bold word and more text after it.", "Left\tRight and two  spaces.",
                      "Line one line two with a link here.", "Noted sentence ends here.", "Cell Ærø", "Cell two",
                      "List item résumé", "Quote: \"quoted\" & <angle> done"}));
     EXPECT_NE(reader.Lines.GetAnsiText().find("Caf\xE9 in Z\xFCrich."), std::string::npos);
-    const auto footnotes = readertest::Utf8Lines(reader.Footnotes);
+    const auto footnotes = lorvane::readertest::Utf8Lines(reader.Footnotes);
     EXPECT_NE(std::find(footnotes.begin(), footnotes.end(), "\tFootnote naïve text."), footnotes.end());
 }
 
@@ -69,7 +69,7 @@ TEST(DocxReader, ParagraphLineRules) {
          {"one two 3"}},
     };
     for (const auto& c : cases) {
-        testsupport::TempDir dir;
+        lorvane::testsupport::TempDir dir;
         TMSWordXDocument reader;
         EXPECT_EQ(Read(reader, Docx(dir, c.body)), c.lines) << c.what;
     }
@@ -101,20 +101,20 @@ TEST(DocxReader, ElementsByNamespace) {
          {"a", "b"}},
     };
     for (const auto& c : cases) {
-        testsupport::TempDir dir;
+        lorvane::testsupport::TempDir dir;
         TMSWordXDocument reader;
-        EXPECT_EQ(Read(reader, readertest::WriteZip(dir, "t.docx", {{.name = "word/document.xml", .content = c.document}})),
+        EXPECT_EQ(Read(reader, lorvane::readertest::WriteZip(dir, "t.docx", {{.name = "word/document.xml", .content = c.document}})),
                   c.lines)
             << c.what;
     }
 }
 
 TEST(DocxReader, ContainerAndSignature) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     TMSWordXDocument reader;
     // Any local-header signature is accepted, whatever the flag bytes.
     const std::string flagged = Docx(dir, "<w:p><w:r><w:t>flags</w:t></w:r></w:p>");
-    std::string bytes = testsupport::ReadFile(flagged);
+    std::string bytes = lorvane::testsupport::ReadFile(flagged);
     bytes[6] = 0x08;
     bytes[7] = 0x00;
     EXPECT_EQ(Read(reader, dir.Write("flag.docx", bytes)), Lines{"flags"});
@@ -123,23 +123,23 @@ TEST(DocxReader, ContainerAndSignature) {
     EXPECT_EQ(Read(reader, notZip), Lines{"error: File " + notZip + " is not valid MS Word document"});
     EXPECT_EQ(reader.Lines.Count(), 1);  // the previous load's lines stay
 
-    EXPECT_EQ(Read(reader, readertest::WriteZip(dir, "empty.docx", {{.name = "other.xml", .content = "<x/>"}})), Lines{});
+    EXPECT_EQ(Read(reader, lorvane::readertest::WriteZip(dir, "empty.docx", {{.name = "other.xml", .content = "<x/>"}})), Lines{});
 
     // A comment after the directory no longer hides the parts.
-    EXPECT_EQ(Read(reader, readertest::WriteZip(dir, "comment.docx",
+    EXPECT_EQ(Read(reader, lorvane::readertest::WriteZip(dir, "comment.docx",
                                                 {{.name = "word/document.xml",
                                                   .content = std::string(kDocumentOpen) +
                                                           "<w:p><w:r><w:t>found</w:t></w:r></w:p>" + kDocumentClose}},
                                                 {.comment = "saved by a tool that comments"})),
               Lines{"found"});
 
-    const std::string bad = readertest::WriteZip(
+    const std::string bad = lorvane::readertest::WriteZip(
         dir, "crc.docx", {{.name = "word/document.xml", .content = "<w:p/>", .crc = 1}});
     EXPECT_EQ(Read(reader, bad), Lines{"error: CRC Error in \"word/document.xml\"."});
 }
 
 TEST(DocxReader, SecondaryPartsAndPropertiesNeverFailTheLoad) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string path = Docx(
         dir, "<w:p><w:r><w:t>body</w:t></w:r></w:p>",
         {{.name = "word/footnotes.xml", .content = "<w:p/>", .crc = 7},
@@ -152,7 +152,7 @@ TEST(DocxReader, SecondaryPartsAndPropertiesNeverFailTheLoad) {
           .content = "<Properties><Pages>3</Pages><Words>x</Words><Application>Tool</Application></Properties>"}});
     TMSWordXDocument reader;
     EXPECT_EQ(Read(reader, path), Lines{"body"});
-    EXPECT_EQ(readertest::Utf8Lines(reader.Headers), Lines{"head"});
+    EXPECT_EQ(lorvane::readertest::Utf8Lines(reader.Headers), Lines{"head"});
     EXPECT_EQ(reader.Footnotes.Count(), 0);
     const auto& info = reader.SummaryInformation;
     EXPECT_EQ(info.Title, "T&itle");
@@ -171,7 +171,7 @@ TEST(DocxReader, HostileNestingCostsInProportionToTheInput) {
     std::string body;
     for (int i = 0; i < kDepth; ++i) body += "<w:p><w:r><w:t>" + std::to_string(i) + "</w:t></w:r>";
     for (int i = 0; i < kDepth; ++i) body += "</w:q>";
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     TMSWordXDocument reader;
     const Lines lines = Read(reader, Docx(dir, body));
     ASSERT_EQ(lines.size(), static_cast<size_t>(kDepth));
@@ -184,9 +184,9 @@ TEST(DocxReader, SharedFixtures) {
     TMSWordXDocument reader;
     EXPECT_EQ(Read(reader, xxe), Lines{"Here should not be the POI web site: \"&testent;\""});
 
-    EXPECT_EQ(Read(reader, testsupport::SharedFixture("docx/tika_testWORD.docx")).at(0),
+    EXPECT_EQ(Read(reader, lorvane::testsupport::SharedFixture("docx/tika_testWORD.docx")).at(0),
               "Sample Word Document Title");
-    const auto sample = Read(reader, testsupport::SharedFixture("docx/poi_sample.docx"));
+    const auto sample = Read(reader, lorvane::testsupport::SharedFixture("docx/poi_sample.docx"));
     ASSERT_FALSE(sample.empty());
     EXPECT_EQ(sample[0].rfind("Lorem ipsum dolor sit amet", 0), 0u) << sample[0];
 }

@@ -4,8 +4,8 @@
 #include "documents/readers/epubreader.h"
 #include "tests/documents/readertest.h"
 
-using documents::TLVWEPub;
-using readertest::Read;
+using lorvane::documents::TLVWEPub;
+using lorvane::readertest::Read;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -16,10 +16,10 @@ std::string Xhtml(const std::string& body) {
            "<body>" + body + "</body></html>";
 }
 
-std::string Epub(const testsupport::TempDir& dir, const std::vector<testzip::Member>& parts) {
-    std::vector<testzip::Member> members = {{.name = "mimetype", .content = "application/epub+zip", .method = 0}};
+std::string Epub(const lorvane::testsupport::TempDir& dir, const std::vector<lorvane::testzip::Member>& parts) {
+    std::vector<lorvane::testzip::Member> members = {{.name = "mimetype", .content = "application/epub+zip", .method = 0}};
     members.insert(members.end(), parts.begin(), parts.end());
-    return readertest::WriteZip(dir, "t.epub", members);
+    return lorvane::readertest::WriteZip(dir, "t.epub", members);
 }
 
 const char* kContainer =
@@ -38,7 +38,7 @@ TEST(EpubReader, RealPublicationFromLibreOffice) {
     for (int i = 0; i < 15; ++i) nbsp15 += "\u00a0";
     const std::string kTabAndSpaces = "Left" + nbsp15 + " Right and two \u00a0spaces.";
     TLVWEPub reader;
-    EXPECT_EQ(Read(reader, readertest::DataFile("sample.epub")),
+    EXPECT_EQ(Read(reader, lorvane::readertest::DataFile("sample.epub")),
               (Lines{"", "Chapter Crème Brûlée", "Chapter Crème Brûlée", "First paragraph about the Café in Zürich.",
                      "A bold word and more text after it.", kTabAndSpaces,
                      "Line one line two with a link here.", "Noted sentence1 ends here.", "Cell Ærø", "Cell two",
@@ -49,7 +49,7 @@ TEST(EpubReader, RealPublicationFromLibreOffice) {
 }
 
 TEST(EpubReader, PackagesManifestAndLineRules) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string path = Epub(
         dir,
         {{.name = "META-INF/container.xml", .content = kContainer},
@@ -114,7 +114,7 @@ TEST(EpubReader, PackageElementsByNamespace) {
          {"", "C", ""}, ""},
     };
     for (const Case& c : cases) {
-        testsupport::TempDir dir;
+        lorvane::testsupport::TempDir dir;
         const std::string path =
             Epub(dir, {{.name = "META-INF/container.xml",
                         .content = "<container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
@@ -129,7 +129,7 @@ TEST(EpubReader, PackageElementsByNamespace) {
 }
 
 TEST(EpubReader, DamagedChapterEndsTheLoad) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string path = Epub(
         dir, {{.name = "META-INF/container.xml",
                .content = "<container><rootfiles><rootfile full-path=\"p.opf\"/></rootfiles></container>"},
@@ -139,7 +139,7 @@ TEST(EpubReader, DamagedChapterEndsTheLoad) {
               {.name = "c.xhtml", .content = Xhtml("<p>x</p>"), .crc = 3}});
     TLVWEPub reader;
     EXPECT_EQ(Read(reader, path), Lines{"error: CRC Error in \"c.xhtml\"."});
-    EXPECT_EQ(readertest::Utf8Lines(reader.Lines), Lines{""});  // what was added before stays
+    EXPECT_EQ(lorvane::readertest::Utf8Lines(reader.Lines), Lines{""});  // what was added before stays
 }
 
 TEST(EpubReader, HrefResolution) {
@@ -158,7 +158,7 @@ TEST(EpubReader, HrefResolution) {
         {"OEBPS/", "#only", ""},
         {"OEBPS/", "bad%zzescape%", "OEBPS/bad%zzescape%"},
     };
-    for (const auto& c : cases) EXPECT_EQ(documents::ResolveEpubHref(c.folder, c.href), c.member) << c.href;
+    for (const auto& c : cases) EXPECT_EQ(lorvane::documents::ResolveEpubHref(c.folder, c.href), c.member) << c.href;
 }
 
 TEST(EpubReader, SharedFixtures) {
@@ -171,7 +171,7 @@ TEST(EpubReader, SharedFixtures) {
     EXPECT_EQ(reader.SummaryInformation.Author, "Bart HanssensApache");
 
     for (const char* name : {"epub/pandoc_features.epub", "epub/pandoc_epub2_cover.epub"}) {
-        const Lines book = Read(reader, testsupport::SharedFixture(name));
+        const Lines book = Read(reader, lorvane::testsupport::SharedFixture(name));
         ASSERT_GT(book.size(), 2u) << name;
         EXPECT_EQ(book[0].rfind("error", 0), std::string::npos) << name;
     }

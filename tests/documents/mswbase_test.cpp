@@ -7,7 +7,7 @@
 namespace {
 
 // Records what the base does without reading anything.
-class ProbeReader : public documents::TMSCustomWordDocument {
+class ProbeReader : public lorvane::documents::TMSCustomWordDocument {
 public:
     int loads = 0;
     void LoadFromFile(const std::string& fileName) override {
@@ -22,7 +22,7 @@ public:
 }  // namespace
 
 TEST(DocumentBase, MissingFileRaisesWithTheNameAndKeepsLines) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     ProbeReader reader;
     reader.SetFileName(dir.Write("a.docx", "x"));
     reader.Execute();
@@ -34,32 +34,32 @@ TEST(DocumentBase, MissingFileRaisesWithTheNameAndKeepsLines) {
     try {
         reader.Execute();
         FAIL() << "no exception";
-    } catch (const documents::EDocumentError& e) {
+    } catch (const lorvane::documents::EDocumentError& e) {
         EXPECT_EQ(std::string(e.what()), "File " + missing + " is not found.");
     }
     EXPECT_EQ(reader.Lines.Count(), 2);
     EXPECT_EQ(reader.loads, 1);
 
     reader.SetFileName(dir.path());  // a folder is no file
-    EXPECT_THROW(reader.Execute(), documents::EDocumentError);
+    EXPECT_THROW(reader.Execute(), lorvane::documents::EDocumentError);
 }
 
 TEST(DocumentBase, EventsAroundTheLoadAndTheTextHeader) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     ProbeReader reader;
     std::string order;
-    reader.OnBeforeExecute = [&](documents::TMSWBaseDocument&) { order += "B"; };
-    reader.OnAfterExecute = [&](documents::TMSWBaseDocument&) { order += "A"; };
+    reader.OnBeforeExecute = [&](lorvane::documents::TMSWBaseDocument&) { order += "B"; };
+    reader.OnAfterExecute = [&](lorvane::documents::TMSWBaseDocument&) { order += "A"; };
     reader.SetFileName(dir.Write("a.docx", "x"));
     reader.Execute();
     EXPECT_EQ(order, "BA");
 
     reader.SetFileName(dir / "missing");
-    EXPECT_THROW(reader.Execute(), documents::EDocumentError);
+    EXPECT_THROW(reader.Execute(), lorvane::documents::EDocumentError);
     EXPECT_EQ(order, "BAB");  // no after-event when the load fails
 
     EXPECT_EQ(reader.GetTextHeader(), u"");
-    reader.OnBeforeText = [](documents::TMSWBaseDocument&, std::u16string& t) { t = u"head"; };
+    reader.OnBeforeText = [](lorvane::documents::TMSWBaseDocument&, std::u16string& t) { t = u"head"; };
     EXPECT_EQ(reader.GetTextHeader(), u"head");
     EXPECT_EQ(reader.GetTextFooter(), u"");
 }

@@ -3,19 +3,19 @@
 #include "documents/readers/odtreader.h"
 #include "tests/documents/readertest.h"
 
-using documents::TOpenOfficeTextDocument;
-using readertest::Read;
+using lorvane::documents::TOpenOfficeTextDocument;
+using lorvane::readertest::Read;
 using Lines = std::vector<std::string>;
 
 namespace {
 
-std::string Odt(const testsupport::TempDir& dir, const std::string& text) {
+std::string Odt(const lorvane::testsupport::TempDir& dir, const std::string& text) {
     const std::string content =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content xmlns:office=\"o\" xmlns:text=\"t\">"
         "<office:automatic-styles><style:style><text:p>not body text</text:p></style:style>"
         "</office:automatic-styles><office:body><office:text>" +
         text + "</office:text></office:body></office:document-content>";
-    return readertest::WriteZip(dir, "t.odt",
+    return lorvane::readertest::WriteZip(dir, "t.odt",
                                 {{.name = "mimetype", .content = "application/vnd.oasis.opendocument.text",
                                   .method = 0},
                                  {.name = "content.xml", .content = content}});
@@ -25,7 +25,7 @@ std::string Odt(const testsupport::TempDir& dir, const std::string& text) {
 
 TEST(OdtReader, RealDocumentFromLibreOffice) {
     TOpenOfficeTextDocument reader;
-    EXPECT_EQ(Read(reader, readertest::DataFile("sample.odt")),
+    EXPECT_EQ(Read(reader, lorvane::readertest::DataFile("sample.odt")),
               (Lines{"", "Chapter Crème Brûlée", "First paragraph about the Café in Zürich.",
                      "A bold word and more text after it.", "Left\tRight and two  spaces.",
                      "Line one line two with a link here.", "Noted sentence ends here.", "Footnote naïve text.",
@@ -67,20 +67,20 @@ TEST(OdtReader, ParagraphLineRules) {
          "</draw:frame>side</text:p>",
          {"", "Outside", "In", "In 2", ""}},
         {"a hostile space count is bounded", "<text:p>a<text:s text:c=\"99999999999\"/>b</text:p>",
-         {"", "a" + std::string(documents::kMaxSpaceRun, ' ') + "b", ""}},
+         {"", "a" + std::string(lorvane::documents::kMaxSpaceRun, ' ') + "b", ""}},
     };
     for (const auto& c : cases) {
-        testsupport::TempDir dir;
+        lorvane::testsupport::TempDir dir;
         TOpenOfficeTextDocument reader;
         EXPECT_EQ(Read(reader, Odt(dir, c.text)), c.lines) << c.what;
     }
 }
 
 TEST(OdtReader, ContainersWithoutBodyGiveTheFrameLines) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     TOpenOfficeTextDocument reader;
     EXPECT_EQ(Read(reader, dir.Write("plain.odt", "not a container")), (Lines{"", ""}));
-    EXPECT_EQ(Read(reader, readertest::WriteZip(dir, "nobody.odt",
+    EXPECT_EQ(Read(reader, lorvane::readertest::WriteZip(dir, "nobody.odt",
                                                 {{.name = "content.xml", .content = "<office:document-content/>"}})),
               (Lines{"", ""}));
     EXPECT_EQ(Read(reader, dir / "missing.odt"), Lines{"error: File " + (dir / "missing.odt") + " is not found."});
@@ -93,9 +93,9 @@ TEST(OdtReader, SharedFixtures) {
     // document has no text.
     EXPECT_EQ(Read(reader, encrypted), (Lines{"", ""}));
 
-    const Lines footer = Read(reader, testsupport::SharedFixture("odt/tika_testFooter.odt"));
+    const Lines footer = Read(reader, lorvane::testsupport::SharedFixture("odt/tika_testFooter.odt"));
     EXPECT_GT(footer.size(), 2u);
-    const Lines modern = Read(reader, testsupport::SharedFixture("odt/tika_LibreOfficeWriter_odt_1.3.odt"));
+    const Lines modern = Read(reader, lorvane::testsupport::SharedFixture("odt/tika_LibreOfficeWriter_odt_1.3.odt"));
     EXPECT_GT(modern.size(), 2u);
     EXPECT_EQ(modern.front(), "");
     EXPECT_EQ(modern.back(), "");

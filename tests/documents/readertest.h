@@ -11,7 +11,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/testzip.h"
 
-namespace readertest {
+namespace lorvane::readertest {
 
 // A fixture of tests/data/documents.
 inline std::string DataFile(const std::string& name) { return testsupport::TestData("documents/" + name); }
@@ -39,4 +39,4 @@ inline std::string WriteZip(const testsupport::TempDir& dir, const std::string& 
     return dir.Write(name, testzip::Build(members, options));
 }
 
-}  // namespace readertest
+}  // namespace lorvane::readertest

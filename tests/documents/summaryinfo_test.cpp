@@ -6,8 +6,8 @@
 #include "documents/base/datetimevalue.h"
 #include "documents/base/summaryinfo.h"
 
-using documents::TLVWordSummaryInformation;
-using documents::XmlDateToDateTime;
+using lorvane::documents::TLVWordSummaryInformation;
+using lorvane::documents::XmlDateToDateTime;
 
 namespace {
 

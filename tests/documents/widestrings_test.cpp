@@ -3,7 +3,7 @@
 #include "documents/base/documenterror.h"
 #include "documents/base/widestrings.h"
 
-using documents::TWideStrings;
+using lorvane::documents::TWideStrings;
 
 TEST(WideStrings, GetOutsideTheListIsEmpty) {
     TWideStrings list;
@@ -22,10 +22,10 @@ TEST(WideStrings, InsertAtCountAppendsAndBeyondThrowsWithoutChange) {
     try {
         list.Insert(4, u"x");
         FAIL() << "no exception";
-    } catch (const documents::EDocumentError& e) {
+    } catch (const lorvane::documents::EDocumentError& e) {
         EXPECT_STREQ(e.what(), "WideStrings index out of bounds");
     }
-    EXPECT_THROW(list.Insert(-1, u"x"), documents::EDocumentError);
+    EXPECT_THROW(list.Insert(-1, u"x"), lorvane::documents::EDocumentError);
     EXPECT_EQ(list.Count(), 3);
 }
 

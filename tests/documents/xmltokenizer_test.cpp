@@ -7,7 +7,7 @@
 #include "documents/xml/xmltext.h"
 #include "documents/xml/xmltokenizer.h"
 
-using namespace documents;
+using namespace lorvane::documents;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "documents/zip/ziparchive.h"
 #include "tests/support/testsupport.h"
 
-using namespace documents;
+using namespace lorvane::documents;
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/testzip.h"
 
-using documents::EZipError;
-using documents::EZipFileCRCError;
-using documents::TZipArchive;
-using testzip::Member;
+using lorvane::documents::EZipError;
+using lorvane::documents::EZipFileCRCError;
+using lorvane::documents::TZipArchive;
+using lorvane::testzip::Member;
 
 namespace {
 
@@ -31,7 +31,7 @@ std::string ErrorOf(TZipArchive& zip, const std::string& name) {
 
 TEST(ZipArchive, StoredAndDeflatedMembersByCaselessName) {
     const std::string big(100000, 'x');
-    const std::string bytes = testzip::Build({{.name = "word/document.xml", .content = "<doc/>"},
+    const std::string bytes = lorvane::testzip::Build({{.name = "word/document.xml", .content = "<doc/>"},
                                               {.name = "mimetype", .content = "application/epub+zip", .method = 0},
                                               {.name = "Big.bin", .content = big},
                                               {.name = "WORD/DOCUMENT.XML", .content = "second"}});
@@ -45,7 +45,7 @@ TEST(ZipArchive, StoredAndDeflatedMembersByCaselessName) {
     EXPECT_EQ(zip.IndexOf("absent"), -1);
     EXPECT_THROW(zip.GetData(4), EZipError);
     EXPECT_THROW(zip.GetData(-1), EZipError);
-    EXPECT_EQ(documents::ZipCrc32(""), 0u);
+    EXPECT_EQ(lorvane::documents::ZipCrc32(""), 0u);
 }
 
 TEST(ZipArchive, FindsTheDirectoryThroughCommentPrefixAndDescriptor) {
@@ -53,7 +53,7 @@ TEST(ZipArchive, FindsTheDirectoryThroughCommentPrefixAndDescriptor) {
                                          {.name = "b.xml", .content = "beta", .method = 0}};
     struct Case {
         const char* what;
-        testzip::Layout options;
+        lorvane::testzip::Layout options;
     };
     const Case cases[] = {
         {"plain", {}},
@@ -63,12 +63,12 @@ TEST(ZipArchive, FindsTheDirectoryThroughCommentPrefixAndDescriptor) {
     };
     for (const Case& c : cases) {
         TZipArchive zip;
-        Load(zip, testzip::Build(members, c.options));
+        Load(zip, lorvane::testzip::Build(members, c.options));
         EXPECT_EQ(zip.GetDataByName("a.xml"), "alpha") << c.what;
         EXPECT_EQ(zip.GetDataByName("b.xml"), "beta") << c.what;
     }
     // Read through a stream that starts in the middle of other data.
-    std::istringstream stream("HEAD" + testzip::Build(members));
+    std::istringstream stream("HEAD" + lorvane::testzip::Build(members));
     stream.seekg(4);
     TZipArchive zip;
     zip.LoadFromStream(stream);
@@ -76,11 +76,11 @@ TEST(ZipArchive, FindsTheDirectoryThroughCommentPrefixAndDescriptor) {
 }
 
 TEST(ZipArchive, BadMembersRaiseNamedErrors) {
-    const std::string deflated = testzip::RawDeflate("hello world");
-    const std::string bytes = testzip::Build({
+    const std::string deflated = lorvane::testzip::RawDeflate("hello world");
+    const std::string bytes = lorvane::testzip::Build({
         {.name = "crc", .content = "hello", .crc = 0x12345678},
         {.name = "corrupt", .content = "hello", .packed = std::string("\xff\xff\xff\xff", 4)},
-        {.name = "method", .content = "hello", .method = 12, .packed = testzip::RawDeflate("hello")},
+        {.name = "method", .content = "hello", .method = 12, .packed = lorvane::testzip::RawDeflate("hello")},
         {.name = "short", .content = "hello world", .packed = deflated, .statedSize = 20},
         {.name = "truncated", .content = "hello world", .packed = deflated.substr(0, 3)},
     });
@@ -98,7 +98,7 @@ TEST(ZipArchive, InflatedSizeIsBounded) {
     // A member that states a small size and inflates to much more, and one
     // that states more than the limit: neither is inflated into memory.
     const std::string zeros(4 << 20, '\0');
-    const std::string bytes = testzip::Build({
+    const std::string bytes = lorvane::testzip::Build({
         {.name = "liar", .content = zeros, .statedSize = 1000},
         {.name = "huge", .content = "x", .statedSize = 0x20000000},
     });
@@ -110,7 +110,7 @@ TEST(ZipArchive, InflatedSizeIsBounded) {
     // Reading members again and again is bounded in all.
     TZipArchive again;
     again.MaxTotalSize = 10;
-    Load(again, testzip::Build({{.name = "m", .content = "1234"}}));
+    Load(again, lorvane::testzip::Build({{.name = "m", .content = "1234"}}));
     EXPECT_EQ(again.GetDataByName("m"), "1234");
     EXPECT_EQ(again.GetDataByName("m"), "1234");
     EXPECT_EQ(ErrorOf(again, "m"), "Archive members too large in all at \"m\".");
@@ -135,18 +135,18 @@ TEST(ZipArchive, SizesBeyondTheContainerReadWhatIsThere) {
         return bytes;
     };
     TZipArchive deflated;
-    Load(deflated, overstate(testzip::Build({{.name = "m", .content = text}}), 0x7FFFFFF0, 0));
+    Load(deflated, overstate(lorvane::testzip::Build({{.name = "m", .content = text}}), 0x7FFFFFF0, 0));
     EXPECT_EQ(deflated.GetDataByName("m"), text);
     TZipArchive huge;
-    Load(huge, overstate(testzip::Build({{.name = "m", .content = text}}), 0x7FFFFFF0, 0x0FFFFFF0));
+    Load(huge, overstate(lorvane::testzip::Build({{.name = "m", .content = text}}), 0x7FFFFFF0, 0x0FFFFFF0));
     EXPECT_EQ(ErrorOf(huge, "m"), "CRC Error in \"m\".");
     TZipArchive stored;
-    Load(stored, overstate(testzip::Build({{.name = "m", .content = text, .method = 0}}), 0x0FFFFFF0, 0x0FFFFFF0));
+    Load(stored, overstate(lorvane::testzip::Build({{.name = "m", .content = text, .method = 0}}), 0x0FFFFFF0, 0x0FFFFFF0));
     EXPECT_EQ(ErrorOf(stored, "m"), "CRC Error in \"m\".");
 }
 
 TEST(ZipArchive, NoDirectoryMeansNoMembers) {
-    const std::string valid = testzip::Build({{.name = "a", .content = "alpha"}});
+    const std::string valid = lorvane::testzip::Build({{.name = "a", .content = "alpha"}});
     const std::string inputs[] = {
         "",
         "PK",
@@ -178,8 +178,8 @@ TEST(ZipArchive, MembersReadInPiecesAsWhole) {
     // read; the bound of a whole read does not apply.
     std::string big;
     for (int i = 0; i < 40000; ++i) big += std::to_string(i) + ' ';
-    const std::string deflated = testzip::RawDeflate("hello world");
-    const std::string bytes = testzip::Build({
+    const std::string deflated = lorvane::testzip::RawDeflate("hello world");
+    const std::string bytes = lorvane::testzip::Build({
         {.name = "big", .content = big},
         {.name = "stored", .content = big.substr(0, 70000), .method = 0},
         {.name = "empty", .content = ""},

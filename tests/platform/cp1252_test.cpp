@@ -2,7 +2,7 @@
 
 #include "platform/text/cp1252.h"
 
-using namespace platform;
+using namespace lorvane::platform;
 
 TEST(Cp1252, EveryByteRoundTrips) {
     std::string all;
@@ -43,7 +43,7 @@ TEST(Cp1252, CharsWithoutAnsiAreListedOnce) {
         {std::u16string(u"\xD800x", 2), std::u16string(u"\xD800", 1)},
     };
     for (const auto& [text, lost] : cases) {
-        EXPECT_EQ(platform::CharsWithoutAnsi(text), lost) << platform::WideToUtf8(text);
+        EXPECT_EQ(lorvane::platform::CharsWithoutAnsi(text), lost) << lorvane::platform::WideToUtf8(text);
     }
 }
 

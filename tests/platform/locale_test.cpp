@@ -5,7 +5,7 @@
 
 #include "platform/locale/locale.h"
 
-using namespace platform;
+using namespace lorvane::platform;
 
 namespace {
 

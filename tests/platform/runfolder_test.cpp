@@ -6,11 +6,11 @@
 #include "platform/files/runfolder.h"
 #include "tests/support/testsupport.h"
 
-using namespace platform;
+using namespace lorvane::platform;
 namespace fs = std::filesystem;
 
 TEST(RunFolder, PrivateAndRemovedWithContentButNotLinkTargets) {
-    testsupport::TempDir outside;
+    lorvane::testsupport::TempDir outside;
     const std::string keep = outside.Write("keep.txt", "x");
     std::string path;
     {

@@ -3,10 +3,10 @@
 #include "platform/settings/settingsstore.h"
 #include "tests/support/testsupport.h"
 
-using platform::SettingsStore;
+using lorvane::platform::SettingsStore;
 
 TEST(SettingsStore, ValuesKeepTheirTypesAcrossReopen) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string file = dir / "Dunmarsh.ini";
     std::string ansi = "a\x7F" "b\x80";  // saved-search separators
     {
@@ -41,7 +41,7 @@ TEST(SettingsStore, ValuesKeepTheirTypesAcrossReopen) {
 }
 
 TEST(SettingsStore, HandEditedGarbageReadsAsMissing) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string file = dir.Write("Dunmarsh.ini",
                                        "[Dunmarsh]\nMaxMatches=dword:12x\nBig=dword:99999999999\nPlain=hello\n");
     SettingsStore s(file);

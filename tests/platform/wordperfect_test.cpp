@@ -2,7 +2,7 @@
 
 #include "platform/text/wordperfect.h"
 
-using platform::BlankWordPerfectCodes;
+using lorvane::platform::BlankWordPerfectCodes;
 
 TEST(WordPerfect, OnlyAFileWithTheSignatureHasItsCodesBlanked) {
     struct Case {

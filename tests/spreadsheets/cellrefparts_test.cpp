@@ -4,7 +4,7 @@
 
 #include "spreadsheets/model/cellrefparts.h"
 
-using namespace sheets;
+using namespace lorvane::spreadsheets;
 
 TEST(CellRefParts, ReadsTheReferencesOfTheMatchList) {
     struct Case {

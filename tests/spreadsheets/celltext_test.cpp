@@ -8,15 +8,15 @@
 #include "spreadsheets/model/floattext.h"
 #include "spreadsheets/model/serialdate.h"
 
-using namespace sheets;
+using namespace lorvane::spreadsheets;
 
 namespace {
 
 class CellTextTest : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = platform::Locale(); }
-    void TearDown() override { platform::SetLocale(saved_); }
-    platform::LocaleInfo saved_;
+    void SetUp() override { saved_ = lorvane::platform::Locale(); }
+    void TearDown() override { lorvane::platform::SetLocale(saved_); }
+    lorvane::platform::LocaleInfo saved_;
 };
 
 double Serial(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
@@ -62,7 +62,7 @@ TEST(FloatText, GeneralFormatWithFifteenDigits) {
 }
 
 TEST(SerialDate, DecodesBothSidesOfTheEpochAndRejectsTheOutside) {
-    platform::DateTime dt;
+    lorvane::platform::DateTime dt;
     ASSERT_TRUE(DecodeSerial(40179, dt));  // the serial of 1 January 2010
     EXPECT_EQ(dt.year * 10000 + dt.month * 100 + dt.day, 20100101);
     ASSERT_TRUE(DecodeSerial(-1.25, dt));
@@ -85,12 +85,12 @@ TEST(SerialDate, DecodesBothSidesOfTheEpochAndRejectsTheOutside) {
 }
 
 TEST_F(CellTextTest, EachValueTypeGivesItsText) {
-    platform::LocaleInfo info;
+    lorvane::platform::LocaleInfo info;
     info.decimalSeparator = ',';
     info.dateSeparator = '.';
     info.shortDateFormat = "dd/MM/yyyy";
     info.longTimeFormat = "HH:mm:ss";
-    platform::SetLocale(info);
+    lorvane::platform::SetLocale(info);
     struct Case {
         Variant value;
         const char* expected;

@@ -7,7 +7,7 @@
 #include "spreadsheets/model/serialdate.h"
 #include "spreadsheets/model/sheeterror.h"
 
-using namespace sheets;
+using namespace lorvane::spreadsheets;
 
 namespace {
 
@@ -127,7 +127,7 @@ TEST(SummaryInformation, FileTimeToLocalDosTime) {
     const uint64_t ft = 116444736000000000ull + 1262347201ull * 10000000ull;
     const double v = FileTimeToDateTimeValue(ft);
     EXPECT_NEAR(v, Serial(2010, 1, 1, 12, 0, 0), 1.0);
-    platform::DateTime dt;
+    lorvane::platform::DateTime dt;
     ASSERT_TRUE(DecodeSerial(v, dt));
     EXPECT_EQ(dt.second % 2, 0);
 }

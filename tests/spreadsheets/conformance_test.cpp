@@ -41,8 +41,8 @@ const Properties kNone = {"", ""};
 
 struct Format {
     const char* file;
-    std::function<std::unique_ptr<sheets::TSpreadSheetFile>()> make;
-    std::function<Properties(sheets::TSpreadSheetFile&)> readProperties;
+    std::function<std::unique_ptr<lorvane::spreadsheets::TSpreadSheetFile>()> make;
+    std::function<Properties(lorvane::spreadsheets::TSpreadSheetFile&)> readProperties;
     // How each kind of value reads.
     const char* integer;  // B1, 42
     const char* decimal;  // C1, 3.25
@@ -56,7 +56,7 @@ template <class Reader>
 Format Row(const char* file, const char* integer, const char* decimal, const char* date, const char* boolean,
            const char* formula, const Properties& properties) {
     return {file, [] { return std::make_unique<Reader>(); },
-            [](sheets::TSpreadSheetFile& reader) {
+            [](lorvane::spreadsheets::TSpreadSheetFile& reader) {
                 const auto& info = static_cast<Reader&>(reader).SummaryInformation;
                 return Properties{info.Title, info.Author};
             },
@@ -64,7 +64,7 @@ Format Row(const char* file, const char* integer, const char* decimal, const cha
 }
 
 TEST(SpreadsheetConformance, OneSampleWorkbookInEveryFormat) {
-    using namespace sheets;
+    using namespace lorvane::spreadsheets;
     const Format formats[] = {
         //                                                 integer   decimal     date          boolean      formula   properties
         Row<TMSExcel>("conformance.xls",                    "42:num", "3.25:num", "45351:dt",   "true:bool", "84:num", kStoredUtf8),
@@ -74,15 +74,15 @@ TEST(SpreadsheetConformance, OneSampleWorkbookInEveryFormat) {
     for (const Format& f : formats) {
         SCOPED_TRACE(f.file);
         const std::unique_ptr<TSpreadSheetFile> reader = f.make();
-        reader->LoadFromFile(sheettest::SheetData(f.file));
-        EXPECT_EQ(sheettest::Captions(*reader), kCaptions);
+        reader->LoadFromFile(lorvane::sheettest::SheetData(f.file));
+        EXPECT_EQ(lorvane::sheettest::Captions(*reader), kCaptions);
         Cells expected = kSharedCells;
         expected["Prices!B1"] = f.integer;
         expected["Prices!C1"] = f.decimal;
         expected["Prices!D1"] = f.date;
         expected["Prices!E1"] = f.boolean;
         expected["Prices!F1"] = f.formula;
-        EXPECT_EQ(sheettest::Dump(*reader), expected);
+        EXPECT_EQ(lorvane::sheettest::Dump(*reader), expected);
         // The search matches the code-page text: what Windows-1252 holds
         // arrives as such.
         ASSERT_GT(reader->Sheets.Count(), 0);

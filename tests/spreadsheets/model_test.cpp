@@ -7,7 +7,7 @@
 #include "spreadsheets/model/spreadsheetfile.h"
 #include "tests/support/testsupport.h"
 
-using namespace sheets;
+using namespace lorvane::spreadsheets;
 
 namespace {
 
@@ -194,7 +194,7 @@ public:
 }  // namespace
 
 TEST(SpreadSheetFile, DefaultHandlersBuildTheModelInArrivalOrder) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string path = dir.Write("book.bin", "x");
     ScriptReader reader;
     reader.LoadFromFile(path);
@@ -217,7 +217,7 @@ TEST(SpreadSheetFile, DefaultHandlersBuildTheModelInArrivalOrder) {
 }
 
 TEST(SpreadSheetFile, BadNamesRaiseAndLeaveTheWorkbookAlone) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string path = dir.Write("book.bin", "x");
     ScriptReader reader;
     reader.LoadFromFile(path);
@@ -242,7 +242,7 @@ TEST(SpreadSheetFile, BadNamesRaiseAndLeaveTheWorkbookAlone) {
 }
 
 TEST(SpreadSheetFile, CallerHandlerIsKeptAndRangeDropsCells) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string path = dir.Write("book.bin", "x");
     ScriptReader reader;
     int sheets = 0;

@@ -6,10 +6,10 @@
 #include "tests/spreadsheets/zipbuilder.h"
 #include "tests/support/testsupport.h"
 
-using namespace sheets;
-using sheettest::Captions;
-using sheettest::Dump;
-using sheettest::ZipBuilder;
+using namespace lorvane::spreadsheets;
+using lorvane::sheettest::Captions;
+using lorvane::sheettest::Dump;
+using lorvane::sheettest::ZipBuilder;
 
 namespace {
 
@@ -32,7 +32,7 @@ std::string Ods(const std::string& tables, const std::string& styles = "") {
 }
 
 void LoadBytes(TLVIOpenOfficeSpreadsheet& reader, const std::string& bytes) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     reader.LoadFromFile(dir.Write("book.ods", bytes));
 }
 
@@ -44,7 +44,7 @@ std::string Cell(const std::string& inner, const std::string& attributes = "") {
 
 TEST(Ods, SampleMadeByLibreOffice) {
     TLVIOpenOfficeSpreadsheet reader;
-    reader.LoadFromFile(sheettest::SheetData("sample.ods"));
+    reader.LoadFromFile(lorvane::sheettest::SheetData("sample.ods"));
     EXPECT_EQ(Captions(reader), "Budget|Notes");
     const Cells expected = {
         {"Budget!A1", "Line one\nLine two"},
@@ -213,7 +213,7 @@ TEST(Ods, TablesStylesAndTypes) {
     // SheetIndex stops after the given table.
     reader.OnSheet = nullptr;
     reader.SheetIndex = 0;
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string path = dir.Write("book.ods", Ods(tables, styles));
     reader.TSpreadSheetFile::LoadFromFile(path);  // resets SheetIndex like any load
     EXPECT_EQ(reader.SheetIndex, -1);

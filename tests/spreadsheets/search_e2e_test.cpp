@@ -13,7 +13,7 @@
 #include "tests/spreadsheets/zipbuilder.h"
 #include "tests/support/testsupport.h"
 
-using namespace search;
+using namespace lorvane::app::search;
 
 namespace {
 
@@ -26,17 +26,17 @@ public:
 }  // namespace
 
 TEST(SpreadsheetSearch, FindsCellsOfRealWorkbooksAndSkipsBrokenOnes) {
-    testsupport::TempDir tree;
-    testsupport::TempDir tempParent;
-    platform::RunFolder run(tempParent.path());
-    tree.Write("book.xlsx", testsupport::ReadFile(sheettest::SheetData("sample.xlsx")));
-    tree.Write("book.ods", testsupport::ReadFile(sheettest::SheetData("sample.ods")));
-    std::string broken = sheettest::MinimalXlsx({"<row><c r=\"A1\"><v>chips</v></c></row>"});
+    lorvane::testsupport::TempDir tree;
+    lorvane::testsupport::TempDir tempParent;
+    lorvane::platform::RunFolder run(tempParent.path());
+    tree.Write("book.xlsx", lorvane::testsupport::ReadFile(lorvane::sheettest::SheetData("sample.xlsx")));
+    tree.Write("book.ods", lorvane::testsupport::ReadFile(lorvane::sheettest::SheetData("sample.ods")));
+    std::string broken = lorvane::sheettest::MinimalXlsx({"<row><c r=\"A1\"><v>chips</v></c></row>"});
     broken[broken.find("xl/workbook.xml") + 20] ^= 0x55;
     tree.Write("broken.xlsx", broken);
     tree.Write("notes.txt", "fish and chips\n");
 
-    SearchEngine engine(run, testsupport::BinDir(), StandardServices());
+    SearchEngine engine(run, lorvane::testsupport::BinDir(), StandardServices());
     QuietHost host;
     SearchRequest request;
     request.folder = tree.path();

@@ -3,7 +3,7 @@
 #include "platform/text/cp1252.h"
 #include "spreadsheets/model/floattext.h"
 
-namespace sheettest {
+namespace lorvane::sheettest {
 namespace {
 
 std::string ColumnName(int col) {
@@ -14,28 +14,28 @@ std::string ColumnName(int col) {
 
 }  // namespace
 
-std::map<std::string, std::string> Dump(sheets::TSpreadSheetFile& reader) {
+std::map<std::string, std::string> Dump(spreadsheets::TSpreadSheetFile& reader) {
     std::map<std::string, std::string> out;
     for (int s = 0; s < reader.Sheets.Count(); ++s) {
-        const sheets::TSpreadSheet* sheet = reader.Sheets.GetSheet(s);
+        const spreadsheets::TSpreadSheet* sheet = reader.Sheets.GetSheet(s);
         const std::string caption = platform::WideToUtf8(sheet->Caption);
-        sheet->Cells.ForEachCell([&](int col, int row, const sheets::VariantView& v) {
+        sheet->Cells.ForEachCell([&](int col, int row, const spreadsheets::VariantView& v) {
             std::string text;
             switch (v.type) {
-                case sheets::VarType::WideString:
-                case sheets::VarType::AnsiString:
+                case spreadsheets::VarType::WideString:
+                case spreadsheets::VarType::AnsiString:
                     text = platform::WideToUtf8(v.wide);
                     break;
-                case sheets::VarType::DateTime:
-                    text = sheets::FloatToStrGeneral(v.number, '.') + ":dt";
+                case spreadsheets::VarType::DateTime:
+                    text = spreadsheets::FloatToStrGeneral(v.number, '.') + ":dt";
                     break;
-                case sheets::VarType::Double:
-                    text = sheets::FloatToStrGeneral(v.number, '.') + ":num";
+                case spreadsheets::VarType::Double:
+                    text = spreadsheets::FloatToStrGeneral(v.number, '.') + ":num";
                     break;
-                case sheets::VarType::Integer:
+                case spreadsheets::VarType::Integer:
                     text = std::to_string(v.integer) + ":int";
                     break;
-                case sheets::VarType::Boolean:
+                case spreadsheets::VarType::Boolean:
                     text = v.boolean ? "true:bool" : "false:bool";
                     break;
                 default:
@@ -54,11 +54,11 @@ std::string SheetData(std::string_view name) {
     return here + "../data/spreadsheets/" + std::string(name);
 }
 
-std::string Captions(sheets::TSpreadSheetFile& reader) {
+std::string Captions(spreadsheets::TSpreadSheetFile& reader) {
     std::string out;
     for (int s = 0; s < reader.Sheets.Count(); ++s)
         out += (s ? "|" : "") + platform::WideToUtf8(reader.Sheets.GetSheet(s)->Caption);
     return out;
 }
 
-}  // namespace sheettest
+}  // namespace lorvane::sheettest

@@ -8,17 +8,17 @@
 
 #include "spreadsheets/model/spreadsheetfile.h"
 
-namespace sheettest {
+namespace lorvane::sheettest {
 
 // Every stored cell of every sheet as "Caption!B3" -> UTF-8 text, with the
 // value's type appended for the non-string ones (":dt", ":int", ...).
-std::map<std::string, std::string> Dump(sheets::TSpreadSheetFile& reader);
+std::map<std::string, std::string> Dump(spreadsheets::TSpreadSheetFile& reader);
 
 // A file of tests/data/spreadsheets, found beside this source file so the
 // tests do not depend on their working folder or environment.
 std::string SheetData(std::string_view name);
 
 // Captions of the sheets, joined with "|".
-std::string Captions(sheets::TSpreadSheetFile& reader);
+std::string Captions(spreadsheets::TSpreadSheetFile& reader);
 
-}  // namespace sheettest
+}  // namespace lorvane::sheettest

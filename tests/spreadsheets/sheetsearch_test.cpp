@@ -18,30 +18,30 @@
 #include "tests/spreadsheets/zipbuilder.h"
 #include "tests/support/testsupport.h"
 
-using namespace sheetsearch;
-using search::SpreadsheetKind;
-using search::TMatchRows;
-using search::TPcreRegEx;
+using namespace lorvane::app::sheetsearch;
+using lorvane::app::search::SpreadsheetKind;
+using lorvane::app::search::TMatchRows;
+using lorvane::app::search::TPcreRegEx;
 
 namespace {
 
 TPcreRegEx Pattern(const std::string& regex, bool caseless = true) {
     TPcreRegEx p;
     p.SetRegEx(regex);
-    p.SetOptions(search::preUnGreedy | (caseless ? search::preCaseLess : 0u));
+    p.SetOptions(lorvane::app::search::preUnGreedy | (caseless ? lorvane::app::search::preCaseLess : 0u));
     return p;
 }
 
 // A workbook filled directly through the model's handlers.
-class Book : public sheets::TSpreadSheetFile {
+class Book : public lorvane::spreadsheets::TSpreadSheetFile {
 public:
     explicit Book(int sheetCount) {
         Reset();
         for (int i = 0; i < sheetCount; ++i) Sheets.AddSheet();
     }
-    Book& Put(int sheet, int col, int row, const sheets::Variant& v) {
-        Sheets.GetSheet(sheet)->Cells.SetCellValue(col, row, v, sheets::TAlignment::taLeftJustify, -1,
-                                                   sheets::TLVICellType::ictUnknown);
+    Book& Put(int sheet, int col, int row, const lorvane::spreadsheets::Variant& v) {
+        Sheets.GetSheet(sheet)->Cells.SetCellValue(col, row, v, lorvane::spreadsheets::TAlignment::taLeftJustify, -1,
+                                                   lorvane::spreadsheets::TLVICellType::ictUnknown);
         return *this;
     }
 };
@@ -70,12 +70,12 @@ TEST(CellRef, ColumnLettersAndReferences) {
     int sheet = 0, col = 0, row = 0;
     const auto readBack = [&](const char* ref) {
         try {
-            const sheets::CellRefParts parts = sheets::SplitCellRef(ref);
+            const lorvane::spreadsheets::CellRefParts parts = lorvane::spreadsheets::SplitCellRef(ref);
             sheet = parts.sheetNumber == 0 ? 1 : parts.sheetNumber;
-            col = sheets::ColumnLettersToIndex(parts.letters, std::numeric_limits<int>::max()) + 1;
+            col = lorvane::spreadsheets::ColumnLettersToIndex(parts.letters, std::numeric_limits<int>::max()) + 1;
             row = parts.row;
             return row >= 1 && CellRef(sheet, col, row, parts.sheetNumber != 0) == ref;
-        } catch (const sheets::EConvertError&) {
+        } catch (const lorvane::spreadsheets::EConvertError&) {
             return false;
         }
     };
@@ -91,10 +91,10 @@ TEST(CellRef, ColumnLettersAndReferences) {
 
 TEST(SheetSearch, CountsMatchingCellsAndMarksEveryMatch) {
     Book book(1);
-    book.Put(0, 1, 13, sheets::Variant::Wide(u"cat cat cat"))
-        .Put(0, 0, 0, sheets::Variant::Wide(u"dog"))
-        .Put(0, 2, 0, sheets::Variant::Wide(u"Cat"))
-        .Put(0, 5, 1048575, sheets::Variant::Wide(u"far cat"));
+    book.Put(0, 1, 13, lorvane::spreadsheets::Variant::Wide(u"cat cat cat"))
+        .Put(0, 0, 0, lorvane::spreadsheets::Variant::Wide(u"dog"))
+        .Put(0, 2, 0, lorvane::spreadsheets::Variant::Wide(u"Cat"))
+        .Put(0, 5, 1048575, lorvane::spreadsheets::Variant::Wide(u"far cat"));
     TPcreRegEx pattern = Pattern("cat");
     TMatchRows rows;
     EXPECT_EQ(SearchWorkbook(book, pattern, &rows), 3);
@@ -107,17 +107,17 @@ TEST(SheetSearch, CountsMatchingCellsAndMarksEveryMatch) {
 }
 
 TEST(SheetSearch, ValuesAreMatchedAsTheirText) {
-    const platform::LocaleInfo saved = platform::Locale();
-    platform::LocaleInfo info;
+    const lorvane::platform::LocaleInfo saved = lorvane::platform::Locale();
+    lorvane::platform::LocaleInfo info;
     info.decimalSeparator = ',';
     info.shortDateFormat = "dd.MM.yyyy";
-    platform::SetLocale(info);
+    lorvane::platform::SetLocale(info);
     Book book(2);
-    book.Put(0, 0, 0, sheets::Variant::Boolean(true))
-        .Put(0, 1, 0, sheets::Variant::Double(0.5))
-        .Put(1, 2, 2, sheets::Variant::DateTime(40179))
-        .Put(1, 3, 2, sheets::Variant::Integer(-7))
-        .Put(1, 4, 2, sheets::Variant::Wide(u"caf\u00e9"));
+    book.Put(0, 0, 0, lorvane::spreadsheets::Variant::Boolean(true))
+        .Put(0, 1, 0, lorvane::spreadsheets::Variant::Double(0.5))
+        .Put(1, 2, 2, lorvane::spreadsheets::Variant::DateTime(40179))
+        .Put(1, 3, 2, lorvane::spreadsheets::Variant::Integer(-7))
+        .Put(1, 4, 2, lorvane::spreadsheets::Variant::Wide(u"caf\u00e9"));
     struct Case {
         const char* regex;
         const char* refs;
@@ -130,7 +130,7 @@ TEST(SheetSearch, ValuesAreMatchedAsTheirText) {
         SearchWorkbook(book, pattern, &rows);
         EXPECT_EQ(Refs(rows), c.refs) << c.regex;
     }
-    platform::SetLocale(saved);
+    lorvane::platform::SetLocale(saved);
 }
 
 TEST(SheetSearch, RealWorkbooksAndFailures) {
@@ -142,22 +142,22 @@ TEST(SheetSearch, RealWorkbooksAndFailures) {
                          Case{SpreadsheetKind::Ods, "sample.ods"}}) {
         TPcreRegEx pattern = Pattern("rep|second");
         TMatchRows rows;
-        const std::optional<int64_t> count = SearchSpreadsheet(sheettest::SheetData(c.file), c.kind, pattern, &rows);
+        const std::optional<int64_t> count = SearchSpreadsheet(lorvane::sheettest::SheetData(c.file), c.kind, pattern, &rows);
         ASSERT_TRUE(count.has_value()) << c.file;
         EXPECT_EQ(*count, 5) << c.file;
         EXPECT_EQ(Refs(rows), "S1-A5 S1-B5 S1-A6 S1-B6 S2-C5 ") << c.file;
     }
     // A number in a cell is found by its digits.
     TPcreRegEx number = Pattern("42");
-    EXPECT_EQ(SearchSpreadsheet(sheettest::SheetData("sample.xlsx"), SpreadsheetKind::Xlsx, number,
+    EXPECT_EQ(SearchSpreadsheet(lorvane::sheettest::SheetData("sample.xlsx"), SpreadsheetKind::Xlsx, number,
                                 nullptr),
               1);
 
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     TPcreRegEx pattern = Pattern("x");
     // Missing file, a corrupt container, and a kind without a reader.
     EXPECT_FALSE(SearchSpreadsheet(dir / "missing.xlsx", SpreadsheetKind::Xlsx, pattern, nullptr));
-    std::string broken = sheettest::MinimalXlsx({"<row><c r=\"A1\"><v>x</v></c></row>"});
+    std::string broken = lorvane::sheettest::MinimalXlsx({"<row><c r=\"A1\"><v>x</v></c></row>"});
     broken[broken.find("xl/workbook.xml") + 20] ^= 0x55;
     EXPECT_FALSE(SearchSpreadsheet(dir.Write("broken.xlsx", broken), SpreadsheetKind::Xlsx, pattern, nullptr));
     EXPECT_FALSE(SearchSpreadsheet(dir.Write("nothing.xls", "x"), SpreadsheetKind::Xls, pattern, nullptr));
@@ -170,10 +170,10 @@ TEST(SheetSearch, RealWorkbooksAndFailures) {
 TEST(SheetSearch, FifoInAWorkbooksPlaceIsRefusedWithoutWaiting) {
     for (const auto& [kind, name] : {std::pair{SpreadsheetKind::Xlsx, "book.xlsx"}, std::pair{SpreadsheetKind::Ods, "book.ods"},
                                      std::pair{SpreadsheetKind::Xls, "book.xls"}}) {
-        testsupport::TempDir dir;
+        lorvane::testsupport::TempDir dir;
         const std::string fifo = dir / name;
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        EXPECT_TRUE(testsupport::FinishesWithoutBlocking(fifo, [&, kind = kind] {
+        EXPECT_TRUE(lorvane::testsupport::FinishesWithoutBlocking(fifo, [&, kind = kind] {
             EXPECT_ANY_THROW(MakeSpreadsheetReader(kind)->LoadFromFile(fifo));
             TPcreRegEx pattern = Pattern("x");
             EXPECT_FALSE(SearchSpreadsheet(fifo, kind, pattern, nullptr));
@@ -200,9 +200,9 @@ TEST(SheetSearch, SearchedCellTextIsBounded) {
         "<table:table-row table:number-rows-repeated=\"100\"><table:table-cell "
         "table:number-columns-repeated=\"10\"><text:p>cat.</text:p></table:table-cell></table:table-row>"
         "</table:table></office:spreadsheet></office:body></office:document-content>";
-    testsupport::TempDir dir;
-    sheets::TLVIOpenOfficeSpreadsheet book;
-    book.LoadFromFile(dir.Write("repeat.ods", sheettest::ZipBuilder().Add("content.xml", content).Build()));
+    lorvane::testsupport::TempDir dir;
+    lorvane::spreadsheets::TLVIOpenOfficeSpreadsheet book;
+    book.LoadFromFile(dir.Write("repeat.ods", lorvane::sheettest::ZipBuilder().Add("content.xml", content).Build()));
     struct Case {
         uint64_t maxText;
         int64_t cells;  // matching cells searched

@@ -5,7 +5,7 @@
 #include "spreadsheets/model/sheeterror.h"
 #include "spreadsheets/sheetxml/sheetxmltree.h"
 
-using namespace sheets;
+using namespace lorvane::spreadsheets;
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "tests/spreadsheets/zipbuilder.h"
 #include "tests/support/testsupport.h"
 
-using namespace sheets;
-using sheettest::Captions;
-using sheettest::Dump;
-using sheettest::MinimalXlsx;
-using sheettest::ZipBuilder;
+using namespace lorvane::spreadsheets;
+using lorvane::sheettest::Captions;
+using lorvane::sheettest::Dump;
+using lorvane::sheettest::MinimalXlsx;
+using lorvane::sheettest::ZipBuilder;
 
 namespace {
 
@@ -23,7 +23,7 @@ using Cells = std::map<std::string, std::string>;
 
 // Loads bytes through a file, as the search does.
 void LoadBytes(TMSExcelX& reader, const std::string& bytes) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     reader.LoadFromFile(dir.Write("book.xlsx", bytes));
 }
 
@@ -31,7 +31,7 @@ void LoadBytes(TMSExcelX& reader, const std::string& bytes) {
 
 TEST(Xlsx, SampleMadeByLibreOffice) {
     TMSExcelX reader;
-    reader.LoadFromFile(sheettest::SheetData("sample.xlsx"));
+    reader.LoadFromFile(lorvane::sheettest::SheetData("sample.xlsx"));
     EXPECT_EQ(Captions(reader), "Budget|Notes");
     const Cells expected = {
         {"Budget!A1", "Line one\nLine two"},

@@ -1,6 +1,6 @@
 #include "tests/spreadsheets/zipbuilder.h"
 
-namespace sheettest {
+namespace lorvane::sheettest {
 
 std::string MinimalXlsx(const std::vector<std::string>& sheetData, const std::string& sharedStrings,
                         const std::string& styles, const std::string& workbookPr) {
@@ -19,4 +19,4 @@ std::string MinimalXlsx(const std::vector<std::string>& sheetData, const std::st
     return zip.Build();
 }
 
-}  // namespace sheettest
+}  // namespace lorvane::sheettest

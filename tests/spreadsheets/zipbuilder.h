@@ -9,7 +9,7 @@
 
 #include "tests/support/testzip.h"
 
-namespace sheettest {
+namespace lorvane::sheettest {
 
 class ZipBuilder {
 public:
@@ -29,4 +29,4 @@ private:
 std::string MinimalXlsx(const std::vector<std::string>& sheetData, const std::string& sharedStrings = "",
                         const std::string& styles = "", const std::string& workbookPr = "");
 
-}  // namespace sheettest
+}  // namespace lorvane::sheettest

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-namespace testsupport {
+namespace lorvane::testsupport {
 
 std::vector<int> CodesOf(const std::vector<ExtractReport>& reports) {
     std::vector<int> codes;
@@ -25,4 +25,4 @@ int ExtractedFolder::CountOf(int code) const {
     return n;
 }
 
-}  // namespace testsupport
+}  // namespace lorvane::testsupport

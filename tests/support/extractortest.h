@@ -10,7 +10,7 @@
 
 #include "tests/support/testsupport.h"
 
-namespace testsupport {
+namespace lorvane::testsupport {
 
 // One OnError report.
 struct ExtractReport {
@@ -62,4 +62,4 @@ protected:
     Extractor extractor;
 };
 
-}  // namespace testsupport
+}  // namespace lorvane::testsupport

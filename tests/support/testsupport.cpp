@@ -15,7 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace testsupport {
+namespace lorvane::testsupport {
 
 bool FinishesWithoutBlocking(const std::string& fifo, std::function<void()> step, std::chrono::seconds limit) {
     auto done = std::make_shared<std::promise<void>>();
@@ -114,4 +114,4 @@ std::string BinDir() {
     return Setting("LORVANE_BIN_DIR", LORVANE_DEFAULT_BIN_DIR) + "/";
 }
 
-}  // namespace testsupport
+}  // namespace lorvane::testsupport

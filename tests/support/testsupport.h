@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace testsupport {
+namespace lorvane::testsupport {
 
 // A fresh folder under the system's temporary folder, removed with its
 // content when the object goes (symbolic links inside are not followed).
@@ -45,9 +45,9 @@ std::string TestData(std::string_view relative);
 // The folder of the built program and its helpers, ending in '/'.
 std::string BinDir();
 
-}  // namespace testsupport
+}  // namespace lorvane::testsupport
 
 // Skips the current test when a shared fixture is missing.
 #define REQUIRE_SHARED_FIXTURE(var, rel)                                   \
-    const std::string var = testsupport::SharedFixture(rel);               \
+    const std::string var = lorvane::testsupport::SharedFixture(rel);               \
     if (var.empty()) GTEST_SKIP() << "shared fixture missing: " << (rel)

@@ -6,7 +6,7 @@
 
 #include "platform/zipformat/ziprecords.h"
 
-namespace testzip {
+namespace lorvane::testzip {
 namespace {
 
 void UpdateKeys(Keys& keys, uint8_t plain) {
@@ -106,7 +106,7 @@ void PutShared(std::string& s, const Header& h) {
 
 std::string LocalHeader(const Header& h) {
     std::string s;
-    Put32(s, zipformat::kLocalHeaderSignature);
+    Put32(s, platform::zipformat::kLocalHeaderSignature);
     Put16(s, h.versionNeeded);
     PutShared(s, h);
     return s + h.name + h.extra;
@@ -114,7 +114,7 @@ std::string LocalHeader(const Header& h) {
 
 std::string CentralHeader(const Header& h) {
     std::string s;
-    Put32(s, zipformat::kCentralHeaderSignature);
+    Put32(s, platform::zipformat::kCentralHeaderSignature);
     Put16(s, h.versionMadeBy);
     Put16(s, h.versionNeeded);
     PutShared(s, h);
@@ -128,7 +128,7 @@ std::string CentralHeader(const Header& h) {
 
 std::string DataDescriptor(uint32_t crc, uint32_t packedSize, uint32_t size) {
     std::string s;
-    Put32(s, zipformat::kDataDescriptorSignature);
+    Put32(s, platform::zipformat::kDataDescriptorSignature);
     Put32(s, crc);
     Put32(s, packedSize);
     Put32(s, size);
@@ -147,7 +147,7 @@ std::string Zip64Extra(uint64_t size, uint64_t packedSize, std::optional<uint64_
 
 std::string EndOfDirectory(const EndRecord& e) {
     std::string s;
-    Put32(s, e.longOffset ? 0x06055B50u : zipformat::kEndRecordSignature);
+    Put32(s, e.longOffset ? 0x06055B50u : platform::zipformat::kEndRecordSignature);
     Put16(s, e.thisDisk);
     Put16(s, e.directoryDisk);
     Put16(s, e.entries);
@@ -161,7 +161,7 @@ std::string EndOfDirectory(const EndRecord& e) {
 
 std::string Zip64EndOfDirectory(uint64_t entries, uint64_t directorySize, uint64_t directoryOffset) {
     std::string s;
-    Put32(s, zipformat::kZip64EndSignature);
+    Put32(s, platform::zipformat::kZip64EndSignature);
     Put64(s, 44);  // the size of the rest of the record
     Put16(s, 45);
     Put16(s, 45);
@@ -176,7 +176,7 @@ std::string Zip64EndOfDirectory(uint64_t entries, uint64_t directorySize, uint64
 
 std::string Zip64Locator(uint64_t recordOffset) {
     std::string s;
-    Put32(s, zipformat::kZip64LocatorSignature);
+    Put32(s, platform::zipformat::kZip64LocatorSignature);
     Put32(s, 0);
     Put64(s, recordOffset);
     Put32(s, 1);
@@ -256,4 +256,4 @@ std::string Build(const std::vector<Member>& members, const Layout& layout) {
     return zip + end + layout.comment + layout.trailer;
 }
 
-}  // namespace testzip
+}  // namespace lorvane::testzip

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace testzip {
+namespace lorvane::testzip {
 
 // Numbers appended to `s`, or written over the bytes of `s` at `at`.
 void Put16(std::string& s, uint32_t v);
@@ -114,4 +114,4 @@ struct Layout {
 
 std::string Build(const std::vector<Member>& members, const Layout& layout = {});
 
-}  // namespace testzip
+}  // namespace lorvane::testzip

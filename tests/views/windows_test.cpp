@@ -38,13 +38,13 @@ protected:
         return title;
     }
 
-    guitest::Environment env;
-    testsupport::TempDir dir;
-    guitest::Window win;
+    lorvane::guitest::Environment env;
+    lorvane::testsupport::TempDir dir;
+    lorvane::guitest::Window win;
 };
 
 TEST_F(InstalledWindowsTest, EveryCommandIsEnabledAndOpensItsWindow) {
-    TfrmMain& w = *win.w;
+    lorvane::TfrmMain& w = *win.w;
     for (QAction* a : {Ui(w).RetrieveSearch1, Ui(w).SaveSearch1, Ui(w).HowtoFixProblemAccessingHelp1, Ui(w).About1, Ui(w).View1}) {
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     }

@@ -177,8 +177,8 @@ void TfrmCopyMove::CopyOrMoveFiles(std::string_view mode) {
                     std::filesystem::create_directories(std::filesystem::path(dest), ec);
                 }
             }
-            ok = ok && fileops::ShellFileOperation({file}, {dest}, copy ? fileops::FO_COPY : fileops::FO_MOVE,
-                                                   fileops::FOF_SILENT | fileops::FOF_NOCONFIRMATION);
+            ok = ok && app::fileops::ShellFileOperation({file}, {dest}, copy ? app::fileops::FO_COPY : app::fileops::FO_MOVE,
+                                                   app::fileops::FOF_SILENT | app::fileops::FOF_NOCONFIRMATION);
             if (ok) {
                 ++count;
                 StatusBar1->showMessage(QStringLiteral(" Files %1: %2").arg(done).arg(count));

@@ -16,7 +16,7 @@ void FillCopyMoveList(TfrmMain& w, TfrmCopyMove& form) {
     // matched is listed twice but offered once: moving it a second time
     // would fail. A link and its target are two names and both are offered.
     std::set<std::string> offered;
-    for (const search::TResultRow& row : w.FileRows().Rows()) {
+    for (const app::search::TResultRow& row : w.FileRows().Rows()) {
         if (!row.MemberPath.empty()) continue;
         const std::string path = row.Directory + row.FileName;
         if (offered.insert(path).second) form.AddFile(path, true);

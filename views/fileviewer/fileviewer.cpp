@@ -43,7 +43,7 @@ QFont ViewerFont(const lorvane::TSettings& s) {
 
 }  // namespace
 
-TfrmViewer::TfrmViewer(TfrmMain& main, QWidget* parent) : QDialog(parent), main_(main) {
+lorvane::TfrmViewer::TfrmViewer(TfrmMain& main, QWidget* parent) : QDialog(parent), main_(main) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("File Viewer"));
@@ -56,9 +56,9 @@ TfrmViewer::TfrmViewer(TfrmMain& main, QWidget* parent) : QDialog(parent), main_
     FormResize();
 }
 
-TfrmViewer::~TfrmViewer() = default;
+lorvane::TfrmViewer::~TfrmViewer() = default;
 
-void TfrmViewer::BuildControls() {
+void lorvane::TfrmViewer::BuildControls() {
     edtFile = new lorvane::TUnwrappedEdit(this);
     edtFile->setObjectName(QStringLiteral("edtFile"));
     edtFile->setReadOnly(true);
@@ -108,19 +108,19 @@ void TfrmViewer::BuildControls() {
     connect(edtFile, &QPlainTextEdit::selectionChanged, this, &TfrmViewer::edtFileSelectionChange);
 }
 
-void TfrmViewer::showEvent(QShowEvent* event) {
+void lorvane::TfrmViewer::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous() || shown_) return;
     shown_ = true;
     FormShow();
 }
 
-void TfrmViewer::resizeEvent(QResizeEvent* event) {
+void lorvane::TfrmViewer::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     FormResize();
 }
 
-void TfrmViewer::ApplyCompactLayout() {
+void lorvane::TfrmViewer::ApplyCompactLayout() {
     move(x(), 0);
     resize(800, 575);
     edtFile->resize(790, 475);
@@ -129,11 +129,11 @@ void TfrmViewer::ApplyCompactLayout() {
 
 // A reader's error is reported as the program reports any error, and the
 // window still opens with whatever text was set before the failure.
-void TfrmViewer::FormShow() {
+void lorvane::TfrmViewer::FormShow() {
     lorvane::GuardHandler(this, *main_.Services().prompts, [this] { LoadAndHighlight(); });
 }
 
-void TfrmViewer::LoadAndHighlight() {
+void lorvane::TfrmViewer::LoadAndHighlight() {
     const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr && WantsCompactLayout(screen->geometry().width())) ApplyCompactLayout();
     lorvane::TWaitCursor busy;
@@ -143,7 +143,7 @@ void TfrmViewer::LoadAndHighlight() {
     palette.setColor(QPalette::Text, lorvane::ColorFromRef(settings.ViewerTextColor));
     edtFile->setPalette(palette);
 
-    const search::TResultRow* row = main_.SelectedRow();
+    const lorvane::app::search::TResultRow* row = main_.SelectedRow();
     BinaryView = row != nullptr && row->FileType == "B";
     MatchCount = 0;
 
@@ -171,7 +171,7 @@ void TfrmViewer::LoadAndHighlight() {
     }
 }
 
-void TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
+void lorvane::TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
     edtFile->setLineWrapMode(QPlainTextEdit::NoWrap);
     positions_ = lorvane::TTextPositions();
     // The file goes into the editor a piece at a time, its matches found in
@@ -184,14 +184,14 @@ void TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
         int length;
     };
     std::vector<Found> found;
-    search::TPcreRegEx& re = main_.PcreRegEx1();
+    lorvane::app::search::TPcreRegEx& re = main_.PcreRegEx1();
     {
         lorvane::TDocumentLoader loader(*edtFile->document());
         size_t firstLine = 0;  // of the piece
         // A piece's last line break ends a block only when more text follows.
         bool pendingBreak = false;
         lorvane::ReadViewerFileInPieces(main_.FileToView, lorvane::kDocumentPieceBytes, [&](std::string_view piece) {
-            std::string_view text = search::CutAtNul(piece);
+            std::string_view text = lorvane::app::search::CutAtNul(piece);
             const bool more = text.size() == piece.size();
             bool endsInBreak = false;
             if (!text.empty() && text.back() == '\n') {
@@ -203,7 +203,7 @@ void TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
                 endsInBreak = true;
             }
             if (text.empty() && !endsInBreak) return false;  // a NUL right at the piece's start
-            search::ForEachCandidateLine(re, text, [&](const search::CandidateLine& line) {
+            lorvane::app::search::ForEachCandidateLine(re, text, [&](const lorvane::app::search::CandidateLine& line) {
                 re.SetSubjectText(std::string(line.text));
                 if (!re.MatchFirst()) return;
                 const int i = static_cast<int>(firstLine + line.index);
@@ -218,7 +218,7 @@ void TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
             if (pendingBreak) loader.Append("\n");
             loader.Append(text);
             pendingBreak = endsInBreak;
-            firstLine += search::CountLineBreaks(text) + 1;
+            firstLine += lorvane::app::search::CountLineBreaks(text) + 1;
             return more;
         });
     }
@@ -238,39 +238,39 @@ void TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
     lblLine->repaint();
 }
 
-documents::TMSWBaseDocument* TfrmViewer::DocumentReader(search::DocumentKind kind) {
-    std::unique_ptr<documents::TMSWBaseDocument>* slot = nullptr;
+lorvane::documents::TMSWBaseDocument* lorvane::TfrmViewer::DocumentReader(lorvane::app::search::DocumentKind kind) {
+    std::unique_ptr<lorvane::documents::TMSWBaseDocument>* slot = nullptr;
     switch (kind) {
-        case search::DocumentKind::Docx:
+        case lorvane::app::search::DocumentKind::Docx:
             slot = &DocX1;
             break;
-        case search::DocumentKind::Doc:
+        case lorvane::app::search::DocumentKind::Doc:
             slot = &Doc1;
             break;
-        case search::DocumentKind::Odt:
+        case lorvane::app::search::DocumentKind::Odt:
             slot = &ODT1;
             break;
-        case search::DocumentKind::Epub:
+        case lorvane::app::search::DocumentKind::Epub:
             ViewerEpubReader.reset();
             slot = &ViewerEpubReader;
             break;
-        case search::DocumentKind::None:
+        case lorvane::app::search::DocumentKind::None:
             return nullptr;
     }
-    if (!*slot) *slot = documents::MakeDocumentReader(kind);
+    if (!*slot) *slot = lorvane::documents::MakeDocumentReader(kind);
     return slot->get();
 }
 
-std::string TfrmViewer::BinaryText(const std::string& path, const std::string& stripSet) {
-    const search::DocumentKind kind = search::DocumentKindOf(search::UpperPathExtension(path));
+std::string lorvane::TfrmViewer::BinaryText(const std::string& path, const std::string& stripSet) {
+    const lorvane::app::search::DocumentKind kind = lorvane::app::search::DocumentKindOf(lorvane::app::search::UpperPathExtension(path));
     // Document texts are shown as their readers give them, not stripped.
     // The viewer reads them again rather than taking the search's converted
     // text; its reader's errors reach the window.
-    if (documents::TMSWBaseDocument* reader = DocumentReader(kind)) {
+    if (lorvane::documents::TMSWBaseDocument* reader = DocumentReader(kind)) {
         reader->SetFileName(path);
         reader->Execute();
         // The EPUB text is taken wide and converted whole.
-        if (kind == search::DocumentKind::Epub) return platform::WideToAnsi(reader->Lines.GetText());
+        if (kind == lorvane::app::search::DocumentKind::Epub) return lorvane::platform::WideToAnsi(reader->Lines.GetText());
         return reader->Lines.GetAnsiText();
     }
     std::string bytes = lorvane::ReadViewerFile(path);
@@ -278,14 +278,14 @@ std::string TfrmViewer::BinaryText(const std::string& path, const std::string& s
     return bytes;
 }
 
-TTextRange TfrmViewer::LoadBinaryView(std::vector<TTextRange>& highlights) {
+TTextRange lorvane::TfrmViewer::LoadBinaryView(std::vector<TTextRange>& highlights) {
     edtFile->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edtFile->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     const std::string text = BinaryText(main_.FileToView, lorvane::ViewerStripSet(main_.ControlChars));
     positions_ = lorvane::TTextPositions(text);
     lorvane::LoadDocumentText(*edtFile->document(), text);
 
-    search::TPcreRegEx& re = main_.PcreRegEx1();
+    lorvane::app::search::TPcreRegEx& re = main_.PcreRegEx1();
     re.SetSubjectText(text);
     const int32_t maxMatches = main_.Settings.MaxMatches;
     int32_t highlighted = 0;
@@ -308,7 +308,7 @@ TTextRange TfrmViewer::LoadBinaryView(std::vector<TTextRange>& highlights) {
     return last;
 }
 
-int TfrmViewer::LineOfChar(int pos) const {
+int lorvane::TfrmViewer::LineOfChar(int pos) const {
     const QTextDocument* doc = edtFile->document();
     QTextBlock block = doc->findBlock(pos);
     if (!block.isValid()) block = doc->lastBlock();
@@ -321,23 +321,23 @@ int TfrmViewer::LineOfChar(int pos) const {
     return line;
 }
 
-int TfrmViewer::CharIndexOfLine(int line) const {
+int lorvane::TfrmViewer::CharIndexOfLine(int line) const {
     const QTextBlock block = edtFile->document()->findBlockByNumber(line);
     return block.isValid() ? block.position() : -1;
 }
 
-void TfrmViewer::ScrollLines(int lines) {
+void lorvane::TfrmViewer::ScrollLines(int lines) {
     QScrollBar* bar = edtFile->verticalScrollBar();
     bar->setValue(bar->value() + lines);
 }
 
-void TfrmViewer::SetCaret(int pos) {
+void lorvane::TfrmViewer::SetCaret(int pos) {
     QTextCursor c(edtFile->document());
     c.setPosition(std::max(0, pos));
     edtFile->setTextCursor(c);
 }
 
-void TfrmViewer::JumpToMatch(char direction) {
+void lorvane::TfrmViewer::JumpToMatch(char direction) {
     const int s = edtFile->textCursor().selectionStart();
     const int l = LineOfChar(s);
     const int current = BinaryView ? positions_.ToText(s) : l;
@@ -372,17 +372,17 @@ void TfrmViewer::JumpToMatch(char direction) {
     SetCaret(caret);
 }
 
-void TfrmViewer::cmdPrevClick() { JumpToMatch('P'); }
+void lorvane::TfrmViewer::cmdPrevClick() { JumpToMatch('P'); }
 
-void TfrmViewer::cmdNextClick() { JumpToMatch('N'); }
+void lorvane::TfrmViewer::cmdNextClick() { JumpToMatch('N'); }
 
-void TfrmViewer::edtFileSelectionChange() {
+void lorvane::TfrmViewer::edtFileSelectionChange() {
     if (BinaryView) return;
     lblLine->setText(QStringLiteral("Line ") + QString::number(LineOfChar(edtFile->textCursor().selectionStart()) + 1));
     lblLine->repaint();
 }
 
-void TfrmViewer::FormResize() {
+void lorvane::TfrmViewer::FormResize() {
     const int cw = width();
     const int ch = height();
     const int top = ch - lblHelp->height() - 57;
@@ -392,7 +392,7 @@ void TfrmViewer::FormResize() {
     edtFile->resize(cw, std::max(0, top - 15));
 }
 
-void TfrmViewer::cmdPrintClick() {
+void lorvane::TfrmViewer::cmdPrintClick() {
     // The caption is "File Viewer - " and the file: the title is the file.
     QString t = windowTitle().mid(14, 100);
     if (t.size() == 100 && t.back().isHighSurrogate()) t.chop(1);
@@ -407,4 +407,4 @@ void TfrmViewer::cmdPrintClick() {
     }
 }
 
-void TfrmViewer::cmdCloseClick() { close(); }
+void lorvane::TfrmViewer::cmdCloseClick() { close(); }

@@ -25,7 +25,11 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+namespace lorvane {
 class TfrmMain;
+}  // namespace lorvane
+
+namespace lorvane {
 
 class TfrmViewer : public QDialog {
     Q_OBJECT
@@ -64,13 +68,13 @@ public:
     QPushButton* cmdNext = nullptr;
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdClose = nullptr;
-    platform::TPreviewPrinter Preview1;
+    lorvane::platform::TPreviewPrinter Preview1;
     // The document readers, made by the format table's factory: one per kind
     // with its default settings, and a new EPUB reader for each .epub shown.
-    std::unique_ptr<documents::TMSWBaseDocument> DocX1;
-    std::unique_ptr<documents::TMSWBaseDocument> Doc1;
-    std::unique_ptr<documents::TMSWBaseDocument> ODT1;
-    std::unique_ptr<documents::TMSWBaseDocument> ViewerEpubReader;
+    std::unique_ptr<lorvane::documents::TMSWBaseDocument> DocX1;
+    std::unique_ptr<lorvane::documents::TMSWBaseDocument> Doc1;
+    std::unique_ptr<lorvane::documents::TMSWBaseDocument> ODT1;
+    std::unique_ptr<lorvane::documents::TMSWBaseDocument> ViewerEpubReader;
 
     // ---- the stored matches (1-based, as many as MatchCount) ----
     // Text view: the 0-based line of each matching line and the editor
@@ -83,7 +87,7 @@ public:
 
     // Shows the laid-out preview; by default Preview1's own modal window.
     // Tests put a recorder here.
-    std::function<void(platform::TPreviewPrinter&)> ShowPreview;
+    std::function<void(lorvane::platform::TPreviewPrinter&)> ShowPreview;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -96,7 +100,7 @@ private:
     // Returns the last highlighted match (length 0 when none).
     lorvane::TTextRange LoadBinaryView(std::vector<lorvane::TTextRange>& highlights);
     // The form's reader for a document kind; none for any other file.
-    documents::TMSWBaseDocument* DocumentReader(search::DocumentKind kind);
+    lorvane::documents::TMSWBaseDocument* DocumentReader(lorvane::app::search::DocumentKind kind);
     std::string BinaryText(const std::string& path, const std::string& stripSet);
     // The line of editor position `pos`: the paragraph in a text view, the
     // displayed (wrapped) line in a binary view.
@@ -110,4 +114,6 @@ private:
     lorvane::TTextPositions positions_;
     bool shown_ = false;
 };
+
+}  // namespace lorvane
 

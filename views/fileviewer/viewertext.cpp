@@ -23,18 +23,18 @@ std::string ViewerStripSet(std::string_view controlChars) {
 void CleanRawBinaryText(std::string& bytes, std::string_view stripSet) {
     if (platform::BlankWordPerfectCodes(bytes)) {
         // The pair is as long as CR LF, so the text keeps its length here.
-        lvstr::ReplaceAll(bytes, std::string_view("\xD0\x04", 2), "\r\n");
-        bytes.resize(static_cast<size_t>(lvstr::RemoveChar(bytes, '\0')));
+        app::lvstr::ReplaceAll(bytes, std::string_view("\xD0\x04", 2), "\r\n");
+        bytes.resize(static_cast<size_t>(app::lvstr::RemoveChar(bytes, '\0')));
     }
     // The routine leaves the string alone for a set it cannot use (empty, or
     // longer than the 256 byte values); only a used set gives a length.
     if (bytes.empty() || stripSet.empty() || stripSet.size() > 256) return;
-    bytes.resize(static_cast<size_t>(lvstr::RemoveChars(bytes, stripSet)));
+    bytes.resize(static_cast<size_t>(app::lvstr::RemoveChars(bytes, stripSet)));
 }
 
 void ReadViewerFileInPieces(const std::string& path, size_t pieceBytes,
                             const std::function<bool(std::string_view)>& piece) {
-    search::ReadOnlyFile file(path);
+    app::search::ReadOnlyFile file(path);
     if (!file.IsOpen()) {
         const int err = errno;
         throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(err));
@@ -43,7 +43,7 @@ void ReadViewerFileInPieces(const std::string& path, size_t pieceBytes,
 }
 
 std::string ReadViewerFile(const std::string& path) {
-    search::ReadOnlyFile file(path);
+    app::search::ReadOnlyFile file(path);
     if (!file.IsOpen()) {
         const int err = errno;
         throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(err));

@@ -21,15 +21,15 @@
 namespace lorvane {
 namespace {
 
-std::vector<report::TFieldDef> FilesFields() {
-    using report::TFieldKind;
+std::vector<platform::report::TFieldDef> FilesFields() {
+    using platform::report::TFieldKind;
     return {{"FileName", 250, TFieldKind::String}, {"Directory", 250, TFieldKind::String},
             {"FileDate", 20, TFieldKind::String},  {"NumMatches", 6, TFieldKind::String},
             {"FileType", 1, TFieldKind::String},   {"FileSize", 15, TFieldKind::String}};
 }
 
-std::vector<report::TFieldDef> MatchesFields() {
-    using report::TFieldKind;
+std::vector<platform::report::TFieldDef> MatchesFields() {
+    using platform::report::TFieldKind;
     return {{"FileName", 300, TFieldKind::String},
             {"MatchText", 1000, TFieldKind::RichText},
             {"LineNumber", 10, TFieldKind::String}};
@@ -42,8 +42,8 @@ TfrmPrint::TfrmPrint(TfrmMain& main, std::shared_ptr<TPrintDialogs> dialogs, QWi
                           Qt::WindowCloseButtonHint),
       tblFiles("tblFiles", FilesFields()),
       tblMatches("tblMatches", MatchesFields()),
-      frxFiles(report::TTemplate::FileList, tblFiles),
-      frxMatches(report::TTemplate::Matches, tblMatches),
+      frxFiles(platform::report::TTemplate::FileList, tblFiles),
+      frxMatches(platform::report::TTemplate::Matches, tblMatches),
       main_(main),
       dialogs_(std::move(dialogs)) {
     setWindowTitle(QStringLiteral("Print/Export"));
@@ -156,9 +156,9 @@ void TfrmPrint::FillFiles() {
 
 void TfrmPrint::TakePrintFeed(const std::vector<TPrintMatch>& records) {
     for (const TPrintMatch& m : records) {
-        std::vector<report::TRichRun> runs;
+        std::vector<platform::report::TRichRun> runs;
         for (const TPrintSpan& s : m.Spans) {
-            runs.push_back(report::TRichRun{static_cast<int>(s.offset), static_cast<int>(s.length), s.bold, s.yellow});
+            runs.push_back(platform::report::TRichRun{static_cast<int>(s.offset), static_cast<int>(s.length), s.bold, s.yellow});
         }
         tblMatches.Append();
         tblMatches.SetField("FileName", QString::fromStdString(m.FileName));
@@ -186,7 +186,7 @@ void TfrmPrint::FillMatches(int first, int last, bool skipUnreadable) {
 }
 
 void TfrmPrint::RunReport(int option, const std::string& action) {
-    const search::TResultRow* selected = main_.SelectedRow();
+    const app::search::TResultRow* selected = main_.SelectedRow();
     if (option == 1 && selected == nullptr) {
         main_.Services().prompts->Message(this, MsgIcon::Error, QStringLiteral("Error"),
                                           QStringLiteral("No file is currently selected"));
@@ -195,12 +195,12 @@ void TfrmPrint::RunReport(int option, const std::string& action) {
 
     // The folder tree's path ends in its separator already, the root too;
     // the file masks follow it directly.
-    const search::SearchRequest inputs = main_.SearchInputs();
+    const app::search::SearchRequest inputs = main_.SearchInputs();
     QString folder = QString::fromStdString(inputs.folder);
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     const QString heading = QStringLiteral("Search for: \"") + QString::fromStdString(main_.RawSearchText()) +
                             QStringLiteral("\" in ") + folder + QString::fromStdString(inputs.fileSpec);
-    frxMatches.SetVariable("Heading", report::QuotedStr(heading));
+    frxMatches.SetVariable("Heading", platform::report::QuotedStr(heading));
     frxFiles.CopyVariables(frxMatches);
 
     // A run that failed (an export to a folder that does not exist) leaves
@@ -212,7 +212,7 @@ void TfrmPrint::RunReport(int option, const std::string& action) {
         FillFiles();
     } else {
         tblMatches.Open();
-        const std::vector<search::TResultRow>& rows = main_.FileRows().Rows();
+        const std::vector<app::search::TResultRow>& rows = main_.FileRows().Rows();
         main_.TakeFilesForPrint();
         const int count = static_cast<int>(rows.size());
         if (option == 1) {
@@ -223,7 +223,7 @@ void TfrmPrint::RunReport(int option, const std::string& action) {
         }
     }
 
-    report::TReport& report = option == 0 ? frxFiles : frxMatches;
+    platform::report::TReport& report = option == 0 ? frxFiles : frxMatches;
     if (action == "S") {
         report.PrepareReport();
         dialogs_->Preview(this, report);
@@ -237,7 +237,7 @@ void TfrmPrint::RunReport(int option, const std::string& action) {
             {
                 TWaitCursor wait;
                 report.PrepareReport();
-                report.Export(static_cast<report::TExportFilter>(std::clamp(choice->filterIndex, 1, 6)),
+                report.Export(static_cast<platform::report::TExportFilter>(std::clamp(choice->filterIndex, 1, 6)),
                               choice->fileName);
             }
             const QString question = QStringLiteral("Export to ") + choice->fileName +

@@ -19,7 +19,9 @@ class QButtonGroup;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
+namespace lorvane {
 class TfrmMain;
+}  // namespace lorvane
 
 namespace lorvane {
 
@@ -59,10 +61,10 @@ public:
     QPushButton* cmdCancel = nullptr;
 
     // ---- the report data and the two reports ----
-    report::TMemTable tblFiles;
-    report::TMemTable tblMatches;
-    report::TReport frxFiles;
-    report::TReport frxMatches;
+    platform::report::TMemTable tblFiles;
+    platform::report::TMemTable tblMatches;
+    platform::report::TReport frxFiles;
+    platform::report::TReport frxMatches;
 
     void done(int result) override;
 

@@ -5,7 +5,9 @@
 
 #include "views/print/printdialogs.h"
 
+namespace lorvane {
 class TfrmMain;
+}  // namespace lorvane
 
 namespace lorvane {
 struct TWindowHooks;

@@ -35,9 +35,9 @@ public:
         return TSaveChoice{dlg.selectedFiles().constFirst(), index < 0 ? 1 : index + 1};
     }
 
-    void Preview(QWidget* parent, const report::TReport& report) override { report.ShowPreview(parent); }
+    void Preview(QWidget* parent, const platform::report::TReport& report) override { report.ShowPreview(parent); }
 
-    void Print(QWidget* parent, const report::TReport& report) override { report.PrintWithDialog(parent); }
+    void Print(QWidget* parent, const platform::report::TReport& report) override { report.PrintWithDialog(parent); }
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace report {
+namespace lorvane::platform::report {
 class TReport;
 }
 
@@ -28,9 +28,9 @@ public:
     virtual std::optional<TSaveChoice> SaveFile(QWidget* parent, const QString& title, const QStringList& filters,
                                                 const QString& defaultExt) = 0;
     // The prepared report in the preview window, until the user closes it.
-    virtual void Preview(QWidget* parent, const report::TReport& report) = 0;
+    virtual void Preview(QWidget* parent, const platform::report::TReport& report) = 0;
     // The print dialog, then the prepared report on the chosen printer.
-    virtual void Print(QWidget* parent, const report::TReport& report) = 0;
+    virtual void Print(QWidget* parent, const platform::report::TReport& report) = 0;
 };
 
 // The real dialogs.

@@ -4,7 +4,7 @@
 #include "app/search/textlines.h"
 #include "views/replace/textfilerewrite.h"
 
-namespace replace {
+namespace lorvane::views::replace {
 namespace {
 
 // The line end that follows `line` in `text`: CR LF, CR, LF, or nothing for
@@ -18,12 +18,12 @@ std::string_view LineEnd(std::string_view text, std::string_view line) {
 
 }  // namespace
 
-std::string ReplaceInText(search::TPcreRegEx& re, std::string_view text, int64_t& occurrences) {
+std::string ReplaceInText(app::search::TPcreRegEx& re, std::string_view text, int64_t& occurrences) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
     // A NUL byte is kept as an ordinary character: cutting the text there
     // would drop the rest of the file when it is written back.
-    for (std::string_view line : search::SplitLines(text)) {
+    for (std::string_view line : app::search::SplitLines(text)) {
         re.SetSubjectText(std::string(line));
         if (re.MatchFirst()) {
             re.ReplaceMatch();
@@ -43,7 +43,7 @@ std::string ReplaceInText(search::TPcreRegEx& re, std::string_view text, int64_t
     return out;
 }
 
-int64_t ReplaceInFile(search::TPcreRegEx& re, const std::string& path) {
+int64_t ReplaceInFile(app::search::TPcreRegEx& re, const std::string& path) {
     const std::string text = ReadTextFile(path);
     int64_t occurrences = 0;
     const std::string replaced = ReplaceInText(re, text, occurrences);
@@ -51,4 +51,4 @@ int64_t ReplaceInFile(search::TPcreRegEx& re, const std::string& path) {
     return occurrences;
 }
 
-}  // namespace replace
+}  // namespace lorvane::views::replace

@@ -48,7 +48,7 @@ QLabel* Label(const QString& text, QWidget* parent, bool bold = false) {
 
 }  // namespace
 
-TfrmReplace::TfrmReplace(TfrmMain& main) : QDialog(&main), main_(main) {
+lorvane::TfrmReplace::TfrmReplace(TfrmMain& main) : QDialog(&main), main_(main) {
     setWindowTitle(QStringLiteral("Replace"));
     // A fixed frame with the system menu only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -56,9 +56,9 @@ TfrmReplace::TfrmReplace(TfrmMain& main) : QDialog(&main), main_(main) {
     BuildControls();
 }
 
-TfrmReplace::~TfrmReplace() = default;
+lorvane::TfrmReplace::~TfrmReplace() = default;
 
-void TfrmReplace::BuildControls() {
+void lorvane::TfrmReplace::BuildControls() {
     lblFiles = Label(QStringLiteral("Select files in which to replace"), this);
     lstFiles = new QListWidget(this);
     lstFiles->setMinimumSize(560, 220);
@@ -122,16 +122,16 @@ void TfrmReplace::BuildControls() {
     connect(cmdClose, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmReplace::cmdCloseClick));
 }
 
-void TfrmReplace::AddFile(const std::string& path) {
+void lorvane::TfrmReplace::AddFile(const std::string& path) {
     auto* item = new QListWidgetItem(lorvane::PathText(path), lstFiles);
     item->setData(kPathRole, QByteArray::fromStdString(path));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Checked);
 }
 
-std::string TfrmReplace::FilePath(int i) const { return lstFiles->item(i)->data(kPathRole).toByteArray().toStdString(); }
+std::string lorvane::TfrmReplace::FilePath(int i) const { return lstFiles->item(i)->data(kPathRole).toByteArray().toStdString(); }
 
-std::vector<std::string> TfrmReplace::CheckedFiles() const {
+std::vector<std::string> lorvane::TfrmReplace::CheckedFiles() const {
     std::vector<std::string> paths;
     for (int i = 0; i < lstFiles->count(); ++i) {
         if (lstFiles->item(i)->checkState() == Qt::Checked) paths.push_back(FilePath(i));
@@ -139,21 +139,21 @@ std::vector<std::string> TfrmReplace::CheckedFiles() const {
     return paths;
 }
 
-void TfrmReplace::SetAllChecked(bool checked) {
+void lorvane::TfrmReplace::SetAllChecked(bool checked) {
     for (int i = 0; i < lstFiles->count(); ++i) lstFiles->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-void TfrmReplace::cmdSelectAllClick() { SetAllChecked(true); }
+void lorvane::TfrmReplace::cmdSelectAllClick() { SetAllChecked(true); }
 
-void TfrmReplace::cmdUnselectAllClick() { SetAllChecked(false); }
+void lorvane::TfrmReplace::cmdUnselectAllClick() { SetAllChecked(false); }
 
-void TfrmReplace::cmdCloseClick() { reject(); }
+void lorvane::TfrmReplace::cmdCloseClick() { reject(); }
 
-void TfrmReplace::cmdReplaceClick() {
+void lorvane::TfrmReplace::cmdReplaceClick() {
     const std::u16string replacement = txtReplace->text().toStdU16String();
     // The files hold Windows-1252 bytes: a character without one would be
     // written as "?", which no later replace can undo.
-    const std::u16string lost = platform::CharsWithoutAnsi(replacement);
+    const std::u16string lost = lorvane::platform::CharsWithoutAnsi(replacement);
     if (!lost.empty()) {
         main_.Services().prompts->Message(
             this, lorvane::MsgIcon::Error, QStringLiteral("Error"),
@@ -165,12 +165,12 @@ void TfrmReplace::cmdReplaceClick() {
     int64_t files = 0;
     {
         const lorvane::TWaitCursor wait;
-        search::TPcreRegEx& re = main_.PcreRegEx1();
-        re.SetReplacement(platform::WideToAnsi(replacement));
+        lorvane::app::search::TPcreRegEx& re = main_.PcreRegEx1();
+        re.SetReplacement(lorvane::platform::WideToAnsi(replacement));
         // A failure ends the run here: the files before it stay rewritten,
         // the failing one is as it was, and no summary is shown.
         for (const std::string& path : CheckedFiles()) {
-            occurrences += replace::ReplaceInFile(re, path);
+            occurrences += lorvane::views::replace::ReplaceInFile(re, path);
             ++files;
         }
     }
@@ -187,7 +187,7 @@ std::unique_ptr<TfrmReplace> NewReplaceWindow(TfrmMain& w) {
     // own result: each file is offered once, under the first of its names.
     std::set<std::string> offeredPaths;
     std::set<std::pair<dev_t, ino_t>> offeredFiles;
-    for (const search::TResultRow& row : w.FileRows().Rows()) {
+    for (const app::search::TResultRow& row : w.FileRows().Rows()) {
         if (row.FileType != "T" || !row.PdfTextPath.empty() || !row.MemberPath.empty()) continue;
         const std::string path = row.Directory + row.FileName;
         if (!offeredPaths.insert(path).second) continue;

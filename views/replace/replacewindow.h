@@ -11,11 +11,15 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+namespace lorvane {
 class TfrmMain;
+}  // namespace lorvane
 
 namespace lorvane {
 struct TWindowHooks;
 }
+
+namespace lorvane {
 
 class TfrmReplace : public QDialog {
     Q_OBJECT
@@ -61,6 +65,8 @@ private:
 
     TfrmMain& main_;
 };
+
+}  // namespace lorvane
 
 namespace lorvane {
 

@@ -12,7 +12,7 @@
 
 #include "app/search/filereader.h"
 
-namespace replace {
+namespace lorvane::views::replace {
 namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
@@ -82,7 +82,7 @@ std::string RealPath(const std::string& path) {
 std::string ReadTextFile(const std::string& path) {
     // The search's reader: non-blocking, so that a pipe put in the file's
     // place cannot hang the window, and regular files only.
-    const search::ReadOnlyFile file(path);
+    const app::search::ReadOnlyFile file(path);
     if (!file.IsOpen()) Fail("Cannot open file", path, errno);
     std::string bytes;
     if (file.ReadAll(bytes)) return bytes;
@@ -121,4 +121,4 @@ void RewriteTextFile(const std::string& path, std::string_view content) {
     temp.Keep();
 }
 
-}  // namespace replace
+}  // namespace lorvane::views::replace

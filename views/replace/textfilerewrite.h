@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace replace {
+namespace lorvane::views::replace {
 
 // A file that cannot be read or rewritten; what() names the file and the
 // system's reason.
@@ -27,4 +27,4 @@ std::string ReadTextFile(const std::string& path);
 // original untouched.
 void RewriteTextFile(const std::string& path, std::string_view content);
 
-}  // namespace replace
+}  // namespace lorvane::views::replace

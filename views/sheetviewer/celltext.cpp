@@ -6,7 +6,7 @@
 #include "spreadsheets/model/celltext.h"
 #include "platform/locale/locale.h"
 
-namespace sheetview {
+namespace lorvane::views::sheetviewer {
 namespace {
 
 // Fixed notation with two decimals; std::to_chars ignores the C locale, which
@@ -27,9 +27,9 @@ bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 }  // namespace
 
-std::string ViewerCellText(const sheets::VariantView& value) {
-    if (value.type == sheets::VarType::Double) return TwoDecimals(value.number, platform::Locale().decimalSeparator);
-    return sheets::CellText(value);
+std::string ViewerCellText(const spreadsheets::VariantView& value) {
+    if (value.type == spreadsheets::VarType::Double) return TwoDecimals(value.number, platform::Locale().decimalSeparator);
+    return spreadsheets::CellText(value);
 }
 
 bool IsNumericText(std::string_view s) {
@@ -44,4 +44,4 @@ bool IsNumericText(std::string_view s) {
     return true;
 }
 
-}  // namespace sheetview
+}  // namespace lorvane::views::sheetviewer

@@ -45,14 +45,14 @@ constexpr int kMaxTitleColumn = 256;
 // A sheet's caption in the 8-bit code page, with "&" shown as itself rather
 // than as a mnemonic.
 QString TabCaption(const std::u16string& caption) {
-    QString text = sheetview::DisplayText(platform::WideToAnsi(caption));
+    QString text = lorvane::views::sheetviewer::DisplayText(lorvane::platform::WideToAnsi(caption));
     text.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return text;
 }
 
 }  // namespace
 
-TfrmExcelviewer::TfrmExcelviewer(TfrmMain& main) : QDialog(&main), main_(main) {
+lorvane::TfrmExcelviewer::TfrmExcelviewer(TfrmMain& main) : QDialog(&main), main_(main) {
     setObjectName(QStringLiteral("frmExcelviewer"));
     setWindowTitle(QStringLiteral("Excel File Viewer"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -67,9 +67,9 @@ TfrmExcelviewer::TfrmExcelviewer(TfrmMain& main) : QDialog(&main), main_(main) {
     }
 }
 
-TfrmExcelviewer::~TfrmExcelviewer() = default;
+lorvane::TfrmExcelviewer::~TfrmExcelviewer() = default;
 
-void TfrmExcelviewer::BuildControls() {
+void lorvane::TfrmExcelviewer::BuildControls() {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->move(0, 0);
@@ -104,7 +104,7 @@ void TfrmExcelviewer::BuildControls() {
             lorvane::Guarded(this, prompts, &TfrmExcelviewer::PageControl1Change));
 }
 
-int TfrmExcelviewer::ScreenWidth() const {
+int lorvane::TfrmExcelviewer::ScreenWidth() const {
     if (screenWidth_ > 0) return screenWidth_;
     const QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     return s != nullptr ? s->geometry().width() : 0;
@@ -112,7 +112,7 @@ int TfrmExcelviewer::ScreenWidth() const {
 
 // ---------------------------------------------------------------- show
 
-void TfrmExcelviewer::FormShow() {
+void lorvane::TfrmExcelviewer::FormShow() {
     const lorvane::TWaitCursor wait;
     if (ScreenWidth() == 800) {
         move(0, 0);
@@ -123,8 +123,8 @@ void TfrmExcelviewer::FormShow() {
     }
     RemovePages();
 
-    std::unique_ptr<sheets::TSpreadSheetFile> reader =
-        sheetsearch::MakeSpreadsheetReader(search::SheetViewerKindOf(search::UpperPathExtension(main_.FileToView)));
+    std::unique_ptr<lorvane::spreadsheets::TSpreadSheetFile> reader =
+        lorvane::app::sheetsearch::MakeSpreadsheetReader(lorvane::app::search::SheetViewerKindOf(lorvane::app::search::UpperPathExtension(main_.FileToView)));
     reader->LoadFromFile(main_.FileToView);
     SheetCount = std::min(reader->Sheets.Count(), MaxPages);
     for (int n = 1; n <= SheetCount; ++n) AddSheetPage(n, *reader->Sheets.Sheet(n - 1));
@@ -137,7 +137,7 @@ void TfrmExcelviewer::FormShow() {
     }
 }
 
-void TfrmExcelviewer::RemovePages() {
+void lorvane::TfrmExcelviewer::RemovePages() {
     // No page comes on show (and makes its grid) while the pages go.
     const QSignalBlocker quiet(PageControl1);
     while (PageControl1->count() > 0) {
@@ -150,17 +150,17 @@ void TfrmExcelviewer::RemovePages() {
 }
 
 // A page and the texts of its sheet; the grid comes with the first Grid(n).
-void TfrmExcelviewer::AddSheetPage(int n, const sheets::TSpreadSheet& sheet) {
+void lorvane::TfrmExcelviewer::AddSheetPage(int n, const lorvane::spreadsheets::TSpreadSheet& sheet) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("Tab%1").arg(n));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* model = new sheetview::TSheetGridModel(sheet.Cells, page);
+    auto* model = new lorvane::views::sheetviewer::TSheetGridModel(sheet.Cells, page);
     model->SetHints(!chkAutosize->isChecked());
     PageControl1->addTab(page, TabCaption(sheet.Caption));
 }
 
-QTableView* TfrmExcelviewer::MakeGrid(QWidget* page, int n, sheetview::TSheetGridModel* model) {
+QTableView* lorvane::TfrmExcelviewer::MakeGrid(QWidget* page, int n, lorvane::views::sheetviewer::TSheetGridModel* model) {
     auto* grid = new QTableView(page);
     grid->setObjectName(QStringLiteral("Grid%1").arg(n));
     grid->setFont(QFont(QString::fromStdString(main_.Settings.ViewerFontName), main_.Settings.ViewerFontSize));
@@ -175,7 +175,7 @@ QTableView* TfrmExcelviewer::MakeGrid(QWidget* page, int n, sheetview::TSheetGri
         return alignment;
     };
     grid->setModel(model);
-    grid->setItemDelegate(new sheetview::TSheetGridDelegate(
+    grid->setItemDelegate(new lorvane::views::sheetviewer::TSheetGridDelegate(
         [this, grid](int row, int col, QColor& color) { GridGetCellColor(grid, row, col, color); }, grid));
 
     // The selection colour is the window colour: the current cell is not
@@ -207,8 +207,8 @@ QTableView* TfrmExcelviewer::MakeGrid(QWidget* page, int n, sheetview::TSheetGri
     return grid;
 }
 
-void TfrmExcelviewer::PositionOnCellRef() {
-    const sheets::CellRefParts ref = sheets::SplitCellRef(CellRef);
+void lorvane::TfrmExcelviewer::PositionOnCellRef() {
+    const lorvane::spreadsheets::CellRefParts ref = lorvane::spreadsheets::SplitCellRef(CellRef);
     bool sheetFound = true;
     if (ref.sheetNumber != 0) {
         // A sheet the workbook no longer has (it changed since the search)
@@ -220,7 +220,7 @@ void TfrmExcelviewer::PositionOnCellRef() {
         PageControl1->setCurrentIndex(0);
     }
     CurrentGrid = Grid(PageControl1->currentIndex() + 1);
-    const sheetview::TSheetGridModel* model = ModelOf(CurrentGrid);
+    const lorvane::views::sheetviewer::TSheetGridModel* model = ModelOf(CurrentGrid);
     if (!sheetFound || model == nullptr) return;
 
     int col = Col(CurrentGrid);
@@ -237,13 +237,13 @@ void TfrmExcelviewer::PositionOnCellRef() {
     if (row >= 1 && col >= 1) SetCurrentCell(CurrentGrid, row, col);
 }
 
-void TfrmExcelviewer::PageControl1Change() { CurrentGrid = Grid(PageControl1->currentIndex() + 1); }
+void lorvane::TfrmExcelviewer::PageControl1Change() { CurrentGrid = Grid(PageControl1->currentIndex() + 1); }
 
 // ---------------------------------------------------------------- grids
 
 // Made the first time it is asked for: a workbook of many sheets gets all
 // its pages at once, but grids only for the sheets looked at.
-QTableView* TfrmExcelviewer::Grid(int n) {
+QTableView* lorvane::TfrmExcelviewer::Grid(int n) {
     QWidget* page = n >= 1 ? PageControl1->widget(n - 1) : nullptr;
     if (page == nullptr) return nullptr;
     if (auto* grid = page->findChild<QTableView*>(QStringLiteral("Grid%1").arg(n), Qt::FindDirectChildrenOnly))
@@ -252,58 +252,58 @@ QTableView* TfrmExcelviewer::Grid(int n) {
     return model != nullptr ? MakeGrid(page, n, model) : nullptr;
 }
 
-sheetview::TSheetGridModel* TfrmExcelviewer::PageModel(const QWidget* page) {
-    return page->findChild<sheetview::TSheetGridModel*>(QString(), Qt::FindDirectChildrenOnly);
+lorvane::views::sheetviewer::TSheetGridModel* lorvane::TfrmExcelviewer::PageModel(const QWidget* page) {
+    return page->findChild<lorvane::views::sheetviewer::TSheetGridModel*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-sheetview::TSheetGridModel* TfrmExcelviewer::ModelOf(const QTableView* grid) {
-    return grid != nullptr ? qobject_cast<sheetview::TSheetGridModel*>(grid->model()) : nullptr;
+lorvane::views::sheetviewer::TSheetGridModel* lorvane::TfrmExcelviewer::ModelOf(const QTableView* grid) {
+    return grid != nullptr ? qobject_cast<lorvane::views::sheetviewer::TSheetGridModel*>(grid->model()) : nullptr;
 }
 
-std::string TfrmExcelviewer::Cells(const QTableView* grid, int col, int row) {
-    const sheetview::TSheetGridModel* model = ModelOf(grid);
+std::string lorvane::TfrmExcelviewer::Cells(const QTableView* grid, int col, int row) {
+    const lorvane::views::sheetviewer::TSheetGridModel* model = ModelOf(grid);
     return model != nullptr ? model->Cells(col, row) : std::string();
 }
 
-int TfrmExcelviewer::Row(const QTableView* grid) {
+int lorvane::TfrmExcelviewer::Row(const QTableView* grid) {
     const QModelIndex current = grid != nullptr ? grid->currentIndex() : QModelIndex();
     return current.isValid() ? current.row() + 1 : 0;
 }
 
-int TfrmExcelviewer::Col(const QTableView* grid) {
+int lorvane::TfrmExcelviewer::Col(const QTableView* grid) {
     const QModelIndex current = grid != nullptr ? grid->currentIndex() : QModelIndex();
     return current.isValid() ? current.column() + 1 : 0;
 }
 
-void TfrmExcelviewer::SetCurrentCell(QTableView* grid, int row, int col) {
+void lorvane::TfrmExcelviewer::SetCurrentCell(QTableView* grid, int row, int col) {
     const QModelIndex index = grid->model()->index(row - 1, col - 1);
     grid->setCurrentIndex(index);
     grid->scrollTo(index);
 }
 
-void TfrmExcelviewer::GridGetCellColor(QTableView* grid, int row, int col, QColor& fontColor) {
+void lorvane::TfrmExcelviewer::GridGetCellColor(QTableView* grid, int row, int col, QColor& fontColor) {
     if (row == 0 || col == 0) return;
     // Runs inside a paint: a pattern that cannot run leaves the colour alone.
     try {
-        search::TPcreRegEx& pattern = main_.PcreRegEx1();
+        lorvane::app::search::TPcreRegEx& pattern = main_.PcreRegEx1();
         pattern.SetSubjectText(Cells(grid, col, row));
         if (pattern.MatchFirst()) fontColor = lorvane::ColorFromRef(main_.Settings.ViewerHighColor);
     } catch (const std::exception&) {
     }
 }
 
-void TfrmExcelviewer::GridGetAlignment(QTableView* grid, int row, int col, Qt::Alignment& alignment) {
+void lorvane::TfrmExcelviewer::GridGetAlignment(QTableView* grid, int row, int col, Qt::Alignment& alignment) {
     alignment = IsNumericText(Cells(grid, col, row)) ? Qt::AlignRight : Qt::AlignLeft;
 }
 
-bool TfrmExcelviewer::IsNumericText(std::string_view s) { return sheetview::IsNumericText(s); }
+bool lorvane::TfrmExcelviewer::IsNumericText(std::string_view s) { return lorvane::views::sheetviewer::IsNumericText(s); }
 
 // ---------------------------------------------------------------- buttons
 
-void TfrmExcelviewer::cmdNextClick() {
-    const sheetview::TSheetGridModel* model = ModelOf(CurrentGrid);
+void lorvane::TfrmExcelviewer::cmdNextClick() {
+    const lorvane::views::sheetviewer::TSheetGridModel* model = ModelOf(CurrentGrid);
     if (model == nullptr || !CurrentGrid->currentIndex().isValid()) return;
-    search::TPcreRegEx& pattern = main_.PcreRegEx1();
+    lorvane::app::search::TPcreRegEx& pattern = main_.PcreRegEx1();
     const auto& entries = model->Entries();
     for (size_t i = model->LowerBound(Row(CurrentGrid), Col(CurrentGrid) + 1); i < entries.size(); ++i) {
         pattern.SetSubjectText(std::string(model->TextOf(entries[i])));
@@ -314,10 +314,10 @@ void TfrmExcelviewer::cmdNextClick() {
     }
 }
 
-void TfrmExcelviewer::cmdPrevClick() {
-    const sheetview::TSheetGridModel* model = ModelOf(CurrentGrid);
+void lorvane::TfrmExcelviewer::cmdPrevClick() {
+    const lorvane::views::sheetviewer::TSheetGridModel* model = ModelOf(CurrentGrid);
     if (model == nullptr || !CurrentGrid->currentIndex().isValid()) return;
-    search::TPcreRegEx& pattern = main_.PcreRegEx1();
+    lorvane::app::search::TPcreRegEx& pattern = main_.PcreRegEx1();
     const auto& entries = model->Entries();
     for (size_t i = model->LowerBound(Row(CurrentGrid), Col(CurrentGrid)); i-- > 0;) {
         pattern.SetSubjectText(std::string(model->TextOf(entries[i])));
@@ -328,12 +328,12 @@ void TfrmExcelviewer::cmdPrevClick() {
     }
 }
 
-void TfrmExcelviewer::chkAutosizeClick() {
+void lorvane::TfrmExcelviewer::chkAutosizeClick() {
     const lorvane::TWaitCursor wait;
     const bool autosize = chkAutosize->isChecked();
     for (int n = 1; n <= SheetCount; ++n) {
         QWidget* page = PageControl1->widget(n - 1);
-        sheetview::TSheetGridModel* model = page != nullptr ? PageModel(page) : nullptr;
+        lorvane::views::sheetviewer::TSheetGridModel* model = page != nullptr ? PageModel(page) : nullptr;
         if (model == nullptr) continue;
         // Hints repeat what a sized column shows in full anyway.
         model->SetHints(!autosize);
@@ -353,8 +353,8 @@ void TfrmExcelviewer::chkAutosizeClick() {
 // grid line takes its pixel off the cell, so the text just fits. Texts are
 // measured unrounded: a text a fraction of a pixel too wide is elided. The
 // fixed column sizes itself to its numbers.
-void TfrmExcelviewer::AutoSizeColumns(QTableView* grid) {
-    const sheetview::TSheetGridModel* model = ModelOf(grid);
+void lorvane::TfrmExcelviewer::AutoSizeColumns(QTableView* grid) {
+    const lorvane::views::sheetviewer::TSheetGridModel* model = ModelOf(grid);
     QHeaderView* titles = grid->horizontalHeader();
     const QFontMetricsF cellMetrics(grid->font());
     const QFontMetricsF titleMetrics(titles->font());
@@ -379,11 +379,11 @@ void TfrmExcelviewer::AutoSizeColumns(QTableView* grid) {
     std::vector<int> widths(static_cast<size_t>(model->Cols()) + 1, 0);
     for (int c = 1; c <= model->Cols(); ++c) {
         widths[static_cast<size_t>(c)] =
-            fitted(titleMetrics, sheetview::DisplayText(model->Cells(c, 0)), titleMargin);
+            fitted(titleMetrics, lorvane::views::sheetviewer::DisplayText(model->Cells(c, 0)), titleMargin);
     }
     for (const auto& entry : model->Entries()) {
         int& width = widths[static_cast<size_t>(entry.col)];
-        const QStringList lines = sheetview::DisplayText(model->TextOf(entry)).split(QLatin1Char('\n'));
+        const QStringList lines = lorvane::views::sheetviewer::DisplayText(model->TextOf(entry)).split(QLatin1Char('\n'));
         for (const QString& line : lines) {
             const int advance = fitted(cellMetrics, line, cellMargin);
             if (advance + kLayoutSlack > width) width = std::max({width, advance, laidOut(line, cellMargin)});
@@ -394,16 +394,16 @@ void TfrmExcelviewer::AutoSizeColumns(QTableView* grid) {
 
 // ---------------------------------------------------------------- window
 
-void TfrmExcelviewer::FormResize() {
+void lorvane::TfrmExcelviewer::FormResize() {
     const QSize client = size();
     pnlButtons->move(client.width() / 2 - pnlButtons->width() / 2, client.height() - 50);
     PageControl1->resize(client.width(), pnlButtons->y() - 15);
     layoutSize_ = client;
 }
 
-void TfrmExcelviewer::resizeEvent(QResizeEvent* event) {
+void lorvane::TfrmExcelviewer::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (event->size() != layoutSize_) FormResize();
 }
 
-void TfrmExcelviewer::cmdCloseClick() { close(); }
+void lorvane::TfrmExcelviewer::cmdCloseClick() { close(); }

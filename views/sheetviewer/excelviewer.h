@@ -19,14 +19,18 @@ class QCheckBox;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+namespace lorvane {
 class TfrmMain;
+}  // namespace lorvane
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 class TSpreadSheet;
 }
-namespace sheetview {
+namespace lorvane::views::sheetviewer {
 class TSheetGridModel;
 }
+
+namespace lorvane {
 
 class TfrmExcelviewer : public QDialog {
     Q_OBJECT
@@ -64,7 +68,7 @@ public:
     // ---- the grids, in their own coordinates ----
     // The grid named "Grid" + n on page n, or nullptr.
     QTableView* Grid(int n);
-    static sheetview::TSheetGridModel* ModelOf(const QTableView* grid);
+    static lorvane::views::sheetviewer::TSheetGridModel* ModelOf(const QTableView* grid);
     // The text of a grid cell, fixed ones included.
     static std::string Cells(const QTableView* grid, int col, int row);
     // The current cell; 0 when the grid has none.
@@ -87,9 +91,9 @@ protected:
 
 private:
     void BuildControls();
-    void AddSheetPage(int n, const sheets::TSpreadSheet& sheet);
-    QTableView* MakeGrid(QWidget* page, int n, sheetview::TSheetGridModel* model);
-    static sheetview::TSheetGridModel* PageModel(const QWidget* page);
+    void AddSheetPage(int n, const lorvane::spreadsheets::TSpreadSheet& sheet);
+    QTableView* MakeGrid(QWidget* page, int n, lorvane::views::sheetviewer::TSheetGridModel* model);
+    static lorvane::views::sheetviewer::TSheetGridModel* PageModel(const QWidget* page);
     void RemovePages();
     void PositionOnCellRef();
     static void SetCurrentCell(QTableView* grid, int row, int col);
@@ -103,3 +107,5 @@ private:
     // undo the narrow-screen layout of FormShow.
     QSize layoutSize_;
 };
+
+}  // namespace lorvane

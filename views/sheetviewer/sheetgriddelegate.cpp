@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <utility>
 
-namespace sheetview {
+namespace lorvane::views::sheetviewer {
 
 TSheetGridDelegate::TSheetGridDelegate(FontColorHook fontColorOf, QObject* parent)
     : QStyledItemDelegate(parent), fontColorOf_(std::move(fontColorOf)) {}
@@ -39,4 +39,4 @@ void TSheetGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     }
 }
 
-}  // namespace sheetview
+}  // namespace lorvane::views::sheetviewer

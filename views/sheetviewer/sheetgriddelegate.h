@@ -7,7 +7,7 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-namespace sheetview {
+namespace lorvane::views::sheetviewer {
 
 class TSheetGridDelegate final : public QStyledItemDelegate {
 public:
@@ -26,4 +26,4 @@ private:
     FontColorHook fontColorOf_;
 };
 
-}  // namespace sheetview
+}  // namespace lorvane::views::sheetviewer

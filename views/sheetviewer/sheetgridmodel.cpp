@@ -8,7 +8,7 @@
 #include "spreadsheets/model/sheetcells.h"
 #include "views/sheetviewer/celltext.h"
 
-namespace sheetview {
+namespace lorvane::views::sheetviewer {
 
 QString DisplayText(std::string_view ansi) {
     std::u16string wide = platform::AnsiToWide(ansi);
@@ -16,9 +16,9 @@ QString DisplayText(std::string_view ansi) {
     return QString::fromStdU16String(wide);
 }
 
-TSheetGridModel::TSheetGridModel(const sheets::TSpreadSheetCells& cells, QObject* parent)
+TSheetGridModel::TSheetGridModel(const spreadsheets::TSpreadSheetCells& cells, QObject* parent)
     : QAbstractTableModel(parent), rows_(std::max(cells.RowCount(), 0)), cols_(std::max(cells.ColCount(), 0)) {
-    cells.ForEachCell([this](int col, int row, const sheets::VariantView& value) {
+    cells.ForEachCell([this](int col, int row, const spreadsheets::VariantView& value) {
         if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
         const std::string text = ViewerCellText(value);
         if (text.empty()) return;
@@ -39,7 +39,7 @@ size_t TSheetGridModel::LowerBound(int row, int col) const {
 
 std::string TSheetGridModel::Cells(int col, int row) const {
     if (col < 0 || row < 0 || col > cols_ || row > rows_) return {};
-    if (row == 0) return col == 0 ? std::string() : sheetsearch::ColumnLetters(col);
+    if (row == 0) return col == 0 ? std::string() : app::sheetsearch::ColumnLetters(col);
     if (col == 0) return std::to_string(row);
     const size_t i = LowerBound(row, col);
     if (i == entries_.size() || entries_[i].row != row || entries_[i].col != col) return {};
@@ -93,4 +93,4 @@ Qt::ItemFlags TSheetGridModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-}  // namespace sheetview
+}  // namespace lorvane::views::sheetviewer

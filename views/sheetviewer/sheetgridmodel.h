@@ -17,11 +17,11 @@
 #include <string_view>
 #include <vector>
 
-namespace sheets {
+namespace lorvane::spreadsheets {
 class TSpreadSheetCells;
 }
 
-namespace sheetview {
+namespace lorvane::views::sheetviewer {
 
 class TSheetGridModel final : public QAbstractTableModel {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
     };
 
     // Converts every stored cell of the sheet with ViewerCellText.
-    explicit TSheetGridModel(const sheets::TSpreadSheetCells& cells, QObject* parent = nullptr);
+    explicit TSheetGridModel(const spreadsheets::TSpreadSheetCells& cells, QObject* parent = nullptr);
 
     // The sheet's rows and columns (the grid has one more of each).
     int Rows() const { return rows_; }
@@ -77,4 +77,4 @@ private:
 // becomes one line break.
 QString DisplayText(std::string_view ansi);
 
-}  // namespace sheetview
+}  // namespace lorvane::views::sheetviewer

@@ -1,7 +1,9 @@
 // How the main window opens the spreadsheet viewer.
 #pragma once
 
+namespace lorvane {
 class TfrmMain;
+}  // namespace lorvane
 
 namespace lorvane {
 struct TViewerRequest;

@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace search;
+using namespace lorvane::app::search;
 
 struct Box {
     MessageKind kind;
@@ -63,21 +63,21 @@ public:
 
 class ArchivePhaseTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { arc::LoadArchiveLibraries(testsupport::BinDir()); }
+    static void SetUpTestSuite() { lorvane::archives::LoadArchiveLibraries(lorvane::testsupport::BinDir()); }
 
     ArchivePhaseTest() {
         SearchServices services;
-        services.extractArchive = archivephase::MakeArchiveExtractor();
-        engine = std::make_unique<SearchEngine>(run, testsupport::BinDir(), services);
+        services.extractArchive = lorvane::app::archivephase::MakeArchiveExtractor();
+        engine = std::make_unique<SearchEngine>(run, lorvane::testsupport::BinDir(), services);
         engine->SetDateTimeFormat("yyyy/mm/dd");
     }
 
     // Copies an archive into the tree (data: for the project's test data).
     std::string Put(const std::string& archive, const std::string& as) {
-        const std::string from = archive.rfind("data:", 0) == 0 ? testsupport::TestData(archive.substr(5))
-                                                                 : testsupport::SharedFixture(archive);
+        const std::string from = archive.rfind("data:", 0) == 0 ? lorvane::testsupport::TestData(archive.substr(5))
+                                                                 : lorvane::testsupport::SharedFixture(archive);
         if (from.empty()) return "";
-        return tree.Write(as, testsupport::ReadFile(from));
+        return tree.Write(as, lorvane::testsupport::ReadFile(from));
     }
 
     SearchOutcome Search(const std::string& text, const std::string& spec = "*.*", bool subdirs = true) {
@@ -100,19 +100,19 @@ protected:
         return rows;
     }
 
-    testsupport::TempDir tree;
-    testsupport::TempDir tempParent;
-    platform::RunFolder run{tempParent.path()};
+    lorvane::testsupport::TempDir tree;
+    lorvane::testsupport::TempDir tempParent;
+    lorvane::platform::RunFolder run{tempParent.path()};
     std::unique_ptr<SearchEngine> engine;
     PhaseHost host;
 };
 
 TEST(ArchivePrompts, TheWindowsTexts) {
-    EXPECT_EQ(archivephase::ZipPasswordPrompt("/tmp/3/mail.zip/dir/one.txt", "/home/u/mail.zip"),
+    EXPECT_EQ(lorvane::app::archivephase::ZipPasswordPrompt("/tmp/3/mail.zip/dir/one.txt", "/home/u/mail.zip"),
               "Enter password for one.txt\nin Zip file /home/u/mail.zip\nor click Cancel to skip this Zip file.\n\n"
               "This password will be tried for all files within the Zip file.\n"
               "If any files use a different password you will be prompted again.");
-    EXPECT_EQ(archivephase::RarPasswordPrompt("/home/u/a.rar"),
+    EXPECT_EQ(lorvane::app::archivephase::RarPasswordPrompt("/home/u/a.rar"),
               "Enter password for RAR file /home/u/a.rar\nor click Cancel to skip this file.");
 }
 
@@ -195,7 +195,7 @@ TEST_F(ArchivePhaseTest, WhatTheUserSeesOfPasswords) {
     EXPECT_EQ(host.prompts.size(), 1u);
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(Rows(), (std::vector<std::string>{"plain.txt@twopass.zip"}));
-    EXPECT_EQ(host.prompts[0].text, archivephase::ZipPasswordPrompt("one.txt", tree / "twopass.zip"));
+    EXPECT_EQ(host.prompts[0].text, lorvane::app::archivephase::ZipPasswordPrompt("one.txt", tree / "twopass.zip"));
 
     // A wrong password: one box, and the later member is not asked for.
     host.prompts.clear();
@@ -211,11 +211,11 @@ TEST_F(ArchivePhaseTest, WhatTheUserSeesOfPasswords) {
 // no password matter, and a ZIP password that fails is shown once per
 // archive, whether or not a damaged member showed its own box before.
 TEST_F(ArchivePhaseTest, BoxesOfDamagedAndWronglyKeyedArchives) {
-    rartest::Member cut = rartest::Stored("cut.txt", "needle");
+    lorvane::rartest::Member cut = lorvane::rartest::Stored("cut.txt", "needle");
     cut.unpSize = 40;  // more than its data: damaged
-    const testzip::Member keyed{.name = "secret.txt", .content = "needle", .password = "right"};
-    const testzip::Member keyedToo{.name = "secret2.txt", .content = "needle", .password = "right"};
-    const testzip::Member badShrink{.name = "bad.txt", .content = "needle", .method = 1, .packed = std::string(8, '\xFF')};
+    const lorvane::testzip::Member keyed{.name = "secret.txt", .content = "needle", .password = "right"};
+    const lorvane::testzip::Member keyedToo{.name = "secret2.txt", .content = "needle", .password = "right"};
+    const lorvane::testzip::Member badShrink{.name = "bad.txt", .content = "needle", .method = 1, .packed = std::string(8, '\xFF')};
     struct Case {
         const char* name;
         std::string bytes;
@@ -224,9 +224,9 @@ TEST_F(ArchivePhaseTest, BoxesOfDamagedAndWronglyKeyedArchives) {
         std::vector<std::string> boxes;
     };
     const Case cases[] = {
-        {"damaged.rar", rartest::StoredArchive({cut}), {}, 0, {}},
-        {"keyed.zip", testzip::Build({keyed, keyedToo}), {"wrong"}, 1, {"Error: Invalid password"}},
-        {"damaged-and-keyed.zip", testzip::Build({badShrink, keyed, keyedToo}), {"wrong"}, 1,
+        {"damaged.rar", lorvane::rartest::StoredArchive({cut}), {}, 0, {}},
+        {"keyed.zip", lorvane::testzip::Build({keyed, keyedToo}), {"wrong"}, 1, {"Error: Invalid password"}},
+        {"damaged-and-keyed.zip", lorvane::testzip::Build({badShrink, keyed, keyedToo}), {"wrong"}, 1,
          {"Lorvane: Bad block", "Error: Invalid password"}},
     };
     for (const Case& c : cases) {
@@ -274,15 +274,15 @@ TEST_F(ArchivePhaseTest, StopEndsThePhaseBeforeTheNextArchive) {
 // extraction folder goes with the others.
 TEST_F(ArchivePhaseTest, StopEndsTheExtractionUnderWay) {
     const std::string big(1 << 20, 'x');
-    cabtest::Cabinet cabinet;
-    cabinet.folders = {{cabtest::MakeFile("one.txt", big), cabtest::MakeFile("two.txt", big)}};
+    lorvane::cabtest::Cabinet cabinet;
+    cabinet.folders = {{lorvane::cabtest::MakeFile("one.txt", big), lorvane::cabtest::MakeFile("two.txt", big)}};
     const struct {
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"stop.zip", testzip::Build({{"one.txt", big, 0}, {"two.txt", big, 8}})},
-        {"stop.rar", rartest::StoredArchive({rartest::Stored("one.txt", big), rartest::Stored("two.txt", big)})},
-        {"stop.cab", cabtest::StoredCabinet(cabinet)},
+        {"stop.zip", lorvane::testzip::Build({{"one.txt", big, 0}, {"two.txt", big, 8}})},
+        {"stop.rar", lorvane::rartest::StoredArchive({lorvane::rartest::Stored("one.txt", big), lorvane::rartest::Stored("two.txt", big)})},
+        {"stop.cab", lorvane::cabtest::StoredCabinet(cabinet)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,8 @@
 
 #include "app/core/treescan.h"
 
+using lorvane::app::MatchesFileMask;
+
 TEST(FileMask, Matching) {
     struct Case {
         std::string name;

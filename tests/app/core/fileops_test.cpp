@@ -13,9 +13,9 @@
 #include "app/core/fileops.h"
 #include "tests/support/testsupport.h"
 
-using namespace fileops;
-using testsupport::ReadFile;
-using testsupport::TempDir;
+using namespace lorvane::app::fileops;
+using lorvane::testsupport::ReadFile;
+using lorvane::testsupport::TempDir;
 namespace fs = std::filesystem;
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/core/lvstr.h"
 
-using namespace lvstr;
+using namespace lorvane::app::lvstr;
 using namespace std::string_literals;
 
 TEST(LvStr, CaseSwapTableSwapsAsciiLettersOnly) {

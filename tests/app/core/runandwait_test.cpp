@@ -10,7 +10,7 @@
 #include "app/core/fileops.h"
 #include "tests/support/testsupport.h"
 
-using fileops::RunAndWait;
+using lorvane::app::fileops::RunAndWait;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -20,7 +20,7 @@ double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(
 }  // namespace
 
 TEST(RunAndWait, ReturnsTheExitCodeOrMinusOne) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string notExecutable = dir.Write("script.sh", "exit 0\n");
     struct Case {
         std::string program;
@@ -46,25 +46,25 @@ TEST(RunAndWait, ReturnsTheExitCodeOrMinusOne) {
 
 // Each argument arrives as it is: no shell splits or expands it.
 TEST(RunAndWait, ArgumentsAreNotInterpreted) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string out = dir / "out.txt";
     const std::string arg = "a \"b\" 'c' $HOME; rm -rf x | `d` *";
     ASSERT_EQ(RunAndWait("sh", {"-c", "printf '%s|%s' \"$#\" \"$1\" > \"$0\"", out, arg}, {}), 0);
-    EXPECT_EQ(testsupport::ReadFile(out), "1|" + arg);
+    EXPECT_EQ(lorvane::testsupport::ReadFile(out), "1|" + arg);
 }
 
 // The child gets no input and its output goes nowhere.
 TEST(RunAndWait, RunsHidden) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string out = dir / "in.txt";
     ASSERT_EQ(RunAndWait("sh", {"-c", "cat > \"$0\"; echo noise; echo noise >&2", out}, {}), 0);
-    EXPECT_EQ(testsupport::ReadFile(out), "");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(out), "");
 }
 
 // A file handed over open is the child's descriptor 3, even when its name
 // leads nowhere any more; the parent's other descriptors stay behind.
 TEST(RunAndWait, HandsOverOneOpenFile) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string in = dir.Write("in.txt", "handed over");
     const std::string out = dir / "out.txt";
     const int fd = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
@@ -77,7 +77,7 @@ TEST(RunAndWait, HandsOverOneOpenFile) {
     EXPECT_EQ(RunAndWait("sh", {"-c", script, out}, {}, {}, fd), 0);
     ::close(fd);
     ::close(other);
-    EXPECT_EQ(testsupport::ReadFile(out), "handed over");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(out), "handed over");
 }
 
 TEST(RunAndWait, PumpsWhileTheChildRuns) {

@@ -12,6 +12,7 @@
 #include "tests/support/testsupport.h"
 
 namespace fs = std::filesystem;
+using lorvane::app::TTreeScanner;
 
 namespace {
 
@@ -45,7 +46,7 @@ private:
 // Files first, then sub-folders depth-first, each sorted caseless; folders
 // that match the mask are entered but not reported; hidden files count.
 TEST(TreeScanner, OrderAndMask) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string root = dir.path();
     dir.Write("b.txt", "");
     dir.Write("A.txt", "");
@@ -87,28 +88,28 @@ TEST(TreeScanner, OrderAndMask) {
 }
 
 TEST(TreeScanner, SortsWithTheLocaleCollation) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     dir.Write("a", "");
     dir.Write("b", "");
     dir.Write("c", "");
-    platform::LocaleInfo reversed;
+    lorvane::platform::LocaleInfo reversed;
     reversed.collate = [](std::string_view a, std::string_view b) { return b.compare(a); };
-    const platform::LocaleInfo saved = platform::Locale();
-    platform::SetLocale(reversed);
+    const lorvane::platform::LocaleInfo saved = lorvane::platform::Locale();
+    lorvane::platform::SetLocale(reversed);
 
     TTreeScanner t;
     std::vector<std::string> names;
     t.OnFileFound = [&](TTreeScanner& s) { names.push_back(s.FileFound().substr(dir.path().size())); };
     t.InitialDirectory = dir.path();
     t.Execute();
-    platform::SetLocale(saved);
+    lorvane::platform::SetLocale(saved);
     EXPECT_EQ(names, (std::vector<std::string>{"c", "b", "a"}));
 }
 
 // Clearing KeepScanning ends the walk at the next folder; the current
 // folder's file loop always runs to its end.
 TEST(TreeScanner, KeepScanning) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string root = dir.path();
     dir.Write("a.txt", "");
     dir.Write("b.txt", "");
@@ -150,7 +151,7 @@ TEST(TreeScanner, KeepScanning) {
 }
 
 TEST(TreeScanner, InitialDirectoryIsNormalised) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     dir.Write("f.txt", "");
     CurrentFolder keep;
 
@@ -179,7 +180,7 @@ TEST(TreeScanner, InitialDirectoryIsNormalised) {
 // not entered, so a link loop ends; FIFOs are never opened; unreadable
 // folders give nothing but their own events.
 TEST(TreeScanner, OnlyRegularFilesAndRealFolders) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string root = dir.path();
     const std::string target = dir.Write("real/file.txt", "x");
     fs::create_symlink(target, root + "link.txt");
@@ -214,7 +215,7 @@ TEST(TreeScanner, OnlyRegularFilesAndRealFolders) {
 
 // Both lists of a folder are complete before its first file is reported.
 TEST(TreeScanner, HandlersDoNotChangeTheCurrentVisit) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string root = dir.path();
     dir.Write("a.txt", "");
     dir.Write("b.txt", "");
@@ -234,7 +235,7 @@ TEST(TreeScanner, HandlersDoNotChangeTheCurrentVisit) {
 }
 
 TEST(TreeScanner, MissingStartFolderGivesOnlyItsOwnEvents) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     TTreeScanner t;
     Recorder r;
     r.Attach(t);

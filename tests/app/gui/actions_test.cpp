@@ -13,9 +13,9 @@
 
 namespace {
 
-search::TResultRow FileRow(std::string name, int64_t matches, int64_t size, int64_t time,
+lorvane::app::search::TResultRow FileRow(std::string name, int64_t matches, int64_t size, int64_t time,
                            std::string type = "T") {
-    search::TResultRow r;
+    lorvane::app::search::TResultRow r;
     r.FileName = std::move(name);
     r.Directory = "/d/";
     r.Matches = matches;
@@ -28,8 +28,8 @@ search::TResultRow FileRow(std::string name, int64_t matches, int64_t size, int6
 }
 
 TEST(CompareFileRowsTest, ValuesAndTexts) {
-    const search::TResultRow small = FileRow("b.txt", 10, 9, 2000);
-    const search::TResultRow big = FileRow("A.txt", 9, 1024, 1000);
+    const lorvane::app::search::TResultRow small = FileRow("b.txt", 10, 9, 2000);
+    const lorvane::app::search::TResultRow big = FileRow("A.txt", 9, 1024, 1000);
     struct Case {
         int column;
         int expected;  // for (small, big) ascending
@@ -49,7 +49,7 @@ TEST(CompareFileRowsTest, ValuesAndTexts) {
         EXPECT_EQ(lorvane::CompareFileRows(small, big, c.column, -1), -c.expected);
     }
     // A time that could not be read sorts as 1 January 1980.
-    search::TResultRow unread = FileRow("u", 1, 1, INT64_MIN);
+    lorvane::app::search::TResultRow unread = FileRow("u", 1, 1, INT64_MIN);
     EXPECT_LT(lorvane::CompareFileRows(FileRow("old", 1, 1, 0), unread, lorvane::colDate, 1), 0);
 }
 
@@ -60,7 +60,7 @@ protected:
         win.Show();
         w = win.w.get();
     }
-    void SetRows(std::vector<search::TResultRow> rows) {
+    void SetRows(std::vector<lorvane::app::search::TResultRow> rows) {
         w->FileRows().SetRows(std::move(rows));
         Ui(w).lstFiles1->setEnabled(true);
     }
@@ -74,9 +74,9 @@ protected:
         for (const auto& r : w->FileRows().Rows()) n.push_back(r.FileName);
         return n;
     }
-    guitest::Environment env;
-    guitest::Window win;
-    TfrmMain* w = nullptr;
+    lorvane::guitest::Environment env;
+    lorvane::guitest::Window win;
+    lorvane::TfrmMain* w = nullptr;
 };
 
 // One direction flag for every column, flipped after each sort.
@@ -98,8 +98,8 @@ TEST_F(ActionsTest, HeaderClicksSortAndFlipTheDirection) {
 
 TEST_F(ActionsTest, DeleteRemovesTheSelectedRowOnly) {
     SetRows({FileRow("a", 3, 1, 1), FileRow("b", 1, 1, 2)});
-    search::TMatchRows one;
-    one.Add(search::TMatchRow{});
+    lorvane::app::search::TMatchRows one;
+    one.Add(lorvane::app::search::TMatchRow{});
     w->MatchRows().SetRows(std::move(one), false);
     Ui(w).pnlStatus->setText(QStringLiteral(" Found 4 matches in 2 files of 2 searched"));
     Select(0);
@@ -124,7 +124,7 @@ TEST_F(ActionsTest, DoubleClickOpensTheViewerAtTheMatch) {
     w->InstallHooks(hooks);
 
     struct Case {
-        search::TResultRow row;
+        lorvane::app::search::TResultRow row;
         std::vector<std::string> captions;
         int clicked;
         std::string file;
@@ -132,13 +132,13 @@ TEST_F(ActionsTest, DoubleClickOpensTheViewerAtTheMatch) {
         std::string cell;
         bool opened;
     };
-    search::TResultRow text = FileRow("a.txt", 1, 1, 1);
-    search::TResultRow utf16 = FileRow("w.txt", 1, 1, 1, "U");
+    lorvane::app::search::TResultRow text = FileRow("a.txt", 1, 1, 1);
+    lorvane::app::search::TResultRow utf16 = FileRow("w.txt", 1, 1, 1, "U");
     utf16.AnsiCopyPath = "/run/UNI1";
-    search::TResultRow pdf = FileRow("p.pdf", 1, 1, 1, "B");
+    lorvane::app::search::TResultRow pdf = FileRow("p.pdf", 1, 1, 1, "B");
     pdf.PdfTextPath = "/run/PDF1";
-    search::TResultRow sheet = FileRow("s.xlsx", 2, 1, 1, "B");
-    search::TResultRow member = FileRow("m.bin", 2, 1, 1, "B");
+    lorvane::app::search::TResultRow sheet = FileRow("s.xlsx", 2, 1, 1, "B");
+    lorvane::app::search::TResultRow member = FileRow("m.bin", 2, 1, 1, "B");
     member.Directory = "/d/arc.zip";
     member.MemberPath = "/run/arc.zip/m.bin";
     const Case cases[] = {
@@ -154,7 +154,7 @@ TEST_F(ActionsTest, DoubleClickOpensTheViewerAtTheMatch) {
         viewed.requests.clear();
         SetRows({c.row});
         Select(0);
-        search::TMatchRows rows;
+        lorvane::app::search::TMatchRows rows;
         bool closing = false;
         for (const std::string& cap : c.captions) {
             if (cap == " ") closing = true;  // the closing row comes last
@@ -188,7 +188,7 @@ TEST_F(ActionsTest, DoubleClickOpensTheViewerAtTheMatch) {
 }
 
 TEST_F(ActionsTest, OpenUsesTheAssociatedApplication) {
-    search::TResultRow pdf = FileRow("p.pdf", 1, 1, 1, "B");
+    lorvane::app::search::TResultRow pdf = FileRow("p.pdf", 1, 1, 1, "B");
     pdf.PdfTextPath = "/run/PDF1";
     SetRows({pdf});
     Select(0);
@@ -206,7 +206,7 @@ TEST_F(ActionsTest, OpenUsesTheAssociatedApplication) {
 }
 
 TEST_F(ActionsTest, OpenAndEditOfAMemberAskFirst) {
-    search::TResultRow member = FileRow("m.txt", 1, 1, 1);
+    lorvane::app::search::TResultRow member = FileRow("m.txt", 1, 1, 1);
     member.Directory = "/d/arc.zip";
     member.MemberPath = "/run/arc.zip/m.txt";
     SetRows({member});
@@ -252,7 +252,7 @@ TEST_F(ActionsTest, ActionsOnNoSelectionDoNothing) {
 }
 
 TEST_F(ActionsTest, GoToFolderKeepsAHistoryWithoutRepeats) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     dir.MakeDir("one");
     dir.MakeDir("two");
     const QString one = QString::fromStdString(dir / "one");

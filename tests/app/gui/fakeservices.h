@@ -15,7 +15,7 @@
 #include "tests/app/gui/mainwindowprobe.h"
 #include "tests/support/testsupport.h"
 
-namespace guitest {
+namespace lorvane::guitest {
 
 struct ShownMessage {
     lorvane::MsgIcon icon;
@@ -115,10 +115,10 @@ public:
 struct Window {
     std::shared_ptr<FakePrompts> prompts = std::make_shared<FakePrompts>();
     std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
-    std::unique_ptr<TfrmMain> w;
+    std::unique_ptr<lorvane::TfrmMain> w;
 
     void Make(QStringList args = {}, std::string programFolder = testsupport::BinDir()) {
-        w = std::make_unique<TfrmMain>(lorvane::TServices{prompts, desktop}, std::move(args), nullptr,
+        w = std::make_unique<lorvane::TfrmMain>(lorvane::TServices{prompts, desktop}, std::move(args), nullptr,
                                        std::move(programFolder));
     }
     void Show() {
@@ -127,4 +127,4 @@ struct Window {
     }
 };
 
-}  // namespace guitest
+}  // namespace lorvane::guitest

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + LORVANE_OFFSCREEN_CONFIG);
     }
     // Each test points this at its own folder; nothing may reach the user's.
-    testsupport::TempDir config;
+    lorvane::testsupport::TempDir config;
     qputenv("LORVANE_CONFIG_DIR", QByteArray::fromStdString(config.path()));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lorvane"));

@@ -7,19 +7,19 @@
 
 #include "app/gui/mainwindow.h"
 
-namespace guitest {
+namespace lorvane::guitest {
 
 struct MainWindowProbe {
-    static lorvane::TMainControls& Controls(TfrmMain& w) { return w; }
-    static lorvane::TPrintFeed& Feed(TfrmMain& w) { return w.printFeed_; }
+    static lorvane::TMainControls& Controls(lorvane::TfrmMain& w) { return w; }
+    static lorvane::TPrintFeed& Feed(lorvane::TfrmMain& w) { return w.printFeed_; }
 };
 
-}  // namespace guitest
+}  // namespace lorvane::guitest
 
-inline lorvane::TMainControls& Ui(TfrmMain& w) { return guitest::MainWindowProbe::Controls(w); }
-inline lorvane::TMainControls& Ui(TfrmMain* w) { return Ui(*w); }
-inline lorvane::TMainControls& Ui(const std::unique_ptr<TfrmMain>& w) { return Ui(*w); }
+inline lorvane::TMainControls& Ui(lorvane::TfrmMain& w) { return lorvane::guitest::MainWindowProbe::Controls(w); }
+inline lorvane::TMainControls& Ui(lorvane::TfrmMain* w) { return Ui(*w); }
+inline lorvane::TMainControls& Ui(const std::unique_ptr<lorvane::TfrmMain>& w) { return Ui(*w); }
 
-inline lorvane::TPrintFeed& PrintFeed(TfrmMain& w) { return guitest::MainWindowProbe::Feed(w); }
-inline lorvane::TPrintFeed& PrintFeed(TfrmMain* w) { return PrintFeed(*w); }
-inline lorvane::TPrintFeed& PrintFeed(const std::unique_ptr<TfrmMain>& w) { return PrintFeed(*w); }
+inline lorvane::TPrintFeed& PrintFeed(lorvane::TfrmMain& w) { return lorvane::guitest::MainWindowProbe::Feed(w); }
+inline lorvane::TPrintFeed& PrintFeed(lorvane::TfrmMain* w) { return PrintFeed(*w); }
+inline lorvane::TPrintFeed& PrintFeed(const std::unique_ptr<lorvane::TfrmMain>& w) { return PrintFeed(*w); }

@@ -6,22 +6,22 @@
 
 namespace {
 
-search::TResultRow Row(std::string dir, std::string name) {
-    search::TResultRow r;
+lorvane::app::search::TResultRow Row(std::string dir, std::string name) {
+    lorvane::app::search::TResultRow r;
     r.Directory = std::move(dir);
     r.FileName = std::move(name);
     r.FileType = "T";
     return r;
 }
 
-search::TMatchRows Rows(std::initializer_list<search::TMatchRow> rows) {
-    search::TMatchRows out;
-    for (const search::TMatchRow& r : rows) out.Add(r);
+lorvane::app::search::TMatchRows Rows(std::initializer_list<lorvane::app::search::TMatchRow> rows) {
+    lorvane::app::search::TMatchRows out;
+    for (const lorvane::app::search::TMatchRow& r : rows) out.Add(r);
     return out;
 }
 
 TEST(MatchDisplayTest, SourcePathPrefersConvertedText) {
-    search::TResultRow r = Row("/a/", "x.pdf");
+    lorvane::app::search::TResultRow r = Row("/a/", "x.pdf");
     EXPECT_EQ(lorvane::MatchSourcePath(r), "/a/x.pdf");
     r.MemberPath = "/tmp/run/x.zip/x.pdf";
     EXPECT_EQ(lorvane::MatchSourcePath(r), "/tmp/run/x.zip/x.pdf");
@@ -35,16 +35,16 @@ TEST(MatchDisplayTest, SourcePathPrefersConvertedText) {
 }
 
 TEST(MatchDisplayTest, LabelNamesTheArchiveForAMember) {
-    search::TResultRow r = Row("/home/u/", "notes.txt");
+    lorvane::app::search::TResultRow r = Row("/home/u/", "notes.txt");
     EXPECT_EQ(lorvane::MatchesLabel(r), "Matches in: /home/u/notes.txt");
-    search::TResultRow m = Row("/A/docs.zip", "report.pdf");
+    lorvane::app::search::TResultRow m = Row("/A/docs.zip", "report.pdf");
     m.MemberPath = "/tmp/run/docs.zip/report.pdf";
     EXPECT_EQ(lorvane::MatchesLabel(m), "Matches in: report.pdf (in /A/docs.zip)");
 }
 
 TEST(PrintFeedTest, FileNameCountAndTrimmedSpans) {
-    search::TResultRow r = Row("/d/", "a.txt");
-    search::TMatchRow line;
+    lorvane::app::search::TResultRow r = Row("/d/", "a.txt");
+    lorvane::app::search::TMatchRow line;
     line.LineNumber = "7";
     line.LineText = "  \tone cat two cat \x01";
     line.Marks = {{7, 3}, {15, 3}};
@@ -63,13 +63,13 @@ TEST(PrintFeedTest, FileNameCountAndTrimmedSpans) {
 }
 
 TEST(PrintFeedTest, ExcerptsAreYellowAndMembersGetASeparator) {
-    search::TResultRow m = Row("/A/docs.zip", "report.bin");
+    lorvane::app::search::TResultRow m = Row("/A/docs.zip", "report.bin");
     m.MemberPath = "/tmp/run/docs.zip/report.bin";
-    search::TMatchRow ex;
+    lorvane::app::search::TMatchRow ex;
     ex.LineText = "..cat.. ";
     ex.Marks = {{2, 3}};
     ex.Excerpt = true;
-    search::TMatchRow blankEdge;  // a mark cut by the trimming keeps only its inner part
+    lorvane::app::search::TMatchRow blankEdge;  // a mark cut by the trimming keeps only its inner part
     blankEdge.LineText = " x";
     blankEdge.Marks = {{0, 2}};
     const auto recs = lorvane::PrintMatchRecords(m, 4, Rows({ex, blankEdge}));
@@ -87,11 +87,11 @@ TEST(PrintFeedTest, ExcerptsAreYellowAndMembersGetASeparator) {
 
 TEST(MatchListModelTest, CellsCarryTextMarksAndPlainText) {
     lorvane::TMatchListModel model;
-    search::TMatchRow text;
+    lorvane::app::search::TMatchRow text;
     text.LineNumber = "12";
     text.LineText = "caf\xE9 cat cat";
     text.Marks = {{5, 3}, {9, 3}};
-    search::TMatchRow ex;
+    lorvane::app::search::TMatchRow ex;
     ex.LineText = "..x..";
     ex.Marks = {{2, 1}};
     ex.Excerpt = true;
@@ -111,7 +111,7 @@ TEST(MatchListModelTest, CellsCarryTextMarksAndPlainText) {
 
 TEST(MatchListModelTest, AVeryLongLineShowsItsStartOnly) {
     lorvane::TMatchListModel model;
-    search::TMatchRow row;
+    lorvane::app::search::TMatchRow row;
     row.LineNumber = "1";
     row.LineText = "cat" + std::string(100000, 'x') + "cat";
     row.Marks = {{0, 3}, {100003, 3}};

@@ -20,7 +20,7 @@
 
 namespace {
 
-using guitest::FakePrompts;
+using lorvane::guitest::FakePrompts;
 
 struct Prefs {
     lorvane::TSettings settings;
@@ -83,7 +83,7 @@ TEST(PreferencesTest, ShowFillsTheBoxesFromTheSettings) {
 }
 
 TEST(PreferencesTest, EditorCheckOnLeaving) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string plain = dir.Write("notes.txt", "x");
     const std::string tool = dir.Write("my tool/ed", "#!/bin/sh\n");
     ::chmod(tool.c_str(), 0755);
@@ -238,8 +238,8 @@ TEST(PreferencesTest, OkTakesTheBoxesAndConfirms) {
 
 // Through the window: OK writes the key and the lists take the new font at once.
 TEST(PreferencesTest, WindowWritesAndReloads) {
-    guitest::Environment env;
-    guitest::Window win;
+    lorvane::guitest::Environment env;
+    lorvane::guitest::Window win;
     win.Make();
     win.Show();
     QTimer::singleShot(0, [] {
@@ -250,7 +250,7 @@ TEST(PreferencesTest, WindowWritesAndReloads) {
     });
     win.w->Preferences1Click();
     EXPECT_EQ(win.w->Settings.MaxMatches, 42);
-    platform::SettingsStore store(env.SettingsFile());
+    lorvane::platform::SettingsStore store(env.SettingsFile());
     EXPECT_EQ(store.ReadInteger("MaxMatches"), 42);
     EXPECT_EQ(store.ReadString("Editor"), "xdg-open");
     EXPECT_EQ(store.ReadInteger("ViewerHighColor"), 255);

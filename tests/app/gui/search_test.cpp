@@ -56,10 +56,10 @@ protected:
         return w->MatchRows().index(row, 1).data(lorvane::kMarksRole).value<lorvane::TMarks>();
     }
 
-    guitest::Environment env;
-    testsupport::TempDir dir;
-    guitest::Window win;
-    TfrmMain* w = nullptr;
+    lorvane::guitest::Environment env;
+    lorvane::testsupport::TempDir dir;
+    lorvane::guitest::Window win;
+    lorvane::TfrmMain* w = nullptr;
 };
 
 TEST_F(SearchTest, ListsFilesSelectsTheFirstAndShowsItsMatches) {
@@ -333,7 +333,7 @@ TEST_F(SearchTest, PrintFeedHasNoClosingRowAndCountsInTheFileName) {
 // it on, and the real dialog shows it as the entry's text, which OK returns.
 TEST_F(SearchTest, PasswordPromptOffersThePasswordInUse) {
     // Two members under two passwords: the second prompt comes with the first answer.
-    dir.Write("twopass.zip", testsupport::ReadFile(testsupport::TestData("zip/twopass.zip")));
+    dir.Write("twopass.zip", lorvane::testsupport::ReadFile(lorvane::testsupport::TestData("zip/twopass.zip")));
     Ui(w).chkSearchZip->setChecked(true);
     win.prompts->passwords = {QStringLiteral("one"), QStringLiteral("two")};
     Search(QStringLiteral("needle"));
@@ -359,7 +359,7 @@ TEST_F(SearchTest, PasswordPromptOffersThePasswordInUse) {
 }
 
 TEST_F(SearchTest, SpreadsheetRowsNameTheirCellsAndOpenTheGridViewer) {
-    testsupport::WriteFile(dir / "book.xlsx", testsupport::ReadFile(testsupport::TestData("spreadsheets/sample.xlsx")));
+    lorvane::testsupport::WriteFile(dir / "book.xlsx", lorvane::testsupport::ReadFile(lorvane::testsupport::TestData("spreadsheets/sample.xlsx")));
     std::vector<lorvane::TViewerRequest> viewed;
     lorvane::TWindowHooks hooks;
     hooks.showViewer = [&viewed](const lorvane::TViewerRequest& r) { viewed.push_back(r); };
@@ -382,10 +382,10 @@ TEST_F(SearchTest, ReopenedWindowKeepsTheConfirmedSettings) {
     w->Settings.MatchFontSize = 10;
     lorvane::TSettings confirmed = w->Settings;
     {
-        platform::SettingsStore store(env.SettingsFile());
+        lorvane::platform::SettingsStore store(env.SettingsFile());
         lorvane::WriteSettings(store, confirmed);
     }
-    guitest::Window again;
+    lorvane::guitest::Window again;
     again.Make();
     again.Show();
     EXPECT_EQ(again.w->Settings.MaxMatches, 42);

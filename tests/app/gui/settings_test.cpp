@@ -10,8 +10,8 @@
 namespace {
 
 TEST(SettingsTest, MissingKeyGivesEveryDefault) {
-    guitest::Environment env;
-    platform::SettingsStore store(env.SettingsFile());
+    lorvane::guitest::Environment env;
+    lorvane::platform::SettingsStore store(env.SettingsFile());
     const lorvane::TSettings s = lorvane::ReadSettings(store);
     EXPECT_EQ(s.MaxMatchLen, 300);
     EXPECT_EQ(s.MaxMatches, 500);
@@ -27,8 +27,8 @@ TEST(SettingsTest, MissingKeyGivesEveryDefault) {
 }
 
 TEST(SettingsTest, EmptyNamesAndWrongTypesFallBackOneByOne) {
-    guitest::Environment env;
-    platform::SettingsStore store(env.SettingsFile());
+    lorvane::guitest::Environment env;
+    lorvane::platform::SettingsStore store(env.SettingsFile());
     store.WriteString("MatchFontName", "");
     store.WriteString("Editor", "");
     store.WriteString("MaxMatches", "12");    // a text where a number belongs
@@ -45,7 +45,7 @@ TEST(SettingsTest, EmptyNamesAndWrongTypesFallBackOneByOne) {
 }
 
 TEST(SettingsTest, WrittenValuesReadBackAfterReopening) {
-    guitest::Environment env;
+    lorvane::guitest::Environment env;
     lorvane::TSettings s;
     s.MaxMatchLen = 20;
     s.MaxMatches = 4999;
@@ -59,11 +59,11 @@ TEST(SettingsTest, WrittenValuesReadBackAfterReopening) {
     s.ViewerTextColor = 0x00112233;
     s.ViewerHighColor = 0x00FF0000;
     {
-        platform::SettingsStore store(env.SettingsFile());
+        lorvane::platform::SettingsStore store(env.SettingsFile());
         lorvane::WriteSettings(store, s);
         ASSERT_TRUE(store.Flush());
     }
-    platform::SettingsStore again(env.SettingsFile());
+    lorvane::platform::SettingsStore again(env.SettingsFile());
     const lorvane::TSettings r = lorvane::ReadSettings(again);
     EXPECT_EQ(r.MaxMatchLen, 20);
     EXPECT_EQ(r.MaxMatches, 4999);
@@ -85,12 +85,12 @@ TEST(SettingsTest, LoadSettingsAppliesListFontAndRowHeight) {
         int rowHeight;
     };
     for (const Case& c : {Case{std::nullopt, 17}, Case{10, 21}}) {
-        guitest::Environment env;
+        lorvane::guitest::Environment env;
         if (c.storedSize) {
-            platform::SettingsStore store(env.SettingsFile());
+            lorvane::platform::SettingsStore store(env.SettingsFile());
             store.WriteInteger("MatchFontSize", *c.storedSize);
         }
-        guitest::Window win;
+        lorvane::guitest::Window win;
         win.Make();
         win.Show();
         auto* delegate = qobject_cast<lorvane::TRichTextDelegate*>(Ui(win.w).lstLines1->itemDelegate());

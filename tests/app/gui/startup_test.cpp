@@ -15,8 +15,8 @@
 
 namespace {
 
-using guitest::Environment;
-using guitest::FakePrompts;
+using lorvane::guitest::Environment;
+using lorvane::guitest::FakePrompts;
 
 // The notice shows until it is closed with its box checked; the box's
 // stored state becomes its initial state.
@@ -38,7 +38,7 @@ TEST(StartupNoticeTest, ShownUntilClosedChecked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Environment env;
-        platform::SettingsStore store(env.SettingsFile());
+        lorvane::platform::SettingsStore store(env.SettingsFile());
         if (c.storedCheck) store.WriteBool("AdvMsgBox1Check", *c.storedCheck);
         if (c.storedResult) store.WriteInteger("AdvMsgBox1Result", 1);
         FakePrompts prompts;
@@ -63,7 +63,7 @@ TEST(StartupNoticeTest, TextIsFourLinesWithTrailingBlankOnTheThird) {
 
 TEST(StartupFolderTest, CommandLineFolderOrFileFolder) {
     Environment env;
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     dir.Write("sub/file.txt", "x");
     const QString sub = QString::fromStdString(dir.path()) + QStringLiteral("sub/");
     struct Case {
@@ -77,7 +77,7 @@ TEST(StartupFolderTest, CommandLineFolderOrFileFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg.toStdString());
-        guitest::Window win;
+        lorvane::guitest::Window win;
         win.Make({c.arg});
         win.Show();
         EXPECT_EQ(Ui(win.w).Dir1->SelectedPath(), c.selected);
@@ -88,16 +88,16 @@ TEST(StartupFolderTest, CommandLineFolderOrFileFolder) {
 // not even when it takes the focus, and Search refuses it by name instead of
 // searching another folder.
 TEST(StartupFolderTest, MissingFolderIsKeptAndRefusedBySearch) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     dir.Write("a.txt", "cat\n");
     const QString missing = QString::fromStdString(dir.path()) + QStringLiteral("nothere/");
     for (const QString& arg : {missing, missing + QStringLiteral("x.txt")}) {
         SCOPED_TRACE(arg.toStdString());
         Environment env;
-        guitest::Window win;
+        lorvane::guitest::Window win;
         win.Make({arg});
         win.Show();
-        TfrmMain& w = *win.w;
+        lorvane::TfrmMain& w = *win.w;
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         Ui(w).Dir1->setFocus(Qt::TabFocusReason);
@@ -114,11 +114,11 @@ TEST(StartupFolderTest, MissingFolderIsKeptAndRefusedBySearch) {
 
 TEST(StartupFolderTest, RelativeArgumentIsTakenFromTheCurrentFolder) {
     Environment env;
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     dir.MakeDir("rel/inner");
     const QString keep = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.path())));
-    guitest::Window win;
+    lorvane::guitest::Window win;
     win.Make({QStringLiteral("rel/inner")});
     QDir::setCurrent(keep);
     win.Show();
@@ -126,7 +126,7 @@ TEST(StartupFolderTest, RelativeArgumentIsTakenFromTheCurrentFolder) {
 }
 
 TEST(StartupFolderTest, StartupDirWithoutArgument) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const QString valid = QString::fromStdString(dir.path());
     struct Case {
         const char* name;
@@ -145,10 +145,10 @@ TEST(StartupFolderTest, StartupDirWithoutArgument) {
         SCOPED_TRACE(c.name);
         Environment env;
         if (!c.startupDir.isEmpty()) {
-            platform::SettingsStore store(env.SettingsFile());
+            lorvane::platform::SettingsStore store(env.SettingsFile());
             store.WriteString("StartupDir", c.startupDir.toStdString());
         }
-        guitest::Window win;
+        lorvane::guitest::Window win;
         win.Make(c.args);
         win.Show();
         EXPECT_EQ(Ui(win.w).Dir1->SelectedPath(), c.selected);
@@ -182,14 +182,14 @@ TEST(StartupTest, ThousandsSeparatorFallsBackToABlank) {
     }
     Environment env;
     lorvane::InstallLocale(QLocale(QLocale::French, QLocale::France));
-    EXPECT_EQ(platform::Locale().decimalSeparator, ',');
-    EXPECT_EQ(search::FormatFileSize(1048576), " 1 048 576");
-    platform::SetLocale(platform::LocaleInfo{});
+    EXPECT_EQ(lorvane::platform::Locale().decimalSeparator, ',');
+    EXPECT_EQ(lorvane::app::search::FormatFileSize(1048576), " 1 048 576");
+    lorvane::platform::SetLocale(lorvane::platform::LocaleInfo{});
 }
 
 TEST(StartupTest, ControlCharsAreTheControlCodesButTabLineFeedFormFeedAndReturn) {
     Environment env;
-    guitest::Window win;
+    lorvane::guitest::Window win;
     win.Make();
     std::string expected;
     for (int c = 0; c < 32; ++c) {

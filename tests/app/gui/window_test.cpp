@@ -34,12 +34,12 @@ protected:
         win.Make();
         win.Show();
     }
-    guitest::Environment env;
-    guitest::Window win;
+    lorvane::guitest::Environment env;
+    lorvane::guitest::Window win;
 };
 
 TEST_F(WindowTest, CaptionsOfControls) {
-    TfrmMain& w = *win.w;
+    lorvane::TfrmMain& w = *win.w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Lorvane"));
     const std::pair<QAbstractButton*, const char*> buttons[] = {
         {Ui(w).chkInclSub, "&Include subdirectories"},
@@ -78,7 +78,7 @@ TEST_F(WindowTest, CaptionsOfControls) {
 }
 
 TEST_F(WindowTest, HintsOfControls) {
-    TfrmMain& w = *win.w;
+    lorvane::TfrmMain& w = *win.w;
     EXPECT_EQ(Ui(w).lstFiles1->toolTip(),
               QStringLiteral("Click the right mouse button\nfor a menu of file options.\n\nClick on a column header "
                              "to\nsort by that column (successive\nclicks will swtich between\nascending and "
@@ -100,7 +100,7 @@ TEST_F(WindowTest, HintsOfControls) {
 }
 
 TEST_F(WindowTest, MenusAndShortcuts) {
-    TfrmMain& w = *win.w;
+    lorvane::TfrmMain& w = *win.w;
     const QList<QAction*> menus = w.menuBar()->actions();
     ASSERT_EQ(menus.size(), 2);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
@@ -142,7 +142,7 @@ TEST_F(WindowTest, MenusAndShortcuts) {
 }
 
 TEST_F(WindowTest, StateAtStart) {
-    TfrmMain& w = *win.w;
+    lorvane::TfrmMain& w = *win.w;
     EXPECT_FALSE(Ui(w).lstFiles1->isEnabled());
     EXPECT_FALSE(Ui(w).lstLines1->isEnabled());
     EXPECT_FALSE(Ui(w).lblMatches->isVisible());
@@ -166,12 +166,12 @@ TEST_F(WindowTest, StateAtStart) {
 }
 
 TEST_F(WindowTest, ControlVPastesInTheSearchBoxAndViewsInTheFileList) {
-    TfrmMain& w = *win.w;
+    lorvane::TfrmMain& w = *win.w;
     int views = 0;
     lorvane::TWindowHooks hooks;
     hooks.showViewer = [&views](const lorvane::TViewerRequest&) { ++views; };
     w.InstallHooks(hooks);
-    search::TResultRow row;
+    lorvane::app::search::TResultRow row;
     row.FileName = "a.txt";
     row.Directory = "/d/";
     row.FileType = "T";
@@ -194,7 +194,7 @@ TEST_F(WindowTest, ControlVPastesInTheSearchBoxAndViewsInTheFileList) {
 }
 
 TEST_F(WindowTest, InstalledWindowsEnableTheirCommands) {
-    TfrmMain& w = *win.w;
+    lorvane::TfrmMain& w = *win.w;
     int saved = 0;
     lorvane::TWindowHooks hooks;
     hooks.saveSearch = [&saved] { ++saved; };
@@ -208,9 +208,9 @@ TEST_F(WindowTest, InstalledWindowsEnableTheirCommands) {
 }
 
 TEST(HelpTest, ContentsOpensTheHelpFileBesideTheProgramWhenPresent) {
-    guitest::Environment env;
-    testsupport::TempDir program;
-    guitest::Window win;
+    lorvane::guitest::Environment env;
+    lorvane::testsupport::TempDir program;
+    lorvane::guitest::Window win;
     win.Make({}, program.path());
     Ui(win.w).Contents1->trigger();
     EXPECT_TRUE(win.desktop->opened.isEmpty());
@@ -221,7 +221,7 @@ TEST(HelpTest, ContentsOpensTheHelpFileBesideTheProgramWhenPresent) {
 }
 
 TEST_F(WindowTest, RefreshKeepsTheSelectedFolder) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const QString path = QString::fromStdString(dir.MakeDir("keep")) + QLatin1Char('/');
     ASSERT_TRUE(Ui(win.w).Dir1->SelectPath(path));
     dir.MakeDir("keep/new");
@@ -237,15 +237,15 @@ TEST(CompactLayoutTest, ChosenForScreensOf800WideOr600High) {
         {QSize(800, 600), true},   {QSize(800, 768), true},    {QSize(1024, 600), true},
         {QSize(1024, 768), false}, {QSize(1280, 1024), false}, {QSize(799, 599), false},
     };
-    for (const auto& [size, compact] : cases) EXPECT_EQ(TfrmMain::WantsCompactLayout(size), compact);
+    for (const auto& [size, compact] : cases) EXPECT_EQ(lorvane::TfrmMain::WantsCompactLayout(size), compact);
 }
 
 TEST(CompactLayoutTest, SizesAndColumnWidths) {
-    guitest::Environment env;
-    guitest::Window win;
+    lorvane::guitest::Environment env;
+    lorvane::guitest::Window win;
     win.Make();
     win.Show();
-    TfrmMain& w = *win.w;
+    lorvane::TfrmMain& w = *win.w;
     w.ApplyCompactLayout();
     QApplication::processEvents();
     EXPECT_TRUE(w.IsCompact());
@@ -291,7 +291,7 @@ TEST_F(WindowTest, HintSwitchSwallowsToolTips) {
 // A date box is checked when the focus goes to another control of the
 // window, not when the window loses it (Alt+Tab).
 TEST_F(WindowTest, DateBoxIsCheckedOnlyWhenLeftForAnotherControl) {
-    TfrmMain& w = *win.w;
+    lorvane::TfrmMain& w = *win.w;
     QWidget elsewhere;
     elsewhere.show();
     auto activate = [](QWidget* target) {

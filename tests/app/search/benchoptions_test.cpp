@@ -13,20 +13,20 @@
 
 namespace {
 
-using search::SearchOutcome;
+using lorvane::app::search::SearchOutcome;
 
-std::optional<bench::BenchOptions> Parse(const std::vector<std::string>& args, std::string& error) {
-    return bench::ParseArguments(args, error);
+std::optional<lorvane::bench::BenchOptions> Parse(const std::vector<std::string>& args, std::string& error) {
+    return lorvane::bench::ParseArguments(args, error);
 }
 
 // The typed text is UTF-8, as in the window's search box: a letter is found
 // as the code page's letter, its UTF-8 bytes read as code-page text are
 // another text, and a character the code page lacks matches nothing.
 TEST(BenchCommandLine, SearchTextIsHandedOnAsTyped) {
-    testsupport::TempDir tree;
-    testsupport::TempDir tempParent;
-    platform::RunFolder run{tempParent.path()};
-    search::SearchEngine engine(run, testsupport::BinDir());
+    lorvane::testsupport::TempDir tree;
+    lorvane::testsupport::TempDir tempParent;
+    lorvane::platform::RunFolder run{tempParent.path()};
+    lorvane::app::search::SearchEngine engine(run, lorvane::testsupport::BinDir());
     tree.Write("accent.txt", "caf\xE9 z\n");            // "café z" in the code page
     tree.Write("bytes.txt", "caf\xC3\xA9 z\n");         // "cafÃ© z" in the code page
     tree.Write("question.txt", "wha z\n");         // what "what? z" would find
@@ -43,17 +43,17 @@ TEST(BenchCommandLine, SearchTextIsHandedOnAsTyped) {
         std::string error;
         const auto options = Parse({tree.path(), c.typed}, error);
         ASSERT_TRUE(options) << error;
-        search::SearchHost host;
+        lorvane::app::search::SearchHost host;
         const SearchOutcome outcome = engine.Search(options->request, host);
         std::vector<std::string> found;
-        for (const search::TResultRow& row : engine.Rows()) found.push_back(row.FileName);
+        for (const lorvane::app::search::TResultRow& row : engine.Rows()) found.push_back(row.FileName);
         EXPECT_EQ(found, c.found) << c.typed;
         EXPECT_EQ(outcome, c.found.empty() ? SearchOutcome::NoMatches : SearchOutcome::Found) << c.typed;
     }
 }
 
 TEST(BenchCommandLine, RefusesWhatCannotBeSearched) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string file = dir.Write("file.txt", "x");
     struct Case {
         std::vector<std::string> args;
@@ -97,7 +97,7 @@ TEST(BenchOutput, FileNamesStayOnOneLine) {
         {std::string("bell\x07\r\x1B\x7F", 8), "bell\\x07\\x0D\\x1B\\x7F"},
         {"caf\xC3\xA9", "caf\xC3\xA9"},
     };
-    for (const Case& c : cases) EXPECT_EQ(bench::EscapeName(c.name), c.printed) << c.printed;
+    for (const Case& c : cases) EXPECT_EQ(lorvane::bench::EscapeName(c.name), c.printed) << c.printed;
 }
 
 }  // namespace

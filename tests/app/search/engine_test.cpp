@@ -19,7 +19,7 @@
 #include "platform/files/runfolder.h"
 #include "tests/support/testsupport.h"
 
-using namespace search;
+using namespace lorvane::app::search;
 
 namespace {
 
@@ -32,7 +32,7 @@ struct Message {
 // The program folder with the converter: the one the environment names, or
 // the build's bin/ beside the tests' working folder.
 std::string ConverterFolder() {
-    const std::string bin = testsupport::BinDir();
+    const std::string bin = lorvane::testsupport::BinDir();
     if (::access((bin + "pdftext").c_str(), X_OK) == 0) return bin;
     return "../bin/";
 }
@@ -63,10 +63,10 @@ public:
 
 class EngineTest : public ::testing::Test {
 protected:
-    testsupport::TempDir tree;
-    testsupport::TempDir tempParent;
-    platform::RunFolder run{tempParent.path()};
-    SearchEngine engine{run, testsupport::BinDir()};
+    lorvane::testsupport::TempDir tree;
+    lorvane::testsupport::TempDir tempParent;
+    lorvane::platform::RunFolder run{tempParent.path()};
+    SearchEngine engine{run, lorvane::testsupport::BinDir()};
     TestHost host;
 
     void SetUp() override {
@@ -189,7 +189,7 @@ TEST_F(EngineTest, KindsCountsAndRows) {
     EXPECT_EQ(wide->FileSize, "        20");
     ASSERT_FALSE(wide->AnsiCopyPath.empty());
     EXPECT_EQ(wide->AnsiCopyPath.rfind(run.path() + "UNI", 0), 0u);
-    EXPECT_EQ(testsupport::ReadFile(wide->AnsiCopyPath), "cat\r\ncat\xE9");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(wide->AnsiCopyPath), "cat\r\ncat\xE9");
     EXPECT_EQ(engine.Summary().rfind(" Found 12 matches in 6 files of 8 searched - elapsed time ", 0), 0u);
     EXPECT_TRUE(engine.Rows()[0].PdfTextPath.empty());
     // A NUL-marked pattern does not cross the NUL of the .doc: it became byte 1.
@@ -246,7 +246,7 @@ TEST_F(EngineTest, ReadersFromServicesAreUsed) {
     services.searchSpreadsheet = [](const std::string&, SpreadsheetKind, TPcreRegEx&, TMatchRows*) {
         return std::optional<int64_t>(4);
     };
-    SearchEngine withReaders(run, testsupport::BinDir(), services);
+    SearchEngine withReaders(run, lorvane::testsupport::BinDir(), services);
     tree.Write("d.odt", "xxxx");
     tree.Write("s.ods", "xx");
     ASSERT_EQ(withReaders.Search(Request("cat"), host), SearchOutcome::Found);
@@ -255,7 +255,7 @@ TEST_F(EngineTest, ReadersFromServicesAreUsed) {
     EXPECT_EQ(doc.FileName, "d.odt");
     EXPECT_EQ(doc.NumMatches, "2");
     EXPECT_EQ(doc.FileSize, "         4");
-    EXPECT_EQ(testsupport::ReadFile(doc.DocTextPath), "one cat\r\ntwo cat\r\n");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(doc.DocTextPath), "one cat\r\ntwo cat\r\n");
     EXPECT_EQ(withReaders.Rows()[1].NumMatches, "4");
     EXPECT_EQ(withReaders.Rows()[1].FileType, "B");
 }
@@ -386,11 +386,11 @@ TEST_F(EngineTest, ArchivePhaseWalksEachExtractionFolder) {
     std::vector<ArchiveKind> kinds;
     services.extractArchive = [&kinds](const ArchiveJob& job, SearchHost&) {
         kinds.push_back(job.kind);
-        testsupport::WriteFile(job.extractDir + "m.txt", "cat cat");
+        lorvane::testsupport::WriteFile(job.extractDir + "m.txt", "cat cat");
         std::filesystem::create_directories(job.extractDir + "in");
-        testsupport::WriteFile(job.extractDir + "in/n.txt", "cat");
+        lorvane::testsupport::WriteFile(job.extractDir + "in/n.txt", "cat");
     };
-    SearchEngine withArchives(run, testsupport::BinDir(), services);
+    SearchEngine withArchives(run, lorvane::testsupport::BinDir(), services);
     tree.Write("x.zip", "PK cat");
     SearchRequest r = Request("cat");
     r.fileSpec = "*.*,*.txt";
@@ -465,11 +465,11 @@ TEST_F(EngineTest, PdfThroughTheConverter) {
     EXPECT_EQ(row.Size, static_cast<int64_t>(pdf.size()));
     EXPECT_EQ(row.PdfTextPath.rfind(run.path() + "PDF", 0), 0u);
     // Converted to the code page for the match display and the viewer.
-    EXPECT_NE(testsupport::ReadFile(row.PdfTextPath).find("Caf\xE9 cat"), std::string::npos);
+    EXPECT_NE(lorvane::testsupport::ReadFile(row.PdfTextPath).find("Caf\xE9 cat"), std::string::npos);
 }
 
 TEST_F(EngineTest, StopEndsARunningConverter) {
-    testsupport::TempDir programs;
+    lorvane::testsupport::TempDir programs;
     const std::string slow = programs.Write("pdftext", "#!/bin/sh\necho cat > \"$6\"\nexec sleep 30\n");
     ASSERT_EQ(::chmod(slow.c_str(), 0700), 0);
     SearchEngine slowEngine(run, programs.path());
@@ -490,7 +490,7 @@ TEST_F(EngineTest, StopEndsARunningConverter) {
 // The converter reads the PDF the search opened, so a FIFO put in a PDF's
 // place after the walk is refused before a converter could wait on it.
 TEST_F(EngineTest, TheConverterReadsTheFileTheSearchOpened) {
-    testsupport::TempDir programs;
+    lorvane::testsupport::TempDir programs;
     const std::string copy = programs.Write("pdftext", "#!/bin/sh\nexec cat \"$5\" > \"$6\"\n");
     ASSERT_EQ(::chmod(copy.c_str(), 0700), 0);
     SearchEngine copyEngine(run, programs.path());
@@ -504,7 +504,7 @@ TEST_F(EngineTest, TheConverterReadsTheFileTheSearchOpened) {
         ASSERT_EQ(::mkfifo(swapped.c_str(), 0600), 0);
     };
     SearchOutcome outcome = SearchOutcome::NotStarted;
-    EXPECT_TRUE(testsupport::FinishesWithoutBlocking(swapped, [&] { outcome = copyEngine.Search(Request("needle"), host); }));
+    EXPECT_TRUE(lorvane::testsupport::FinishesWithoutBlocking(swapped, [&] { outcome = copyEngine.Search(Request("needle"), host); }));
     EXPECT_EQ(outcome, SearchOutcome::Found);
     ASSERT_EQ(copyEngine.Rows().size(), 1u);
     EXPECT_EQ(copyEngine.Rows()[0].FileName, "a.pdf");

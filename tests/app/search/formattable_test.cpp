@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace search;
+using namespace lorvane::app::search;
 
 TEST(FormatTable, EveryExtensionAndUnknownNames) {
     struct Case {
@@ -63,8 +63,8 @@ TEST(FormatTable, EveryExtensionAndUnknownNames) {
         EXPECT_EQ(ArchiveSignature(ext), c.signature);
         EXPECT_EQ(row ? row->caption : "", c.caption);
         // Each family's factory has a reader exactly for its kinds.
-        EXPECT_EQ(documents::MakeDocumentReader(c.document) != nullptr, c.document != noDoc);
-        EXPECT_EQ(sheetsearch::MakeSpreadsheetReader(c.spreadsheet) != nullptr, c.spreadsheet != noSheet);
+        EXPECT_EQ(lorvane::documents::MakeDocumentReader(c.document) != nullptr, c.document != noDoc);
+        EXPECT_EQ(lorvane::app::sheetsearch::MakeSpreadsheetReader(c.spreadsheet) != nullptr, c.spreadsheet != noSheet);
         // The spreadsheet viewer reads whatever is no workbook as .xlsx.
         EXPECT_EQ(SheetViewerKindOf(ext), c.spreadsheet == noSheet ? SpreadsheetKind::Xlsx : c.spreadsheet);
     }

@@ -13,7 +13,7 @@
 #include "app/search/pcreregex.h"
 #include "app/search/textlines.h"
 
-using namespace search;
+using namespace lorvane::app::search;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "app/search/searchpattern.h"
 #include "tests/support/testsupport.h"
 
-using namespace search;
+using namespace lorvane::app::search;
 
 namespace {
 
@@ -17,7 +17,7 @@ TPcreRegEx Pattern(const std::string& text) {
 }
 
 TEST(MatchList, TextRowsCarryLineNumbersAndEveryMatch) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     dir.Write("a.txt", "one cat cat cat\r\nnone\ncat\rdog");
     TResultRow row;
     row.FileName = "a.txt";
@@ -46,7 +46,7 @@ TEST(MatchList, TextRowsCarryLineNumbersAndEveryMatch) {
 }
 
 TEST(MatchList, BinaryExcerptsAreLimitedAndCleaned) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     std::string bytes = "123456789cat\t\n\xE9";
     bytes += std::string(200, '\0');
     for (int i = 0; i < 10; ++i) bytes += std::string(70, 'x') + "cat";
@@ -91,7 +91,7 @@ TEST(MatchList, BinaryExcerptsAreLimitedAndCleaned) {
 }
 
 TEST(MatchList, RowsKeepOnlyTheShownPartOfALine) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     // One long line: matches before, across and after the kept part; all
     // of them count.
     dir.Write("one.txt", "cat" + std::string(5, 'x') + "cat" + std::string(100, 'y') + "cat\nno\n");

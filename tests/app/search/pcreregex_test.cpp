@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-using search::TPcreRegEx;
+using lorvane::app::search::TPcreRegEx;
 
 namespace {
 
@@ -20,7 +20,7 @@ int Count(TPcreRegEx& re, const std::string& subject) {
     return n;
 }
 
-TPcreRegEx Make(const std::string& pattern, unsigned options = search::preUnGreedy) {
+TPcreRegEx Make(const std::string& pattern, unsigned options = lorvane::app::search::preUnGreedy) {
     TPcreRegEx re;
     re.SetRegEx(pattern);
     re.SetOptions(options);
@@ -34,8 +34,8 @@ struct CountCase {
     int expected;
 };
 
-constexpr unsigned kLazy = search::preUnGreedy;
-constexpr unsigned kLazyCaseless = search::preUnGreedy | search::preCaseLess;
+constexpr unsigned kLazy = lorvane::app::search::preUnGreedy;
+constexpr unsigned kLazyCaseless = lorvane::app::search::preUnGreedy | lorvane::app::search::preCaseLess;
 
 class PatternCounts : public ::testing::TestWithParam<CountCase> {};
 
@@ -44,7 +44,7 @@ TEST_P(PatternCounts, CountsLikeTheSearchLoop) {
     TPcreRegEx re = Make(c.pattern, c.options);
     EXPECT_EQ(Count(re, c.subject), c.expected) << "pattern " << c.pattern;
     std::u16string wide;
-    search::WidenSubject(c.subject, wide);
+    lorvane::app::search::WidenSubject(c.subject, wide);
     EXPECT_EQ(re.CountWide(wide), c.expected) << "pattern " << c.pattern;
 }
 
@@ -143,7 +143,7 @@ TEST(PcreRegEx, CompileErrorsNameTheTypedOffset) {
         try {
             re.MatchFirst();
             ADD_FAILURE() << "no error for " << c.pattern;
-        } catch (const search::TPcreRegExError& e) {
+        } catch (const lorvane::app::search::TPcreRegExError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.start, 0), 0u) << e.what();
             EXPECT_GT(std::string(e.what()).size(), std::string(c.start).size()) << "the message follows";
         }
@@ -156,7 +156,7 @@ TEST(PcreRegEx, EmptyPatternError) {
     try {
         re.MatchFirst();
         FAIL();
-    } catch (const search::TPcreRegExError& e) {
+    } catch (const lorvane::app::search::TPcreRegExError& e) {
         EXPECT_STREQ(e.what(), "TPcreRegEx.Compile() - Please specify a regular expression in RegEx first");
     }
 }
@@ -164,7 +164,7 @@ TEST(PcreRegEx, EmptyPatternError) {
 TEST(PcreRegEx, ChangingPatternOrOptionsRecompiles) {
     TPcreRegEx re = Make("abc");
     EXPECT_EQ(Count(re, "ABC abc"), 1);
-    re.SetOptions(search::preUnGreedy | search::preCaseLess);
+    re.SetOptions(lorvane::app::search::preUnGreedy | lorvane::app::search::preCaseLess);
     EXPECT_FALSE(re.Compiled());
     EXPECT_EQ(Count(re, "ABC abc"), 2);
     re.SetRegEx("b");

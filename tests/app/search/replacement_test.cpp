@@ -4,7 +4,7 @@
 
 #include "app/search/pcreregex.h"
 
-using search::TPcreRegEx;
+using lorvane::app::search::TPcreRegEx;
 
 namespace {
 
@@ -16,7 +16,7 @@ struct Replaced {
 // The replace loop over one line: MatchFirst, then MatchNext, each match
 // replaced as it is found.
 Replaced ReplaceInLine(const std::string& pattern, const std::string& replacement, const std::string& line,
-                       unsigned options = search::preUnGreedy) {
+                       unsigned options = lorvane::app::search::preUnGreedy) {
     TPcreRegEx re;
     re.SetRegEx(pattern);
     re.SetOptions(options);
@@ -139,7 +139,7 @@ TEST(ReplaceMatch, EveryMatchOfTheLineOnceAndNeverTheInsertedText) {
 }
 
 TEST(ReplaceMatch, CaselessPatternAndNothingWithoutAMatch) {
-    EXPECT_EQ(ReplaceInLine("\xC3\x89t\xC3\x89", "x", "\xE9t\xE9 \xC9T\xC9", search::preUnGreedy | search::preCaseLess).line,
+    EXPECT_EQ(ReplaceInLine("\xC3\x89t\xC3\x89", "x", "\xE9t\xE9 \xC9T\xC9", lorvane::app::search::preUnGreedy | lorvane::app::search::preCaseLess).line,
               "x x");
 
     TPcreRegEx re;

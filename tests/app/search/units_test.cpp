@@ -15,7 +15,7 @@
 #include "platform/locale/locale.h"
 #include "tests/support/testsupport.h"
 
-using namespace search;
+using namespace lorvane::app::search;
 
 namespace {
 
@@ -114,13 +114,13 @@ TEST(FileDate, FormatDerivedFromTheLocale) {
 }
 
 TEST(FileDate, FormatsDatesSizesAndSummary) {
-    platform::LocaleInfo info;
+    lorvane::platform::LocaleInfo info;
     info.thousandSeparator = '.';
     info.decimalSeparator = ',';
     info.dateSeparator = '-';
-    const platform::LocaleInfo saved = platform::Locale();
-    platform::SetLocale(info);
-    platform::DateTime dt;
+    const lorvane::platform::LocaleInfo saved = lorvane::platform::Locale();
+    lorvane::platform::SetLocale(info);
+    lorvane::platform::DateTime dt;
     dt.year = 2009;
     dt.month = 12;
     dt.day = 31;
@@ -137,7 +137,7 @@ TEST(FileDate, FormatsDatesSizesAndSummary) {
     EXPECT_EQ(SummaryText(1, 1, 5, false, 0.26), " Found 1 match in 1 file of 5 searched - elapsed time 0,3 seconds");
     EXPECT_EQ(SummaryText(3, 2, 2, true, 9), " Found 3 matches in 2 files of 2 searched - search canceled");
     EXPECT_EQ(SummaryText(0, 0, 0, false, 0), " Found 0 matches in 0 files of 0 searched - elapsed time 0,0 seconds");
-    platform::SetLocale(saved);
+    lorvane::platform::SetLocale(saved);
 }
 
 TEST(FileKind, ByExtensionAndFirstBytes) {
@@ -166,7 +166,7 @@ TEST(TextLines, SplitsTrimsAndConverts) {
 }
 
 TEST(FileReader, LinePiecesEndAfterLineBreaks) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     struct Case {
         std::string text;
         size_t pieceBytes;

@@ -60,9 +60,9 @@ protected:
         return out;
     }
 
-    guitest::Environment env;
-    guitest::Window win;
-    testsupport::TempDir folders;
+    lorvane::guitest::Environment env;
+    lorvane::guitest::Window win;
+    lorvane::testsupport::TempDir folders;
 };
 
 TEST_F(DirListingTest, ListsTheFolderFilesOnlyInNameOrder) {
@@ -109,7 +109,7 @@ TEST_F(DirListingTest, DeepPathIsSplitOverTheLabels) {
 
 // Just above the main window's status panel wherever the main window is.
 TEST_F(DirListingTest, OpensAboveTheStatusPanel) {
-    TfrmMain& w = *win.w;
+    lorvane::TfrmMain& w = *win.w;
     for (int top : {20, 260}) {
         w.move(40, top);
         QApplication::processEvents();

@@ -23,14 +23,14 @@ protected:
         win.Make();
         win.Show();
     }
-    TfrmMain& W() { return *win.w; }
+    lorvane::TfrmMain& W() { return *win.w; }
     void SearchText(const QString& text, int caret) {
         Ui(W()).cboSearch->setEditText(text);
         W().SearchCaretPos = caret;
     }
 
-    guitest::Environment env;
-    guitest::Window win;
+    lorvane::guitest::Environment env;
+    lorvane::guitest::Window win;
 };
 
 TEST_F(RegexpPaletteTest, TokensCaptionsAndSections) {

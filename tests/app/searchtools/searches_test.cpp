@@ -31,7 +31,7 @@ protected:
         win.w->InstallHooks(hooks);
     }
 
-    TfrmMain& W() { return *win.w; }
+    lorvane::TfrmMain& W() { return *win.w; }
     // Sets the main window's inputs; `flags` as stored ("XBIZCWL" letters).
     void Inputs(const std::string& folder, const QString& text, const QString& masks, const std::string& flags) {
         const TSavedSearch inputs{folder, text.toStdString(), masks.toStdString(), flags};
@@ -41,7 +41,7 @@ protected:
     std::string Flags() { return lorvane::SavedSearchOf(W().SearchInputs()).Flags; }
     // What a fresh reader of the settings file finds.
     std::string Stored() {
-        platform::SettingsStore store(env.SettingsFile());
+        lorvane::platform::SettingsStore store(env.SettingsFile());
         return store.ReadString("Searches").value_or("<missing>");
     }
     QStringList Column(const lorvane::TfrmSearches& d, int column) {
@@ -53,9 +53,9 @@ protected:
     // A new folder, as the tree gives it (ending in '/').
     std::string Dir(const std::string& relative) { return folders.MakeDir(relative) + '/'; }
 
-    guitest::Environment env;
-    guitest::Window win;
-    testsupport::TempDir folders;
+    lorvane::guitest::Environment env;
+    lorvane::guitest::Window win;
+    lorvane::testsupport::TempDir folders;
 };
 
 TEST_F(SavedSearchesTest, BlankTextOrFileMasksAreNotSaved) {
@@ -236,11 +236,11 @@ TEST_F(SavedSearchesTest, MenuOpensTheModalWindow) {
 
 // A settings file that cannot be written is reported, never as "Search saved".
 TEST(SavedSearchesStoreTest, UnwritableSettingsFileIsAnError) {
-    guitest::Environment env;
-    testsupport::TempDir scratch;
+    lorvane::guitest::Environment env;
+    lorvane::testsupport::TempDir scratch;
     const std::string notAFolder = scratch.Write("file", "x");
     qputenv("LORVANE_CONFIG_DIR", QByteArray::fromStdString(notAFolder + "/config/"));
-    guitest::Window win;
+    lorvane::guitest::Window win;
     win.Make();
     win.Show();
     lorvane::TWindowHooks hooks;

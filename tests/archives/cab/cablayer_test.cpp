@@ -16,7 +16,7 @@
 
 namespace {
 
-using arc::CabLibrary;
+using lorvane::archives::CabLibrary;
 
 // What the notifications did and what the write callback received. The
 // notifications here carry no user value, so the harness is a global one.
@@ -90,8 +90,8 @@ intptr_t Notify(int type, lorvane_cab_notification* n) {
 
 class CabLayer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(arc::LoadCabLibrary(testsupport::BinDir())); }
-    static void TearDownTestSuite() { arc::UnloadCabLibrary(); }
+    static void SetUpTestSuite() { ASSERT_TRUE(lorvane::archives::LoadCabLibrary(lorvane::testsupport::BinDir())); }
+    static void TearDownTestSuite() { lorvane::archives::UnloadCabLibrary(); }
 
     void SetUp() override {
         g = &harness;
@@ -126,9 +126,9 @@ protected:
 };
 
 TEST(CabLoader, MissingLayerGivesSubstitutes) {
-    testsupport::TempDir empty;
-    EXPECT_FALSE(arc::LoadCabLibrary(empty.path()));
-    EXPECT_FALSE(arc::CabLibraryLoaded());
+    lorvane::testsupport::TempDir empty;
+    EXPECT_FALSE(lorvane::archives::LoadCabLibrary(empty.path()));
+    EXPECT_FALSE(lorvane::archives::CabLibraryLoaded());
     lorvane_cab_error error{};
     EXPECT_EQ(CabLibrary().create(Alloc, Free, Open, Read, Write, Close, Seek, -1, &error, nullptr), nullptr);
     EXPECT_EQ(CabLibrary().isCabinet(nullptr, 0, nullptr), 1);
@@ -138,7 +138,7 @@ TEST(CabLoader, MissingLayerGivesSubstitutes) {
 
 TEST_F(CabLayer, TellsWhetherAFileIsACabinet) {
     REQUIRE_SHARED_FIXTURE(cab, "cab/ms_normal_2files_2folders.cab");
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     struct Case {
         std::string path;
         int expected;
@@ -148,7 +148,7 @@ TEST_F(CabLayer, TellsWhetherAFileIsACabinet) {
         {dir.Write("text.cab", "not a cabinet at all, only some text"), 0},
         {dir.Write("short.cab", "MSCF"), 0},
         // The cabinet of this sample sits behind other bytes.
-        {testsupport::SharedFixture("cab/ms_search_basic.cab"), 0},
+        {lorvane::testsupport::SharedFixture("cab/ms_search_basic.cab"), 0},
     };
     for (const Case& c : cases) {
         int fd = ::open(c.path.c_str(), O_RDONLY);
@@ -180,7 +180,7 @@ TEST_F(CabLayer, SingleCabinetsOfEveryMethodUnpack) {
     std::string storedFile1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
-        std::string path = testsupport::SharedFixture(c.fixture);
+        std::string path = lorvane::testsupport::SharedFixture(c.fixture);
         if (path.empty()) continue;
         harness = Harness();
         ASSERT_TRUE(Copy(path)) << error.oper;
@@ -241,14 +241,14 @@ TEST_F(CabLayer, SetWhoseHeadersNameTheCabinetsInOtherCase) {
 }
 
 TEST_F(CabLayer, SetWithFoldersBeforeAndAfterAndAFileStartingInTheSecond) {
-    testsupport::TempDir dir;
-    cabtest::SpanningSet set;
+    lorvane::testsupport::TempDir dir;
+    lorvane::cabtest::SpanningSet set;
     set.names = {"g1.cab", "g2.cab", "g3.cab"};
-    set.head = {cabtest::MakeFile("head.txt", "head of the set")};
-    set.spanning = {cabtest::MakeFile("long.bin", std::string(4200, 'L')),
-                    cabtest::MakeFile("late.txt", "starts in the third cabinet")};
-    set.tail = {cabtest::MakeFile("tail.txt", "tail of the set")};
-    auto cabinets = cabtest::StoredSet(set);
+    set.head = {lorvane::cabtest::MakeFile("head.txt", "head of the set")};
+    set.spanning = {lorvane::cabtest::MakeFile("long.bin", std::string(4200, 'L')),
+                    lorvane::cabtest::MakeFile("late.txt", "starts in the third cabinet")};
+    set.tail = {lorvane::cabtest::MakeFile("tail.txt", "tail of the set")};
+    auto cabinets = lorvane::cabtest::StoredSet(set);
     ASSERT_EQ(cabinets.size(), 3u);
     for (size_t i = 0; i < cabinets.size(); ++i) dir.Write(set.names[i], cabinets[i]);
     CopySet(dir.path(), set.names);
@@ -260,11 +260,11 @@ TEST_F(CabLayer, SetWithFoldersBeforeAndAfterAndAFileStartingInTheSecond) {
 }
 
 TEST_F(CabLayer, FileWhoseFolderBeganInAMissingCabinetIsOnlyNamed) {
-    testsupport::TempDir dir;
-    cabtest::SpanningSet set;
+    lorvane::testsupport::TempDir dir;
+    lorvane::cabtest::SpanningSet set;
     set.names = {"m1.cab", "m2.cab"};
-    set.spanning = {cabtest::MakeFile("long.bin", std::string(2500, 'L')), cabtest::MakeFile("late.txt", "late")};
-    auto cabinets = cabtest::StoredSet(set);
+    set.spanning = {lorvane::cabtest::MakeFile("long.bin", std::string(2500, 'L')), lorvane::cabtest::MakeFile("late.txt", "late")};
+    auto cabinets = lorvane::cabtest::StoredSet(set);
     ASSERT_EQ(cabinets.size(), 2u);
     std::string second = dir.Write("m2.cab", cabinets[1]);
     ASSERT_TRUE(Copy(second)) << error.oper;
@@ -284,11 +284,11 @@ TEST_F(CabLayer, RefusedNextCabinetAbortsThePass) {
 }
 
 TEST_F(CabLayer, MissingNextCabinetIsAskedAgainThenGivenUp) {
-    testsupport::TempDir dir;
-    cabtest::SpanningSet set;
+    lorvane::testsupport::TempDir dir;
+    lorvane::cabtest::SpanningSet set;
     set.names = {"n1.cab", "n2.cab"};
-    set.spanning = {cabtest::MakeFile("long.bin", std::string(2500, 'L'))};
-    auto cabinets = cabtest::StoredSet(set);
+    set.spanning = {lorvane::cabtest::MakeFile("long.bin", std::string(2500, 'L'))};
+    auto cabinets = lorvane::cabtest::StoredSet(set);
     std::string first = dir.Write("n1.cab", cabinets[0]);
     EXPECT_FALSE(Copy(first));
     EXPECT_EQ(error.oper, LORVANE_CAB_ERROR_CABINET_NOT_FOUND);
@@ -297,11 +297,11 @@ TEST_F(CabLayer, MissingNextCabinetIsAskedAgainThenGivenUp) {
 }
 
 TEST_F(CabLayer, NextCabinetLeadingBackToItselfStops) {
-    testsupport::TempDir dir;
-    cabtest::SpanningSet set;
+    lorvane::testsupport::TempDir dir;
+    lorvane::cabtest::SpanningSet set;
     set.names = {"loop.cab", "LOOP.CAB"};
-    set.spanning = {cabtest::MakeFile("long.bin", std::string(2500, 'L'))};
-    auto cabinets = cabtest::StoredSet(set);
+    set.spanning = {lorvane::cabtest::MakeFile("long.bin", std::string(2500, 'L'))};
+    auto cabinets = lorvane::cabtest::StoredSet(set);
     std::string first = dir.Write("loop.cab", cabinets[0]);
     EXPECT_FALSE(Copy(first));
     EXPECT_EQ(error.oper, LORVANE_CAB_ERROR_WRONG_CABINET);
@@ -331,7 +331,7 @@ TEST_F(CabLayer, ShortWriteFailsTheTarget) {
 }
 
 TEST_F(CabLayer, MissingOrForeignFileFailsWithItsCode) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     EXPECT_FALSE(Copy(dir / "none.cab"));
     EXPECT_EQ(error.oper, LORVANE_CAB_ERROR_CABINET_NOT_FOUND);
     EXPECT_FALSE(Copy(dir.Write("text.cab", "plain text, no cabinet here")));
@@ -342,8 +342,8 @@ TEST_F(CabLayer, MissingOrForeignFileFailsWithItsCode) {
 // crash, a hang or a word on the terminal.
 TEST_F(CabLayer, DamagedCabinetsEndInACodeSilently) {
     REQUIRE_SHARED_FIXTURE(path, "cab/ms_normal_2files_2folders.cab");
-    const std::string good = testsupport::ReadFile(path);
-    testsupport::TempDir dir;
+    const std::string good = lorvane::testsupport::ReadFile(path);
+    lorvane::testsupport::TempDir dir;
     testing::internal::CaptureStderr();
     for (size_t cut = 0; cut < good.size(); cut += 7) {
         harness = Harness();

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace cabtest {
+namespace lorvane::cabtest {
 namespace {
 
 constexpr uint16_t kFromPrev = 0xFFFD;
@@ -186,4 +186,4 @@ std::vector<std::string> StoredSet(const SpanningSet& set) {
     return out;
 }
 
-}  // namespace cabtest
+}  // namespace lorvane::cabtest

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace cabtest {
+namespace lorvane::cabtest {
 
 struct File {
     std::string name;  // raw bytes
@@ -49,4 +49,4 @@ struct SpanningSet {
 // (names beyond that are not used, too few names is a test's mistake).
 std::vector<std::string> StoredSet(const SpanningSet& set);
 
-}  // namespace cabtest
+}  // namespace lorvane::cabtest

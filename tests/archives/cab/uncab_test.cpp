@@ -19,22 +19,22 @@
 
 namespace {
 
-class UnCab : public testsupport::ExtractorTest<arc::TUnCab> {
+class UnCab : public lorvane::testsupport::ExtractorTest<lorvane::archives::TUnCab> {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(arc::LoadCabLibrary(testsupport::BinDir())); }
-    static void TearDownTestSuite() { arc::UnloadCabLibrary(); }
+    static void SetUpTestSuite() { ASSERT_TRUE(lorvane::archives::LoadCabLibrary(lorvane::testsupport::BinDir())); }
+    static void TearDownTestSuite() { lorvane::archives::UnloadCabLibrary(); }
 
     // Copies a set of shared samples into the scratch folder.
     std::string CopyIn(const std::string& folder, const std::vector<std::string>& names) {
         std::string first;
         for (const std::string& n : names) {
-            std::string path = dir.Write(n, testsupport::ReadFile(testsupport::SharedFixture(folder + n)));
+            std::string path = dir.Write(n, lorvane::testsupport::ReadFile(lorvane::testsupport::SharedFixture(folder + n)));
             if (first.empty()) first = path;
         }
         return first;
     }
 
-    arc::TUnCab& cab = extractor;
+    lorvane::archives::TUnCab& cab = extractor;
 };
 
 TEST_F(UnCab, SingleCabinetsOfEveryMethod) {
@@ -53,21 +53,21 @@ TEST_F(UnCab, SingleCabinetsOfEveryMethod) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
-        std::string path = testsupport::SharedFixture(c.fixture);
+        std::string path = lorvane::testsupport::SharedFixture(c.fixture);
         if (path.empty()) continue;
         reports.clear();
-        testsupport::TempDir scratch;
+        lorvane::testsupport::TempDir scratch;
         cab.SetArchiveFile(path);
         cab.SetExtractDir(scratch.path());
         EXPECT_GE(cab.Extract(), static_cast<int>(c.files.size()));
         EXPECT_TRUE(reports.empty());
         for (const auto& [name, size] : c.files)
-            EXPECT_EQ(testsupport::ReadFile(scratch / name).size(), size) << name;
+            EXPECT_EQ(lorvane::testsupport::ReadFile(scratch / name).size(), size) << name;
     }
 }
 
 TEST_F(UnCab, NamesFollowTheUtf8Attribute) {
-    EXPECT_EQ(Extract(testsupport::TestData("archives/cab/gcab-mszip.cab")), 3);
+    EXPECT_EQ(Extract(lorvane::testsupport::TestData("archives/cab/gcab-mszip.cab")), 3);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(Read("grüße.txt"), "grüße\n");
     EXPECT_EQ(Read("sub/inner.txt"), "inner text\n");
@@ -96,21 +96,21 @@ TEST_F(UnCab, SetsAreWalkedCabinetByCabinet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
-        if (testsupport::SharedFixture(c.folder).empty()) continue;
+        if (lorvane::testsupport::SharedFixture(c.folder).empty()) continue;
         reports.clear();
-        testsupport::TempDir scratch;
-        cab.SetArchiveFile(testsupport::SharedFixture(std::string(c.folder) + c.cabinets[0]));
+        lorvane::testsupport::TempDir scratch;
+        cab.SetArchiveFile(lorvane::testsupport::SharedFixture(std::string(c.folder) + c.cabinets[0]));
         cab.SetExtractDir(scratch.path());
         EXPECT_EQ(cab.Extract(), static_cast<int>(c.files.size()));
         EXPECT_TRUE(reports.empty());
         for (const auto& [name, size] : c.files)
-            EXPECT_EQ(testsupport::ReadFile(scratch / name).size(), size) << name;
+            EXPECT_EQ(lorvane::testsupport::ReadFile(scratch / name).size(), size) << name;
     }
 }
 
 TEST_F(UnCab, SetStartedInItsMiddleTakesWhatStartsThere) {
     REQUIRE_SHARED_FIXTURE(probe, "cab/multi-split/split-3.cab");
-    std::string third = testsupport::SharedFixture("cab/multi-split/split-3.cab");
+    std::string third = lorvane::testsupport::SharedFixture("cab/multi-split/split-3.cab");
     EXPECT_EQ(Extract(third), 2);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(Read("small3.bin").size(), 128u);
@@ -133,29 +133,29 @@ TEST_F(UnCab, MissingNextCabinetEndsTheRunAndKeepsWhatWasWritten) {
 }
 
 TEST_F(UnCab, FileCutByAMissingCabinetKeepsItsOwnDate) {
-    cabtest::SpanningSet set;
+    lorvane::cabtest::SpanningSet set;
     set.names = {"d1.cab", "d2.cab"};
-    set.spanning = {cabtest::MakeFile("long.bin", std::string(2500, 'L'))};
+    set.spanning = {lorvane::cabtest::MakeFile("long.bin", std::string(2500, 'L'))};
     set.spanning[0].date = 0x4A21;  // 2017-01-01
     set.spanning[0].time = 0x6000;  // 12:00:00
-    auto cabinets = cabtest::StoredSet(set);
+    auto cabinets = lorvane::cabtest::StoredSet(set);
     ASSERT_EQ(cabinets.size(), 2u);
     Extract(dir.Write("d1.cab", cabinets[0]));
     EXPECT_EQ(Codes(), (std::vector<int>{25270, 25270}));
     struct stat st {};
     ASSERT_EQ(::stat((out() + "long.bin").c_str(), &st), 0);
     time_t expected = 0;
-    ASSERT_TRUE(arc::DosDateTimeToUnix(0x4A216000u, expected));
+    ASSERT_TRUE(lorvane::archives::DosDateTimeToUnix(0x4A216000u, expected));
     EXPECT_EQ(st.st_mtime, expected);
 }
 
 TEST_F(UnCab, NextCabinetOfAnotherSetEndsTheRunQuietly) {
-    cabtest::SpanningSet set;
+    lorvane::cabtest::SpanningSet set;
     set.names = {"w1.cab", "w2.cab"};
-    set.spanning = {cabtest::MakeFile("long.bin", std::string(2500, 'L'))};
-    auto cabinets = cabtest::StoredSet(set);
+    set.spanning = {lorvane::cabtest::MakeFile("long.bin", std::string(2500, 'L'))};
+    auto cabinets = lorvane::cabtest::StoredSet(set);
     set.setId = 999;
-    auto stranger = cabtest::StoredSet(set);
+    auto stranger = lorvane::cabtest::StoredSet(set);
     dir.Write("w1.cab", cabinets[0]);
     dir.Write("w2.cab", stranger[1]);
     Extract(dir / "w1.cab");
@@ -173,8 +173,8 @@ TEST_F(UnCab, CountingPassGivesUpOnACabinetAskedForTwice) {
     n.psz2 = disk;
     n.psz3 = path;
     n.pv = &cab;
-    EXPECT_EQ(arc::TUnCab::CabCountNotify(LORVANE_CAB_NEXT_CABINET, &n), 0);
-    EXPECT_EQ(arc::TUnCab::CabCountNotify(LORVANE_CAB_NEXT_CABINET, &n), -1);
+    EXPECT_EQ(lorvane::archives::TUnCab::CabCountNotify(LORVANE_CAB_NEXT_CABINET, &n), 0);
+    EXPECT_EQ(lorvane::archives::TUnCab::CabCountNotify(LORVANE_CAB_NEXT_CABINET, &n), -1);
 }
 
 TEST_F(UnCab, SetsThatLeadBackToThemselvesStop) {
@@ -187,14 +187,14 @@ TEST_F(UnCab, SetsThatLeadBackToThemselvesStop) {
         {{"a.cab", "b.cab", "a.cab"}, {"a.cab", "b.cab"}},
     };
     for (const Case& c : cases) {
-        testsupport::TempDir scratch;
+        lorvane::testsupport::TempDir scratch;
         for (size_t i = 0; i < c.files.size(); ++i) {
-            cabtest::Cabinet cabinet;
-            cabinet.folders = {{cabtest::MakeFile("f" + std::to_string(i) + ".txt", "member " + std::to_string(i))}};
+            lorvane::cabtest::Cabinet cabinet;
+            cabinet.folders = {{lorvane::cabtest::MakeFile("f" + std::to_string(i) + ".txt", "member " + std::to_string(i))}};
             cabinet.index = static_cast<uint16_t>(i);
             if (i > 0) cabinet.prevName = c.names[i - 1];
             cabinet.nextName = c.names[i + 1];
-            scratch.Write(c.files[i], cabtest::StoredCabinet(cabinet));
+            scratch.Write(c.files[i], lorvane::cabtest::StoredCabinet(cabinet));
         }
         reports.clear();
         cab.SetArchiveFile(scratch / c.files[0]);
@@ -205,12 +205,12 @@ TEST_F(UnCab, SetsThatLeadBackToThemselvesStop) {
 }
 
 TEST_F(UnCab, FoldersBeforeAndAfterASpanningOne) {
-    cabtest::SpanningSet set;
+    lorvane::cabtest::SpanningSet set;
     set.names = {"s1.cab", "s2.cab", "s3.cab"};
-    set.head = {cabtest::MakeFile("head.txt", "head")};
-    set.spanning = {cabtest::MakeFile("long.bin", std::string(4200, 'L')), cabtest::MakeFile("late.txt", "late")};
-    set.tail = {cabtest::MakeFile("tail.txt", "tail")};
-    auto cabinets = cabtest::StoredSet(set);
+    set.head = {lorvane::cabtest::MakeFile("head.txt", "head")};
+    set.spanning = {lorvane::cabtest::MakeFile("long.bin", std::string(4200, 'L')), lorvane::cabtest::MakeFile("late.txt", "late")};
+    set.tail = {lorvane::cabtest::MakeFile("tail.txt", "tail")};
+    auto cabinets = lorvane::cabtest::StoredSet(set);
     ASSERT_EQ(cabinets.size(), 3u);
     for (size_t i = 0; i < cabinets.size(); ++i) dir.Write(set.names[i], cabinets[i]);
     EXPECT_EQ(Extract(dir / "s1.cab"), 4);
@@ -231,17 +231,17 @@ TEST_F(UnCab, FilesThatAreNoCabinetsExtractNothingSilently) {
 
 TEST_F(UnCab, WithoutTheLayerEveryCabinetReportsItOnce) {
     REQUIRE_SHARED_FIXTURE(path, "cab/ms_normal_2files_2folders.cab");
-    arc::UnloadCabLibrary();
+    lorvane::archives::UnloadCabLibrary();
     int extracted;
     {
-        arc::TUnCab fresh;
+        lorvane::archives::TUnCab fresh;
         fresh.FileSpec = {"*.*"};
         fresh.OnError = cab.OnError;
         fresh.SetArchiveFile(path);
         fresh.SetExtractDir(out());
         extracted = fresh.Extract();
     }
-    ASSERT_TRUE(arc::LoadCabLibrary(testsupport::BinDir()));
+    ASSERT_TRUE(lorvane::archives::LoadCabLibrary(lorvane::testsupport::BinDir()));
     EXPECT_EQ(extracted, 0);
     EXPECT_EQ(Codes(), std::vector<int>{25261});
     EXPECT_FALSE(Exists("mszip1.txt"));
@@ -258,37 +258,37 @@ TEST_F(UnCab, OutputThatCannotBeCreatedCancelsTheRest) {
 }
 
 TEST_F(UnCab, HostileNamesStayInsideExtractDir) {
-    cabtest::Cabinet cabinet;
-    cabinet.folders = {{cabtest::MakeFile("..\\..\\evil1.txt", "1"), cabtest::MakeFile("\\evil2.txt", "2"),
-                        cabtest::MakeFile("C:\\evil3.txt", "3"), cabtest::MakeFile("a/../../evil4.txt", "4"),
-                        cabtest::MakeFile("..", "dots"), cabtest::MakeFile("ok.txt", "ok")}};
-    Extract(dir.Write("hostile.cab", cabtest::StoredCabinet(cabinet)));
+    lorvane::cabtest::Cabinet cabinet;
+    cabinet.folders = {{lorvane::cabtest::MakeFile("..\\..\\evil1.txt", "1"), lorvane::cabtest::MakeFile("\\evil2.txt", "2"),
+                        lorvane::cabtest::MakeFile("C:\\evil3.txt", "3"), lorvane::cabtest::MakeFile("a/../../evil4.txt", "4"),
+                        lorvane::cabtest::MakeFile("..", "dots"), lorvane::cabtest::MakeFile("ok.txt", "ok")}};
+    Extract(dir.Write("hostile.cab", lorvane::cabtest::StoredCabinet(cabinet)));
     for (int i = 1; i <= 4; ++i) {
         const std::string leaf = "evil" + std::to_string(i) + ".txt";
         EXPECT_TRUE(Exists(leaf) || Exists("a/" + leaf)) << leaf;
-        EXPECT_TRUE(testsupport::ReadFile(dir / leaf).empty()) << leaf;
+        EXPECT_TRUE(lorvane::testsupport::ReadFile(dir / leaf).empty()) << leaf;
     }
     EXPECT_EQ(Read("ok.txt"), "ok");
 }
 
 TEST_F(UnCab, DamagedDataIsCorruptInputAndTheFileIsClosed) {
     REQUIRE_SHARED_FIXTURE(path, "cab/la_test_read_format_cab_2.cab");
-    std::string bytes = testsupport::ReadFile(path);
+    std::string bytes = lorvane::testsupport::ReadFile(path);
     for (size_t i = 160; i < 200; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0xA5);
     Extract(dir.Write("damaged.cab", bytes));
     EXPECT_EQ(Codes(), std::vector<int>{25140});
 }
 
 TEST_F(UnCab, ReadOnlyAttributeAndNewestDateOfTheCountingPass) {
-    cabtest::Cabinet cabinet;
-    cabtest::File locked = cabtest::MakeFile("locked.txt", "x");
+    lorvane::cabtest::Cabinet cabinet;
+    lorvane::cabtest::File locked = lorvane::cabtest::MakeFile("locked.txt", "x");
     locked.attribs = 0x21;
     locked.date = 0x4A21;  // 2017-01-01
-    cabtest::File newer = cabtest::MakeFile("newer.txt", "y");
+    lorvane::cabtest::File newer = lorvane::cabtest::MakeFile("newer.txt", "y");
     newer.date = 0x5A21;  // 2025-01-01
     cabinet.folders = {{locked, newer}};
-    cab.DateAttribute = arc::TDateAttribute::daMaxFileDate;
-    EXPECT_EQ(Extract(dir.Write("attrs.cab", cabtest::StoredCabinet(cabinet))), 2);
+    cab.DateAttribute = lorvane::archives::TDateAttribute::daMaxFileDate;
+    EXPECT_EQ(Extract(dir.Write("attrs.cab", lorvane::cabtest::StoredCabinet(cabinet))), 2);
     struct stat a {}, b {};
     ASSERT_EQ(::stat((out() + "locked.txt").c_str(), &a), 0);
     ASSERT_EQ(::stat((out() + "newer.txt").c_str(), &b), 0);
@@ -304,10 +304,10 @@ namespace {
 // Reaching the budget ends the run like a full disk; a member that declares
 // more than a member may hold is passed over.
 TEST_F(UnCab, TheBudgetEndsTheRun) {
-    using namespace budgettest;
-    cabtest::Cabinet cabinet;
-    cabinet.folders = {{cabtest::MakeFile("a", kA), cabtest::MakeFile("b", kB), cabtest::MakeFile("c", kC)}};
-    const std::string path = dir.Write("budget.cab", cabtest::StoredCabinet(cabinet));
+    using namespace lorvane::budgettest;
+    lorvane::cabtest::Cabinet cabinet;
+    cabinet.folders = {{lorvane::cabtest::MakeFile("a", kA), lorvane::cabtest::MakeFile("b", kB), lorvane::cabtest::MakeFile("c", kC)}};
+    const std::string path = dir.Write("budget.cab", lorvane::cabtest::StoredCabinet(cabinet));
     for (const Case& k : Cases()) {
         SCOPED_TRACE(k.what);
         reports.clear();
@@ -316,7 +316,7 @@ TEST_F(UnCab, TheBudgetEndsTheRun) {
         Extract(path);
         EXPECT_EQ(Found(out()), k.written);
         ASSERT_FALSE(reports.empty());
-        EXPECT_EQ(reports[0].code, arc::E_DISK_FULL);
+        EXPECT_EQ(reports[0].code, lorvane::archives::E_DISK_FULL);
     }
 }
 

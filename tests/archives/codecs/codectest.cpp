@@ -8,13 +8,13 @@
 #include "platform/zipformat/ziprecords.h"
 #include "tests/support/testsupport.h"
 
-namespace codectest {
+namespace lorvane::codectest {
 
 Decoded Run(const Decoder& decoder, const std::string& input, uint64_t outputSize, size_t piece, const bool* cancel,
             std::function<bool(size_t)> acceptBlock) {
     Decoded result;
     size_t pos = 0;
-    codec::DecodeJob job;
+    archives::codecs::DecodeJob job;
     job.input = [&](uint8_t* buffer, size_t max) {
         size_t n = std::min(max, input.size() - pos);
         if (piece > 0) n = std::min(n, piece);
@@ -70,7 +70,7 @@ uint32_t Le32(const std::string& s, size_t at) {
 }  // namespace
 
 std::vector<RawMember> ReadRawMembers(const std::string& path) {
-    using namespace zipformat;
+    using namespace platform::zipformat;
     const std::string zip = testsupport::ReadFile(path);
     std::vector<RawMember> members;
     if (zip.size() < kEndRecordSize) return members;
@@ -107,4 +107,4 @@ uint32_t Crc32(const std::string& data) {
     return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
 }
 
-}  // namespace codectest
+}  // namespace lorvane::codectest

@@ -10,15 +10,15 @@
 
 #include "archives/codecs/codecio.h"
 
-namespace codectest {
+namespace lorvane::codectest {
 
 struct Decoded {
-    codec::DecodeStatus status = codec::DecodeStatus::Done;
+    archives::codecs::DecodeStatus status = archives::codecs::DecodeStatus::Done;
     std::string data;
     std::vector<size_t> blocks;  // the size of every output call
 };
 
-using Decoder = std::function<codec::DecodeStatus(const codec::DecodeJob&)>;
+using Decoder = std::function<archives::codecs::DecodeStatus(const archives::codecs::DecodeJob&)>;
 
 // Feeds `input` in pieces of at most `piece` bytes (0: as asked).
 Decoded Run(const Decoder& decoder, const std::string& input, uint64_t outputSize, size_t piece = 0,
@@ -55,4 +55,4 @@ std::vector<RawMember> ReadRawMembers(const std::string& path);
 
 uint32_t Crc32(const std::string& data);
 
-}  // namespace codectest
+}  // namespace lorvane::codectest

@@ -10,11 +10,11 @@
 
 namespace {
 
-using codec::DecodeStatus;
-using codectest::BitWriter;
+using lorvane::archives::codecs::DecodeStatus;
+using lorvane::codectest::BitWriter;
 
-codectest::Decoder ExplodeWith(uint16_t flag) {
-    return [flag](const codec::DecodeJob& job) { return codec::Explode(job, flag); };
+lorvane::codectest::Decoder ExplodeWith(uint16_t flag) {
+    return [flag](const lorvane::archives::codecs::DecodeJob& job) { return lorvane::archives::codecs::Explode(job, flag); };
 }
 
 std::string Text() {
@@ -32,8 +32,8 @@ TEST(Explode, DecodesEveryVariant) {
     // Bit 1: 8 KB dictionary; bit 2: literal tree.
     for (uint16_t flag : {0, 2, 4, 6}) {
         SCOPED_TRACE(flag);
-        const std::string packed = codectest::Implode(text, flag);
-        const auto out = codectest::Run(ExplodeWith(flag), packed, text.size(), 3);
+        const std::string packed = lorvane::codectest::Implode(text, flag);
+        const auto out = lorvane::codectest::Run(ExplodeWith(flag), packed, text.size(), 3);
         EXPECT_EQ(out.status, DecodeStatus::Done);
         EXPECT_TRUE(out.data == text);
         for (size_t b : out.blocks) EXPECT_LE(b, 32768u);
@@ -43,7 +43,7 @@ TEST(Explode, DecodesEveryVariant) {
 TEST(Explode, MatchesBeforeTheStartGiveZeros) {
     const std::string data = std::string(20, '\0') + "after the zeros";
     for (uint16_t flag : {0, 6}) {
-        const auto out = codectest::Run(ExplodeWith(flag), codectest::Implode(data, flag, 50), data.size());
+        const auto out = lorvane::codectest::Run(ExplodeWith(flag), lorvane::codectest::Implode(data, flag, 50), data.size());
         EXPECT_EQ(out.status, DecodeStatus::Done);
         EXPECT_TRUE(out.data == data);
     }
@@ -51,11 +51,11 @@ TEST(Explode, MatchesBeforeTheStartGiveZeros) {
 
 TEST(Explode, StopsAtTheStatedSizeOrTheEndOfInput) {
     const std::string text = Text();
-    const std::string packed = codectest::Implode(text, 6);
-    auto out = codectest::Run(ExplodeWith(6), packed, 1000);
+    const std::string packed = lorvane::codectest::Implode(text, 6);
+    auto out = lorvane::codectest::Run(ExplodeWith(6), packed, 1000);
     EXPECT_EQ(out.status, DecodeStatus::Done);
     EXPECT_TRUE(out.data == text.substr(0, 1000));
-    out = codectest::Run(ExplodeWith(6), packed.substr(0, packed.size() / 2), text.size());
+    out = lorvane::codectest::Run(ExplodeWith(6), packed.substr(0, packed.size() / 2), text.size());
     EXPECT_EQ(out.status, DecodeStatus::InputEnded);
     EXPECT_TRUE(text.compare(0, out.data.size(), out.data) == 0);
     EXPECT_GT(out.data.size(), 0u);
@@ -81,7 +81,7 @@ TEST(Explode, RefusesBadTrees) {
         for (int i = 0; i < 4; ++i) w.Put(0xF5, 8);
         w.Put(1, 1);  // a literal 'a'
         w.Put('a', 8);
-        const auto out = codectest::Run(ExplodeWith(0), w.Bytes(), 10);
+        const auto out = lorvane::codectest::Run(ExplodeWith(0), w.Bytes(), 10);
         EXPECT_EQ(out.status, DecodeStatus::BadData);
         EXPECT_EQ(out.data, "");
     }
@@ -95,12 +95,12 @@ TEST(Explode, MembersOfRealArchives) {
         REQUIRE_SHARED_FIXTURE(path, name);
         SCOPED_TRACE(name);
         int decoded = 0;
-        for (const auto& m : codectest::ReadRawMembers(path)) {
+        for (const auto& m : lorvane::codectest::ReadRawMembers(path)) {
             if (m.method != 6) continue;
-            const auto out = codectest::Run(ExplodeWith(m.flag), m.data, m.uncompressedSize);
+            const auto out = lorvane::codectest::Run(ExplodeWith(m.flag), m.data, m.uncompressedSize);
             EXPECT_EQ(out.status, DecodeStatus::Done) << m.name;
             EXPECT_EQ(out.data.size(), m.uncompressedSize) << m.name;
-            EXPECT_EQ(codectest::Crc32(out.data), m.crc) << m.name;
+            EXPECT_EQ(lorvane::codectest::Crc32(out.data), m.crc) << m.name;
             ++decoded;
         }
         EXPECT_GT(decoded, 0);
@@ -111,7 +111,7 @@ TEST(Explode, SurvivesDamagedInput) {
     const std::string text = Text();
     std::mt19937 rng(23);
     for (uint16_t flag : {0, 2, 4, 6}) {
-        const std::string packed = codectest::Implode(text.substr(0, 20000), flag);
+        const std::string packed = lorvane::codectest::Implode(text.substr(0, 20000), flag);
         for (int round = 0; round < 100; ++round) {
             std::string damaged = packed;
             if (round % 4 == 0) {
@@ -120,7 +120,7 @@ TEST(Explode, SurvivesDamagedInput) {
                 for (int k = 0; k < 1 + round % 4; ++k) damaged[rng() % damaged.size()] ^= static_cast<char>(1 + rng() % 255);
             }
             const uint64_t stated = rng() % 100000;
-            EXPECT_LE(codectest::Run(ExplodeWith(flag), damaged, stated).data.size(), stated);
+            EXPECT_LE(lorvane::codectest::Run(ExplodeWith(flag), damaged, stated).data.size(), stated);
         }
     }
 }

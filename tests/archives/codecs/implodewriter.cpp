@@ -2,7 +2,7 @@
 
 #include "tests/archives/codecs/codectest.h"
 
-namespace codectest {
+namespace lorvane::codectest {
 namespace {
 
 // A tree of `symbols` codes of `bits` bits each, as a list of repeat bytes.
@@ -64,4 +64,4 @@ std::string Implode(const std::string& data, uint16_t flag, size_t zeroPrefix) {
     return w.Bytes();
 }
 
-}  // namespace codectest
+}  // namespace lorvane::codectest

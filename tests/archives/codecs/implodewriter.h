@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-namespace codectest {
+namespace lorvane::codectest {
 
 // `flag` bit 1: 8 KB dictionary; bit 2: literal tree. `zeroPrefix`: the
 // matcher sees that many zero bytes in front of the data.
 std::string Implode(const std::string& data, uint16_t flag, size_t zeroPrefix = 0);
 
-}  // namespace codectest
+}  // namespace lorvane::codectest

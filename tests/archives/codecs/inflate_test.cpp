@@ -10,12 +10,12 @@
 
 namespace {
 
-using codec::DecodeStatus;
-using codec::InflateVariant;
-using codectest::BitWriter;
+using lorvane::archives::codecs::DecodeStatus;
+using lorvane::archives::codecs::InflateVariant;
+using lorvane::codectest::BitWriter;
 
-codectest::Decoder InflateWith(InflateVariant variant) {
-    return [variant](const codec::DecodeJob& job) { return codec::Inflate(job, variant); };
+lorvane::codectest::Decoder InflateWith(InflateVariant variant) {
+    return [variant](const lorvane::archives::codecs::DecodeJob& job) { return lorvane::archives::codecs::Inflate(job, variant); };
 }
 
 std::string RawDeflate(const std::string& data, int level, int strategy) {
@@ -68,7 +68,7 @@ TEST(Inflate, DecodesWhatZlibEncodes) {
         const std::string data = Sample(c.size, static_cast<unsigned>(c.size + c.level), c.alphabet);
         const std::string packed = RawDeflate(data, c.level, c.strategy);
         for (size_t piece : {size_t{0}, size_t{1}, size_t{7}}) {
-            const auto out = codectest::Run(InflateWith(InflateVariant::Deflate), packed, data.size(), piece);
+            const auto out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate), packed, data.size(), piece);
             EXPECT_EQ(out.status, DecodeStatus::Done);
             EXPECT_TRUE(out.data == data);
         }
@@ -78,7 +78,7 @@ TEST(Inflate, DecodesWhatZlibEncodes) {
 TEST(Inflate, StopsAtTheStatedSizeAndWritesWholeWindows) {
     const std::string data = Sample(300000, 5, 26);
     const std::string packed = RawDeflate(data, 6, Z_DEFAULT_STRATEGY);
-    const auto out = codectest::Run(InflateWith(InflateVariant::Deflate), packed, 200000);
+    const auto out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate), packed, 200000);
     EXPECT_EQ(out.status, DecodeStatus::Done);
     EXPECT_TRUE(out.data == data.substr(0, 200000));
     ASSERT_EQ(out.blocks.size(), 4u);
@@ -91,14 +91,14 @@ TEST(Inflate, DeflateDataThatEndsEarlyOrFailsKeepsWhatWasDecoded) {
     const std::string data = Sample(100000, 9, 26);
     const std::string packed = RawDeflate(data, 6, Z_DEFAULT_STRATEGY);
 
-    auto out = codectest::Run(InflateWith(InflateVariant::Deflate), packed.substr(0, packed.size() / 2), data.size());
+    auto out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate), packed.substr(0, packed.size() / 2), data.size());
     EXPECT_EQ(out.status, DecodeStatus::InputEnded);
     EXPECT_GT(out.data.size(), 0u);
     EXPECT_LT(out.data.size(), data.size());
     EXPECT_TRUE(data.compare(0, out.data.size(), out.data) == 0);
 
     // A stated size beyond the data: the data's end is the member's end.
-    out = codectest::Run(InflateWith(InflateVariant::Deflate), packed, data.size() + 1000);
+    out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate), packed, data.size() + 1000);
     EXPECT_EQ(out.status, DecodeStatus::Done);
     EXPECT_TRUE(out.data == data);
 }
@@ -153,7 +153,7 @@ TEST(Inflate, RefusesBrokenBlocks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (InflateVariant v : {InflateVariant::Deflate, InflateVariant::Deflate64})
-            EXPECT_EQ(codectest::Run(InflateWith(v), c.stream, 100).status, c.expected);
+            EXPECT_EQ(lorvane::codectest::Run(InflateWith(v), c.stream, 100).status, c.expected);
     }
 }
 
@@ -218,11 +218,11 @@ TEST(Inflate, Deflate64LongMatchesAndFarDistances) {
     for (size_t i = 0; i < 40000; ++i) expected.push_back(expected[expected.size() - 40000]);
     for (size_t i = 0; i < 1000; ++i) expected.push_back(expected[expected.size() - 50000]);
 
-    const auto out = codectest::Run(InflateWith(InflateVariant::Deflate64), stream, expected.size());
+    const auto out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate64), stream, expected.size());
     EXPECT_EQ(out.status, DecodeStatus::Done);
     EXPECT_TRUE(out.data == expected);
     // Plain deflate knows neither code 30 nor a 16-bit length.
-    const auto plain = codectest::Run(InflateWith(InflateVariant::Deflate), stream, expected.size());
+    const auto plain = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate), stream, expected.size());
     EXPECT_TRUE(plain.status != DecodeStatus::Done || plain.data != expected);
 }
 
@@ -246,10 +246,10 @@ TEST(Inflate, DynamicBlockCodeSets) {
     // A single distance code is an incomplete set; it still decodes.
     std::vector<uint8_t> oneDistance(1, 5);
 
-    auto out = codectest::Run(InflateWith(InflateVariant::Deflate64), block(FullLiteralLengths(), oneDistance, true), 10);
+    auto out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate64), block(FullLiteralLengths(), oneDistance, true), 10);
     EXPECT_EQ(out.status, DecodeStatus::Done);
     EXPECT_EQ(out.data, "xxxx");
-    out = codectest::Run(InflateWith(InflateVariant::Deflate64), block(incompleteLit, std::vector<uint8_t>(32, 5), false), 10);
+    out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate64), block(incompleteLit, std::vector<uint8_t>(32, 5), false), 10);
     EXPECT_EQ(out.status, DecodeStatus::BadData);
     EXPECT_EQ(out.data, "");
 }
@@ -281,7 +281,7 @@ TEST(Inflate, RepeatCodeFirstRepeatsZeroAndMatchesBeforeTheStartReadZeros) {
     w.PutCode(9, 5);  // distance code 9: 25 + 3 extra bits
     w.Put(0, 3);      // distance 25, before the first byte
     lit9(256);
-    const auto out = codectest::Run(InflateWith(InflateVariant::Deflate64), w.Bytes(), 100);
+    const auto out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate64), w.Bytes(), 100);
     EXPECT_EQ(out.status, DecodeStatus::Done);
     EXPECT_EQ(out.data, std::string("y") + std::string(4, '\0'));
 }
@@ -290,13 +290,13 @@ TEST(Inflate, StopsWhenCancelledOrTheOutputFails) {
     const std::string data = Sample(300000, 11, 26);
     const std::string packed = RawDeflate(data, 6, Z_DEFAULT_STRATEGY);
     bool cancel = false;
-    auto out = codectest::Run(InflateWith(InflateVariant::Deflate), packed, data.size(), 0, &cancel, [&](size_t n) {
+    auto out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate), packed, data.size(), 0, &cancel, [&](size_t n) {
         if (n == 2) cancel = true;
         return true;
     });
     EXPECT_EQ(out.status, DecodeStatus::Cancelled);
     EXPECT_EQ(out.blocks.size(), 2u);
-    out = codectest::Run(InflateWith(InflateVariant::Deflate), packed, data.size(), 0, nullptr, [](size_t n) { return n < 3; });
+    out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate), packed, data.size(), 0, nullptr, [](size_t n) { return n < 3; });
     EXPECT_EQ(out.status, DecodeStatus::OutputFailed);
     EXPECT_EQ(out.blocks.size(), 3u);
 }
@@ -307,12 +307,12 @@ TEST(Inflate, Deflate64MembersOfRealArchives) {
         REQUIRE_SHARED_FIXTURE(path, name);
         SCOPED_TRACE(name);
         int decoded = 0;
-        for (const auto& m : codectest::ReadRawMembers(path)) {
+        for (const auto& m : lorvane::codectest::ReadRawMembers(path)) {
             if (m.method != 9 && m.method != 8) continue;
             const auto variant = m.method == 9 ? InflateVariant::Deflate64 : InflateVariant::Deflate;
-            const auto out = codectest::Run(InflateWith(variant), m.data, m.uncompressedSize);
+            const auto out = lorvane::codectest::Run(InflateWith(variant), m.data, m.uncompressedSize);
             EXPECT_EQ(out.status, DecodeStatus::Done) << m.name;
-            EXPECT_EQ(codectest::Crc32(out.data), m.crc) << m.name;
+            EXPECT_EQ(lorvane::codectest::Crc32(out.data), m.crc) << m.name;
             ++decoded;
         }
         EXPECT_GT(decoded, 0);
@@ -332,7 +332,7 @@ TEST(Inflate, SurvivesDamagedInput) {
         }
         const uint64_t stated = rng() % 200000;
         for (InflateVariant v : {InflateVariant::Deflate, InflateVariant::Deflate64}) {
-            const auto out = codectest::Run(InflateWith(v), damaged, stated);
+            const auto out = lorvane::codectest::Run(InflateWith(v), damaged, stated);
             EXPECT_LE(out.data.size(), stated);
         }
     }

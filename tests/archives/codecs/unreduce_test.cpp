@@ -11,11 +11,11 @@
 
 namespace {
 
-using codec::DecodeStatus;
-using codectest::BitWriter;
+using lorvane::archives::codecs::DecodeStatus;
+using lorvane::codectest::BitWriter;
 
-codectest::Decoder UnreduceWith(int factor) {
-    return [factor](const codec::DecodeJob& job) { return codec::Unreduce(job, factor); };
+lorvane::codectest::Decoder UnreduceWith(int factor) {
+    return [factor](const lorvane::archives::codecs::DecodeJob& job) { return lorvane::archives::codecs::Unreduce(job, factor); };
 }
 
 // Follower sets (byte value -> followers; the others empty), then the bytes
@@ -66,7 +66,7 @@ TEST(Unreduce, ExpansionRulesOfEveryFactor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto out = codectest::Run(UnreduceWith(c.factor), Reduced({}, c.bytes), c.output.size());
+        const auto out = lorvane::codectest::Run(UnreduceWith(c.factor), Reduced({}, c.bytes), c.output.size());
         EXPECT_EQ(out.status, DecodeStatus::Done);
         EXPECT_EQ(out.data, c.output);
     }
@@ -74,18 +74,18 @@ TEST(Unreduce, ExpansionRulesOfEveryFactor) {
 
 TEST(Unreduce, FollowerSets) {
     // After 'a' the set "bc" (1 index bit); the first byte follows 0.
-    auto out = codectest::Run(UnreduceWith(1), Reduced({{'a', "bc"}, {0, "a"}}, {'a', 'c', 'a', 'b', 'q'}, {{0, 0}, {1, 1}, {3, 0}}),
+    auto out = lorvane::codectest::Run(UnreduceWith(1), Reduced({{'a', "bc"}, {0, "a"}}, {'a', 'c', 'a', 'b', 'q'}, {{0, 0}, {1, 1}, {3, 0}}),
                               5);
     EXPECT_EQ(out.status, DecodeStatus::Done);
     EXPECT_EQ(out.data, "acabq");
 
     // An index at or past its set's length ends the member.
-    out = codectest::Run(UnreduceWith(1), Reduced({{'a', "xyz"}}, {'a', 'x', 'y'}, {{1, 3}}), 5);
+    out = lorvane::codectest::Run(UnreduceWith(1), Reduced({{'a', "xyz"}}, {'a', 'x', 'y'}, {{1, 3}}), 5);
     EXPECT_EQ(out.status, DecodeStatus::BadData);
     EXPECT_EQ(out.data, "a");
 
     // A set longer than 32 ends the member before any output.
-    out = codectest::Run(UnreduceWith(1), Reduced({{'a', std::string(33, 'y')}}, {'a', 'b'}), 5);
+    out = lorvane::codectest::Run(UnreduceWith(1), Reduced({{'a', std::string(33, 'y')}}, {'a', 'b'}), 5);
     EXPECT_EQ(out.status, DecodeStatus::BadData);
     EXPECT_EQ(out.data, "");
 }
@@ -95,13 +95,13 @@ TEST(Unreduce, StopsAtTheStatedSizeAndDecodesTheLastByte) {
     // last symbols start inside the last input byte.
     const std::vector<int> bytes = {'h', 'e', 'l', 'l', 'o', 144, 2, 2};
     const std::string stream = Reduced({{0, "h"}}, bytes, {{0, 0}});
-    auto out = codectest::Run(UnreduceWith(2), stream, 10);
+    auto out = lorvane::codectest::Run(UnreduceWith(2), stream, 10);
     EXPECT_EQ(out.status, DecodeStatus::Done);
     EXPECT_EQ(out.data, "hellollol" + std::string(1, 'l'));
-    out = codectest::Run(UnreduceWith(2), stream, 4);
+    out = lorvane::codectest::Run(UnreduceWith(2), stream, 4);
     EXPECT_EQ(out.status, DecodeStatus::Done);
     EXPECT_EQ(out.data, "hell");
-    out = codectest::Run(UnreduceWith(2), stream, 100);
+    out = lorvane::codectest::Run(UnreduceWith(2), stream, 100);
     EXPECT_EQ(out.status, DecodeStatus::InputEnded);
     EXPECT_EQ(out.data, "hellollol" + std::string(1, 'l'));
 }
@@ -112,13 +112,13 @@ TEST(Unreduce, MembersOfRealArchives) {
         REQUIRE_SHARED_FIXTURE(path, name);
         SCOPED_TRACE(name);
         int decoded = 0;
-        for (const auto& m : codectest::ReadRawMembers(path)) {
+        for (const auto& m : lorvane::codectest::ReadRawMembers(path)) {
             if (m.method < 2 || m.method > 5) continue;
             EXPECT_EQ(m.method, factor + 1);
-            const auto out = codectest::Run(UnreduceWith(factor), m.data, m.uncompressedSize);
+            const auto out = lorvane::codectest::Run(UnreduceWith(factor), m.data, m.uncompressedSize);
             EXPECT_EQ(out.status, DecodeStatus::Done) << m.name;
             EXPECT_EQ(out.data.size(), m.uncompressedSize) << m.name;
-            EXPECT_EQ(codectest::Crc32(out.data), m.crc) << m.name;
+            EXPECT_EQ(lorvane::codectest::Crc32(out.data), m.crc) << m.name;
             ++decoded;
         }
         EXPECT_GT(decoded, 0);
@@ -132,7 +132,7 @@ TEST(Unreduce, SurvivesDamagedInput) {
         for (char& c : damaged) c = static_cast<char>(rng() % (round % 2 ? 256 : 4));
         const uint64_t stated = rng() % 50000;
         const int factor = 1 + round % 4;
-        EXPECT_LE(codectest::Run(UnreduceWith(factor), damaged, stated).data.size(), stated);
+        EXPECT_LE(lorvane::codectest::Run(UnreduceWith(factor), damaged, stated).data.size(), stated);
     }
 }
 

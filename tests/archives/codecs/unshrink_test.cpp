@@ -10,15 +10,15 @@
 
 namespace {
 
-using codec::DecodeStatus;
+using lorvane::archives::codecs::DecodeStatus;
 
-codectest::Decoder UnshrinkDecoder() {
-    return [](const codec::DecodeJob& job) { return codec::Unshrink(job); };
+lorvane::codectest::Decoder UnshrinkDecoder() {
+    return [](const lorvane::archives::codecs::DecodeJob& job) { return lorvane::archives::codecs::Unshrink(job); };
 }
 
 // Codes written at the width in force: 9 bits, one more after each 256,1.
 std::string Codes(const std::vector<int>& codes) {
-    codectest::BitWriter w;
+    lorvane::codectest::BitWriter w;
     unsigned width = 9;
     for (size_t i = 0; i < codes.size(); ++i) {
         w.Put(static_cast<uint32_t>(codes[i]), width);
@@ -57,16 +57,16 @@ TEST(Unshrink, HandMadeStreams) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto out = codectest::Run(UnshrinkDecoder(), Codes(c.codes), 100);
+        const auto out = lorvane::codectest::Run(UnshrinkDecoder(), Codes(c.codes), 100);
         EXPECT_EQ(out.status, c.status);
         EXPECT_EQ(out.data, c.output);
     }
-    EXPECT_EQ(codectest::Run(UnshrinkDecoder(), "", 10).status, DecodeStatus::BadData);
+    EXPECT_EQ(lorvane::codectest::Run(UnshrinkDecoder(), "", 10).status, DecodeStatus::BadData);
 }
 
 TEST(Unshrink, StopsAtTheStatedSize) {
     // Whatever follows the stated size is never read, bad or not.
-    const auto out = codectest::Run(UnshrinkDecoder(), Codes({'a', 'b', 'c', 256, 7}), 3);
+    const auto out = lorvane::codectest::Run(UnshrinkDecoder(), Codes({'a', 'b', 'c', 256, 7}), 3);
     EXPECT_EQ(out.status, DecodeStatus::Done);
     EXPECT_EQ(out.data, "abc");
 }
@@ -77,12 +77,12 @@ TEST(Unshrink, MembersOfRealArchives) {
         REQUIRE_SHARED_FIXTURE(path, name);
         SCOPED_TRACE(name);
         int decoded = 0;
-        for (const auto& m : codectest::ReadRawMembers(path)) {
+        for (const auto& m : lorvane::codectest::ReadRawMembers(path)) {
             if (m.method != 1) continue;
-            const auto out = codectest::Run(UnshrinkDecoder(), m.data, m.uncompressedSize);
+            const auto out = lorvane::codectest::Run(UnshrinkDecoder(), m.data, m.uncompressedSize);
             EXPECT_EQ(out.status, DecodeStatus::Done) << m.name;
             EXPECT_EQ(out.data.size(), m.uncompressedSize) << m.name;
-            EXPECT_EQ(codectest::Crc32(out.data), m.crc) << m.name;
+            EXPECT_EQ(lorvane::codectest::Crc32(out.data), m.crc) << m.name;
             ++decoded;
         }
         EXPECT_GT(decoded, 0);
@@ -97,7 +97,7 @@ TEST(Unshrink, SurvivesDamagedInput) {
         // Control codes with good sub-codes now and then.
         for (size_t at = 0; at + 4 < damaged.size(); at += 1 + rng() % 200) damaged[at] = 0;
         const uint64_t stated = rng() % 50000;
-        EXPECT_LE(codectest::Run(UnshrinkDecoder(), damaged, stated).data.size(), stated);
+        EXPECT_LE(lorvane::codectest::Run(UnshrinkDecoder(), damaged, stated).data.size(), stated);
     }
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-using arc::RarLibrary;
+using lorvane::archives::RarLibrary;
 
 struct Listed {
     std::string name;
@@ -54,8 +54,8 @@ int Callback(unsigned msg, intptr_t user, intptr_t p1, intptr_t p2) {
 
 class RarLayer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(arc::LoadRarLibrary(testsupport::BinDir())); }
-    static void TearDownTestSuite() { arc::UnloadRarLibrary(); }
+    static void SetUpTestSuite() { ASSERT_TRUE(lorvane::archives::LoadRarLibrary(lorvane::testsupport::BinDir())); }
+    static void TearDownTestSuite() { lorvane::archives::UnloadRarLibrary(); }
 
     // Opens `path` and tests every member; `openResult` gets the open result.
     std::vector<Listed> ReadAll(const std::string& path, Session& session, unsigned& openResult,
@@ -90,9 +90,9 @@ protected:
 };
 
 TEST(RarLoader, MissingLayerGivesHarmlessSubstitutes) {
-    testsupport::TempDir empty;
-    EXPECT_FALSE(arc::LoadRarLibrary(empty.path()));
-    EXPECT_FALSE(arc::RarLibraryLoaded());
+    lorvane::testsupport::TempDir empty;
+    EXPECT_FALSE(lorvane::archives::LoadRarLibrary(empty.path()));
+    EXPECT_FALSE(lorvane::archives::RarLibraryLoaded());
     lorvane_rar_open_data open{};
     open.archive_name = "x.rar";
     EXPECT_EQ(RarLibrary().open(&open), nullptr);
@@ -106,15 +106,15 @@ TEST(RarLoader, MissingLayerGivesHarmlessSubstitutes) {
 
 TEST(RarLoader, LayerWithoutAllEntryPointsCountsAsMissing) {
     // Any shared library that is not the layer: the cabinet layer.
-    testsupport::TempDir dir;
-    std::string other = testsupport::ReadFile(testsupport::BinDir() + "liblorvane-cabinet.so");
+    lorvane::testsupport::TempDir dir;
+    std::string other = lorvane::testsupport::ReadFile(lorvane::testsupport::BinDir() + "liblorvane-cabinet.so");
     ASSERT_FALSE(other.empty());
-    dir.Write(arc::kRarLibraryFile, other);
-    EXPECT_FALSE(arc::LoadRarLibrary(dir.path()));
-    EXPECT_FALSE(arc::RarLibraryLoaded());
-    EXPECT_TRUE(arc::LoadRarLibrary(testsupport::BinDir()));
-    EXPECT_TRUE(arc::RarLibraryLoaded());
-    arc::UnloadRarLibrary();
+    dir.Write(lorvane::archives::kRarLibraryFile, other);
+    EXPECT_FALSE(lorvane::archives::LoadRarLibrary(dir.path()));
+    EXPECT_FALSE(lorvane::archives::RarLibraryLoaded());
+    EXPECT_TRUE(lorvane::archives::LoadRarLibrary(lorvane::testsupport::BinDir()));
+    EXPECT_TRUE(lorvane::archives::RarLibraryLoaded());
+    lorvane::archives::UnloadRarLibrary();
 }
 
 TEST_F(RarLayer, ListsMembersWithTheirKindsAndHandsOverData) {
@@ -128,7 +128,7 @@ TEST_F(RarLayer, ListsMembersWithTheirKindsAndHandsOverData) {
     ASSERT_EQ(members.size(), 5u);
     EXPECT_EQ(members[0].name, "test.txt");
     EXPECT_EQ(members[0].data.size(), 20u);
-    EXPECT_EQ(rartest::Crc32(members[0].data), members[0].crc);
+    EXPECT_EQ(lorvane::rartest::Crc32(members[0].data), members[0].crc);
     EXPECT_EQ(members[1].name, "testlink");
     EXPECT_TRUE(members[1].flags & LORVANE_RAR_FILE_LINK);
     EXPECT_TRUE(members[1].data.empty());
@@ -150,7 +150,7 @@ TEST_F(RarLayer, CompressedMembersDecodeToTheirStoredCrc) {
     for (const Listed& m : members) {
         EXPECT_EQ(m.result, 0) << m.name;
         if (!(m.flags & LORVANE_RAR_FILE_DIRECTORY)) {
-            EXPECT_EQ(rartest::Crc32(m.data), m.crc) << m.name;
+            EXPECT_EQ(lorvane::rartest::Crc32(m.data), m.crc) << m.name;
         }
     }
 }
@@ -168,11 +168,11 @@ TEST_F(RarLayer, NamesComeAsUtf8) {
 }
 
 TEST_F(RarLayer, NamesWithoutUnicodeFormFollowTheCodePageOption) {
-    testsupport::TempDir dir;
-    rartest::Member m;
+    lorvane::testsupport::TempDir dir;
+    lorvane::rartest::Member m;
     m.name = "dir\\\x84\x94.txt";  // "äö" in CP437, "„”" in Windows-1252
     m.data = "x";
-    std::string path = dir.Write("names.rar", rartest::StoredArchive({m}));
+    std::string path = dir.Write("names.rar", lorvane::rartest::StoredArchive({m}));
     Session s;
     unsigned open = 99;
     auto oem = ReadAll(path, s, open);
@@ -204,7 +204,7 @@ TEST_F(RarLayer, RefusesWhatItCannotReadWithItsCode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
-        std::string path = testsupport::SharedFixture(c.fixture);
+        std::string path = lorvane::testsupport::SharedFixture(c.fixture);
         if (path.empty()) continue;
         Session s;
         unsigned open = 99;
@@ -228,7 +228,7 @@ TEST_F(RarLayer, EncryptedMemberIsFlaggedAndOthersStillRead) {
 }
 
 TEST_F(RarLayer, OpenFailsForMissingAndForeignFiles) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     Session s;
     unsigned open = 0;
     ReadAll(dir / "missing.rar", s, open);
@@ -240,27 +240,27 @@ TEST_F(RarLayer, OpenFailsForMissingAndForeignFiles) {
 }
 
 TEST_F(RarLayer, MemberShorterThanItsStatedSizeIsDamaged) {
-    testsupport::TempDir dir;
-    rartest::Member m;
+    lorvane::testsupport::TempDir dir;
+    lorvane::rartest::Member m;
     m.name = "short.txt";
     m.data = "abc";
     m.unpSize = 10;
     Session s;
     unsigned open = 99;
-    auto members = ReadAll(dir.Write("short.rar", rartest::StoredArchive({m})), s, open);
+    auto members = ReadAll(dir.Write("short.rar", lorvane::rartest::StoredArchive({m})), s, open);
     ASSERT_EQ(members.size(), 1u);
     EXPECT_EQ(members[0].result, LORVANE_RAR_BAD_DATA);
 }
 
 TEST_F(RarLayer, CallbackCanStopTheData) {
-    testsupport::TempDir dir;
-    rartest::Member m;
+    lorvane::testsupport::TempDir dir;
+    lorvane::rartest::Member m;
     m.name = "big.bin";
     m.data = std::string(200000, 'q');
     Session s;
     s.stopAfterBlocks = 1;
     unsigned open = 99;
-    auto members = ReadAll(dir.Write("big.rar", rartest::StoredArchive({m})), s, open);
+    auto members = ReadAll(dir.Write("big.rar", lorvane::rartest::StoredArchive({m})), s, open);
     ASSERT_EQ(members.size(), 1u);
     EXPECT_EQ(members[0].result, LORVANE_RAR_UNKNOWN);
     EXPECT_LT(members[0].data.size(), m.data.size());
@@ -272,14 +272,14 @@ TEST_F(RarLayer, VolumeSetIsAskedForUpFrontAndReadAsOne) {
     unsigned open = 99;
     auto members = ReadAll(path, s, open);
     ASSERT_EQ(s.asked.size(), 2u);
-    EXPECT_EQ(s.asked[0], testsupport::SharedFixture("rar/v29-multivolume-single/test_rar_multivolume_single_file.part2.rar"));
-    EXPECT_EQ(s.asked[1], testsupport::SharedFixture("rar/v29-multivolume-single/test_rar_multivolume_single_file.part3.rar"));
+    EXPECT_EQ(s.asked[0], lorvane::testsupport::SharedFixture("rar/v29-multivolume-single/test_rar_multivolume_single_file.part2.rar"));
+    EXPECT_EQ(s.asked[1], lorvane::testsupport::SharedFixture("rar/v29-multivolume-single/test_rar_multivolume_single_file.part3.rar"));
     ASSERT_EQ(members.size(), 1u);
     EXPECT_EQ(members[0].result, 0);
     EXPECT_EQ(members[0].data.size(), 20111u);
     // The member's CRC is the one its last part carries.
     EXPECT_EQ(members[0].crc, 0x5e05a663u);
-    EXPECT_EQ(rartest::Crc32(members[0].data), members[0].crc);
+    EXPECT_EQ(lorvane::rartest::Crc32(members[0].data), members[0].crc);
 }
 
 TEST_F(RarLayer, RefusedVolumeCutsTheSetThere) {
@@ -294,10 +294,10 @@ TEST_F(RarLayer, RefusedVolumeCutsTheSetThere) {
 }
 
 TEST_F(RarLayer, OldVolumeNamesAndSetsWithoutEndBlocks) {
-    testsupport::TempDir dir;
-    rartest::Member a = rartest::Stored("a.txt", std::string(3000, 'a'));
-    rartest::Member b = rartest::Stored("b.txt", std::string(2500, 'b'));
-    auto volumes = rartest::StoredVolumes({a, b}, 2000, false, false);
+    lorvane::testsupport::TempDir dir;
+    lorvane::rartest::Member a = lorvane::rartest::Stored("a.txt", std::string(3000, 'a'));
+    lorvane::rartest::Member b = lorvane::rartest::Stored("b.txt", std::string(2500, 'b'));
+    auto volumes = lorvane::rartest::StoredVolumes({a, b}, 2000, false, false);
     ASSERT_EQ(volumes.size(), 3u);
     dir.Write("set.rar", volumes[0]);
     dir.Write("set.r00", volumes[1]);
@@ -314,10 +314,10 @@ TEST_F(RarLayer, OldVolumeNamesAndSetsWithoutEndBlocks) {
 }
 
 TEST_F(RarLayer, SetOpenedInItsMiddleSkipsTheTailOfTheMemberBefore) {
-    testsupport::TempDir dir;
-    rartest::Member a = rartest::Stored("a.txt", std::string(3000, 'a'));
-    rartest::Member b = rartest::Stored("b.txt", std::string(500, 'b'));
-    auto volumes = rartest::StoredVolumes({a, b}, 2000, true);
+    lorvane::testsupport::TempDir dir;
+    lorvane::rartest::Member a = lorvane::rartest::Stored("a.txt", std::string(3000, 'a'));
+    lorvane::rartest::Member b = lorvane::rartest::Stored("b.txt", std::string(500, 'b'));
+    auto volumes = lorvane::rartest::StoredVolumes({a, b}, 2000, true);
     ASSERT_EQ(volumes.size(), 2u);
     dir.Write("mid.part1.rar", volumes[0]);
     std::string second = dir.Write("mid.part2.rar", volumes[1]);
@@ -331,9 +331,9 @@ TEST_F(RarLayer, SetOpenedInItsMiddleSkipsTheTailOfTheMemberBefore) {
 }
 
 TEST_F(RarLayer, VolumeNameLeadingBackIntoTheSetEndsIt) {
-    testsupport::TempDir dir;
-    rartest::Member a = rartest::Stored("a.txt", std::string(5000, 'a'));
-    auto volumes = rartest::StoredVolumes({a}, 2000, true);
+    lorvane::testsupport::TempDir dir;
+    lorvane::rartest::Member a = lorvane::rartest::Stored("a.txt", std::string(5000, 'a'));
+    auto volumes = lorvane::rartest::StoredVolumes({a}, 2000, true);
     ASSERT_EQ(volumes.size(), 3u);
     std::string first = dir.Write("loop.part1.rar", volumes[0]);
     dir.Write("loop.part2.rar", volumes[1]);
@@ -351,11 +351,11 @@ TEST_F(RarLayer, VolumeNameLeadingBackIntoTheSetEndsIt) {
 // end in a code or read back exactly: never in a crash or a hang, nor in
 // members that pass for whole without being so.
 TEST_F(RarLayer, DamagedArchivesEndInACode) {
-    testsupport::TempDir dir;
-    rartest::Member a = rartest::Stored("a.txt", "alpha");
-    rartest::Member b = rartest::Stored("dir\\b.txt", std::string(700, 'b'));
+    lorvane::testsupport::TempDir dir;
+    lorvane::rartest::Member a = lorvane::rartest::Stored("a.txt", "alpha");
+    lorvane::rartest::Member b = lorvane::rartest::Stored("dir\\b.txt", std::string(700, 'b'));
     b.largeSizes = true;
-    const std::string good = rartest::StoredArchive({a, b});
+    const std::string good = lorvane::rartest::StoredArchive({a, b});
     auto endsInACodeOrReadsBack = [&](const std::string& bytes, const std::string& what) {
         SCOPED_TRACE(what);
         Session s;

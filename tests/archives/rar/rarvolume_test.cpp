@@ -30,16 +30,16 @@ TEST(RarVolumeNames, NextName) {
         {"/d/x.rar", true, "/d/x.r00"},
         {"/d.1/x", false, "/d.1/x.r00"},
     };
-    for (const Case& c : cases) EXPECT_EQ(lorvane_rar::NextVolumeName(c.path, c.newNumbering), c.next) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(lorvane::archives::rarlib::NextVolumeName(c.path, c.newNumbering), c.next) << c.path;
 }
 
 TEST(RarVolumeWalk, ReadsFileBlocksAndSetFlags) {
-    testsupport::TempDir dir;
-    rartest::Member a = rartest::Stored("a.txt", std::string(3000, 'a'));
-    auto volumes = rartest::StoredVolumes({a}, 2000, true);
+    lorvane::testsupport::TempDir dir;
+    lorvane::rartest::Member a = lorvane::rartest::Stored("a.txt", std::string(3000, 'a'));
+    auto volumes = lorvane::rartest::StoredVolumes({a}, 2000, true);
     ASSERT_EQ(volumes.size(), 2u);
-    auto first = lorvane_rar::ReadVolume(dir.Write("v.part1.rar", volumes[0]));
-    EXPECT_EQ(first.kind, lorvane_rar::VolumeKind::Rar4);
+    auto first = lorvane::archives::rarlib::ReadVolume(dir.Write("v.part1.rar", volumes[0]));
+    EXPECT_EQ(first.kind, lorvane::archives::rarlib::VolumeKind::Rar4);
     EXPECT_TRUE(first.IsVolume());
     EXPECT_TRUE(first.NewNumbering());
     EXPECT_TRUE(first.NeedsNext());
@@ -47,19 +47,19 @@ TEST(RarVolumeWalk, ReadsFileBlocksAndSetFlags) {
     EXPECT_TRUE(first.files[0].ContinuesInNext());
     EXPECT_EQ(first.files[0].packSize, 2000u);
     EXPECT_EQ(first.files[0].unpSize, 3000u);
-    auto second = lorvane_rar::ReadVolume(dir.Write("v.part2.rar", volumes[1]));
+    auto second = lorvane::archives::rarlib::ReadVolume(dir.Write("v.part2.rar", volumes[1]));
     EXPECT_FALSE(second.NeedsNext());
     ASSERT_EQ(second.files.size(), 1u);
     EXPECT_TRUE(second.files[0].ContinuedFromPrevious());
-    EXPECT_EQ(second.files[0].crc, rartest::Crc32(a.data));
+    EXPECT_EQ(second.files[0].crc, lorvane::rartest::Crc32(a.data));
 }
 
 TEST(RarVolumeWalk, FindsArchiveInsideAProgram) {
-    testsupport::TempDir dir;
-    rartest::Member a = rartest::Stored("a.txt", "x");
+    lorvane::testsupport::TempDir dir;
+    lorvane::rartest::Member a = lorvane::rartest::Stored("a.txt", "x");
     std::string program = "MZ" + std::string(5000, '\x90');
-    auto info = lorvane_rar::ReadVolume(dir.Write("sfx.exe", program + rartest::StoredArchive({a})));
-    EXPECT_EQ(info.kind, lorvane_rar::VolumeKind::Rar4);
+    auto info = lorvane::archives::rarlib::ReadVolume(dir.Write("sfx.exe", program + lorvane::rartest::StoredArchive({a})));
+    EXPECT_EQ(info.kind, lorvane::archives::rarlib::VolumeKind::Rar4);
     EXPECT_EQ(info.archiveStart, program.size());
     EXPECT_EQ(info.files.size(), 1u);
 }
@@ -67,10 +67,10 @@ TEST(RarVolumeWalk, FindsArchiveInsideAProgram) {
 // Sizes from the headers that point backwards, past the file or past the
 // header end the walk where they stand.
 TEST(RarVolumeWalk, HostileSizesEndTheWalk) {
-    testsupport::TempDir dir;
-    rartest::Member a = rartest::Stored("a.txt", "alpha");
-    rartest::Member b = rartest::Stored("b.txt", "beta");
-    const std::string good = rartest::StoredArchive({a, b});
+    lorvane::testsupport::TempDir dir;
+    lorvane::rartest::Member a = lorvane::rartest::Stored("a.txt", "alpha");
+    lorvane::rartest::Member b = lorvane::rartest::Stored("b.txt", "beta");
+    const std::string good = lorvane::rartest::StoredArchive({a, b});
     auto put16 = [](std::string& s, size_t at, uint16_t v) {
         s[at] = static_cast<char>(v & 0xFF);
         s[at + 1] = static_cast<char>(v >> 8);
@@ -91,7 +91,7 @@ TEST(RarVolumeWalk, HostileSizesEndTheWalk) {
     for (const Case& c : cases) {
         std::string bad = good;
         put16(bad, c.at, c.value);
-        auto info = lorvane_rar::ReadVolume(dir.Write("bad.rar", bad));
+        auto info = lorvane::archives::rarlib::ReadVolume(dir.Write("bad.rar", bad));
         EXPECT_EQ(info.files.size(), c.filesListed) << c.what;
     }
 }

@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-namespace rartest {
+namespace lorvane::rartest {
 namespace {
 
 void Put16(std::string& s, uint16_t v) {
@@ -110,4 +110,4 @@ std::vector<std::string> StoredVolumes(const std::vector<Member>& members, size_
     return volumes;
 }
 
-}  // namespace rartest
+}  // namespace lorvane::rartest

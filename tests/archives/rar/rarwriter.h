@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace rartest {
+namespace lorvane::rartest {
 
 struct Member {
     std::string name;     // the name field as stored (raw bytes)
@@ -42,4 +42,4 @@ std::string StoredArchive(const std::vector<Member>& members, const Options& opt
 std::vector<std::string> StoredVolumes(const std::vector<Member>& members, size_t dataPerVolume, bool newNumbering,
                                        bool endBlocks = true);
 
-}  // namespace rartest
+}  // namespace lorvane::rartest

@@ -19,16 +19,16 @@
 
 namespace {
 
-class UnRar : public testsupport::ExtractorTest<arc::TUnRar> {
+class UnRar : public lorvane::testsupport::ExtractorTest<lorvane::archives::TUnRar> {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(arc::LoadRarLibrary(testsupport::BinDir())); }
-    static void TearDownTestSuite() { arc::UnloadRarLibrary(); }
+    static void SetUpTestSuite() { ASSERT_TRUE(lorvane::archives::LoadRarLibrary(lorvane::testsupport::BinDir())); }
+    static void TearDownTestSuite() { lorvane::archives::UnloadRarLibrary(); }
 
     void SetUp() override {
         rar.Pump = [this] { ++pumps; };
     }
 
-    arc::TUnRar& rar = extractor;
+    lorvane::archives::TUnRar& rar = extractor;
     int pumps = 0;
 };
 
@@ -54,7 +54,7 @@ TEST_F(UnRar, CompressedMembersAndNamesOfEveryKind) {
     EXPECT_EQ(Extract(path), 3);
     EXPECT_TRUE(reports.empty()) << reports.size();
     EXPECT_EQ(Read("exe/test.exe").size(), 45056u);
-    EXPECT_TRUE(Read("jpg/test.jpg") == testsupport::ReadFile(jpg));
+    EXPECT_TRUE(Read("jpg/test.jpg") == lorvane::testsupport::ReadFile(jpg));
     EXPECT_EQ(Read("тест.txt").size(), 15498u);
     EXPECT_GT(pumps, 3);
 }
@@ -94,7 +94,7 @@ TEST_F(UnRar, ArchivesItCannotReadReportTheirCodes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
-        std::string path = testsupport::SharedFixture(c.fixture);
+        std::string path = lorvane::testsupport::SharedFixture(c.fixture);
         if (path.empty()) continue;
         reports.clear();
         std::filesystem::remove_all(out());
@@ -110,9 +110,9 @@ TEST_F(UnRar, ArchivesItCannotReadReportTheirCodes) {
 
 TEST_F(UnRar, WithoutTheLayerEveryArchiveReportsItOnce) {
     REQUIRE_SHARED_FIXTURE(path, "rar/v29/la_test_read_format_rar.rar");
-    arc::UnloadRarLibrary();
+    lorvane::archives::UnloadRarLibrary();
     const int extracted = Extract(path);
-    ASSERT_TRUE(arc::LoadRarLibrary(testsupport::BinDir()));
+    ASSERT_TRUE(lorvane::archives::LoadRarLibrary(lorvane::testsupport::BinDir()));
     EXPECT_EQ(extracted, 0);
     EXPECT_EQ(Codes(), std::vector<int>{25260});
     EXPECT_FALSE(Exists("test.txt"));
@@ -129,9 +129,9 @@ TEST_F(UnRar, VolumeSetIsFollowedInTheArchivesFolder) {
 
 TEST_F(UnRar, MissingVolumeStopsTheSetAndSaysSo) {
     REQUIRE_SHARED_FIXTURE(part1, "rar/v29-multivolume-single/test_rar_multivolume_single_file.part1.rar");
-    std::string alone = dir.Write("single.part1.rar", testsupport::ReadFile(part1));
+    std::string alone = dir.Write("single.part1.rar", lorvane::testsupport::ReadFile(part1));
     std::vector<std::pair<int, int>> progress;
-    rar.OnProgress = [&](arc::TZipCommon&, uint8_t f, uint8_t a) { progress.emplace_back(f, a); };
+    rar.OnProgress = [&](lorvane::archives::TZipCommon&, uint8_t f, uint8_t a) { progress.emplace_back(f, a); };
     EXPECT_EQ(Extract(alone), 0);
     ASSERT_GE(reports.size(), 1u);
     EXPECT_EQ(reports[0].code, 25270);
@@ -148,7 +148,7 @@ TEST_F(UnRar, MissingVolumeStopsTheSetAndSaysSo) {
 TEST_F(UnRar, MemberCutByAMissingVolumeKeepsWhatWasRead) {
     std::string data;
     for (int i = 0; i < 5000; ++i) data += static_cast<char>('a' + i % 26);
-    auto volumes = rartest::StoredVolumes({rartest::Stored("cut.txt", data)}, 2000, true);
+    auto volumes = lorvane::rartest::StoredVolumes({lorvane::rartest::Stored("cut.txt", data)}, 2000, true);
     ASSERT_EQ(volumes.size(), 3u);
     const std::string first = dir.Write("cut.part1.rar", volumes[0]);
     dir.Write("cut.part2.rar", volumes[1]);
@@ -158,7 +158,7 @@ TEST_F(UnRar, MemberCutByAMissingVolumeKeepsWhatWasRead) {
 }
 
 TEST_F(UnRar, VolumeNamesAreFoundWhateverTheirLetterCase) {
-    auto volumes = rartest::StoredVolumes({rartest::Stored("a.txt", std::string(3000, 'a'))}, 2000, true);
+    auto volumes = lorvane::rartest::StoredVolumes({lorvane::rartest::Stored("a.txt", std::string(3000, 'a'))}, 2000, true);
     ASSERT_EQ(volumes.size(), 2u);
     std::string first = dir.Write("Case.part1.rar", volumes[0]);
     dir.Write("CASE.PART2.RAR", volumes[1]);
@@ -178,8 +178,8 @@ TEST_F(UnRar, SelectedMembersOfASetWithAHugeOneSkipped) {
 }
 
 TEST_F(UnRar, SetOpenedAtALaterVolumeExtractsWhatStartsThere) {
-    auto volumes = rartest::StoredVolumes(
-        {rartest::Stored("a.txt", std::string(3000, 'a')), rartest::Stored("b.txt", "bee")}, 2000, true);
+    auto volumes = lorvane::rartest::StoredVolumes(
+        {lorvane::rartest::Stored("a.txt", std::string(3000, 'a')), lorvane::rartest::Stored("b.txt", "bee")}, 2000, true);
     ASSERT_EQ(volumes.size(), 2u);
     dir.Write("mid.part1.rar", volumes[0]);
     std::string second = dir.Write("mid.part2.rar", volumes[1]);
@@ -192,13 +192,13 @@ TEST_F(UnRar, SetOpenedAtALaterVolumeExtractsWhatStartsThere) {
 TEST_F(UnRar, HostileNamesStayInsideExtractDir) {
     const char* names[] = {"..\\..\\evil1.txt", "\\evil2.txt", "C:\\evil3.txt", "a\\..\\..\\evil4.txt",
                            "../evil5.txt", ".."};
-    std::vector<rartest::Member> members;
-    for (const char* n : names) members.push_back(rartest::Stored(n, n));
-    std::string path = dir.Write("hostile.rar", rartest::StoredArchive(members));
+    std::vector<lorvane::rartest::Member> members;
+    for (const char* n : names) members.push_back(lorvane::rartest::Stored(n, n));
+    std::string path = dir.Write("hostile.rar", lorvane::rartest::StoredArchive(members));
     Extract(path);
     for (int i = 1; i <= 5; ++i) {
         const std::string leaf = "evil" + std::to_string(i) + ".txt";
-        EXPECT_FALSE(testsupport::ReadFile(dir / leaf).size()) << leaf;
+        EXPECT_FALSE(lorvane::testsupport::ReadFile(dir / leaf).size()) << leaf;
         EXPECT_TRUE(Exists(leaf) || Exists("a/" + leaf)) << leaf;
     }
     struct stat st {};
@@ -206,16 +206,16 @@ TEST_F(UnRar, HostileNamesStayInsideExtractDir) {
 }
 
 TEST_F(UnRar, DamagedOrOddMembers) {
-    rartest::Member folder = rartest::Stored("sub", "");
+    lorvane::rartest::Member folder = lorvane::rartest::Stored("sub", "");
     folder.flags = 0x00E0;
     folder.attr = 0x10;
-    rartest::Member inFolder = rartest::Stored("sub\\in.txt", "inside");
-    rartest::Member empty = rartest::Stored("empty.txt", "");
-    rartest::Member shortOne = rartest::Stored("short.txt", "abc");
+    lorvane::rartest::Member inFolder = lorvane::rartest::Stored("sub\\in.txt", "inside");
+    lorvane::rartest::Member empty = lorvane::rartest::Stored("empty.txt", "");
+    lorvane::rartest::Member shortOne = lorvane::rartest::Stored("short.txt", "abc");
     shortOne.unpSize = 10;
-    shortOne.crc = rartest::Crc32("abcdefghij");
-    rartest::Member after = rartest::Stored("after.txt", "never reached");
-    std::string path = dir.Write("odd.rar", rartest::StoredArchive({folder, inFolder, empty, shortOne, after}));
+    shortOne.crc = lorvane::rartest::Crc32("abcdefghij");
+    lorvane::rartest::Member after = lorvane::rartest::Stored("after.txt", "never reached");
+    std::string path = dir.Write("odd.rar", lorvane::rartest::StoredArchive({folder, inFolder, empty, shortOne, after}));
     EXPECT_EQ(Extract(path), 2);
     EXPECT_EQ(Read("sub/in.txt"), "inside");
     EXPECT_TRUE(Exists("empty.txt"));
@@ -231,7 +231,7 @@ TEST_F(UnRar, LongNamesAreReadWhole) {
     for (int i = 0; i < 12; ++i) name += "folder-number-" + std::to_string(i) + "-of-a-long-path\\";
     name += "leaf.txt";
     ASSERT_GT(name.size(), 255u);
-    EXPECT_EQ(Extract(dir.Write("long.rar", rartest::StoredArchive({rartest::Stored(name, "deep")}))), 1);
+    EXPECT_EQ(Extract(dir.Write("long.rar", lorvane::rartest::StoredArchive({lorvane::rartest::Stored(name, "deep")}))), 1);
     EXPECT_TRUE(reports.empty());
     std::string rel = name;
     for (char& c : rel)
@@ -240,10 +240,10 @@ TEST_F(UnRar, LongNamesAreReadWhole) {
 }
 
 TEST_F(UnRar, WrongStoredCrcIsReportedAndTheFileKept) {
-    rartest::Member bad = rartest::Stored("bad.txt", "content");
+    lorvane::rartest::Member bad = lorvane::rartest::Stored("bad.txt", "content");
     bad.crc = 0x12345678;
-    rartest::Member good = rartest::Stored("good.txt", "fine");
-    EXPECT_EQ(Extract(dir.Write("crc.rar", rartest::StoredArchive({bad, good}))), 0);
+    lorvane::rartest::Member good = lorvane::rartest::Stored("good.txt", "fine");
+    EXPECT_EQ(Extract(dir.Write("crc.rar", lorvane::rartest::StoredArchive({bad, good}))), 0);
     // The layer fails data that misses its CRC as damaged, and the run ends
     // there, as after any damaged member.
     EXPECT_EQ(Codes(), (std::vector<int>{25116, 25151}));
@@ -254,9 +254,9 @@ TEST_F(UnRar, WrongStoredCrcIsReportedAndTheFileKept) {
 
 TEST_F(UnRar, OutputThatCannotBeCreatedIsReportedAndTheRunGoesOn) {
     dir.MakeDir("out/a.txt");
-    rartest::Member a = rartest::Stored("a.txt", "alpha");
-    rartest::Member b = rartest::Stored("b.txt", "beta");
-    EXPECT_EQ(Extract(dir.Write("blocked.rar", rartest::StoredArchive({a, b}))), 1);
+    lorvane::rartest::Member a = lorvane::rartest::Stored("a.txt", "alpha");
+    lorvane::rartest::Member b = lorvane::rartest::Stored("b.txt", "beta");
+    EXPECT_EQ(Extract(dir.Write("blocked.rar", lorvane::rartest::StoredArchive({a, b}))), 1);
     EXPECT_EQ(Codes(), std::vector<int>{25235});
     EXPECT_EQ(Read("b.txt"), "beta");
 }
@@ -266,7 +266,7 @@ TEST_F(UnRar, ArchiveInsideAProgram) {
     // multiple of 512 bytes; libarchive looks for the archive only there.
     std::string program = "MZ" + std::string(140 * 512 - 2, '\x90');
     std::string path =
-        dir.Write("setup.exe", program + rartest::StoredArchive({rartest::Stored("readme.txt", "inside")}));
+        dir.Write("setup.exe", program + lorvane::rartest::StoredArchive({lorvane::rartest::Stored("readme.txt", "inside")}));
     EXPECT_EQ(Extract(path), 1);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(Read("readme.txt"), "inside");
@@ -285,9 +285,9 @@ namespace {
 // Reaching the budget ends the run like a full disk; a member that declares
 // more than a member may hold is passed over.
 TEST_F(UnRar, TheBudgetEndsTheRun) {
-    using namespace budgettest;
+    using namespace lorvane::budgettest;
     const std::string path = dir.Write(
-        "budget.rar", rartest::StoredArchive({rartest::Stored("a", kA), rartest::Stored("b", kB), rartest::Stored("c", kC)}));
+        "budget.rar", lorvane::rartest::StoredArchive({lorvane::rartest::Stored("a", kA), lorvane::rartest::Stored("b", kB), lorvane::rartest::Stored("c", kC)}));
     for (const Case& k : Cases()) {
         SCOPED_TRACE(k.what);
         reports.clear();
@@ -296,7 +296,7 @@ TEST_F(UnRar, TheBudgetEndsTheRun) {
         Extract(path);
         EXPECT_EQ(Found(out()), k.written);
         ASSERT_FALSE(reports.empty());
-        EXPECT_EQ(reports[0].code, arc::E_DISK_FULL);
+        EXPECT_EQ(reports[0].code, lorvane::archives::E_DISK_FULL);
     }
 }
 

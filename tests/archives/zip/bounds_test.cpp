@@ -10,14 +10,14 @@
 
 namespace {
 
-using ziptest::Make;
-using ziptest::Member;
-using ziptest::UnZipTest;
+using lorvane::ziptest::Make;
+using lorvane::ziptest::Member;
+using lorvane::ziptest::UnZipTest;
 
 // The box is shown once, as for a full disk; the walk goes on, and finds
 // no room for what follows.
 TEST_F(UnZipTest, TheBudgetIsMetLikeAFullDisk) {
-    using namespace budgettest;
+    using namespace lorvane::budgettest;
     const int diskFullReports[] = {1, 2, 3};
     const std::vector<std::string> boxes[] = {{}, {"Disk full"}, {}};
     const std::vector<Case> cases = Cases();
@@ -27,30 +27,30 @@ TEST_F(UnZipTest, TheBudgetIsMetLikeAFullDisk) {
         reports.clear();
         messages.clear();
         zip.Budget = k.budget;
-        ExtractBytes(ziptest::Build({Make("a.txt", kA), Make("b.txt", kB, 8), Make("c.txt", kC)}), std::string(k.what) + ".zip");
+        ExtractBytes(lorvane::ziptest::Build({Make("a.txt", kA), Make("b.txt", kB, 8), Make("c.txt", kC)}), std::string(k.what) + ".zip");
         EXPECT_EQ(Found(out(), ".txt"), k.written);
-        EXPECT_EQ(CountOf(arc::E_DISK_FULL), diskFullReports[i]);
+        EXPECT_EQ(CountOf(lorvane::archives::E_DISK_FULL), diskFullReports[i]);
         EXPECT_EQ(messages, boxes[i]);
         std::filesystem::remove_all(out());
     }
 }
 
 // Local headers and data as given, then a central directory of `central`.
-std::string WithDirectory(const std::string& locals, const std::vector<testzip::Header>& central) {
+std::string WithDirectory(const std::string& locals, const std::vector<lorvane::testzip::Header>& central) {
     std::string zip = locals;
     std::string directory;
-    for (const testzip::Header& h : central) directory += testzip::CentralHeader(h);
-    testzip::EndRecord end;
+    for (const lorvane::testzip::Header& h : central) directory += lorvane::testzip::CentralHeader(h);
+    lorvane::testzip::EndRecord end;
     end.entries = static_cast<uint16_t>(central.size());
     end.directorySize = static_cast<uint32_t>(directory.size());
     end.directoryOffset = zip.size();
-    return zip + directory + testzip::EndOfDirectory(end);
+    return zip + directory + lorvane::testzip::EndOfDirectory(end);
 }
 
-testzip::Header StoredHeader(const std::string& name, const std::string& data, uint32_t offset = 0) {
-    testzip::Header h;
+lorvane::testzip::Header StoredHeader(const std::string& name, const std::string& data, uint32_t offset = 0) {
+    lorvane::testzip::Header h;
     h.name = name;
-    h.crc = testzip::Crc32(data);
+    h.crc = lorvane::testzip::Crc32(data);
     h.packedSize = h.size = static_cast<uint32_t>(data.size());
     h.localOffset = offset;
     return h;
@@ -59,22 +59,22 @@ testzip::Header StoredHeader(const std::string& name, const std::string& data, u
 TEST_F(UnZipTest, MembersWhoseDataOverlapAreRefused) {
     // b.txt stored as usual; a.txt "quotes" it: its stored data is b.txt's
     // local header and data, so both would write b.txt's bytes.
-    const testzip::Header b = StoredHeader("b.txt", "bravo");
-    const std::string bLocal = testzip::LocalHeader(b) + "bravo";
-    const testzip::Header a = StoredHeader("a.txt", bLocal);
-    const std::string aLocal = testzip::LocalHeader(a) + bLocal;
-    const auto bOffset = static_cast<uint32_t>(testzip::LocalHeader(a).size());
-    testzip::Header bAt = b;
+    const lorvane::testzip::Header b = StoredHeader("b.txt", "bravo");
+    const std::string bLocal = lorvane::testzip::LocalHeader(b) + "bravo";
+    const lorvane::testzip::Header a = StoredHeader("a.txt", bLocal);
+    const std::string aLocal = lorvane::testzip::LocalHeader(a) + bLocal;
+    const auto bOffset = static_cast<uint32_t>(lorvane::testzip::LocalHeader(a).size());
+    lorvane::testzip::Header bAt = b;
     bAt.localOffset = bOffset;
     // Two central entries for one local header.
-    testzip::Header again = StoredHeader("again.txt", "bravo", bOffset);
-    const std::string sideBySide = testzip::LocalHeader(StoredHeader("a.txt", "alpha")) + "alpha" +
-                                   testzip::LocalHeader(StoredHeader("b.txt", "bravo")) + "bravo";
-    const auto sideOffset = static_cast<uint32_t>(testzip::LocalHeader(StoredHeader("a.txt", "alpha")).size() + 5);
+    lorvane::testzip::Header again = StoredHeader("again.txt", "bravo", bOffset);
+    const std::string sideBySide = lorvane::testzip::LocalHeader(StoredHeader("a.txt", "alpha")) + "alpha" +
+                                   lorvane::testzip::LocalHeader(StoredHeader("b.txt", "bravo")) + "bravo";
+    const auto sideOffset = static_cast<uint32_t>(lorvane::testzip::LocalHeader(StoredHeader("a.txt", "alpha")).size() + 5);
 
     struct Case {
         const char* what;
-        std::vector<testzip::Header> central;
+        std::vector<lorvane::testzip::Header> central;
         int extracted;
         bool aWritten, bWritten;
     };
@@ -91,7 +91,7 @@ TEST_F(UnZipTest, MembersWhoseDataOverlapAreRefused) {
         EXPECT_EQ(ExtractBytes(WithDirectory(c.extracted == 2 ? sideBySide : aLocal, c.central)), c.extracted);
         EXPECT_EQ(Exists("a.txt"), c.aWritten);
         EXPECT_EQ(Exists("b.txt"), c.bWritten);
-        EXPECT_EQ(CountOf(arc::E_BAD_LOCAL_OFFSET), 2 - c.extracted);
+        EXPECT_EQ(CountOf(lorvane::archives::E_BAD_LOCAL_OFFSET), 2 - c.extracted);
     }
 }
 

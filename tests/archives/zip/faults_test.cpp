@@ -11,9 +11,9 @@
 
 namespace {
 
-using ziptest::Make;
-using ziptest::Member;
-using ziptest::UnZipTest;
+using lorvane::ziptest::Make;
+using lorvane::ziptest::Member;
+using lorvane::ziptest::UnZipTest;
 
 // Shrink codes at 9 bits, least significant bit first.
 std::string ShrinkCodes(const std::vector<int>& codes) {
@@ -46,8 +46,8 @@ TEST_F(UnZipTest, MembersWithoutADecoderLeaveNoFileAndAreNotCounted) {
         m.method = c.method;
         m.flag = c.flag;
         m.packed = std::string(40, 'x');
-        EXPECT_EQ(ExtractBytes(ziptest::Build({m, Make("next.txt", "next")}), std::string(c.what) + ".zip"), 1);
-        EXPECT_EQ(Codes(), (std::vector<int>{arc::E_UNSUPPORTED_METHOD}));
+        EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build({m, Make("next.txt", "next")}), std::string(c.what) + ".zip"), 1);
+        EXPECT_EQ(Codes(), (std::vector<int>{lorvane::archives::E_UNSUPPORTED_METHOD}));
         EXPECT_EQ(reports[0].file, out() + "member.txt");
         EXPECT_FALSE(Exists("member.txt"));
         EXPECT_EQ(Read("next.txt"), "next");
@@ -62,17 +62,17 @@ TEST_F(UnZipTest, DecodingErrorsShowOneMessageBoxPerArchive) {
     bad2.name = "bad2.txt";
     Member cycle = Make("cycle.txt", std::string(100, 'x'), 1);
     cycle.packed = ShrinkCodes({'a', 258, 'b', 258});
-    ExtractBytes(ziptest::Build({bad, bad2, cycle, Make("good.txt", "fine")}));
-    EXPECT_EQ(CountOf(arc::E_BAD_BLOCK), 2);
-    EXPECT_EQ(CountOf(arc::E_STACK_OVERFLOW), 1);
-    EXPECT_EQ(CountOf(arc::E_CRC_ERROR), 3);
+    ExtractBytes(lorvane::ziptest::Build({bad, bad2, cycle, Make("good.txt", "fine")}));
+    EXPECT_EQ(CountOf(lorvane::archives::E_BAD_BLOCK), 2);
+    EXPECT_EQ(CountOf(lorvane::archives::E_STACK_OVERFLOW), 1);
+    EXPECT_EQ(CountOf(lorvane::archives::E_CRC_ERROR), 3);
     EXPECT_EQ(messages, (std::vector<std::string>{"Bad block"}));
     // What came before the damage is kept.
     EXPECT_EQ(Read("bad1.txt"), "a");
     EXPECT_EQ(Read("cycle.txt"), "aaab");
     EXPECT_EQ(Read("good.txt"), "fine");
     // The next archive may show its own box.
-    ExtractBytes(ziptest::Build({bad}), "again.zip");
+    ExtractBytes(lorvane::ziptest::Build({bad}), "again.zip");
     EXPECT_EQ(messages.size(), 2u);
 }
 
@@ -86,7 +86,7 @@ TEST_F(UnZipTest, MembersNeverReadPastTheirData) {
     Member longerStored = Make("a.txt", "hello");
     longerStored.statedSize = 1000;
     Member truncated = Make("a.txt", std::string(5000, 'q') + "tail", 8);
-    truncated.packed = ziptest::RawDeflate(truncated.content).substr(0, 10);
+    truncated.packed = lorvane::ziptest::RawDeflate(truncated.content).substr(0, 10);
     Member shorterStated = Make("a.txt", "hello world", 8);
     shorterStated.statedSize = 5;
     Member garbage = Make("a.txt", "hello", 8);
@@ -100,7 +100,7 @@ TEST_F(UnZipTest, MembersNeverReadPastTheirData) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reports.clear();
-        ExtractBytes(ziptest::Build({c.member, Make("b.txt", "neighbour")}));
+        ExtractBytes(lorvane::ziptest::Build({c.member, Make("b.txt", "neighbour")}));
         if (c.what == std::string("deflate data that ends early is not padded")) {
             const std::string out = Read("a.txt");
             EXPECT_LT(out.size(), 5004u);
@@ -108,7 +108,7 @@ TEST_F(UnZipTest, MembersNeverReadPastTheirData) {
         } else {
             EXPECT_EQ(Read("a.txt"), c.written);
         }
-        EXPECT_EQ(CountOf(arc::E_CRC_ERROR), c.crcPasses ? 0 : 1);
+        EXPECT_EQ(CountOf(lorvane::archives::E_CRC_ERROR), c.crcPasses ? 0 : 1);
         EXPECT_EQ(Read("b.txt"), "neighbour");
     }
 }
@@ -116,33 +116,33 @@ TEST_F(UnZipTest, MembersNeverReadPastTheirData) {
 TEST_F(UnZipTest, LocalHeadersWhereTheDirectoryDoesNotPoint) {
     // Junk in front of the first local header that no offset counts: the
     // first member's header is found again and the shift applies to all.
-    ziptest::Layout shifted;
+    lorvane::ziptest::Layout shifted;
     shifted.junkBeforeFirst = 100;
-    EXPECT_EQ(ExtractBytes(ziptest::Build({Make("a.txt", "alpha"), Make("b.txt", "bravo")}, shifted)), 2);
+    EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build({Make("a.txt", "alpha"), Make("b.txt", "bravo")}, shifted)), 2);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(Read("b.txt"), "bravo");
 
     // A later member whose header is not where its offset says is left out.
     Member moved = Make("b.txt", "bravo");
     moved.offsetDelta = 3;
-    EXPECT_EQ(ExtractBytes(ziptest::Build({Make("a.txt", "alpha"), moved, Make("c.txt", "charlie")}), "moved.zip"), 2);
+    EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build({Make("a.txt", "alpha"), moved, Make("c.txt", "charlie")}), "moved.zip"), 2);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].code, arc::E_BAD_LOCAL_OFFSET);
+    EXPECT_EQ(reports[0].code, lorvane::archives::E_BAD_LOCAL_OFFSET);
     EXPECT_EQ(reports[0].file, "b.txt");
     EXPECT_EQ(Read("c.txt"), "charlie");
 }
 
 TEST_F(UnZipTest, AnEndRecordOnAnEarlierDiskThanTheDirectoryListsNothing) {
-    ziptest::Layout layout;
+    lorvane::ziptest::Layout layout;
     layout.directoryDisk = 1;
-    EXPECT_EQ(ExtractBytes(ziptest::Build({Make("a.txt", "alpha")}, layout)), 0);
+    EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build({Make("a.txt", "alpha")}, layout)), 0);
     EXPECT_TRUE(reports.empty());
     EXPECT_FALSE(Exists("a.txt"));
 }
 
 TEST_F(UnZipTest, LongNamesAreCutTo255BytesAndTheDataStillFound) {
     const std::string name = "d/" + std::string(298, 'n');
-    EXPECT_EQ(ExtractBytes(ziptest::Build({Make(name, "long"), Make("after.txt", "after")})), 2);
+    EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build({Make(name, "long"), Make("after.txt", "after")})), 2);
     EXPECT_EQ(Read("d/" + std::string(253, 'n')), "long");
     EXPECT_EQ(Read("after.txt"), "after");
 }
@@ -180,8 +180,8 @@ TEST_F(UnZipTest, SizesAndCrcFromTheCentralDirectory) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reports.clear();
-        ExtractBytes(ziptest::Build({c.member}));
-        EXPECT_EQ(CountOf(arc::E_CRC_ERROR), c.crcFailures);
+        ExtractBytes(lorvane::ziptest::Build({c.member}));
+        EXPECT_EQ(CountOf(lorvane::archives::E_CRC_ERROR), c.crcFailures);
         if (c.crcFailures == 0) {
             EXPECT_EQ(Read("a.txt"), hundred);
         }
@@ -194,7 +194,7 @@ TEST_F(UnZipTest, FolderEntriesAndFoldersOfMembers) {
     // A folder entry from Unix: no DOS bits, only the trailing slash.
     Member unixFolder = Make("unixdir/", "");
     unixFolder.externalAttributes = 0x41ED0000u;
-    EXPECT_EQ(ExtractBytes(ziptest::Build({folder, unixFolder, Make("x/y/z.txt", "deep")})), 1);
+    EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build({folder, unixFolder, Make("x/y/z.txt", "deep")})), 1);
     EXPECT_TRUE(reports.empty());
     struct stat st {};
     EXPECT_EQ(::stat((out() + "empty").c_str(), &st), 0);
@@ -205,7 +205,7 @@ TEST_F(UnZipTest, FolderEntriesAndFoldersOfMembers) {
 }
 
 TEST_F(UnZipTest, NamesNeverLeaveTheExtractionFolder) {
-    EXPECT_EQ(ExtractBytes(ziptest::Build({Make("../evil.txt", "1"), Make("/abs.txt", "2"), Make("a/../../up.txt", "3")})), 3);
+    EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build({Make("../evil.txt", "1"), Make("/abs.txt", "2"), Make("a/../../up.txt", "3")})), 3);
     EXPECT_EQ(Read("evil.txt"), "1");
     EXPECT_EQ(Read("abs.txt"), "2");
     EXPECT_EQ(Read("a/up.txt"), "3");
@@ -214,10 +214,10 @@ TEST_F(UnZipTest, NamesNeverLeaveTheExtractionFolder) {
 }
 
 TEST_F(UnZipTest, EncipheredHeadersExtractWithTheHeaderKey) {
-    ziptest::Options o;
-    o.headerKey = arc::TZipKeys{11, 22, 33};
-    const std::string bytes = ziptest::Build(std::vector<ziptest::Entry>{{"a.txt", "alpha"}, {"b.txt", "bravo"}}, o);
-    zip.SetHeaderKey(arc::TZipKeys{11, 22, 33});
+    lorvane::ziptest::Options o;
+    o.headerKey = lorvane::archives::TZipKeys{11, 22, 33};
+    const std::string bytes = lorvane::ziptest::Build(std::vector<lorvane::ziptest::Entry>{{"a.txt", "alpha"}, {"b.txt", "bravo"}}, o);
+    zip.SetHeaderKey(lorvane::archives::TZipKeys{11, 22, 33});
     const int n = ExtractBytes(bytes);
     EXPECT_EQ(n, 2);
     EXPECT_TRUE(reports.empty());
@@ -226,12 +226,12 @@ TEST_F(UnZipTest, EncipheredHeadersExtractWithTheHeaderKey) {
 
 TEST_F(UnZipTest, Zip64EndRecordsAndTheLongEndRecord) {
     for (bool zip64 : {true, false}) {
-        ziptest::Options o;
+        lorvane::ziptest::Options o;
         o.zip64 = zip64;
         o.longEndRecord = !zip64;
         o.prefix = "stub";
         reports.clear();
-        EXPECT_EQ(ExtractBytes(ziptest::Build(std::vector<ziptest::Entry>{{"a.txt", "alpha"}}, o)), 1);
+        EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build(std::vector<lorvane::ziptest::Entry>{{"a.txt", "alpha"}}, o)), 1);
         EXPECT_TRUE(reports.empty());
         EXPECT_EQ(Read("a.txt"), "alpha");
     }
@@ -241,7 +241,7 @@ TEST_F(UnZipTest, EmptyMembersOfEveryMethodPassTheirCrc) {
     Member deflated = Make("deflated.txt", "", 8);
     Member shrunk = Make("shrunk.txt", "", 1);
     shrunk.packed = "";
-    EXPECT_EQ(ExtractBytes(ziptest::Build({Make("stored.txt", ""), deflated, shrunk})), 3);
+    EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build({Make("stored.txt", ""), deflated, shrunk})), 3);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(Read("stored.txt"), "");
     EXPECT_EQ(Read("deflated.txt"), "");

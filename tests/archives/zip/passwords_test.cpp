@@ -7,11 +7,11 @@
 
 namespace {
 
-using ziptest::UnZipTest;
+using lorvane::ziptest::UnZipTest;
 
 std::string PathOf(const std::string& archive) {
-    if (archive.rfind("data:", 0) == 0) return testsupport::TestData(archive.substr(5));
-    return testsupport::SharedFixture(archive);
+    if (archive.rfind("data:", 0) == 0) return lorvane::testsupport::TestData(archive.substr(5));
+    return lorvane::testsupport::SharedFixture(archive);
 }
 
 struct Case {
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UnZipTest, EachPasswordIsAskedForWhereTheLastOneFails) {
     answers = {"one", "two"};
-    EXPECT_EQ(Extract(testsupport::TestData("zip/twopass.zip")), 3);
+    EXPECT_EQ(Extract(lorvane::testsupport::TestData("zip/twopass.zip")), 3);
     EXPECT_TRUE(reports.empty());
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_EQ(prompts[0], out() + "one.txt");
@@ -64,12 +64,12 @@ TEST_F(UnZipTest, EachPasswordIsAskedForWhereTheLastOneFails) {
 }
 
 TEST_F(UnZipTest, CancelSkipsEveryLaterEncryptedMemberWithoutAnotherPrompt) {
-    EXPECT_EQ(Extract(testsupport::TestData("zip/twopass.zip")), 1);
+    EXPECT_EQ(Extract(lorvane::testsupport::TestData("zip/twopass.zip")), 1);
     EXPECT_EQ(prompts.size(), 1u);
     ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports[0].code, arc::E_INVALID_PASSWORD);
+    EXPECT_EQ(reports[0].code, lorvane::archives::E_INVALID_PASSWORD);
     EXPECT_EQ(reports[0].ext, "User canceled");
-    EXPECT_EQ(CountOf(arc::E_INVALID_PASSWORD), 1);
+    EXPECT_EQ(CountOf(lorvane::archives::E_INVALID_PASSWORD), 1);
     EXPECT_EQ(Read("plain.txt"), "plain member with a needle\n");
     EXPECT_FALSE(Exists("one.txt"));
     EXPECT_FALSE(Exists("two.txt"));
@@ -78,9 +78,9 @@ TEST_F(UnZipTest, CancelSkipsEveryLaterEncryptedMemberWithoutAnotherPrompt) {
 
 TEST_F(UnZipTest, WrongPasswordIsReportedWithThePasswordTried) {
     answers = {"wrong"};
-    Extract(testsupport::TestData("zip/twopass.zip"));
+    Extract(lorvane::testsupport::TestData("zip/twopass.zip"));
     ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports[0].code, arc::E_INVALID_PASSWORD);
+    EXPECT_EQ(reports[0].code, lorvane::archives::E_INVALID_PASSWORD);
     EXPECT_EQ(reports[0].ext, "wrong");
     EXPECT_EQ(reports[0].file, out() + "one.txt");
     EXPECT_EQ(prompts.size(), 1u);
@@ -90,30 +90,30 @@ TEST_F(UnZipTest, WrongPasswordIsReportedWithThePasswordTried) {
 
 TEST_F(UnZipTest, APasswordThatWorkedOpensTheNextArchiveWithoutAPrompt) {
     answers = {"secret"};
-    Extract(testsupport::TestData("archives/encrypted-infozip.zip"));
-    Extract(testsupport::TestData("archives/encrypted-7z.zip"));
+    Extract(lorvane::testsupport::TestData("archives/encrypted-infozip.zip"));
+    Extract(lorvane::testsupport::TestData("archives/encrypted-7z.zip"));
     EXPECT_EQ(prompts.size(), 1u);
     EXPECT_TRUE(reports.empty());
     // So do the component's Passwords, tried before any prompt.
     UnZipTest::zip.Passwords = {"nothing", "d64pass"};
-    Extract(testsupport::TestData("zip/d64crypt.zip"));
+    Extract(lorvane::testsupport::TestData("zip/d64crypt.zip"));
     EXPECT_EQ(prompts.size(), 1u);
     EXPECT_EQ(Read("other.txt").size(), 560u);
 }
 
 TEST_F(UnZipTest, AnEmptyPasswordNeverPasses) {
     answers = {""};
-    EXPECT_EQ(Extract(testsupport::TestData("archives/encrypted-7z.zip")), 0);
+    EXPECT_EQ(Extract(lorvane::testsupport::TestData("archives/encrypted-7z.zip")), 0);
     ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports[0].code, arc::E_INVALID_PASSWORD);
+    EXPECT_EQ(reports[0].code, lorvane::archives::E_INVALID_PASSWORD);
     EXPECT_EQ(reports[0].ext, "");
 }
 
 TEST_F(UnZipTest, WithoutAPasswordHandlerTheRequiredEventIsReported) {
     zip.OnGetPassword = nullptr;
-    EXPECT_EQ(Extract(testsupport::TestData("archives/encrypted-7z.zip")), 0);
+    EXPECT_EQ(Extract(lorvane::testsupport::TestData("archives/encrypted-7z.zip")), 0);
     ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports[0].code, arc::E_EVENT_NOT_ASSIGNED);
+    EXPECT_EQ(reports[0].code, lorvane::archives::E_EVENT_NOT_ASSIGNED);
     EXPECT_EQ(reports[0].ext, "OnGetPassword");
 }
 
@@ -121,30 +121,30 @@ TEST_F(UnZipTest, AesMembersAreUnsupportedWithoutAPrompt) {
     REQUIRE_SHARED_FIXTURE(path, "zip/encrypted/tika_testZipEncrypted.zip");
     Extract(path);
     EXPECT_TRUE(prompts.empty());
-    EXPECT_EQ(CountOf(arc::E_UNSUPPORTED_METHOD), 1);
-    EXPECT_EQ(CountOf(arc::E_INVALID_PASSWORD), 0);
-    EXPECT_EQ(CountOf(arc::E_CRC_ERROR), 0);
+    EXPECT_EQ(CountOf(lorvane::archives::E_UNSUPPORTED_METHOD), 1);
+    EXPECT_EQ(CountOf(lorvane::archives::E_INVALID_PASSWORD), 0);
+    EXPECT_EQ(CountOf(lorvane::archives::E_CRC_ERROR), 0);
     EXPECT_EQ(Read("unencrypted.txt").size(), 13u);
 }
 
 
 TEST_F(UnZipTest, StrongEncryptionFlagIsUnsupportedWithoutAPrompt) {
-    ziptest::Member m = ziptest::Make("strong.txt", "data", 8);
+    lorvane::ziptest::Member m = lorvane::ziptest::Make("strong.txt", "data", 8);
     m.flag = 0x41;
     m.packed = std::string(40, 'x');
-    EXPECT_EQ(ExtractBytes(ziptest::Build({m})), 0);
+    EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build({m})), 0);
     EXPECT_TRUE(prompts.empty());
-    EXPECT_EQ(Codes(), (std::vector<int>{arc::E_UNSUPPORTED_METHOD}));
+    EXPECT_EQ(Codes(), (std::vector<int>{lorvane::archives::E_UNSUPPORTED_METHOD}));
     EXPECT_FALSE(Exists("strong.txt"));
 }
 
 TEST_F(UnZipTest, EncryptedDeflatedMemberIsDecipheredBlockByBlock) {
     std::string text;
     for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i * 7919 % 10007) + "\n";
-    ziptest::Member m = ziptest::Make("big.txt", text, 8);
+    lorvane::ziptest::Member m = lorvane::ziptest::Make("big.txt", text, 8);
     m.password = "pw";
     answers = {"pw"};
-    EXPECT_EQ(ExtractBytes(ziptest::Build({m})), 1);
+    EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build({m})), 1);
     EXPECT_TRUE(reports.empty());
     EXPECT_TRUE(Read("big.txt") == text);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-using ziptest::UnZipTest;
+using lorvane::ziptest::UnZipTest;
 
 uint32_t Crc(const std::string& s) {
     return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
@@ -28,8 +28,8 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.archive; }
 
 std::string PathOf(const std::string& archive) {
-    if (archive.rfind("data:", 0) == 0) return testsupport::TestData(archive.substr(5));
-    return testsupport::SharedFixture(archive);
+    if (archive.rfind("data:", 0) == 0) return lorvane::testsupport::TestData(archive.substr(5));
+    return lorvane::testsupport::SharedFixture(archive);
 }
 
 class RealArchive : public UnZipTest, public ::testing::WithParamInterface<Case> {};
@@ -102,15 +102,15 @@ TEST_F(UnZipTest, MemberWithAWrongCrcIsWrittenAndReported) {
     REQUIRE_SHARED_FIXTURE(path, "zip/misc/la_test_read_format_zip.zip");
     EXPECT_EQ(Extract(path), 2);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].code, arc::E_CRC_ERROR);
+    EXPECT_EQ(reports[0].code, lorvane::archives::E_CRC_ERROR);
     EXPECT_EQ(reports[0].file, out() + "file2");
     EXPECT_EQ(Read("file2").size(), 18u);
 }
 
 TEST_F(UnZipTest, MethodsOutsideTheDecodersAreUnsupported) {
     // 7-Zip's BZip2 (method 12): no file, and not counted.
-    EXPECT_EQ(Extract(testsupport::TestData("zip/bzip2.zip")), 0);
-    EXPECT_EQ(Codes(), (std::vector<int>{arc::E_UNSUPPORTED_METHOD}));
+    EXPECT_EQ(Extract(lorvane::testsupport::TestData("zip/bzip2.zip")), 0);
+    EXPECT_EQ(Codes(), (std::vector<int>{lorvane::archives::E_UNSUPPORTED_METHOD}));
     EXPECT_FALSE(Exists("other.txt"));
     EXPECT_TRUE(messages.empty());
 }

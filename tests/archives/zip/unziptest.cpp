@@ -1,12 +1,12 @@
 #include "tests/archives/zip/unziptest.h"
 
-namespace ziptest {
+namespace lorvane::ziptest {
 
 UnZipTest::UnZipTest() {
     zip.CreateStoredDirs = true;
     zip.PasswordAttempts = 1;
     zip.Notifier = this;
-    zip.OnGetPassword = [this](arc::TZipCommon&, const std::string& fileName, std::string& password, bool& tryAgain) {
+    zip.OnGetPassword = [this](archives::TZipCommon&, const std::string& fileName, std::string& password, bool& tryAgain) {
         const size_t n = prompts.size();
         prompts.push_back(fileName);
         if (n < answers.size()) password = answers[n];
@@ -14,4 +14,4 @@ UnZipTest::UnZipTest() {
     };
 }
 
-}  // namespace ziptest
+}  // namespace lorvane::ziptest

@@ -8,9 +8,9 @@
 #include "archives/zip/unzip.h"
 #include "tests/support/extractortest.h"
 
-namespace ziptest {
+namespace lorvane::ziptest {
 
-class UnZipTest : public testsupport::ExtractorTest<arc::TUnZip>, public arc::TArchiveNotifier {
+class UnZipTest : public testsupport::ExtractorTest<archives::TUnZip>, public archives::TArchiveNotifier {
 protected:
     UnZipTest();
 
@@ -21,10 +21,10 @@ protected:
         return Extract(dir.Write(name, bytes));
     }
 
-    arc::TUnZip& zip = extractor;
+    archives::TUnZip& zip = extractor;
     std::vector<std::string> messages;
     std::vector<std::string> prompts;  // FileName of every password prompt
     std::vector<std::string> answers;  // given in turn; Cancel after the last
 };
 
-}  // namespace ziptest
+}  // namespace lorvane::ziptest

@@ -8,16 +8,16 @@
 
 namespace {
 
-using ziptest::Make;
-using ziptest::Member;
-using ziptest::UnZipTest;
+using lorvane::ziptest::Make;
+using lorvane::ziptest::Member;
+using lorvane::ziptest::UnZipTest;
 
 TEST_F(UnZipTest, SplitSetEndsAtTheFirstVolumeChangeWithoutAVolumeHandler) {
     REQUIRE_SHARED_FIXTURE(path, "zip/split-infozip-stored/Infozip.nocomp.multi.zip");
     EXPECT_EQ(Extract(path), 0);
-    EXPECT_EQ(zip.ArcType(), arc::TArcType::atZipMV);
+    EXPECT_EQ(zip.ArcType(), lorvane::archives::TArcType::atZipMV);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].code, arc::E_EVENT_NOT_ASSIGNED);
+    EXPECT_EQ(reports[0].code, lorvane::archives::E_EVENT_NOT_ASSIGNED);
     EXPECT_EQ(reports[0].ext, "OnNextVolume");
     EXPECT_EQ(reports[0].volume, path.substr(0, path.size() - 4) + ".z01");
 }
@@ -34,7 +34,7 @@ TEST_F(UnZipTest, SplitSetsExtractThroughAVolumeHandler) {
         {"zip/split-infozip-deflate/split_zip_created_by_zip.zip", 243},
     };
     std::vector<std::string> asked;
-    zip.OnNextVolume = [&asked](arc::TZipCommon&, std::string& name, int, bool, bool&) { asked.push_back(name); };
+    zip.OnNextVolume = [&asked](lorvane::archives::TZipCommon&, std::string& name, int, bool, bool&) { asked.push_back(name); };
     for (const Case& c : cases) {
         REQUIRE_SHARED_FIXTURE(path, c.archive);
         SCOPED_TRACE(c.archive);
@@ -49,30 +49,30 @@ TEST_F(UnZipTest, SplitSetsExtractThroughAVolumeHandler) {
 TEST_F(UnZipTest, LastVolumeAloneStopsAtTheFirstMemberOfAnotherVolume) {
     REQUIRE_SHARED_FIXTURE(path, "zip/split-missing-volume/tika_test-documents-spanned.zip");
     EXPECT_EQ(Extract(path), 0);
-    EXPECT_EQ(Codes(), (std::vector<int>{arc::E_EVENT_NOT_ASSIGNED}));
+    EXPECT_EQ(Codes(), (std::vector<int>{lorvane::archives::E_EVENT_NOT_ASSIGNED}));
 }
 
 TEST_F(UnZipTest, WithoutAnEndRecordTheLocalHeadersAreWalked) {
-    ziptest::Layout layout;
+    lorvane::ziptest::Layout layout;
     layout.endRecord = false;
     // A folder entry is no folder here; a member whose sizes follow its data
     // ends the walk.
     Member folder = Make("dir/", "");
     Member streamed = Make("streamed.txt", "streamed", 8);
     streamed.descriptor = true;
-    const std::string bytes = ziptest::Build(
+    const std::string bytes = lorvane::ziptest::Build(
         {Make("a.txt", "alpha"), Make("dir/b.txt", "bravo", 8), folder, streamed, Make("never.txt", "never")}, layout);
     ExtractBytes(bytes);
     EXPECT_EQ(Read("a.txt"), "alpha");
     EXPECT_EQ(Read("dir/b.txt"), "bravo");
-    EXPECT_EQ(Codes(), (std::vector<int>{arc::E_OPEN_ERROR, arc::E_CRC_ERROR}));
+    EXPECT_EQ(Codes(), (std::vector<int>{lorvane::archives::E_OPEN_ERROR, lorvane::archives::E_CRC_ERROR}));
     EXPECT_EQ(reports[0].file, out() + "dir/");
     EXPECT_FALSE(Exists("never.txt"));
 
     // A data descriptor signature in front of the first header (the first
     // volume of a split set) is passed over.
     reports.clear();
-    ExtractBytes("PK\x07\x08" + ziptest::Build({Make("c.txt", "charlie")}, layout), "spanned.zip");
+    ExtractBytes("PK\x07\x08" + lorvane::ziptest::Build({Make("c.txt", "charlie")}, layout), "spanned.zip");
     EXPECT_EQ(Read("c.txt"), "charlie");
     EXPECT_TRUE(reports.empty());
 }
@@ -83,8 +83,8 @@ TEST_F(UnZipTest, ProgressAfterEveryBlockPumpsMessages) {
     int pumps = 0;
     std::vector<int> byFile;
     zip.Pump = [&pumps] { ++pumps; };
-    zip.OnProgress = [&byFile](arc::TZipCommon&, uint8_t file, uint8_t) { byFile.push_back(file); };
-    ExtractBytes(ziptest::Build({Make("big.txt", text, 8)}));
+    zip.OnProgress = [&byFile](lorvane::archives::TZipCommon&, uint8_t file, uint8_t) { byFile.push_back(file); };
+    ExtractBytes(lorvane::ziptest::Build({Make("big.txt", text, 8)}));
     EXPECT_TRUE(reports.empty());
     const size_t blocks = (text.size() + 32767) / 32768;
     EXPECT_EQ(byFile.size(), blocks);
@@ -94,14 +94,14 @@ TEST_F(UnZipTest, ProgressAfterEveryBlockPumpsMessages) {
 
     // Deflate64 writes its window of 64 KB at a time.
     byFile.clear();
-    Extract(testsupport::TestData("zip/d64.zip"));
+    Extract(lorvane::testsupport::TestData("zip/d64.zip"));
     EXPECT_EQ(byFile, (std::vector<int>{94, 100, 100}));
 }
 
 TEST_F(UnZipTest, OldMethodsWriteBlocksOf32KB) {
     REQUIRE_SHARED_FIXTURE(path, "zip/shrink/sc_Zip.shrink.zip");
     std::vector<int> byFile;
-    zip.OnProgress = [&byFile](arc::TZipCommon&, uint8_t file, uint8_t) { byFile.push_back(file); };
+    zip.OnProgress = [&byFile](lorvane::archives::TZipCommon&, uint8_t file, uint8_t) { byFile.push_back(file); };
     Extract(path);
     EXPECT_TRUE(reports.empty());
     // TEST.EXE (45056 bytes, shrunk): 32768, then 12288.

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace ziptest {
+namespace lorvane::ziptest {
 
 Member Make(std::string name, std::string content, uint16_t method) {
     Member m;
@@ -12,4 +12,4 @@ Member Make(std::string name, std::string content, uint16_t method) {
     return m;
 }
 
-}  // namespace ziptest
+}  // namespace lorvane::ziptest

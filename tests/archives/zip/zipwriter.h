@@ -8,7 +8,7 @@
 
 #include "tests/support/testzip.h"
 
-namespace ziptest {
+namespace lorvane::ziptest {
 
 using testzip::Build;
 using testzip::Layout;
@@ -17,4 +17,4 @@ using testzip::RawDeflate;
 
 Member Make(std::string name, std::string content, uint16_t method = 0);
 
-}  // namespace ziptest
+}  // namespace lorvane::ziptest

@@ -6,8 +6,8 @@
 
 namespace {
 
-using documents::CodePageOfLanguage;
-using documents::MultiByteToWide;
+using lorvane::documents::CodePageOfLanguage;
+using lorvane::documents::MultiByteToWide;
 
 TEST(WordCodePage, LanguageTable) {
     struct Case {

@@ -15,31 +15,31 @@
 
 namespace {
 
-using documents::EDocumentError;
-using documents::TMSWordDocument;
-using wordtest::Clx;
-using wordtest::kCompressed;
-using wordtest::Utf16;
+using lorvane::documents::EDocumentError;
+using lorvane::documents::TMSWordDocument;
+using lorvane::wordtest::Clx;
+using lorvane::wordtest::kCompressed;
+using lorvane::wordtest::Utf16;
 
 // The Word stream used by most tests. At fcMin (0x400) the fallback text
 // "Hi\r" in UTF-16; elsewhere three pieces that the piece table strings
 // together as "Hello Wörld\r".
-wordtest::Fib BaseFib() {
-    wordtest::Fib f;
+lorvane::wordtest::Fib BaseFib() {
+    lorvane::wordtest::Fib f;
     f.fcMin = 0x400;
     f.fcMac = 0x406;
     f.ccpText = 12;
     return f;
 }
-std::vector<wordtest::Placed> BaseBody() {
+std::vector<lorvane::wordtest::Placed> BaseBody() {
     return {{0x400, Utf16(u"Hi\r")}, {0x410, "Hello "}, {0x420, Utf16(u"Wörld")}, {0x430, "\r"}};
 }
 const std::vector<uint32_t> kCps = {0, 6, 11, 12};
 const std::vector<uint32_t> kFcs = {(0x410 * 2) | kCompressed, 0x420, (0x430 * 2) | kCompressed};
 
-std::string MakeWordStream(wordtest::Fib fib, const std::string& clx, std::vector<wordtest::Placed> body = BaseBody()) {
+std::string MakeWordStream(lorvane::wordtest::Fib fib, const std::string& clx, std::vector<lorvane::wordtest::Placed> body = BaseBody()) {
     fib.lcbClx = static_cast<uint32_t>(clx.size());
-    return wordtest::WordStream(fib, body);
+    return lorvane::wordtest::WordStream(fib, body);
 }
 
 // Loads a file; returns the document text (the middle one of the three
@@ -71,35 +71,35 @@ TEST(MSWordDocument, PieceTableAndItsFallbacks) {
     struct Case {
         const char* what;
         uint16_t flags;
-        std::vector<cfbtest::Node> tables;
+        std::vector<lorvane::cfbtest::Node> tables;
         std::u16string text;
     };
     const std::vector<Case> cases = {
-        {"pieces from 1Table", wordtest::kWhichTable, {cfbtest::StreamNode(u"1Table", good)}, pieces},
-        {"Prc entries before the piece table", wordtest::kWhichTable,
-         {cfbtest::StreamNode(u"1Table", Clx(kCps, kFcs, {"\x01\x02\x03", "", std::string(300, 'p')}))}, pieces},
+        {"pieces from 1Table", lorvane::wordtest::kWhichTable, {lorvane::cfbtest::StreamNode(u"1Table", good)}, pieces},
+        {"Prc entries before the piece table", lorvane::wordtest::kWhichTable,
+         {lorvane::cfbtest::StreamNode(u"1Table", Clx(kCps, kFcs, {"\x01\x02\x03", "", std::string(300, 'p')}))}, pieces},
         {"flag clear takes 0Table although 1Table is there", 0,
-         {cfbtest::StreamNode(u"0Table", good), cfbtest::StreamNode(u"1Table", Clx({0, 2}, {kFcs[0]}))}, pieces},
-        {"flag clear and no 0Table", 0, {cfbtest::StreamNode(u"1Table", good)}, single},
-        {"no table stream", wordtest::kWhichTable, {}, single},
-        {"501 pieces are dropped", wordtest::kWhichTable, {cfbtest::StreamNode(u"1Table", Clx(many, manyFcs))}, single},
-        {"piece table runs past the table stream", wordtest::kWhichTable,
-         {cfbtest::StreamNode(u"1Table", good.substr(0, good.size() - 3))}, single},
-        {"Prc runs past the table stream", wordtest::kWhichTable,
-         {cfbtest::StreamNode(u"1Table", std::string("\x01\xFF\x7F" "abc", 6))}, single},
-        {"no Pcdt mark", wordtest::kWhichTable, {cfbtest::StreamNode(u"1Table", "\x07" + good)}, single},
-        {"Pcdt size below 4", wordtest::kWhichTable,
-         {cfbtest::StreamNode(u"1Table", std::string("\x02\x03\0\0\0", 5) + good)}, single},
+         {lorvane::cfbtest::StreamNode(u"0Table", good), lorvane::cfbtest::StreamNode(u"1Table", Clx({0, 2}, {kFcs[0]}))}, pieces},
+        {"flag clear and no 0Table", 0, {lorvane::cfbtest::StreamNode(u"1Table", good)}, single},
+        {"no table stream", lorvane::wordtest::kWhichTable, {}, single},
+        {"501 pieces are dropped", lorvane::wordtest::kWhichTable, {lorvane::cfbtest::StreamNode(u"1Table", Clx(many, manyFcs))}, single},
+        {"piece table runs past the table stream", lorvane::wordtest::kWhichTable,
+         {lorvane::cfbtest::StreamNode(u"1Table", good.substr(0, good.size() - 3))}, single},
+        {"Prc runs past the table stream", lorvane::wordtest::kWhichTable,
+         {lorvane::cfbtest::StreamNode(u"1Table", std::string("\x01\xFF\x7F" "abc", 6))}, single},
+        {"no Pcdt mark", lorvane::wordtest::kWhichTable, {lorvane::cfbtest::StreamNode(u"1Table", "\x07" + good)}, single},
+        {"Pcdt size below 4", lorvane::wordtest::kWhichTable,
+         {lorvane::cfbtest::StreamNode(u"1Table", std::string("\x02\x03\0\0\0", 5) + good)}, single},
     };
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        wordtest::Fib fib = BaseFib();
+        lorvane::wordtest::Fib fib = BaseFib();
         fib.flags = c.flags;
-        std::vector<cfbtest::Node> streams = c.tables;
-        streams.push_back(cfbtest::StreamNode(u"WordDocument", MakeWordStream(fib, good)));
+        std::vector<lorvane::cfbtest::Node> streams = c.tables;
+        streams.push_back(lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(fib, good)));
         const std::string path = dir / "t.doc";
-        wordtest::WriteDoc(path, streams);
+        lorvane::wordtest::WriteDoc(path, streams);
         TMSWordDocument doc;
         EXPECT_EQ(TextOf(doc, path), c.text);
         EXPECT_EQ(doc.DocVersion, 8);
@@ -120,13 +120,13 @@ TEST(MSWordDocument, PieceBoundsOutOfRange) {
         {"piece's characters run past the stream", {0, 0x700}, {0x200}},
         {"pieces hold more characters than the stream has bytes", {0, 0x7F0, 0xFE0}, {0x10, 0x10}},
     };
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string clx = Clx(c.cps, c.fcs);
         const std::string path = dir / "bad.doc";
-        wordtest::WriteDoc(path, {cfbtest::StreamNode(u"1Table", clx),
-                                  cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), clx))});
+        lorvane::wordtest::WriteDoc(path, {lorvane::cfbtest::StreamNode(u"1Table", clx),
+                                  lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), clx))});
         TMSWordDocument doc;
         doc.Lines.Add(u"old");
         doc.SetFileName(path);
@@ -149,14 +149,14 @@ TEST(MSWordDocument, SinglePieceReadingLimits) {
         {"starts after fcMac", 0x7F0, u""},
     };
     const std::string clx = Clx({0, 4}, {0x7FC});
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        wordtest::Fib fib = BaseFib();
+        lorvane::wordtest::Fib fib = BaseFib();
         fib.fcMac = c.fcMac;
         const std::string path = dir / "edge.doc";
-        wordtest::WriteDoc(path, {cfbtest::StreamNode(u"1Table", clx),
-                                  cfbtest::StreamNode(u"WordDocument", MakeWordStream(fib, clx, {{0x7FC, Utf16(u"ok")}}))});
+        lorvane::wordtest::WriteDoc(path, {lorvane::cfbtest::StreamNode(u"1Table", clx),
+                                  lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(fib, clx, {{0x7FC, Utf16(u"ok")}}))});
         TMSWordDocument doc;
         EXPECT_EQ(TextOf(doc, path), c.text);
     }
@@ -169,24 +169,24 @@ TEST(MSWordDocument, LanguageChoosesTheCodePage) {
         std::u16string text;
     };
     const std::vector<Case> cases = {
-        {0x0419, 0, wordtest::kWhichTable, "\xCF\xF0\xE8\xE2\xE5\xF2", u"Привет"},
-        {0x0408, 0, wordtest::kWhichTable, "\xE1\xE2\xE3", u"αβγ"},
-        {0x0409, 0x0411, wordtest::kWhichTable | wordtest::kFarEast, "\x93\xFA\x96\x7B", u"日本"},
-        {0x0411, 0x0409, wordtest::kWhichTable, "\x93\xFA\x96\x7B", u"日本"},
-        {0x0409, 0x0419, wordtest::kWhichTable, "caf\xE9", u"café"},
+        {0x0419, 0, lorvane::wordtest::kWhichTable, "\xCF\xF0\xE8\xE2\xE5\xF2", u"Привет"},
+        {0x0408, 0, lorvane::wordtest::kWhichTable, "\xE1\xE2\xE3", u"αβγ"},
+        {0x0409, 0x0411, lorvane::wordtest::kWhichTable | lorvane::wordtest::kFarEast, "\x93\xFA\x96\x7B", u"日本"},
+        {0x0411, 0x0409, lorvane::wordtest::kWhichTable, "\x93\xFA\x96\x7B", u"日本"},
+        {0x0409, 0x0419, lorvane::wordtest::kWhichTable, "caf\xE9", u"café"},
     };
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lid);
         const std::string clx = Clx({0, static_cast<uint32_t>(c.bytes.size())}, {(0x500 * 2) | kCompressed});
-        wordtest::Fib fib = BaseFib();
+        lorvane::wordtest::Fib fib = BaseFib();
         fib.fcMac = 0x600;  // a lone piece is read only up to fcMac
         fib.lid = c.lid;
         fib.lidFE = c.lidFE;
         fib.flags = c.flags;
         const std::string path = dir / "lang.doc";
-        wordtest::WriteDoc(path, {cfbtest::StreamNode(u"1Table", clx),
-                                  cfbtest::StreamNode(u"WordDocument", MakeWordStream(fib, clx, {{0x500, c.bytes}}))});
+        lorvane::wordtest::WriteDoc(path, {lorvane::cfbtest::StreamNode(u"1Table", clx),
+                                  lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(fib, clx, {{0x500, c.bytes}}))});
         TMSWordDocument doc;
         EXPECT_EQ(TextOf(doc, path), c.text);
     }
@@ -205,16 +205,16 @@ TEST(MSWordDocument, VersionTable) {
     };
     const Case cases[] = {{0x37FE, 193, 5}, {0xA5DB, 45, 2}, {0xA5EC, 100, 2}, {0xA5DC, 101, 6}, {0xA5EC, 102, 8},
                           {0xA5EC, 103, 0}, {0xA5DC, 104, 7}, {0xA5EC, 105, 8}, {0xA5EC, 193, 8}, {0xA5EC, 257, 8}};
-    for (const Case& c : cases) EXPECT_EQ(documents::WordVersionOf(c.wIdent, c.nFib), c.version) << c.nFib;
+    for (const Case& c : cases) EXPECT_EQ(lorvane::documents::WordVersionOf(c.wIdent, c.nFib), c.version) << c.nFib;
 }
 
 TEST(MSWordDocument, OlderLayoutsInAStorage) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     {
         // Word 6.0: no table stream, one piece read from fcMin through the
         // language's code page; the unfilled half of the buffer is zeros.
-        wordtest::Fib fib;
-        fib.layout = wordtest::Layout::Word6;
+        lorvane::wordtest::Fib fib;
+        fib.layout = lorvane::wordtest::Layout::Word6;
         fib.wIdent = 0xA5DC;
         fib.nFib = 101;
         fib.lid = 0x0419;
@@ -223,8 +223,8 @@ TEST(MSWordDocument, OlderLayoutsInAStorage) {
         fib.fcMac = 0x307;
         fib.ccpText = 7;
         const std::string path = dir / "w6.doc";
-        wordtest::WriteDoc(path, {cfbtest::StreamNode(
-                                     u"WordDocument", wordtest::WordStream(fib, {{0x300, "\xCF\xF0\xE8\xE2\xE5\xF2\r"}}))});
+        lorvane::wordtest::WriteDoc(path, {lorvane::cfbtest::StreamNode(
+                                     u"WordDocument", lorvane::wordtest::WordStream(fib, {{0x300, "\xCF\xF0\xE8\xE2\xE5\xF2\r"}}))});
         TMSWordDocument doc;
         EXPECT_EQ(TextOf(doc, path), u"Привет\r\n");
         EXPECT_EQ(doc.DocVersion, 6);
@@ -232,13 +232,13 @@ TEST(MSWordDocument, OlderLayoutsInAStorage) {
     }
     {
         // nFib 103: the Word 97 FIB, text fcMin..fcMac as ANSI bytes.
-        wordtest::Fib fib;
+        lorvane::wordtest::Fib fib;
         fib.nFib = 103;
         fib.fcMin = 0x400;
         fib.fcMac = 0x409;
         const std::string path = dir / "v0.doc";
-        wordtest::WriteDoc(path, {cfbtest::StreamNode(u"WordDocument",
-                                                      wordtest::WordStream(fib, {{0x400, "caf\xE9\x07\x07" "ab\r!!"}}))});
+        lorvane::wordtest::WriteDoc(path, {lorvane::cfbtest::StreamNode(u"WordDocument",
+                                                      lorvane::wordtest::WordStream(fib, {{0x400, "caf\xE9\x07\x07" "ab\r!!"}}))});
         TMSWordDocument doc;
         EXPECT_EQ(TextOf(doc, path), u"café\r\nab\r\n");
         EXPECT_EQ(doc.DocVersion, 0);
@@ -246,14 +246,14 @@ TEST(MSWordDocument, OlderLayoutsInAStorage) {
 }
 
 TEST(MSWordDocument, PlainWordFiles) {
-    testsupport::TempDir dir;
-    wordtest::Fib fib;
-    fib.layout = wordtest::Layout::Word2;
+    lorvane::testsupport::TempDir dir;
+    lorvane::wordtest::Fib fib;
+    fib.layout = lorvane::wordtest::Layout::Word2;
     fib.wIdent = 0xA5DB;
     fib.nFib = 45;
     fib.fcMin = 0x180;
     fib.fcMac = 0x190;
-    const std::string word2 = wordtest::WordStream(fib, {{0x180, "Plain\x13 PAGE \x14" "7\x15\r"}}, 0x200);
+    const std::string word2 = lorvane::wordtest::WordStream(fib, {{0x180, "Plain\x13 PAGE \x14" "7\x15\r"}}, 0x200);
     const std::string path = dir.Write("w2.doc", word2);
     TMSWordDocument doc;
     EXPECT_EQ(TextOf(doc, path), u"Plain7\r\n");
@@ -261,7 +261,7 @@ TEST(MSWordDocument, PlainWordFiles) {
 
     // fcMac past the end reads what is there.
     fib.fcMac = 0x10000;
-    const std::string longer = dir.Write("w2b.doc", wordtest::WordStream(fib, {{0x180, "Plain\r"}}, 0x186));
+    const std::string longer = dir.Write("w2b.doc", lorvane::wordtest::WordStream(fib, {{0x180, "Plain\r"}}, 0x186));
     EXPECT_EQ(TextOf(doc, longer), u"Plain\r\n");
 
     const std::string other = dir.Write("x.doc", "PK\x03\x04 not a Word file");
@@ -278,18 +278,18 @@ TEST(MSWordDocument, PlainWordFiles) {
 }
 
 TEST(MSWordDocument, StoragesWithoutText) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string good = dir / "good.doc";
-    wordtest::WriteDoc(good, {cfbtest::StreamNode(u"1Table", Clx(kCps, kFcs)),
-                              cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), Clx(kCps, kFcs)))});
+    lorvane::wordtest::WriteDoc(good, {lorvane::cfbtest::StreamNode(u"1Table", Clx(kCps, kFcs)),
+                              lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), Clx(kCps, kFcs)))});
     const std::string none = dir / "none.doc";
-    wordtest::WriteDoc(none, {cfbtest::StreamNode(u"Workbook", "x")});
+    lorvane::wordtest::WriteDoc(none, {lorvane::cfbtest::StreamNode(u"Workbook", "x")});
     const std::string empty = dir / "empty.doc";
-    wordtest::WriteDoc(empty, {cfbtest::StreamNode(u"WordDocument", "")});
-    wordtest::Fib locked = BaseFib();
-    locked.flags |= wordtest::kEncrypted;
+    lorvane::wordtest::WriteDoc(empty, {lorvane::cfbtest::StreamNode(u"WordDocument", "")});
+    lorvane::wordtest::Fib locked = BaseFib();
+    locked.flags |= lorvane::wordtest::kEncrypted;
     const std::string encrypted = dir / "locked.doc";
-    wordtest::WriteDoc(encrypted, {cfbtest::StreamNode(u"WordDocument", MakeWordStream(locked, ""))});
+    lorvane::wordtest::WriteDoc(encrypted, {lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(locked, ""))});
 
     TMSWordDocument doc;
     EXPECT_EQ(TextOf(doc, good), u"Hello Wörld\r\n");
@@ -305,21 +305,21 @@ TEST(MSWordDocument, StoragesWithoutText) {
 }
 
 TEST(MSWordDocument, PropertySets) {
-    using wordtest::Le32;
-    using wordtest::Lpstr;
-    const std::string summary = wordtest::PropertySet({
+    using lorvane::wordtest::Le32;
+    using lorvane::wordtest::Lpstr;
+    const std::string summary = lorvane::wordtest::PropertySet({
         {2, 30, Lpstr("My title")},
         {4, 30, Lpstr("Ann Author")},
         {14, 3, Le32(12)},
         {19, 11, Le32(1)},  // a type that is passed over
     });
-    const std::string docSummary = wordtest::PropertySet({{15, 30, Lpstr("Acme")}, {5, 3, Le32(40)}});
-    std::string damaged = wordtest::PropertySet({{2, 30, Lpstr("T")}, {4, 30, Lpstr("A")}, {3, 30, Lpstr("S")}});
+    const std::string docSummary = lorvane::wordtest::PropertySet({{15, 30, Lpstr("Acme")}, {5, 3, Le32(40)}});
+    std::string damaged = lorvane::wordtest::PropertySet({{2, 30, Lpstr("T")}, {4, 30, Lpstr("A")}, {3, 30, Lpstr("S")}});
     damaged.replace(48 + 8 + 8 + 4, 4, Le32(0x7FFFFFF0));      // Author's value lies past the stream
     damaged.replace(48 + 8 + 16 + 4, 4, Le32(0xFFFFFFFC));     // Subject's wraps around in 32 bits
-    std::string hugeCount = wordtest::PropertySet({{2, 30, Lpstr("Counted")}});
+    std::string hugeCount = lorvane::wordtest::PropertySet({{2, 30, Lpstr("Counted")}});
     hugeCount.replace(48 + 4, 4, Le32(0xFFFFFFFF));
-    std::string longString = wordtest::PropertySet({{2, 30, Lpstr("Long")}, {8, 30, Lpstr("Last")}});
+    std::string longString = lorvane::wordtest::PropertySet({{2, 30, Lpstr("Long")}, {8, 30, Lpstr("Last")}});
     longString.replace(48 + 8 + 16 + 4, 4, Le32(0xFFFFFFF0));  // Title's byte count
 
     struct Case {
@@ -335,14 +335,14 @@ TEST(MSWordDocument, PropertySets) {
         {"section offset past the stream", std::string(44, '\0') + Le32(0x7FFFFFFF), "", ""},
         {"stream shorter than its header", "short", "", ""},
     };
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = dir / "props.doc";
-        wordtest::WriteDoc(path, {cfbtest::StreamNode(u"\x05SummaryInformation", c.stream),
-                                  cfbtest::StreamNode(u"\x05" u"DocumentSummaryInformation", docSummary),
-                                  cfbtest::StreamNode(u"1Table", Clx(kCps, kFcs)),
-                                  cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), Clx(kCps, kFcs)))});
+        lorvane::wordtest::WriteDoc(path, {lorvane::cfbtest::StreamNode(u"\x05SummaryInformation", c.stream),
+                                  lorvane::cfbtest::StreamNode(u"\x05" u"DocumentSummaryInformation", docSummary),
+                                  lorvane::cfbtest::StreamNode(u"1Table", Clx(kCps, kFcs)),
+                                  lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), Clx(kCps, kFcs)))});
         TMSWordDocument doc;
         doc.SummaryInformation.Title = "stale";
         EXPECT_EQ(TextOf(doc, path), u"Hello Wörld\r\n");
@@ -356,12 +356,12 @@ TEST(MSWordDocument, PropertySets) {
 // A property stream whose sectors loop costs the properties, not the load.
 TEST(MSWordDocument, BrokenPropertyStreamDoesNotFailTheLoad) {
     const std::string clx = Clx(kCps, kFcs);
-    cfbtest::Image img = cfbtest::WriteCompoundFile(
-        {cfbtest::StreamNode(u"\x05SummaryInformation", wordtest::PropertySet({{2, 30, wordtest::Lpstr("T")}})),
-         cfbtest::StreamNode(u"1Table", clx), cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), clx))});
+    lorvane::cfbtest::Image img = lorvane::cfbtest::WriteCompoundFile(
+        {lorvane::cfbtest::StreamNode(u"\x05SummaryInformation", lorvane::wordtest::PropertySet({{2, 30, lorvane::wordtest::Lpstr("T")}})),
+         lorvane::cfbtest::StreamNode(u"1Table", clx), lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), clx))});
     const uint32_t start = img.StartOf(u"\x05SummaryInformation");
     img.Put32(img.MiniFatEntryOffset(start), start);
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string path = dir.Write("loop.doc", img.bytes);
     TMSWordDocument doc;
     EXPECT_EQ(TextOf(doc, path), u"Hello Wörld\r\n");
@@ -373,10 +373,10 @@ TEST(MSWordDocument, BrokenPropertyStreamDoesNotFailTheLoad) {
 // watch the rest).
 TEST(MSWordDocument, RandomDamageNeverEscapes) {
     const std::string clx = Clx(kCps, kFcs, {"\x01\x02"});
-    const cfbtest::Image img = cfbtest::WriteCompoundFile(
-        {cfbtest::StreamNode(u"\x05SummaryInformation", wordtest::PropertySet({{2, 30, wordtest::Lpstr("T")}})),
-         cfbtest::StreamNode(u"1Table", clx), cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), clx))});
-    testsupport::TempDir dir;
+    const lorvane::cfbtest::Image img = lorvane::cfbtest::WriteCompoundFile(
+        {lorvane::cfbtest::StreamNode(u"\x05SummaryInformation", lorvane::wordtest::PropertySet({{2, 30, lorvane::wordtest::Lpstr("T")}})),
+         lorvane::cfbtest::StreamNode(u"1Table", clx), lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), clx))});
+    lorvane::testsupport::TempDir dir;
     const std::string path = dir / "fuzz.doc";
     std::mt19937 rng(77);
     TMSWordDocument doc;
@@ -385,12 +385,12 @@ TEST(MSWordDocument, RandomDamageNeverEscapes) {
         for (int k = 0, n = 1 + static_cast<int>(rng() % 6); k < n; ++k) {
             bytes[rng() % bytes.size()] = static_cast<char>(rng());
         }
-        testsupport::WriteFile(path, bytes);
+        lorvane::testsupport::WriteFile(path, bytes);
         doc.SetFileName(path);
         try {
             doc.Execute();
         } catch (const EDocumentError&) {
-        } catch (const storage::StorageError&) {
+        } catch (const lorvane::platform::storage::StorageError&) {
         }
     }
 }

@@ -3,7 +3,7 @@
 #include "tests/platform/storage/propertysetwriter.h"
 #include "tests/support/testsupport.h"
 
-namespace wordtest {
+namespace lorvane::wordtest {
 namespace {
 
 void Put16(std::string& b, size_t at, uint16_t v) {
@@ -89,4 +89,4 @@ void WriteDoc(const std::string& path, const std::vector<cfbtest::Node>& streams
     testsupport::WriteFile(path, cfbtest::WriteCompoundFile(streams).bytes);
 }
 
-}  // namespace wordtest
+}  // namespace lorvane::wordtest

@@ -9,7 +9,7 @@
 
 #include "tests/platform/storage/cfbwriter.h"
 
-namespace wordtest {
+namespace lorvane::wordtest {
 
 constexpr uint32_t kCompressed = 0x40000000;
 constexpr uint16_t kWhichTable = 0x0200;
@@ -61,4 +61,4 @@ std::string Le32(uint32_t v);
 // Writes a compound file holding the streams into `path`.
 void WriteDoc(const std::string& path, const std::vector<cfbtest::Node>& streams);
 
-}  // namespace wordtest
+}  // namespace lorvane::wordtest

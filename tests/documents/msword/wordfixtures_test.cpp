@@ -10,7 +10,7 @@
 
 namespace {
 
-using documents::TMSWordDocument;
+using lorvane::documents::TMSWordDocument;
 
 std::string Sample(const std::string& name) { return std::string(MSWORD_TEST_DATA) + name; }
 

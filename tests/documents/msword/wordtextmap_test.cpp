@@ -9,9 +9,9 @@
 
 namespace {
 
-using documents::FindFieldKind;
-using documents::MapWordText;
-using documents::TLVWordSysChar;
+using lorvane::documents::FindFieldKind;
+using lorvane::documents::MapWordText;
+using lorvane::documents::TLVWordSysChar;
 
 // A literal with its embedded zero characters kept.
 template <size_t N>
@@ -103,7 +103,7 @@ TEST(WordTextMap, FieldKeywords) {
 // The hook sees each character's kind and may change its replacement.
 TEST(WordTextMap, HookSeesKindsAndMayReplace) {
     std::vector<TLVWordSysChar> kinds;
-    documents::WordFieldState state;
+    lorvane::documents::WordFieldState state;
     const std::u16string out = MapWordText(u"a\x07\x07\x07\r\x13PAGE\x14" u"1\x15", state,
                                            [&](TLVWordSysChar kind, const std::u16string& value, std::u16string& r) {
                                                kinds.push_back(kind);

@@ -21,7 +21,7 @@ QString Lines(int count, const QString& prefix = QStringLiteral("line ")) {
 }
 
 // The body lines that fit one page of `pdf` with the printer's margins.
-int LinesPerPage(const platform::TPreviewPrinter& p, QPdfWriter& pdf) {
+int LinesPerPage(const lorvane::platform::TPreviewPrinter& p, QPdfWriter& pdf) {
     p.PreparePage(pdf);
     const qreal body = pdf.height() - (p.MarginTop + p.MarginBottom) * pdf.logicalDpiY();
     return static_cast<int>(std::floor(body / QFontMetricsF(p.Font, &pdf).lineSpacing()));
@@ -36,8 +36,8 @@ std::string PdfText(const std::string& pdf) {
 }
 
 TEST(PreviewPrinterTest, DefaultsAndPageNumberText) {
-    platform::TPreviewPrinter p;
-    EXPECT_EQ(p.Orientation, platform::TPreviewPrinter::TOrientation::Portrait);
+    lorvane::platform::TPreviewPrinter p;
+    EXPECT_EQ(p.Orientation, lorvane::platform::TPreviewPrinter::TOrientation::Portrait);
     EXPECT_DOUBLE_EQ(p.MarginLeft, 0.75);
     EXPECT_DOUBLE_EQ(p.MarginTop, 0.9);
     EXPECT_DOUBLE_EQ(p.HeaderMargin, 0.5);
@@ -51,9 +51,9 @@ TEST(PreviewPrinterTest, DefaultsAndPageNumberText) {
 }
 
 TEST(PreviewPrinterTest, LinesFillPagesAndLongLinesWrap) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     QPdfWriter pdf(QString::fromStdString(dir / "p.pdf"));
-    platform::TPreviewPrinter p;
+    lorvane::platform::TPreviewPrinter p;
     const int perPage = LinesPerPage(p, pdf);
     ASSERT_GT(perPage, 10);
 
@@ -93,9 +93,9 @@ TEST(PreviewPrinterTest, LinesFillPagesAndLongLinesWrap) {
 }
 
 TEST(PreviewPrinterTest, PrintedPagesCarryHeaderAndPageNumbers) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string path = dir / "out.pdf";
-    platform::TPreviewPrinter p;
+    lorvane::platform::TPreviewPrinter p;
     p.Header = QStringLiteral("/data/reports/summary.txt");
     int pageCount = 0;
     {
@@ -129,7 +129,7 @@ TEST(PreviewPrinterTest, PrintedPagesCarryHeaderAndPageNumbers) {
 }
 
 TEST(PreviewPrinterTest, PreviewWindowHasTheTitle) {
-    platform::TPreviewPrinter p;
+    lorvane::platform::TPreviewPrinter p;
     p.Title = QStringLiteral("Print Preview - /tmp/a.txt");
     p.SetText(QStringLiteral("hello"));
     QString seen;

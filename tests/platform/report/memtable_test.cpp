@@ -6,9 +6,9 @@
 
 namespace {
 
-using report::TFieldKind;
-using report::TMemTable;
-using report::TRichRun;
+using lorvane::platform::report::TFieldKind;
+using lorvane::platform::report::TMemTable;
+using lorvane::platform::report::TRichRun;
 
 TMemTable Matches() {
     return TMemTable("tblMatches", {{"FileName", 300, TFieldKind::String},
@@ -51,7 +51,7 @@ TEST(MemTableTest, RunsPastTheCutAreShortenedOrDropped) {
     // A plain field keeps no runs.
     t.SetRichField("FileName", QStringLiteral("f"), {TRichRun{0, 1, true, false}});
     t.Post();
-    const report::TFieldValue& v = t.Value(0, "MatchText");
+    const lorvane::platform::report::TFieldValue& v = t.Value(0, "MatchText");
     EXPECT_EQ(v.text, QStringLiteral("abc cat do"));
     ASSERT_EQ(v.runs.size(), 2u);
     EXPECT_EQ(v.runs[0].offset, 4);

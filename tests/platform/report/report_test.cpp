@@ -28,13 +28,13 @@
 
 namespace {
 
-using report::TBandKind;
-using report::TExportFilter;
-using report::TFieldKind;
-using report::TMemTable;
-using report::TReport;
-using report::TRichRun;
-using report::TTemplate;
+using lorvane::platform::report::TBandKind;
+using lorvane::platform::report::TExportFilter;
+using lorvane::platform::report::TFieldKind;
+using lorvane::platform::report::TMemTable;
+using lorvane::platform::report::TReport;
+using lorvane::platform::report::TRichRun;
+using lorvane::platform::report::TTemplate;
 
 TMemTable FilesTable() {
     return TMemTable("tblFiles", {{"FileName", 250, TFieldKind::String}, {"Directory", 250, TFieldKind::String},
@@ -71,15 +71,15 @@ QDateTime FixedNow() { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)); }
 
 class ReportTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::SetLocale(platform::LocaleInfo{}); }
-    void TearDown() override { platform::SetLocale(platform::LocaleInfo{}); }
+    void SetUp() override { lorvane::platform::SetLocale(lorvane::platform::LocaleInfo{}); }
+    void TearDown() override { lorvane::platform::SetLocale(lorvane::platform::LocaleInfo{}); }
 
     std::unique_ptr<TReport> Files(int rows) {
         files.Open();
         for (int i = 0; i < rows; ++i) AddFile(files, QStringLiteral("f%1.txt").arg(i), QStringLiteral("     1,234"));
         auto r = std::make_unique<TReport>(TTemplate::FileList, files);
         r->SetClock(FixedNow);
-        r->SetVariable("Heading", report::QuotedStr(QStringLiteral("Search for: \"abc\" in /data/*.txt")));
+        r->SetVariable("Heading", lorvane::platform::report::QuotedStr(QStringLiteral("Search for: \"abc\" in /data/*.txt")));
         r->PrepareReport();
         return r;
     }
@@ -94,13 +94,13 @@ protected:
                  {TRichRun{7, 3, true, true}});
         auto r = std::make_unique<TReport>(TTemplate::Matches, matches);
         r->SetClock(FixedNow);
-        r->SetVariable("Heading", report::QuotedStr(QStringLiteral("Search for: \"it's\" in /data/*.*")));
+        r->SetVariable("Heading", lorvane::platform::report::QuotedStr(QStringLiteral("Search for: \"it's\" in /data/*.*")));
         r->PrepareReport();
         return r;
     }
 
-    static std::vector<const report::TReportBand*> Bands(const report::TReportPage& page, TBandKind kind) {
-        std::vector<const report::TReportBand*> out;
+    static std::vector<const lorvane::platform::report::TReportBand*> Bands(const lorvane::platform::report::TReportPage& page, TBandKind kind) {
+        std::vector<const lorvane::platform::report::TReportBand*> out;
         for (const auto& b : page.bands) {
             if (b.kind == kind) out.push_back(&b);
         }
@@ -109,22 +109,22 @@ protected:
 
     TMemTable files = FilesTable();
     TMemTable matches = MatchesTable();
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
 };
 
 TEST_F(ReportTest, HeadingLiteralKeepsSingleQuotes) {
     const QString text = QStringLiteral("Search for: \"it's 'x'\" in /*.txt");
-    EXPECT_EQ(report::QuotedStr(text), QStringLiteral("'Search for: \"it''s ''x''\" in /*.txt'"));
-    EXPECT_EQ(report::EvaluateStringLiteral(report::QuotedStr(text)), text);
-    EXPECT_FALSE(report::EvaluateStringLiteral(QStringLiteral("'it's'")).has_value());
+    EXPECT_EQ(lorvane::platform::report::QuotedStr(text), QStringLiteral("'Search for: \"it''s ''x''\" in /*.txt'"));
+    EXPECT_EQ(lorvane::platform::report::EvaluateStringLiteral(lorvane::platform::report::QuotedStr(text)), text);
+    EXPECT_FALSE(lorvane::platform::report::EvaluateStringLiteral(QStringLiteral("'it's'")).has_value());
     TReport r(TTemplate::FileList, files);
-    r.SetVariable("Heading", report::QuotedStr(text));
+    r.SetVariable("Heading", lorvane::platform::report::QuotedStr(text));
     EXPECT_EQ(r.Variable("Heading"), text);
 }
 
 TEST_F(ReportTest, FileListOfThreeRowsIsOneLandscapePage) {
     const auto r = Files(3);
-    const report::TPreparedReport& p = r->Pages();
+    const lorvane::platform::report::TPreparedReport& p = r->Pages();
     EXPECT_TRUE(p.landscape);
     EXPECT_DOUBLE_EQ(p.paper.width(), 279.4);
     ASSERT_EQ(p.pages.size(), 1u);
@@ -155,7 +155,7 @@ TEST_F(ReportTest, FileListOfThreeRowsIsOneLandscapePage) {
 
 TEST_F(ReportTest, LongFileListRunsOverPagesWithTheirHeaders) {
     const auto r = Files(80);
-    const report::TPreparedReport& p = r->Pages();
+    const lorvane::platform::report::TPreparedReport& p = r->Pages();
     ASSERT_EQ(p.pages.size(), 3u);  // 34 rows fit below a header
     size_t rows = 0;
     for (size_t i = 0; i < p.pages.size(); ++i) {
@@ -180,7 +180,7 @@ TEST_F(ReportTest, MatchesAreGroupedByFileAndRowsGrow) {
     // A long line wraps in its 180.3 mm box and its row grows with it.
     AddMatch(matches, QStringLiteral("/d/long.txt - 1 matches"), QStringLiteral("9"), QString(600, QLatin1Char('w')), {});
     const auto r = Matches();
-    const report::TPreparedReport& p = r->Pages();
+    const lorvane::platform::report::TPreparedReport& p = r->Pages();
     EXPECT_FALSE(p.landscape);
     ASSERT_EQ(p.pages.size(), 1u);
     const auto groups = Bands(p.pages[0], TBandKind::GroupHeader);
@@ -203,7 +203,7 @@ TEST_F(ReportTest, MatchesAreGroupedByFileAndRowsGrow) {
 
 TEST_F(ReportTest, PlainTextHasNoEmptyLinesNoPageBreaksAndIsAnsi) {
     const auto r = Matches();
-    const QByteArray text = report::ExportText(r->Pages());
+    const QByteArray text = lorvane::platform::report::ExportText(r->Pages());
     EXPECT_FALSE(text.contains('\f'));
     EXPECT_FALSE(text.contains("\r\n\r\n"));
     const QList<QByteArray> lines = text.split('\n');
@@ -217,26 +217,26 @@ TEST_F(ReportTest, PlainTextHasNoEmptyLinesNoPageBreaksAndIsAnsi) {
 
 TEST_F(ReportTest, FileListTextKeepsItsColumns) {
     const auto r = Files(2);
-    const QList<QByteArray> lines = report::ExportText(r->Pages()).split('\n');
+    const QList<QByteArray> lines = lorvane::platform::report::ExportText(r->Pages()).split('\n');
     ASSERT_EQ(lines.size(), 5);  // header, titles, two rows, and the end
     EXPECT_TRUE(lines[1].startsWith("File Name"));
-    EXPECT_EQ(lines[2].indexOf("/data/"), report::TextColumns(64.8));
+    EXPECT_EQ(lines[2].indexOf("/data/"), lorvane::platform::report::TextColumns(64.8));
     EXPECT_EQ(lines[4], "");
 }
 
 TEST_F(ReportTest, CsvQuotesWhereNeeded) {
     const auto m = Matches();
-    const QByteArray csv = report::ExportCsv(m->Pages());
+    const QByteArray csv = lorvane::platform::report::ExportCsv(m->Pages());
     EXPECT_TRUE(csv.startsWith("\"Search for: \"\"it's\"\" in /data/*.*\",12/14/2026 9:05 AM,Page 1\r\n")) << csv.toStdString();
     EXPECT_TRUE(csv.contains("\r\n3,\"cat, \"\"dog\"\"\"\r\n"));
     EXPECT_TRUE(csv.contains("\r\n,..caf\xE9 cat..\r\n"));
     const auto f = Files(1);
-    EXPECT_TRUE(report::ExportCsv(f->Pages()).contains("f0.txt,/data/,2,T,\"1,234\",12/14/2026  9:30\r\n"));
+    EXPECT_TRUE(lorvane::platform::report::ExportCsv(f->Pages()).contains("f0.txt,/data/,2,T,\"1,234\",12/14/2026  9:30\r\n"));
 }
 
 TEST_F(ReportTest, HtmlMarksTheMatchesAndIsNotCentred) {
     const auto r = Matches();
-    const QString html = QString::fromUtf8(report::ExportHtml(r->Pages()));
+    const QString html = QString::fromUtf8(lorvane::platform::report::ExportHtml(r->Pages()));
     EXPECT_TRUE(html.contains(QStringLiteral("one <b>cat</b>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<b>cat</b>, &quot;dog&quot;")));
     EXPECT_TRUE(html.contains(QStringLiteral("<span style=\"background-color:#ffff00\"><b>cat</b></span>")));
@@ -247,7 +247,7 @@ TEST_F(ReportTest, HtmlMarksTheMatchesAndIsNotCentred) {
 
 TEST_F(ReportTest, RtfWritesHeadersPagesAndBoldRuns) {
     const auto r = Files(40);
-    const QByteArray rtf = report::ExportRtf(r->Pages());
+    const QByteArray rtf = lorvane::platform::report::ExportRtf(r->Pages());
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
     EXPECT_TRUE(rtf.endsWith("}\n"));
     EXPECT_EQ(rtf.count("\\page"), 1);
@@ -256,7 +256,7 @@ TEST_F(ReportTest, RtfWritesHeadersPagesAndBoldRuns) {
     // The maker's name goes into an ignorable destination, never the text.
     EXPECT_TRUE(rtf.contains("{\\*\\generator Lorvane report engine;}"));
     const auto m = Matches();
-    const QByteArray mr = report::ExportRtf(m->Pages());
+    const QByteArray mr = lorvane::platform::report::ExportRtf(m->Pages());
     EXPECT_TRUE(mr.contains("one {\\b cat}"));
     EXPECT_TRUE(mr.contains("..caf\\'e9 {\\b\\highlight2 cat}.."));
     EXPECT_TRUE(mr.contains("{\\b cat}, \"dog\""));
@@ -280,7 +280,7 @@ TEST_F(ReportTest, PdfCarriesAuthorCreatorAndSubject) {
     const auto r = Matches();
     const std::string path = dir / "out.pdf";
     r->Export(TExportFilter::Pdf, QString::fromStdString(path));
-    const std::string bytes = testsupport::ReadFile(path);
+    const std::string bytes = lorvane::testsupport::ReadFile(path);
     ASSERT_EQ(bytes.rfind("%PDF-", 0), 0u);
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
     if (pdfinfo.isEmpty()) {
@@ -302,17 +302,17 @@ TEST_F(ReportTest, PdfCarriesAuthorCreatorAndSubject) {
 }
 
 TEST_F(ReportTest, PdfInfoNeedsATrailer) {
-    EXPECT_THROW(report::WithPdfInfo("%PDF-1.4\nnothing here", {}), std::runtime_error);
+    EXPECT_THROW(lorvane::platform::report::WithPdfInfo("%PDF-1.4\nnothing here", {}), std::runtime_error);
 }
 
 TEST_F(ReportTest, XlsReadsBackWithTypedCells) {
     const auto r = Files(3);
     const std::string path = dir / "out.xls";
     r->Export(TExportFilter::Xls, QString::fromStdString(path));
-    sheets::TMSExcel book;
+    lorvane::spreadsheets::TMSExcel book;
     book.LoadFromFile(path);
     ASSERT_EQ(book.Sheets.Count(), 1);
-    const sheets::TSpreadSheetCells& cells = book.Sheets.GetSheet(0)->Cells;
+    const lorvane::spreadsheets::TSpreadSheetCells& cells = book.Sheets.GetSheet(0)->Cells;
     // Columns: every box position of the report: names (and the heading),
     // folders, matches, the header's date, type, size, file dates, page.
     const auto text = [&cells](int col, int row) {
@@ -322,22 +322,22 @@ TEST_F(ReportTest, XlsReadsBackWithTypedCells) {
     EXPECT_EQ(text(0, 1), QStringLiteral("File Name"));
     EXPECT_EQ(text(0, 2), QStringLiteral("f0.txt"));
     EXPECT_EQ(text(1, 4), QStringLiteral("/data/"));
-    const sheets::Variant matches = cells.GetCellValue(2, 2);
-    ASSERT_TRUE(matches.Type() == sheets::VarType::Double || matches.Type() == sheets::VarType::Integer);
-    EXPECT_EQ(matches.Type() == sheets::VarType::Double ? matches.AsDouble() : static_cast<double>(matches.AsInteger()), 2.0);
-    const sheets::Variant size = cells.GetCellValue(5, 4);
-    ASSERT_TRUE(size.Type() == sheets::VarType::Double || size.Type() == sheets::VarType::Integer);
-    EXPECT_EQ(size.Type() == sheets::VarType::Double ? size.AsDouble() : static_cast<double>(size.AsInteger()), 1234.0);
+    const lorvane::spreadsheets::Variant matches = cells.GetCellValue(2, 2);
+    ASSERT_TRUE(matches.Type() == lorvane::spreadsheets::VarType::Double || matches.Type() == lorvane::spreadsheets::VarType::Integer);
+    EXPECT_EQ(matches.Type() == lorvane::spreadsheets::VarType::Double ? matches.AsDouble() : static_cast<double>(matches.AsInteger()), 2.0);
+    const lorvane::spreadsheets::Variant size = cells.GetCellValue(5, 4);
+    ASSERT_TRUE(size.Type() == lorvane::spreadsheets::VarType::Double || size.Type() == lorvane::spreadsheets::VarType::Integer);
+    EXPECT_EQ(size.Type() == lorvane::spreadsheets::VarType::Double ? size.AsDouble() : static_cast<double>(size.AsInteger()), 1234.0);
 }
 
 TEST_F(ReportTest, XlsKeepsTheGapAfterEachGroup) {
     const auto r = Matches();
     const std::string path = dir / "m.xls";
     r->Export(TExportFilter::Xls, QString::fromStdString(path));
-    sheets::TMSExcel book;
+    lorvane::spreadsheets::TMSExcel book;
     book.LoadFromFile(path);
     ASSERT_EQ(book.Sheets.Count(), 1);
-    const sheets::TSpreadSheetCells& cells = book.Sheets.GetSheet(0)->Cells;
+    const lorvane::spreadsheets::TSpreadSheetCells& cells = book.Sheets.GetSheet(0)->Cells;
     const auto text = [&cells](int col, int row) {
         return QString::fromStdU16String(std::u16string(cells.GetCellValue(col, row).WideText()));
     };
@@ -380,16 +380,16 @@ TEST_F(ReportTest, XlsStoresNumbersOnlyFromNumberFields) {
         const std::string path = dir / "types.xls";
         r.Export(TExportFilter::Xls, QString::fromStdString(path));
 
-        sheets::TMSExcel book;
+        lorvane::spreadsheets::TMSExcel book;
         book.LoadFromFile(path);
         ASSERT_EQ(book.Sheets.Count(), 1);
-        const sheets::TSpreadSheetCells& got = book.Sheets.GetSheet(0)->Cells;
+        const lorvane::spreadsheets::TSpreadSheetCells& got = book.Sheets.GetSheet(0)->Cells;
         for (const Cell& c : cells) {
             SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
-            const sheets::Variant v = got.GetCellValue(c.col, c.row);
+            const lorvane::spreadsheets::Variant v = got.GetCellValue(c.col, c.row);
             if (c.number) {
-                ASSERT_TRUE(v.Type() == sheets::VarType::Double || v.Type() == sheets::VarType::Integer);
-                EXPECT_EQ(v.Type() == sheets::VarType::Double ? v.AsDouble() : static_cast<double>(v.AsInteger()),
+                ASSERT_TRUE(v.Type() == lorvane::spreadsheets::VarType::Double || v.Type() == lorvane::spreadsheets::VarType::Integer);
+                EXPECT_EQ(v.Type() == lorvane::spreadsheets::VarType::Double ? v.AsDouble() : static_cast<double>(v.AsInteger()),
                           *c.number);
             } else {
                 ASSERT_TRUE(v.IsText());
@@ -397,11 +397,11 @@ TEST_F(ReportTest, XlsStoresNumbersOnlyFromNumberFields) {
             }
         }
 
-        storage::CompoundFile cf(path);
+        lorvane::platform::storage::CompoundFile cf(path);
         const auto entry = cf.FindRootEntry(u"Workbook");
         ASSERT_TRUE(entry.has_value());
         std::string stream(entry->size, '\0');
-        storage::Stream in = cf.OpenStream(*entry);
+        lorvane::platform::storage::Stream in = cf.OpenStream(*entry);
         ASSERT_EQ(in.Read(stream.data(), stream.size()), stream.size());
         std::map<int, int> records;
         for (size_t p = 0; p + 4 <= stream.size();) {
@@ -439,12 +439,12 @@ TEST_F(ReportTest, CompoundFilesOfEverySizeOpen) {
         std::string data(size, '\0');
         for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>(i * 7 + i / 251);
         const std::string path = dir / "cf.bin";
-        testsupport::WriteFile(path, report::WriteCompoundFile(u"Workbook", data));
-        storage::CompoundFile cf(path);
+        lorvane::testsupport::WriteFile(path, lorvane::platform::report::WriteCompoundFile(u"Workbook", data));
+        lorvane::platform::storage::CompoundFile cf(path);
         const auto entry = cf.FindRootEntry(u"Workbook");
         ASSERT_TRUE(entry.has_value());
         EXPECT_EQ(entry->size, size);
-        storage::Stream s = cf.OpenStream(*entry);
+        lorvane::platform::storage::Stream s = cf.OpenStream(*entry);
         std::string back(size, '\0');
         if (size > 0) {
             ASSERT_EQ(s.Read(back.data(), size), size);
@@ -457,7 +457,7 @@ TEST_F(ReportTest, ExportReplacesAFileWholeOrNotAtAll) {
     const auto r = Files(1);
     const std::string path = dir.Write("old.txt", "old content");
     r->Export(TExportFilter::Csv, QString::fromStdString(path));
-    EXPECT_NE(testsupport::ReadFile(path).find("f0.txt"), std::string::npos);
+    EXPECT_NE(lorvane::testsupport::ReadFile(path).find("f0.txt"), std::string::npos);
     EXPECT_THROW(r->Export(TExportFilter::Text, QString::fromStdString(dir / "missing/out.txt")), std::runtime_error);
     EXPECT_THROW(TReport(TTemplate::FileList, files).Export(TExportFilter::Text, QStringLiteral("x")), std::logic_error);
 }
@@ -531,13 +531,13 @@ TEST_F(ReportTest, PdfDrawsEachTextInItsBoxWithItsAlignment) {
 }
 
 // The columns (0.1 mm each) where a text drawn into a box at 20 mm leaves ink.
-std::pair<int, int> InkColumns(const report::TReportText& t) {
+std::pair<int, int> InkColumns(const lorvane::platform::report::TReportText& t) {
     QImage image(600, 80, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.scale(0.1, 0.1);
-        report::DrawReportText(painter, t);
+        lorvane::platform::report::DrawReportText(painter, t);
     }
     int first = -1;
     int last = -1;
@@ -563,7 +563,7 @@ TEST_F(ReportTest, CaptionsWiderThanTheirColumnShowWhole) {
     // "Type" over 5.1 mm.
     for (const Case& c : {Case{"Matches", 11.4, true}, Case{"Type", 5.1, false}}) {
         SCOPED_TRACE(c.caption);
-        report::TReportText t;
+        lorvane::platform::report::TReportText t;
         t.box = QRectF(20, 1, c.width, 5.1);
         t.text = QString::fromLatin1(c.caption);
         t.points = 9;
@@ -576,7 +576,7 @@ TEST_F(ReportTest, CaptionsWiderThanTheirColumnShowWhole) {
         EXPECT_LT(cutLast, right);
         t.clipped = false;
         const auto [first, last] = InkColumns(t);
-        const double need = report::TextWidthMm(t.text, 9, true) * 10;
+        const double need = lorvane::platform::report::TextWidthMm(t.text, 9, true) * 10;
         ASSERT_GT(need, c.width * 10);
         if (c.right) {
             // Past the box's left edge, ending where the column's numbers end.
@@ -622,7 +622,7 @@ TEST(ShortTimeTest, SecondsGoWithTheirSeparator) {
     const Case cases[] = {
         {"h:mm:ss tt", "h:mm tt"}, {"HH:mm:ss", "HH:mm"}, {"H:mm", "H:mm"}, {"HH:mm:ss 'Uhr'", "HH:mm 'Uhr'"},
     };
-    for (const Case& c : cases) EXPECT_EQ(report::ShortTimePicture(c.longTime), c.shortTime) << c.longTime;
+    for (const Case& c : cases) EXPECT_EQ(lorvane::platform::report::ShortTimePicture(c.longTime), c.shortTime) << c.longTime;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace cfbtest {
+namespace lorvane::cfbtest {
 namespace {
 
 constexpr uint32_t kNone = 0xFFFFFFFF;
@@ -230,4 +230,4 @@ Image WriteCompoundFile(const std::vector<Node>& rootChildren, const Options& op
     return img;
 }
 
-}  // namespace cfbtest
+}  // namespace lorvane::cfbtest

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace cfbtest {
+namespace lorvane::cfbtest {
 
 struct Node {
     std::u16string name;
@@ -51,4 +51,4 @@ struct Image {
 
 Image WriteCompoundFile(const std::vector<Node>& rootChildren, const Options& options = {});
 
-}  // namespace cfbtest
+}  // namespace lorvane::cfbtest

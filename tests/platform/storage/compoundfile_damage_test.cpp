@@ -14,21 +14,21 @@
 
 namespace {
 
-using storage::CompoundFile;
-using storage::MemorySource;
-using storage::StorageErrc;
-using storage::StorageError;
+using lorvane::platform::storage::CompoundFile;
+using lorvane::platform::storage::MemorySource;
+using lorvane::platform::storage::StorageErrc;
+using lorvane::platform::storage::StorageError;
 
 constexpr uint32_t kNone = 0xFFFFFFFF;
 
 // A v3 file with a storage, a regular stream and two mini streams.
-cfbtest::Image Sample(int version = 3, uint32_t extraFat = 0) {
-    return cfbtest::WriteCompoundFile(
+lorvane::cfbtest::Image Sample(int version = 3, uint32_t extraFat = 0) {
+    return lorvane::cfbtest::WriteCompoundFile(
         {
-            cfbtest::StreamNode(u"big", std::string(6000, 'B')),
-            cfbtest::StreamNode(u"mini", std::string(300, 'm')),
-            cfbtest::StreamNode(u"tiny", "t"),
-            cfbtest::StorageNode(u"sub", {cfbtest::StreamNode(u"leaf", "L")}),
+            lorvane::cfbtest::StreamNode(u"big", std::string(6000, 'B')),
+            lorvane::cfbtest::StreamNode(u"mini", std::string(300, 'm')),
+            lorvane::cfbtest::StreamNode(u"tiny", "t"),
+            lorvane::cfbtest::StorageNode(u"sub", {lorvane::cfbtest::StreamNode(u"leaf", "L")}),
         },
         {version, extraFat});
 }
@@ -54,80 +54,80 @@ std::optional<StorageErrc> ErrorOf(const std::function<void()>& f) {
 TEST(CompoundFileDamage, EachFaultGivesItsError) {
     struct Case {
         const char* what;
-        std::function<void(cfbtest::Image&)> damage;
+        std::function<void(lorvane::cfbtest::Image&)> damage;
         StorageErrc expected;
     };
     const std::vector<Case> cases = {
-        {"no signature", [](cfbtest::Image& i) { i.bytes[0] = 'X'; }, StorageErrc::NotCompoundFile},
-        {"empty file", [](cfbtest::Image& i) { i.bytes.clear(); }, StorageErrc::NotCompoundFile},
-        {"header cut short", [](cfbtest::Image& i) { i.bytes.resize(300); }, StorageErrc::BadHeader},
-        {"unknown version", [](cfbtest::Image& i) { i.bytes[0x1A] = 5; }, StorageErrc::BadHeader},
-        {"big-endian mark", [](cfbtest::Image& i) { i.bytes[0x1C] = '\xFF'; i.bytes[0x1D] = '\xFE'; },
+        {"no signature", [](lorvane::cfbtest::Image& i) { i.bytes[0] = 'X'; }, StorageErrc::NotCompoundFile},
+        {"empty file", [](lorvane::cfbtest::Image& i) { i.bytes.clear(); }, StorageErrc::NotCompoundFile},
+        {"header cut short", [](lorvane::cfbtest::Image& i) { i.bytes.resize(300); }, StorageErrc::BadHeader},
+        {"unknown version", [](lorvane::cfbtest::Image& i) { i.bytes[0x1A] = 5; }, StorageErrc::BadHeader},
+        {"big-endian mark", [](lorvane::cfbtest::Image& i) { i.bytes[0x1C] = '\xFF'; i.bytes[0x1D] = '\xFE'; },
          StorageErrc::BadHeader},
-        {"v3 with 4096-byte sectors", [](cfbtest::Image& i) { i.bytes[0x1E] = 12; }, StorageErrc::BadHeader},
-        {"mini sectors not 64 bytes", [](cfbtest::Image& i) { i.bytes[0x20] = 7; }, StorageErrc::BadHeader},
-        {"FAT sector past the file", [](cfbtest::Image& i) { i.Put32(0x4C, 0x00100000); },
+        {"v3 with 4096-byte sectors", [](lorvane::cfbtest::Image& i) { i.bytes[0x1E] = 12; }, StorageErrc::BadHeader},
+        {"mini sectors not 64 bytes", [](lorvane::cfbtest::Image& i) { i.bytes[0x20] = 7; }, StorageErrc::BadHeader},
+        {"FAT sector past the file", [](lorvane::cfbtest::Image& i) { i.Put32(0x4C, 0x00100000); },
          StorageErrc::BadSectorChain},
-        {"directory starts past the file", [](cfbtest::Image& i) { i.Put32(0x30, 5000); },
+        {"directory starts past the file", [](lorvane::cfbtest::Image& i) { i.Put32(0x30, 5000); },
          StorageErrc::BadSectorChain},
         {"directory chain loops",
-         [](cfbtest::Image& i) { i.Put32(i.FatEntryOffset(i.dirSectors[0]), i.dirSectors[0]); },
+         [](lorvane::cfbtest::Image& i) { i.Put32(i.FatEntryOffset(i.dirSectors[0]), i.dirSectors[0]); },
          StorageErrc::SectorChainCycle},
         {"directory chain hits a special value",
-         [](cfbtest::Image& i) { i.Put32(i.FatEntryOffset(i.dirSectors[0]), 0xFFFFFFFD); },
+         [](lorvane::cfbtest::Image& i) { i.Put32(i.FatEntryOffset(i.dirSectors[0]), 0xFFFFFFFD); },
          StorageErrc::BadSectorChain},
-        {"first entry is not the root", [](cfbtest::Image& i) { i.bytes[i.DirEntryOffset(0) + 0x42] = 1; },
+        {"first entry is not the root", [](lorvane::cfbtest::Image& i) { i.bytes[i.DirEntryOffset(0) + 0x42] = 1; },
          StorageErrc::BadDirectory},
         {"sibling points to itself",
-         [](cfbtest::Image& i) {
+         [](lorvane::cfbtest::Image& i) {
              const uint32_t top = i.Get32(i.DirEntryOffset(0) + 0x4C);
              i.Put32(i.DirEntryOffset(top) + 0x44, top);
          },
          StorageErrc::BadDirectory},
         {"sibling tree loops back to its top",
-         [](cfbtest::Image& i) {
+         [](lorvane::cfbtest::Image& i) {
              const uint32_t top = i.Get32(i.DirEntryOffset(0) + 0x4C);
              const uint32_t right = i.Get32(i.DirEntryOffset(top) + 0x48);
              i.Put32(i.DirEntryOffset(right) + 0x48, top);
          },
          StorageErrc::BadDirectory},
         {"sibling index past the directory",
-         [](cfbtest::Image& i) { i.Put32(i.DirEntryOffset(i.ids.at(u"tiny")) + 0x44, 7777); },
+         [](lorvane::cfbtest::Image& i) { i.Put32(i.DirEntryOffset(i.ids.at(u"tiny")) + 0x44, 7777); },
          StorageErrc::BadDirectory},
         {"root lists an unused entry",
-         [](cfbtest::Image& i) { i.bytes[i.DirEntryOffset(i.ids.at(u"tiny")) + 0x42] = 0; },
+         [](lorvane::cfbtest::Image& i) { i.bytes[i.DirEntryOffset(i.ids.at(u"tiny")) + 0x42] = 0; },
          StorageErrc::BadDirectory},
         {"storage child is the root",
-         [](cfbtest::Image& i) { i.Put32(i.DirEntryOffset(i.ids.at(u"sub")) + 0x4C, 0); },
+         [](lorvane::cfbtest::Image& i) { i.Put32(i.DirEntryOffset(i.ids.at(u"sub")) + 0x4C, 0); },
          StorageErrc::BadDirectory},
         {"regular stream chain loops",
-         [](cfbtest::Image& i) { i.Put32(i.FatEntryOffset(i.StartOf(u"big") + 1), i.StartOf(u"big")); },
+         [](lorvane::cfbtest::Image& i) { i.Put32(i.FatEntryOffset(i.StartOf(u"big") + 1), i.StartOf(u"big")); },
          StorageErrc::SectorChainCycle},
         {"regular stream chain leaves the file",
-         [](cfbtest::Image& i) { i.Put32(i.FatEntryOffset(i.StartOf(u"big")), 0x7FFFFFFF); },
+         [](lorvane::cfbtest::Image& i) { i.Put32(i.FatEntryOffset(i.StartOf(u"big")), 0x7FFFFFFF); },
          StorageErrc::BadSectorChain},
         {"regular stream starts at a free mark in mid-chain",
-         [](cfbtest::Image& i) { i.Put32(i.FatEntryOffset(i.StartOf(u"big")), kNone); },
+         [](lorvane::cfbtest::Image& i) { i.Put32(i.FatEntryOffset(i.StartOf(u"big")), kNone); },
          StorageErrc::BadSectorChain},
         {"mini stream chain loops",
-         [](cfbtest::Image& i) {
+         [](lorvane::cfbtest::Image& i) {
              const uint32_t s = i.StartOf(u"mini");
              i.Put32(i.MiniFatEntryOffset(s + 2), s);
          },
          StorageErrc::SectorChainCycle},
         {"mini stream chain leaves the mini stream",
-         [](cfbtest::Image& i) { i.Put32(i.MiniFatEntryOffset(i.StartOf(u"mini")), 4000); },
+         [](lorvane::cfbtest::Image& i) { i.Put32(i.MiniFatEntryOffset(i.StartOf(u"mini")), 4000); },
          StorageErrc::BadSectorChain},
         {"the mini stream's own chain leaves the file",
-         [](cfbtest::Image& i) { i.Put32(i.DirEntryOffset(0) + 0x74, 0x10000000); },
+         [](lorvane::cfbtest::Image& i) { i.Put32(i.DirEntryOffset(0) + 0x74, 0x10000000); },
          StorageErrc::BadSectorChain},
         {"mini FAT chain loops",
-         [](cfbtest::Image& i) { i.Put32(i.FatEntryOffset(i.miniFatSectors[0]), i.miniFatSectors[0]); },
+         [](lorvane::cfbtest::Image& i) { i.Put32(i.FatEntryOffset(i.miniFatSectors[0]), i.miniFatSectors[0]); },
          StorageErrc::SectorChainCycle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cfbtest::Image img = Sample();
+        lorvane::cfbtest::Image img = Sample();
         c.damage(img);
         EXPECT_EQ(ErrorOf([&] { ReadEverything(img.bytes); }), c.expected);
     }
@@ -136,21 +136,21 @@ TEST(CompoundFileDamage, EachFaultGivesItsError) {
 TEST(CompoundFileDamage, DifatFaults) {
     struct Case {
         const char* what;
-        std::function<void(cfbtest::Image&)> damage;
+        std::function<void(lorvane::cfbtest::Image&)> damage;
         StorageErrc expected;
     };
     const std::vector<Case> cases = {
-        {"DIFAT chain loops", [](cfbtest::Image& i) { i.Put32(i.SectorOffset(i.difatSectors[0]) + 508, i.difatSectors[0]); },
+        {"DIFAT chain loops", [](lorvane::cfbtest::Image& i) { i.Put32(i.SectorOffset(i.difatSectors[0]) + 508, i.difatSectors[0]); },
          StorageErrc::SectorChainCycle},
-        {"DIFAT starts past the file", [](cfbtest::Image& i) { i.Put32(0x44, 0x01000000); },
+        {"DIFAT starts past the file", [](lorvane::cfbtest::Image& i) { i.Put32(0x44, 0x01000000); },
          StorageErrc::BadSectorChain},
         {"DIFAT lists a FAT sector past the file",
-         [](cfbtest::Image& i) { i.Put32(i.SectorOffset(i.difatSectors[0]), 0x01000000); },
+         [](lorvane::cfbtest::Image& i) { i.Put32(i.SectorOffset(i.difatSectors[0]), 0x01000000); },
          StorageErrc::BadSectorChain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cfbtest::Image img = Sample(3, 240);
+        lorvane::cfbtest::Image img = Sample(3, 240);
         ASSERT_EQ(img.difatSectors.size(), 2u);
         c.damage(img);
         EXPECT_EQ(ErrorOf([&] { ReadEverything(img.bytes); }), c.expected);
@@ -159,7 +159,7 @@ TEST(CompoundFileDamage, DifatFaults) {
 
 // A broken mini stream fails only the streams inside it.
 TEST(CompoundFileDamage, BrokenMiniStreamSparesRegularStreams) {
-    cfbtest::Image img = Sample();
+    lorvane::cfbtest::Image img = Sample();
     img.Put32(img.DirEntryOffset(0) + 0x74, 0x10000000);
     const CompoundFile cf(std::make_shared<MemorySource>(img.bytes));
     EXPECT_EQ(cf.OpenStream(u"big").ReadAll(), std::string(6000, 'B'));
@@ -185,10 +185,10 @@ TEST(CompoundFileDamage, SizesAreClampedToTheirChains) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cfbtest::Image img = Sample(c.version);
+        lorvane::cfbtest::Image img = Sample(c.version);
         img.Put64(img.DirEntryOffset(img.ids.at(c.stream)) + 0x78, c.declared);
         const CompoundFile cf(std::make_shared<MemorySource>(img.bytes));
-        const storage::Stream s = cf.OpenStream(c.stream);
+        const lorvane::platform::storage::Stream s = cf.OpenStream(c.stream);
         EXPECT_EQ(s.Size(), c.expected);
         EXPECT_EQ(s.ReadAll().size(), c.expected);
     }
@@ -197,7 +197,7 @@ TEST(CompoundFileDamage, SizesAreClampedToTheirChains) {
 // Counts in the header larger than the file cannot make the reader
 // allocate for them.
 TEST(CompoundFileDamage, HugeHeaderCountsAreBoundedByTheFile) {
-    cfbtest::Image img = Sample();
+    lorvane::cfbtest::Image img = Sample();
     img.Put32(0x2C, 0xFFFFFFFF);  // FAT sectors
     img.Put32(0x40, 0xFFFFFFFF);  // mini FAT sectors
     img.Put32(0x48, 0xFFFFFFFF);  // DIFAT sectors
@@ -206,9 +206,9 @@ TEST(CompoundFileDamage, HugeHeaderCountsAreBoundedByTheFile) {
 
 // A sibling tree thousands of entries deep is walked without recursion.
 TEST(CompoundFileDamage, DeepSiblingTreeIsListed) {
-    std::vector<cfbtest::Node> nodes;
-    for (int i = 0; i < 3000; ++i) nodes.push_back(cfbtest::StreamNode(u"n" + std::u16string(1, char16_t(0x100 + i)), "x"));
-    cfbtest::Image img = cfbtest::WriteCompoundFile(nodes);
+    std::vector<lorvane::cfbtest::Node> nodes;
+    for (int i = 0; i < 3000; ++i) nodes.push_back(lorvane::cfbtest::StreamNode(u"n" + std::u16string(1, char16_t(0x100 + i)), "x"));
+    lorvane::cfbtest::Image img = lorvane::cfbtest::WriteCompoundFile(nodes);
     // Re-link as one long left spine: entry k's left sibling is entry k+1.
     img.Put32(img.DirEntryOffset(0) + 0x4C, 1);
     for (uint32_t id = 1; id <= 3000; ++id) {
@@ -226,7 +226,7 @@ TEST(CompoundFileDamage, DeepSiblingTreeIsListed) {
 // StorageError may come out (the sanitizers catch anything worse).
 TEST(CompoundFileDamage, RandomByteDamageNeverEscapes) {
     for (int version : {3, 4}) {
-        const cfbtest::Image img = Sample(version);
+        const lorvane::cfbtest::Image img = Sample(version);
         std::mt19937 rng(1234u + static_cast<unsigned>(version));
         // The header and the sectors after the stream data: FAT, mini FAT,
         // directory.

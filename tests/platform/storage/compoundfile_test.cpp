@@ -12,10 +12,10 @@
 
 namespace {
 
-using storage::CompoundFile;
-using storage::MemorySource;
-using storage::StorageErrc;
-using storage::StorageError;
+using lorvane::platform::storage::CompoundFile;
+using lorvane::platform::storage::MemorySource;
+using lorvane::platform::storage::StorageErrc;
+using lorvane::platform::storage::StorageError;
 
 std::string Pattern(size_t n, unsigned seed) {
     std::string s(n, '\0');
@@ -23,9 +23,9 @@ std::string Pattern(size_t n, unsigned seed) {
     return s;
 }
 
-CompoundFile Open(const cfbtest::Image& img) { return CompoundFile(std::make_shared<MemorySource>(img.bytes)); }
+CompoundFile Open(const lorvane::cfbtest::Image& img) { return CompoundFile(std::make_shared<MemorySource>(img.bytes)); }
 
-std::vector<std::u16string> Names(const std::vector<storage::DirectoryEntry>& entries) {
+std::vector<std::u16string> Names(const std::vector<lorvane::platform::storage::DirectoryEntry>& entries) {
     std::vector<std::u16string> names;
     for (const auto& e : entries) names.push_back(e.name);
     return names;
@@ -37,12 +37,12 @@ class CompoundFileVersions : public ::testing::TestWithParam<int> {};
 // come back byte for byte, whole and in odd-sized pieces.
 TEST_P(CompoundFileVersions, StreamsReadBackExactly) {
     const std::vector<size_t> sizes = {0, 1, 63, 64, 65, 4095, 4096, 4097, 9000, 70000};
-    std::vector<cfbtest::Node> nodes;
+    std::vector<lorvane::cfbtest::Node> nodes;
     for (size_t i = 0; i < sizes.size(); ++i) {
-        nodes.push_back(cfbtest::StreamNode(u"s" + std::u16string(1, static_cast<char16_t>(u'A' + i)),
+        nodes.push_back(lorvane::cfbtest::StreamNode(u"s" + std::u16string(1, static_cast<char16_t>(u'A' + i)),
                                             Pattern(sizes[i], static_cast<unsigned>(i))));
     }
-    const cfbtest::Image img = cfbtest::WriteCompoundFile(nodes, {GetParam(), 0});
+    const lorvane::cfbtest::Image img = lorvane::cfbtest::WriteCompoundFile(nodes, {GetParam(), 0});
     const CompoundFile cf = Open(img);
     EXPECT_EQ(cf.MajorVersion(), GetParam());
     EXPECT_EQ(cf.SectorSize(), GetParam() == 4 ? 4096u : 512u);
@@ -50,7 +50,7 @@ TEST_P(CompoundFileVersions, StreamsReadBackExactly) {
     for (size_t i = 0; i < sizes.size(); ++i) {
         SCOPED_TRACE(sizes[i]);
         const std::u16string name = nodes[i].name;
-        storage::Stream s = cf.OpenStream(name);
+        lorvane::platform::storage::Stream s = cf.OpenStream(name);
         ASSERT_EQ(s.Size(), sizes[i]);
         EXPECT_EQ(s.ReadAll(), nodes[i].data);
 
@@ -66,17 +66,17 @@ INSTANTIATE_TEST_SUITE_P(V3AndV4, CompoundFileVersions, ::testing::Values(3, 4))
 
 TEST(CompoundFile, RootElementsComeInStorageOrder) {
     // The format orders names by length first, then without regard to case.
-    const cfbtest::Image img = cfbtest::WriteCompoundFile({
-        cfbtest::StreamNode(u"WordDocument", "w"),
-        cfbtest::StreamNode(u"1Table", "t"),
-        cfbtest::StreamNode(u"\x05SummaryInformation", "s"),
-        cfbtest::StorageNode(u"ObjectPool", {cfbtest::StreamNode(u"inner", "i")}),
-        cfbtest::StreamNode(u"abc", "a"),
-        cfbtest::StreamNode(u"ABD", "b"),
-        cfbtest::StreamNode(u"z", "z"),
+    const lorvane::cfbtest::Image img = lorvane::cfbtest::WriteCompoundFile({
+        lorvane::cfbtest::StreamNode(u"WordDocument", "w"),
+        lorvane::cfbtest::StreamNode(u"1Table", "t"),
+        lorvane::cfbtest::StreamNode(u"\x05SummaryInformation", "s"),
+        lorvane::cfbtest::StorageNode(u"ObjectPool", {lorvane::cfbtest::StreamNode(u"inner", "i")}),
+        lorvane::cfbtest::StreamNode(u"abc", "a"),
+        lorvane::cfbtest::StreamNode(u"ABD", "b"),
+        lorvane::cfbtest::StreamNode(u"z", "z"),
     });
     const CompoundFile cf = Open(img);
-    const std::vector<storage::DirectoryEntry> root = cf.RootEntries();
+    const std::vector<lorvane::platform::storage::DirectoryEntry> root = cf.RootEntries();
     EXPECT_EQ(Names(root), (std::vector<std::u16string>{u"z", u"abc", u"ABD", u"1Table", u"ObjectPool",
                                                          u"WordDocument", u"\x05SummaryInformation"}));
     EXPECT_TRUE(root[4].isStorage);
@@ -87,9 +87,9 @@ TEST(CompoundFile, RootElementsComeInStorageOrder) {
 }
 
 TEST(CompoundFile, LookupByNameIgnoresAsciiCaseAndRejectsStorages) {
-    const cfbtest::Image img = cfbtest::WriteCompoundFile({
-        cfbtest::StreamNode(u"Workbook", "BIFF"),
-        cfbtest::StorageNode(u"Macros", {}),
+    const lorvane::cfbtest::Image img = lorvane::cfbtest::WriteCompoundFile({
+        lorvane::cfbtest::StreamNode(u"Workbook", "BIFF"),
+        lorvane::cfbtest::StorageNode(u"Macros", {}),
     });
     const CompoundFile cf = Open(img);
     EXPECT_EQ(cf.OpenStream(u"WORKBOOK").ReadAll(), "BIFF");
@@ -109,8 +109,8 @@ TEST(CompoundFile, LookupByNameIgnoresAsciiCaseAndRejectsStorages) {
 
 TEST(CompoundFile, SeekAndReadNearTheEnd) {
     const std::string data = Pattern(5000, 3);
-    const CompoundFile cf = Open(cfbtest::WriteCompoundFile({cfbtest::StreamNode(u"x", data)}));
-    storage::Stream s = cf.OpenStream(u"x");
+    const CompoundFile cf = Open(lorvane::cfbtest::WriteCompoundFile({lorvane::cfbtest::StreamNode(u"x", data)}));
+    lorvane::platform::storage::Stream s = cf.OpenStream(u"x");
     char buf[100];
     s.Seek(4990);
     ASSERT_EQ(s.Read(buf, sizeof buf), 10u);
@@ -126,8 +126,8 @@ TEST(CompoundFile, SeekAndReadNearTheEnd) {
 TEST(CompoundFile, FatListContinuesInDifatSectors) {
     // 240 spare FAT sectors push the FAT's own list through two DIFAT sectors.
     const std::string big = Pattern(20000, 9);
-    const cfbtest::Image img =
-        cfbtest::WriteCompoundFile({cfbtest::StreamNode(u"big", big), cfbtest::StreamNode(u"small", "tiny")}, {3, 240});
+    const lorvane::cfbtest::Image img =
+        lorvane::cfbtest::WriteCompoundFile({lorvane::cfbtest::StreamNode(u"big", big), lorvane::cfbtest::StreamNode(u"small", "tiny")}, {3, 240});
     ASSERT_EQ(img.difatSectors.size(), 2u);
     const CompoundFile cf = Open(img);
     EXPECT_EQ(cf.OpenStream(u"big").ReadAll(), big);
@@ -135,8 +135,8 @@ TEST(CompoundFile, FatListContinuesInDifatSectors) {
 }
 
 TEST(CompoundFile, OpensFilesAndTellsThemApart) {
-    testsupport::TempDir dir;
-    const std::string cfb = dir.Write("a.doc", cfbtest::WriteCompoundFile({cfbtest::StreamNode(u"x", "1")}).bytes);
+    lorvane::testsupport::TempDir dir;
+    const std::string cfb = dir.Write("a.doc", lorvane::cfbtest::WriteCompoundFile({lorvane::cfbtest::StreamNode(u"x", "1")}).bytes);
     const std::string plain = dir.Write("b.doc", std::string("\xDB\xA5-plain Word 2 file", 20));
     EXPECT_TRUE(CompoundFile::IsCompoundFile(cfb));
     EXPECT_FALSE(CompoundFile::IsCompoundFile(plain));
@@ -147,7 +147,7 @@ TEST(CompoundFile, OpensFilesAndTellsThemApart) {
     EXPECT_FALSE(CompoundFile::IsCompoundFile(dir / "fifo.doc"));
 
     // The stream keeps what it needs after the file object is gone.
-    storage::Stream s;
+    lorvane::platform::storage::Stream s;
     {
         CompoundFile cf(cfb);
         s = cf.OpenStream(u"x");
@@ -180,7 +180,7 @@ TEST(CompoundFile, ReadsRealDocumentsAndWorkbooks) {
         SCOPED_TRACE(c.file);
         REQUIRE_SHARED_FIXTURE(path, c.file);
         const CompoundFile cf(path);
-        storage::Stream s = cf.OpenStream(c.stream);
+        lorvane::platform::storage::Stream s = cf.OpenStream(c.stream);
         ASSERT_GT(s.Size(), 2u);
         const std::string all = s.ReadAll();
         ASSERT_EQ(all.size(), s.Size());

@@ -1,6 +1,6 @@
 #include "tests/platform/storage/propertysetwriter.h"
 
-namespace cfbtest {
+namespace lorvane::cfbtest {
 
 std::string Le32(uint32_t v) {
     std::string s(4, '\0');
@@ -32,4 +32,4 @@ std::string PropertySet(const std::vector<Property>& properties, uint32_t sectio
            Le32(static_cast<uint32_t>(properties.size())) + pairs + values;
 }
 
-}  // namespace cfbtest
+}  // namespace lorvane::cfbtest

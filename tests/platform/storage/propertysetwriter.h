@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cfbtest {
+namespace lorvane::cfbtest {
 
 struct Property {
     uint32_t id;
@@ -22,4 +22,4 @@ std::string Lpstr(std::string_view text);  // VT_LPSTR: count, bytes, terminatin
 std::string I4(int32_t v);                 // VT_I4
 std::string Filetime(uint64_t v);          // VT_FILETIME
 
-}  // namespace cfbtest
+}  // namespace lorvane::cfbtest

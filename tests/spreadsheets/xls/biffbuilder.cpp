@@ -6,7 +6,7 @@
 #include "tests/platform/storage/cfbwriter.h"
 #include "tests/support/testsupport.h"
 
-namespace xlstest {
+namespace lorvane::xlstest {
 
 std::string U8(uint8_t v) { return std::string(1, static_cast<char>(v)); }
 std::string U16(uint16_t v) { return U8(static_cast<uint8_t>(v & 0xFF)) + U8(static_cast<uint8_t>(v >> 8)); }
@@ -101,13 +101,13 @@ std::string CompoundFile(const std::string& stream, const std::u16string& name,
     return cfbtest::WriteCompoundFile(nodes).bytes;
 }
 
-sheets::Variant Loaded::Cell(int sheet, int row, int col) const {
+spreadsheets::Variant Loaded::Cell(int sheet, int row, int col) const {
     if (sheet < 0 || sheet >= excel->Sheets.Count()) return {};
     return excel->Sheets.GetSheet(sheet)->Cells.GetCellValue(col, row);
 }
 
-sheets::TLVICell Loaded::CellInfo(int sheet, int row, int col) const {
-    sheets::TLVICell cell;
+spreadsheets::TLVICell Loaded::CellInfo(int sheet, int row, int col) const {
+    spreadsheets::TLVICell cell;
     if (sheet >= 0 && sheet < excel->Sheets.Count()) excel->Sheets.GetSheet(sheet)->Cells.GetCell(col, row, cell);
     return cell;
 }
@@ -117,7 +117,7 @@ size_t Loaded::CellCount(int sheet) const {
     return excel->Sheets.GetSheet(sheet)->Cells.StoredCells();
 }
 
-Loaded LoadFile(const std::string& path, const std::function<void(sheets::TMSExcel&)>& setup) {
+Loaded LoadFile(const std::string& path, const std::function<void(spreadsheets::TMSExcel&)>& setup) {
     Loaded out;
     if (setup) setup(*out.excel);
     try {
@@ -129,9 +129,9 @@ Loaded LoadFile(const std::string& path, const std::function<void(sheets::TMSExc
     return out;
 }
 
-Loaded LoadBytes(const std::string& fileBytes, const std::function<void(sheets::TMSExcel&)>& setup) {
+Loaded LoadBytes(const std::string& fileBytes, const std::function<void(spreadsheets::TMSExcel&)>& setup) {
     const testsupport::TempDir dir;
     return LoadFile(dir.Write("book.xls", fileBytes), setup);
 }
 
-}  // namespace xlstest
+}  // namespace lorvane::xlstest

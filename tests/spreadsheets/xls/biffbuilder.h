@@ -10,7 +10,7 @@
 
 #include "spreadsheets/xls/msexcel.h"
 
-namespace xlstest {
+namespace lorvane::xlstest {
 
 std::string U8(uint8_t v);
 std::string U16(uint16_t v);
@@ -62,24 +62,24 @@ std::string CompoundFile(const std::string& stream, const std::u16string& name =
                          const std::vector<std::pair<std::u16string, std::string>>& extra = {});
 
 struct Loaded {
-    std::unique_ptr<sheets::TMSExcel> excel = std::make_unique<sheets::TMSExcel>();
+    std::unique_ptr<spreadsheets::TMSExcel> excel = std::make_unique<spreadsheets::TMSExcel>();
     std::string error;  // empty when the load succeeded
 
     int SheetCount() const { return excel->Sheets.Count(); }
     // Null when the sheet or cell is not there.
-    sheets::Variant Cell(int sheet, int row, int col) const;
-    sheets::TLVICell CellInfo(int sheet, int row, int col) const;
+    spreadsheets::Variant Cell(int sheet, int row, int col) const;
+    spreadsheets::TLVICell CellInfo(int sheet, int row, int col) const;
     size_t CellCount(int sheet) const;
 };
 
 // Writes the bytes to a scratch file and loads it.
-Loaded LoadBytes(const std::string& fileBytes, const std::function<void(sheets::TMSExcel&)>& setup = {});
-Loaded LoadFile(const std::string& path, const std::function<void(sheets::TMSExcel&)>& setup = {});
+Loaded LoadBytes(const std::string& fileBytes, const std::function<void(spreadsheets::TMSExcel&)>& setup = {});
+Loaded LoadFile(const std::string& path, const std::function<void(spreadsheets::TMSExcel&)>& setup = {});
 
 // A one-sheet BIFF8 workbook in a compound file.
 inline Loaded LoadBiff8(const std::string& globals, const std::string& sheetRecords,
-                        const std::function<void(sheets::TMSExcel&)>& setup = {}) {
+                        const std::function<void(spreadsheets::TMSExcel&)>& setup = {}) {
     return LoadBytes(CompoundFile(Biff8Stream(globals, {{"S", sheetRecords}})), setup);
 }
 
-}  // namespace xlstest
+}  // namespace lorvane::xlstest

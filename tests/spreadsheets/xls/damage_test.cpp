@@ -11,12 +11,12 @@
 #include "tests/spreadsheets/xls/biffbuilder.h"
 #include "tests/support/testsupport.h"
 
-using namespace xlstest;
+using namespace lorvane::xlstest;
 
 namespace {
 
 std::string WorkbookStream() {
-    const storage::CompoundFile file(testsupport::TestData("xls/sample.xls"));
+    const lorvane::platform::storage::CompoundFile file(lorvane::testsupport::TestData("xls/sample.xls"));
     return file.OpenStream(u"Workbook").ReadAll();
 }
 

@@ -8,9 +8,9 @@
 #include "tests/spreadsheets/xls/biffbuilder.h"
 #include "tests/support/testsupport.h"
 
-using namespace xlstest;
-using sheets::TExcelVersion;
-using sheets::Variant;
+using namespace lorvane::xlstest;
+using lorvane::spreadsheets::TExcelVersion;
+using lorvane::spreadsheets::Variant;
 
 namespace {
 
@@ -28,8 +28,8 @@ struct Book {
 };
 
 std::string PathOf(const std::string& file) {
-    if (file.rfind("data:", 0) == 0) return testsupport::TestData(file.substr(5));
-    return testsupport::SharedFixture(file);
+    if (file.rfind("data:", 0) == 0) return lorvane::testsupport::TestData(file.substr(5));
+    return lorvane::testsupport::SharedFixture(file);
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ TEST(XlsFixtures, DocumentProperties) {
     REQUIRE_SHARED_FIXTURE(path, "xls/poi_1904DateWindowing.xls");
     const Loaded book = LoadFile(path);
     ASSERT_EQ(book.error, "");
-    const sheets::TLVISummaryInformation& info = book.excel->SummaryInformation;
+    const lorvane::spreadsheets::TLVISummaryInformation& info = book.excel->SummaryInformation;
     EXPECT_EQ(info.Author, "Dan Sherman");
     EXPECT_EQ(info.LastAuthor, "Alex Jacoby");
     EXPECT_EQ(info.AppName, "Microsoft Excel");

@@ -10,12 +10,12 @@
 #include "tests/spreadsheets/xls/biffbuilder.h"
 #include "tests/support/testsupport.h"
 
-using namespace xlstest;
-using cfbtest::I4;
-using cfbtest::Lpstr;
-using cfbtest::PropertySet;
-using sheets::TExcelVersion;
-using sheets::Variant;
+using namespace lorvane::xlstest;
+using lorvane::cfbtest::I4;
+using lorvane::cfbtest::Lpstr;
+using lorvane::cfbtest::PropertySet;
+using lorvane::spreadsheets::TExcelVersion;
+using lorvane::spreadsheets::Variant;
 
 namespace {
 
@@ -195,7 +195,7 @@ TEST(XlsLoader, PlainBiffFiles) {
     EXPECT_EQ(book.Cell(0, 0, 0), Variant::Integer(42));
     EXPECT_EQ(book.Cell(0, 0, 1), Variant::Double(2.5));
     EXPECT_EQ(book.Cell(0, 1, 0).WideText(), u"caf\u00E9");
-    EXPECT_EQ(book.CellInfo(0, 1, 1).Alignment, sheets::TAlignment::taRightJustify);
+    EXPECT_EQ(book.CellInfo(0, 1, 1).Alignment, lorvane::spreadsheets::TAlignment::taRightJustify);
     EXPECT_EQ(book.Cell(0, 1, 1), Variant::Boolean(true));
     EXPECT_EQ(book.Cell(0, 2, 0), Variant::Double(6));
     // COLWIDTH passes whole characters only.
@@ -236,8 +236,8 @@ TEST(XlsLoader, PlainFileReportsItsExtentWithoutDimensions) {
         int calls = 0, lastRow = 0, lastColumn = 0;
     };
     const auto load = [](const std::string& file, Seen& seen) {
-        return LoadBytes(file, [&](sheets::TMSExcel& x) {
-            x.OnDimensions = [&](sheets::TCustomSpreadSheetFile&, int, int, int lastRow, int, int lastColumn) {
+        return LoadBytes(file, [&](lorvane::spreadsheets::TMSExcel& x) {
+            x.OnDimensions = [&](lorvane::spreadsheets::TCustomSpreadSheetFile&, int, int, int lastRow, int, int lastColumn) {
                 ++seen.calls;
                 seen.lastRow = lastRow;
                 seen.lastColumn = lastColumn;
@@ -299,7 +299,7 @@ TEST(XlsLoader, DamagedPropertiesNeverFailTheWorkbook) {
 }
 
 TEST(XlsLoader, FileNamesAreUsedAsTheyAre) {
-    const testsupport::TempDir dir;
+    const lorvane::testsupport::TempDir dir;
     const std::string longName = std::string(300, 'n').substr(0, 240) + "\xC3\xA9\xE2\x82\xAC.xls";
     const std::string path = dir.Write(std::string(40, 'd') + "/" + longName,
                                        CompoundFile(Biff8Stream("", {{"S", Number(0, 0, 0, 1)}})));
@@ -311,11 +311,11 @@ TEST(XlsLoader, FileNamesAreUsedAsTheyAre) {
 }
 
 TEST(XlsLoader, LoadingAgainKeepsOnlyTheNewWorkbook) {
-    const testsupport::TempDir dir;
+    const lorvane::testsupport::TempDir dir;
     const std::string first = dir.Write("a.xls", CompoundFile(Biff8Stream(
                                                      "", {{"A", Number(0, 0, 0, 1)}, {"B", Number(0, 0, 0, 2)}})));
     const std::string second = dir.Write("b.xls", Bof5(0x0010) + Number(4, 4, 0, 3) + Eof());
-    sheets::TMSExcel excel;
+    lorvane::spreadsheets::TMSExcel excel;
     excel.LoadFromFile(first);
     ASSERT_EQ(excel.Sheets.Count(), 2);
     excel.LoadFromFile(second);
@@ -326,7 +326,7 @@ TEST(XlsLoader, LoadingAgainKeepsOnlyTheNewWorkbook) {
 }
 
 TEST(XlsLoader, SheetCountIsBounded) {
-    const int limit = sheets::TMSExcel::kMaxSheets;
+    const int limit = lorvane::spreadsheets::TMSExcel::kMaxSheets;
     std::string names, body;
     const std::string sheet = Bof8(0x0010) + Eof();
     for (int i = 0; i <= limit; ++i) names += Rec(0x0085, U32(0) + U8(0) + U8(0) + U8(1) + U8(0) + "s");

@@ -9,10 +9,10 @@
 #include "spreadsheets/xls/bifftext.h"
 #include "tests/spreadsheets/xls/biffbuilder.h"
 
-using namespace xlstest;
-using sheets::TAlignment;
-using sheets::TLVICellType;
-using sheets::Variant;
+using namespace lorvane::xlstest;
+using lorvane::spreadsheets::TAlignment;
+using lorvane::spreadsheets::TLVICellType;
+using lorvane::spreadsheets::Variant;
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(XlsRecords, DecodeRK) {
         {static_cast<uint32_t>(-20) | 2, -5},
         {RkOfDouble(-0.25), -0.25},
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(sheets::xls::DecodeRK(c.rk), c.value) << std::hex << c.rk;
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(lorvane::spreadsheets::xls::DecodeRK(c.rk), c.value) << std::hex << c.rk;
 }
 
 TEST(XlsRecords, NumbersFollowTheirFormat) {
@@ -191,8 +191,8 @@ TEST(XlsRecords, ColumnWidths) {
     // A damaged range reaching column 65535 stops at the last BIFF column.
     int calls = 0;
     const Loaded wide = LoadBiff8("", Rec(0x007D, U16(0) + U16(0xFFFF) + U16(1) + U16(0) + U16(0) + U16(0)),
-                                  [&](sheets::TMSExcel& x) {
-                                      x.OnColumnWidth = [&](sheets::TCustomSpreadSheetFile&, int, int, int) { ++calls; };
+                                  [&](lorvane::spreadsheets::TMSExcel& x) {
+                                      x.OnColumnWidth = [&](lorvane::spreadsheets::TCustomSpreadSheetFile&, int, int, int) { ++calls; };
                                   });
     ASSERT_EQ(wide.error, "");
     EXPECT_EQ(calls, 256);
@@ -203,8 +203,8 @@ TEST(XlsRecords, DimensionsByVersion) {
         int lastRow = -1, lastColumn = -1;
     };
     const auto load = [](const std::string& file, Seen& seen) {
-        return LoadBytes(file, [&](sheets::TMSExcel& x) {
-            x.OnDimensions = [&](sheets::TCustomSpreadSheetFile&, int, int, int lastRow, int, int lastColumn) {
+        return LoadBytes(file, [&](lorvane::spreadsheets::TMSExcel& x) {
+            x.OnDimensions = [&](lorvane::spreadsheets::TCustomSpreadSheetFile&, int, int, int lastRow, int, int lastColumn) {
                 seen.lastRow = lastRow;
                 seen.lastColumn = lastColumn;
             };
@@ -269,7 +269,7 @@ TEST(XlsRecords, SheetNamesByVersion) {
                                Rec(0x0085, U32(0) + U8(0) + U8(0) + U8(2) + U8(1) + U16(0x03A9) + U16('x')) + Eof();
     const Loaded biff8 = LoadBytes(CompoundFile(stream + Bof8(0x0010) + Eof()));
     ASSERT_EQ(biff8.error, "");
-    EXPECT_EQ(biff8.excel->Version, sheets::TExcelVersion::evExcel9);
+    EXPECT_EQ(biff8.excel->Version, lorvane::spreadsheets::TExcelVersion::evExcel9);
     EXPECT_EQ(biff8.excel->Sheets.GetSheet(0)->Caption, u"\u03A9x");
 }
 
@@ -277,9 +277,9 @@ TEST(XlsRecords, EncryptedWorkbookIsRefused) {
     int asked = 0;
     std::string offered;
     const Loaded book = LoadBiff8(Rec(0x002F, U16(0) + U16(0x1234) + U16(0x5678)), Number(0, 0, 0, 1),
-                                  [&](sheets::TMSExcel& x) {
+                                  [&](lorvane::spreadsheets::TMSExcel& x) {
                                       x.Password = "abc";
-                                      x.OnPassword = [&](sheets::TMSExcel&, std::string& password, bool& cont) {
+                                      x.OnPassword = [&](lorvane::spreadsheets::TMSExcel&, std::string& password, bool& cont) {
                                           ++asked;
                                           offered = password;
                                           cont = true;  // keeps asking; the reader must still stop
@@ -293,8 +293,8 @@ TEST(XlsRecords, EncryptedWorkbookIsRefused) {
 }
 
 TEST(XlsRecords, ErrorHandlerCanDropTheFailingRecord) {
-    const Loaded book = LoadBiff8(Rec(0x002F, U16(0)), Number(0, 0, 0, 1), [](sheets::TMSExcel& x) {
-        x.OnErrorProcess = [](sheets::TCustomSpreadSheetFile&, const std::exception&, bool& abort) { abort = false; };
+    const Loaded book = LoadBiff8(Rec(0x002F, U16(0)), Number(0, 0, 0, 1), [](lorvane::spreadsheets::TMSExcel& x) {
+        x.OnErrorProcess = [](lorvane::spreadsheets::TCustomSpreadSheetFile&, const std::exception&, bool& abort) { abort = false; };
     });
     EXPECT_EQ(book.error, "");
     EXPECT_EQ(book.Cell(0, 0, 0), Variant::Double(1));

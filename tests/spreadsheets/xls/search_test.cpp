@@ -10,16 +10,16 @@
 #include "tests/spreadsheets/xls/biffbuilder.h"
 #include "tests/support/testsupport.h"
 
-using search::SpreadsheetKind;
-using search::TMatchRows;
-using search::TPcreRegEx;
+using lorvane::app::search::SpreadsheetKind;
+using lorvane::app::search::TMatchRows;
+using lorvane::app::search::TPcreRegEx;
 
 namespace {
 
 TPcreRegEx Pattern(const std::string& regex) {
     TPcreRegEx p;
     p.SetRegEx(regex);
-    p.SetOptions(search::preUnGreedy | search::preCaseLess);
+    p.SetOptions(lorvane::app::search::preUnGreedy | lorvane::app::search::preCaseLess);
     return p;
 }
 
@@ -27,7 +27,7 @@ TPcreRegEx Pattern(const std::string& regex) {
 std::string Search(const std::string& path, const std::string& regex) {
     TPcreRegEx pattern = Pattern(regex);
     TMatchRows rows;
-    const auto count = sheetsearch::SearchSpreadsheet(path, SpreadsheetKind::Xls, pattern, &rows);
+    const auto count = lorvane::app::sheetsearch::SearchSpreadsheet(path, SpreadsheetKind::Xls, pattern, &rows);
     if (!count) return "unreadable";
     std::string out;
     for (const auto r : rows) out.append(r.LineNumber).append(" ");
@@ -56,20 +56,20 @@ TEST(XlsSearch, MatchingCellsOfEveryVersion) {
     };
     for (const Case& c : cases) {
         const std::string file = c.file;
-        const std::string path = file.rfind("data:", 0) == 0 ? testsupport::TestData(file.substr(5))
-                                                               : testsupport::SharedFixture(file);
+        const std::string path = file.rfind("data:", 0) == 0 ? lorvane::testsupport::TestData(file.substr(5))
+                                                               : lorvane::testsupport::SharedFixture(file);
         if (path.empty()) continue;  // the shared samples are absent
         EXPECT_EQ(Search(path, c.regex), c.refs) << c.file << " " << c.regex;
     }
 }
 
 TEST(XlsSearch, DamagedWorkbooksAreSkipped) {
-    const testsupport::TempDir dir;
+    const lorvane::testsupport::TempDir dir;
     const std::string cases[] = {
         "",
         "not a workbook",
-        xlstest::CompoundFile("data", u"Other"),
-        xlstest::CompoundFile(xlstest::Biff8Stream(xlstest::Rec(0x00FC, xlstest::SstHead(1) + xlstest::U16(9) + "\x02"),
+        lorvane::xlstest::CompoundFile("data", u"Other"),
+        lorvane::xlstest::CompoundFile(lorvane::xlstest::Biff8Stream(lorvane::xlstest::Rec(0x00FC, lorvane::xlstest::SstHead(1) + lorvane::xlstest::U16(9) + "\x02"),
                                                    {{"S", ""}})),
     };
     int i = 0;

@@ -6,8 +6,8 @@
 
 #include "tests/spreadsheets/xls/biffbuilder.h"
 
-using namespace xlstest;
-using sheets::Variant;
+using namespace lorvane::xlstest;
+using lorvane::spreadsheets::Variant;
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST(XlsSharedStrings, StringsCutAcrossContinueRecords) {
     for (const Case& c : cases) {
         const Loaded book = LoadBiff8(c.records, "");
         ASSERT_EQ(book.error, "") << c.what;
-        const sheets::TWideStrings& table = book.excel->SharedStrings;
+        const lorvane::spreadsheets::TWideStrings& table = book.excel->SharedStrings;
         EXPECT_EQ(table.Get(table.Count() - 1), c.expected) << c.what;
     }
 }

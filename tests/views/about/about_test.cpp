@@ -27,8 +27,8 @@ public:
 };
 
 TEST(HelpProblemTest, LayoutAndTexts) {
-    guitest::FakePrompts prompts;
-    guitest::FakeDesktop desktop;
+    lorvane::guitest::FakePrompts prompts;
+    lorvane::guitest::FakeDesktop desktop;
     lorvane::TfrmHelpProblem form(nullptr, prompts, desktop);
     EXPECT_EQ(form.windowTitle(), "How to Fix Problem Accessing Help");
     EXPECT_EQ(form.size(), QSize(334, 202));
@@ -43,8 +43,8 @@ TEST(HelpProblemTest, LayoutAndTexts) {
 }
 
 TEST(HelpProblemTest, GetUpdateOpensThePageAndStaysOpen) {
-    guitest::FakePrompts prompts;
-    guitest::FakeDesktop desktop;
+    lorvane::guitest::FakePrompts prompts;
+    lorvane::guitest::FakeDesktop desktop;
     lorvane::TfrmHelpProblem form(nullptr, prompts, desktop);
     form.show();
     QTest::mouseClick(form.cmdGetFix, Qt::LeftButton);
@@ -54,7 +54,7 @@ TEST(HelpProblemTest, GetUpdateOpensThePageAndStaysOpen) {
 }
 
 TEST(HelpProblemTest, FailedStartIsReported) {
-    guitest::FakePrompts prompts;
+    lorvane::guitest::FakePrompts prompts;
     RefusingDesktop desktop;
     lorvane::TfrmHelpProblem form(nullptr, prompts, desktop);
     form.show();
@@ -71,7 +71,7 @@ TEST(HelpProblemTest, FailedStartIsReported) {
 }
 
 TEST(AboutTest, LayoutAndTexts) {
-    guitest::FakeDesktop desktop;
+    lorvane::guitest::FakeDesktop desktop;
     lorvane::TfrmAbout form(nullptr, desktop);
     EXPECT_EQ(form.windowTitle(), "About");
     EXPECT_EQ(form.size(), QSize(298, 173));
@@ -93,7 +93,7 @@ TEST(AboutTest, LayoutAndTexts) {
 }
 
 TEST(AboutTest, LinksOpenThroughTheDesktop) {
-    guitest::FakeDesktop desktop;
+    lorvane::guitest::FakeDesktop desktop;
     lorvane::TfrmAbout form(nullptr, desktop);
     form.show();
     QTest::mouseClick(form.lblWebPage, Qt::LeftButton);
@@ -111,8 +111,8 @@ TEST(AboutTest, LinksOpenThroughTheDesktop) {
 // The menu items open the windows modally, and each window is gone once it
 // has been closed.
 TEST(AboutTest, MenuItemsShowModalWindows) {
-    guitest::Environment env;
-    guitest::Window win;
+    lorvane::guitest::Environment env;
+    lorvane::guitest::Window win;
     win.Make();
     win.Show();
     lorvane::TWindowHooks hooks;

@@ -75,7 +75,7 @@ TEST(CopyMovePathsTest, UniqueNewFolderName) {
 class RecordingPrompts final : public lorvane::TPrompts {
 public:
     QStatusBar* status = nullptr;
-    std::vector<guitest::ShownMessage> messages;
+    std::vector<lorvane::guitest::ShownMessage> messages;
     QStringList statusAtMessage;
     QStringList confirmations;
     bool confirmAnswer = true;
@@ -113,7 +113,7 @@ protected:
     QString Dest() const { return QString::fromStdString(tmp / "Out"); }  // as the tree names it
     void ChooseOut() { ASSERT_TRUE(form->Dir1->SelectPath(Dest())); }
 
-    testsupport::TempDir tmp;
+    lorvane::testsupport::TempDir tmp;
     std::string out;
     RecordingPrompts prompts;
     std::unique_ptr<lorvane::TfrmCopyMove> form;
@@ -161,8 +161,8 @@ TEST_F(CopyMoveTest, CopiesCheckedFilesAndCountsThem) {
     ChooseOut();
     form->cmdCopyClick();
     EXPECT_EQ(prompts.confirmations, QStringList{"Copy selected files to\n" + Dest() + "?"});
-    EXPECT_EQ(testsupport::ReadFile(out + "a.txt"), "alpha");
-    EXPECT_EQ(testsupport::ReadFile(out + "c.txt"), "gamma");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(out + "a.txt"), "alpha");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(out + "c.txt"), "gamma");
     EXPECT_FALSE(Exists(out + "b.txt"));
     EXPECT_TRUE(Exists(a));
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -193,7 +193,7 @@ TEST_F(CopyMoveTest, SameNamesReplaceEachOtherWithoutRecreatedPaths) {
     form->AddFile(tmp.Write("Two/a.txt", "second"), true);
     ChooseOut();
     form->cmdCopyClick();
-    EXPECT_EQ(testsupport::ReadFile(out + "a.txt"), "second");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(out + "a.txt"), "second");
     EXPECT_EQ(prompts.Texts(), QStringList{"Finished copying 2 files"});
 }
 
@@ -206,8 +206,8 @@ TEST_F(CopyMoveTest, RecreatedPathsKeepSameNamesApart) {
     form->chkCreateDirs->setChecked(true);
     form->cmdMoveClick();
     // The whole folder path of each file, without its root, below the destination.
-    EXPECT_EQ(testsupport::ReadFile(out + one.substr(1)), "first");
-    EXPECT_EQ(testsupport::ReadFile(out + two.substr(1)), "second");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(out + one.substr(1)), "first");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(out + two.substr(1)), "second");
     EXPECT_FALSE(Exists(one));
     EXPECT_FALSE(Exists(two));
     EXPECT_EQ(prompts.Texts(), QStringList{"Finished moving 2 files"});
@@ -234,7 +234,7 @@ TEST_F(CopyMoveTest, MovingAgainReportsEachFileAndGoesOn) {
     EXPECT_EQ(prompts.messages[0].text, QString::fromStdString("Unable to move file " + a));
     EXPECT_TRUE(prompts.statusAtMessage[0].isEmpty());
     EXPECT_EQ(prompts.messages[1].text, "Finished moving 1 files");
-    EXPECT_EQ(testsupport::ReadFile(out + "b.txt"), "beta again");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(out + "b.txt"), "beta again");
 }
 
 TEST_F(CopyMoveTest, StatusCountsTheFilesDone) {
@@ -262,7 +262,7 @@ TEST_F(CopyMoveTest, FileCopiedOntoItselfFailsAndStaysIntact) {
         (form.get()->*handler)();
         ASSERT_EQ(prompts.messages.size(), 2u);
         EXPECT_TRUE(prompts.messages[0].text.startsWith("Unable to "));
-        EXPECT_EQ(testsupport::ReadFile(a), "alpha");
+        EXPECT_EQ(lorvane::testsupport::ReadFile(a), "alpha");
     }
 }
 
@@ -313,7 +313,7 @@ TEST_F(CopyMoveTest, FolderDroppedOnAnotherIsMovedThere) {
     EXPECT_EQ(form->Dir1->defaultDropAction(), Qt::MoveAction);
     std::unique_ptr<QMimeData> data(model->mimeData({source}));
     ASSERT_TRUE(model->dropMimeData(data.get(), Qt::MoveAction, -1, -1, target));
-    EXPECT_EQ(testsupport::ReadFile(tmp / "Target/Moved/keep.txt"), "kept");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(tmp / "Target/Moved/keep.txt"), "kept");
     EXPECT_FALSE(Exists(out + "Moved"));
 }
 
@@ -324,7 +324,7 @@ TEST_F(CopyMoveTest, NamesKeepTheirBytes) {
     EXPECT_EQ(form->CheckedFiles(), std::vector<std::string>{odd});
     ChooseOut();
     form->cmdCopyClick();
-    EXPECT_EQ(testsupport::ReadFile(out + "caf\xE9.txt"), "latin");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(out + "caf\xE9.txt"), "latin");
     EXPECT_EQ(prompts.Texts(), QStringList{"Finished copying 1 files"});
 }
 
@@ -348,8 +348,8 @@ TEST_F(CopyMoveTest, CloseClosesTheWindow) {
     EXPECT_FALSE(form->isVisible());
 }
 
-search::TResultRow Row(std::string dir, std::string name, std::string type, std::string member = {}) {
-    search::TResultRow r;
+lorvane::app::search::TResultRow Row(std::string dir, std::string name, std::string type, std::string member = {}) {
+    lorvane::app::search::TResultRow r;
     r.Directory = std::move(dir);
     r.FileName = std::move(name);
     r.FileType = std::move(type);
@@ -362,8 +362,8 @@ search::TResultRow Row(std::string dir, std::string name, std::string type, std:
 // listed twice (two masks matched it) is offered once, else its second move
 // would fail; a link is a name of its own.
 TEST(CopyMoveMainWindowTest, OffersFoundFilesButNoMembers) {
-    guitest::Environment env;
-    guitest::Window win;
+    lorvane::guitest::Environment env;
+    lorvane::guitest::Window win;
     win.Make();
     win.Show();
     win.w->FileRows().SetRows({Row("/d/", "t.txt", "T"), Row("/d/", "u.txt", "U"),

@@ -67,13 +67,13 @@ protected:
         w = win.w.get();
     }
     void Pattern(const std::string& re) {
-        search::TPcreRegEx& p = w->PcreRegEx1();
+        lorvane::app::search::TPcreRegEx& p = w->PcreRegEx1();
         p.SetRegEx(re);
-        p.SetOptions(search::preCaseLess | search::preUnGreedy);
+        p.SetOptions(lorvane::app::search::preCaseLess | lorvane::app::search::preUnGreedy);
     }
     // One selected result row for `path`, which is also the file to view.
     void SelectFile(const std::string& path, const std::string& type) {
-        search::TResultRow r;
+        lorvane::app::search::TResultRow r;
         const size_t slash = path.find_last_of('/');
         r.Directory = path.substr(0, slash + 1);
         r.FileName = path.substr(slash + 1);
@@ -85,25 +85,25 @@ protected:
                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         w->FileToView = path;
     }
-    std::unique_ptr<TfrmViewer> Open(int targetLine = -1,
+    std::unique_ptr<lorvane::TfrmViewer> Open(int targetLine = -1,
                                      const QString& caption = QStringLiteral("File Viewer - /x/file.txt")) {
-        auto v = std::make_unique<TfrmViewer>(*w, w);
+        auto v = std::make_unique<lorvane::TfrmViewer>(*w, w);
         v->setWindowTitle(caption);
         v->TargetLine = targetLine;
         v->FormShow();
         return v;
     }
-    static int CaretLine(const TfrmViewer& v) { return v.edtFile->textCursor().blockNumber() + 1; }
-    static int Caret(const TfrmViewer& v) { return v.edtFile->textCursor().position(); }
+    static int CaretLine(const lorvane::TfrmViewer& v) { return v.edtFile->textCursor().blockNumber() + 1; }
+    static int Caret(const lorvane::TfrmViewer& v) { return v.edtFile->textCursor().position(); }
 
-    guitest::Environment env;
-    guitest::Window win;
-    TfrmMain* w = nullptr;
-    testsupport::TempDir dir;
+    lorvane::guitest::Environment env;
+    lorvane::guitest::Window win;
+    lorvane::TfrmMain* w = nullptr;
+    lorvane::testsupport::TempDir dir;
 };
 
 TEST_F(FileViewerTest, ControlsAsDesigned) {
-    TfrmViewer v(*w, w);
+    lorvane::TfrmViewer v(*w, w);
     EXPECT_EQ(v.windowTitle(), QStringLiteral("File Viewer"));
     EXPECT_EQ(v.size(), QSize(799, 571));
     EXPECT_TRUE(v.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -120,9 +120,9 @@ TEST_F(FileViewerTest, ControlsAsDesigned) {
 }
 
 TEST_F(FileViewerTest, CompactLayoutAndResize) {
-    EXPECT_TRUE(TfrmViewer::WantsCompactLayout(800));
-    EXPECT_FALSE(TfrmViewer::WantsCompactLayout(1280));
-    TfrmViewer v(*w, w);
+    EXPECT_TRUE(lorvane::TfrmViewer::WantsCompactLayout(800));
+    EXPECT_FALSE(lorvane::TfrmViewer::WantsCompactLayout(1280));
+    lorvane::TfrmViewer v(*w, w);
     v.ApplyCompactLayout();
     EXPECT_EQ(v.y(), 0);
     EXPECT_EQ(v.size(), QSize(800, 575));
@@ -328,7 +328,7 @@ TEST_F(FileViewerTest, PdfRowShowsItsWholeConvertedText) {
     Pattern("page");
     const std::string converted = dir.Write("PDF1a2b.tmp", "first page\r\nsecond page\r\nthird page\r\n");
     SelectFile(dir / "report.pdf", "B");
-    search::TResultRow r = w->FileRows().Row(0);
+    lorvane::app::search::TResultRow r = w->FileRows().Row(0);
     r.PdfTextPath = converted;
     r.FileSize = "         3";
     r.Size = 3;
@@ -348,7 +348,7 @@ TEST_F(FileViewerTest, DocxTextComesFromTheReaderUnstripped) {
         "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
         "<w:p><w:r><w:t>Cr\xC3\xA8me abc</w:t></w:r></w:p><w:p><w:r><w:t>second abc</w:t></w:r></w:p>"
         "</w:body></w:document>";
-    SelectFile(dir.Write("doc.docx", testzip::Build({{.name = "word/document.xml", .content = xml, .flag = 6}})),
+    SelectFile(dir.Write("doc.docx", lorvane::testzip::Build({{.name = "word/document.xml", .content = xml, .flag = 6}})),
                "B");
     auto v = Open();
     ASSERT_TRUE(win.prompts->messages.empty()) << win.prompts->Texts().join(QStringLiteral("; ")).toStdString();
@@ -368,7 +368,7 @@ TEST_F(FileViewerTest, RealDocumentsOpenThroughTheirReaders) {
     int opened = 0;
     for (const char* rel : files) {
         SCOPED_TRACE(rel);
-        const std::string path = testsupport::SharedFixture(rel);
+        const std::string path = lorvane::testsupport::SharedFixture(rel);
         if (path.empty()) continue;
         ++opened;
         SelectFile(path, "B");
@@ -397,7 +397,7 @@ TEST_F(FileViewerTest, ReaderErrorsAreReportedAndTheWindowStillOpens) {
         {"missing binary file", dir / "gone.bin", "B", QStringLiteral("Cannot open file")},
         {"docx that is no ZIP", dir.Write("bad.docx", "plain text"), "B", QString()},
     };
-    const std::string encrypted = testsupport::SharedFixture("doc/poi_password_tika_binaryrc4.doc");
+    const std::string encrypted = lorvane::testsupport::SharedFixture("doc/poi_password_tika_binaryrc4.doc");
     if (!encrypted.empty()) {
         cases.push_back(
             {"password protected", encrypted, "B", QStringLiteral("Could not read the password protected file")});
@@ -423,7 +423,7 @@ TEST_F(FileViewerTest, ReaderErrorsAreReportedAndTheWindowStillOpens) {
 
 TEST_F(FileViewerTest, DamagedDocumentsGiveAnErrorOrNoTextNeverACrash) {
     Pattern("abc");
-    const std::string zip = testzip::Build({{.name = "word/document.xml", .content = std::string(4000, 'a')},
+    const std::string zip = lorvane::testzip::Build({{.name = "word/document.xml", .content = std::string(4000, 'a')},
                                             {.name = "content.xml", .content = "<office:body>abc</office:body>"},
                                             {.name = "META-INF/container.xml", .content = "<container/>"}});
     std::string noise;
@@ -467,7 +467,7 @@ TEST_F(FileViewerTest, PrintPreviewTitleHeaderAndFont) {
         SCOPED_TRACE(c.caption.toStdString());
         auto v = Open(-1, c.caption);
         int shown = 0;
-        v->ShowPreview = [&](platform::TPreviewPrinter& p) {
+        v->ShowPreview = [&](lorvane::platform::TPreviewPrinter& p) {
             ++shown;
             EXPECT_EQ(p.Title, QStringLiteral("Print Preview - ") + c.title);
             EXPECT_EQ(p.Header, c.title);
@@ -494,7 +494,7 @@ TEST_F(FileViewerTest, MainWindowOpensTheViewerModally) {
     QString label;
     int caretLine = 0;
     WhenModal check([&](QWidget* modal) {
-        auto* v = qobject_cast<TfrmViewer*>(modal);
+        auto* v = qobject_cast<lorvane::TfrmViewer*>(modal);
         if (v == nullptr) {
             modal->close();
             return;

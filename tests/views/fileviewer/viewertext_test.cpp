@@ -17,7 +17,7 @@
 namespace {
 
 TEST(ViewerTextTest, StripSetIsControlCharactersAndUpperHalf) {
-    const std::string set = lorvane::ViewerStripSet(search::ControlChars());
+    const std::string set = lorvane::ViewerStripSet(lorvane::app::search::ControlChars());
     EXPECT_EQ(set.size(), 28u + 129u);
     for (int c = 0; c < 256; ++c) {
         const bool kept = c == 9 || c == 10 || c == 12 || c == 13 || (c >= 32 && c < 127);
@@ -26,7 +26,7 @@ TEST(ViewerTextTest, StripSetIsControlCharactersAndUpperHalf) {
 }
 
 TEST(ViewerTextTest, RawBinaryTextCleaning) {
-    const std::string strip = lorvane::ViewerStripSet(search::ControlChars());
+    const std::string strip = lorvane::ViewerStripSet(lorvane::app::search::ControlChars());
     struct Case {
         const char* what;
         std::string in;
@@ -50,10 +50,10 @@ TEST(ViewerTextTest, RawBinaryTextCleaning) {
 }
 
 TEST(ViewerTextTest, UpperExtension) {
-    EXPECT_EQ(search::UpperPathExtension("/a/b.docx"), ".DOCX");
-    EXPECT_EQ(search::UpperPathExtension("/a/Book.Epub"), ".EPUB");
-    EXPECT_EQ(search::UpperPathExtension("/a.d/noext"), "");
-    EXPECT_EQ(search::UpperPathExtension("/a/x.tar.doc"), ".DOC");
+    EXPECT_EQ(lorvane::app::search::UpperPathExtension("/a/b.docx"), ".DOCX");
+    EXPECT_EQ(lorvane::app::search::UpperPathExtension("/a/Book.Epub"), ".EPUB");
+    EXPECT_EQ(lorvane::app::search::UpperPathExtension("/a.d/noext"), "");
+    EXPECT_EQ(lorvane::app::search::UpperPathExtension("/a/x.tar.doc"), ".DOC");
 }
 
 TEST(ViewerTextTest, EditorPositionsAroundCrLf) {

@@ -32,7 +32,7 @@ public:
     QString saveDefaultExt;
     int previews = 0;
     int prints = 0;
-    const report::TPreparedReport* shown = nullptr;
+    const lorvane::platform::report::TPreparedReport* shown = nullptr;
 
     std::optional<lorvane::TSaveChoice> SaveFile(QWidget*, const QString& title, const QStringList& filters,
                                                  const QString& defaultExt) override {
@@ -42,11 +42,11 @@ public:
         saveDefaultExt = defaultExt;
         return save;
     }
-    void Preview(QWidget*, const report::TReport& r) override {
+    void Preview(QWidget*, const lorvane::platform::report::TReport& r) override {
         ++previews;
         shown = &r.Pages();
     }
-    void Print(QWidget*, const report::TReport& r) override {
+    void Print(QWidget*, const lorvane::platform::report::TReport& r) override {
         ++prints;
         shown = &r.Pages();
     }
@@ -79,11 +79,11 @@ protected:
     }
     QString Heading() const { return QStringLiteral("Search for: \"cat\" in ") + QString::fromStdString(dir.path()) + "*.txt"; }
 
-    guitest::Environment env;
-    testsupport::TempDir dir;
-    testsupport::TempDir out;
-    guitest::Window win;
-    TfrmMain* w = nullptr;
+    lorvane::guitest::Environment env;
+    lorvane::testsupport::TempDir dir;
+    lorvane::testsupport::TempDir out;
+    lorvane::guitest::Window win;
+    lorvane::TfrmMain* w = nullptr;
     std::shared_ptr<FakePrintDialogs> dialogs = std::make_shared<FakePrintDialogs>();
 };
 
@@ -120,10 +120,10 @@ TEST_F(PrintWindowTest, FileListExportsThreeRowsUnderTheHeading) {
               QStringLiteral("Export to ") + file + QStringLiteral(" is complete.\nDo you want to open the file?"));
     EXPECT_EQ(win.desktop->opened, QStringList{file});
 
-    const QList<QByteArray> lines = QByteArray::fromStdString(testsupport::ReadFile(file.toStdString())).split('\n');
+    const QList<QByteArray> lines = QByteArray::fromStdString(lorvane::testsupport::ReadFile(file.toStdString())).split('\n');
     ASSERT_EQ(lines.size(), 6);  // heading, titles, three rows, end
     // The heading is cut by its 188 mm box only when it is long; this one fits.
-    EXPECT_TRUE(lines[0].startsWith(Heading().left(report::TextColumns(188)).toUtf8())) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith(Heading().left(lorvane::platform::report::TextColumns(188)).toUtf8())) << lines[0].toStdString();
     EXPECT_TRUE(lines[2].startsWith("a.txt"));
     EXPECT_TRUE(lines[3].startsWith("b.txt"));
     EXPECT_TRUE(lines[4].startsWith("c.txt"));
@@ -137,11 +137,11 @@ TEST_F(PrintWindowTest, PreviewShowsOneLandscapePageWithTheHeading) {
     EXPECT_TRUE(f->Closed());
     // The tables are emptied as the window closes; the report's pages stay.
     EXPECT_EQ(f->tblFiles.RecordCount(), 0u);
-    const report::TPreparedReport& p = f->frxFiles.Pages();
+    const lorvane::platform::report::TPreparedReport& p = f->frxFiles.Pages();
     EXPECT_TRUE(p.landscape);
     ASSERT_EQ(p.pages.size(), 1u);
     int rows = 0;
-    for (const auto& b : p.pages[0].bands) rows += b.kind == report::TBandKind::Data ? 1 : 0;
+    for (const auto& b : p.pages[0].bands) rows += b.kind == lorvane::platform::report::TBandKind::Data ? 1 : 0;
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(p.pages[0].bands[0].texts[0].text, Heading());
 }
@@ -178,12 +178,12 @@ TEST_F(PrintWindowTest, MatchesForAllFilesGiveOneGroupPerFile) {
     std::vector<QString> groups;
     for (const auto& page : f->frxMatches.Pages().pages) {
         for (const auto& b : page.bands) {
-            if (b.kind == report::TBandKind::GroupHeader) groups.push_back(b.texts[0].text);
+            if (b.kind == lorvane::platform::report::TBandKind::GroupHeader) groups.push_back(b.texts[0].text);
         }
     }
     const QString d = QString::fromStdString(dir.path());
     EXPECT_EQ(groups, (std::vector<QString>{d + "a.txt - 3 matches", d + "b.txt - 1 matches", d + "c.txt - 1 matches"}));
-    const std::string csv = testsupport::ReadFile(out / "all.csv");
+    const std::string csv = lorvane::testsupport::ReadFile(out / "all.csv");
     EXPECT_NE(csv.find("\r\n1,one cat\r\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\r\n3,cat and cat\r\n"), std::string::npos);
     EXPECT_NE(csv.find("\r\n1,the cat's tail\r\n"), std::string::npos);
@@ -196,7 +196,7 @@ TEST_F(PrintWindowTest, MatchesOfTheSelectedFileAreBold) {
     auto f = Form();
     f->optSelectedMatches->setChecked(true);
     f->cmdFileClick();
-    const std::string html = testsupport::ReadFile(out / "sel.html");
+    const std::string html = lorvane::testsupport::ReadFile(out / "sel.html");
     EXPECT_NE(html.find("the <b>cat</b>'s tail"), std::string::npos) << html;
     EXPECT_EQ(html.find("a.txt"), std::string::npos);
     EXPECT_EQ(PrintFeed(w).lstFiles2.size(), 3u);
@@ -237,7 +237,7 @@ TEST_F(PrintWindowTest, PdfExportHasItsDocumentInformation) {
     auto f = Form();
     f->optAllMatches->setChecked(true);
     f->cmdFileClick();
-    const std::string pdf = testsupport::ReadFile(out / "m.pdf");
+    const std::string pdf = lorvane::testsupport::ReadFile(out / "m.pdf");
     ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
     // UTF-16BE hex of "Lorvane" and "Search export" in the appended information.
     const size_t info = pdf.rfind("/Author <FEFF004C006F007200760061006E0065>");
@@ -264,12 +264,12 @@ TEST_F(PrintWindowTest, RetryAfterAFailedExportListsEachRowOnce) {
     const QString d = QString::fromStdString(dir.path());
     struct Case {
         int option;
-        report::TBandKind kind;
+        lorvane::platform::report::TBandKind kind;
         std::vector<QString> texts;  // the first text of each band of that kind
     };
     const Case cases[] = {
-        {0, report::TBandKind::Data, {"a.txt", "b.txt", "c.txt"}},
-        {2, report::TBandKind::GroupHeader, {d + "a.txt - 3 matches", d + "b.txt - 1 matches", d + "c.txt - 1 matches"}},
+        {0, lorvane::platform::report::TBandKind::Data, {"a.txt", "b.txt", "c.txt"}},
+        {2, lorvane::platform::report::TBandKind::GroupHeader, {d + "a.txt - 3 matches", d + "b.txt - 1 matches", d + "c.txt - 1 matches"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
@@ -286,7 +286,7 @@ TEST_F(PrintWindowTest, RetryAfterAFailedExportListsEachRowOnce) {
         f->cmdFile->click();
         EXPECT_EQ(win.prompts->messages.size(), 1u);
         ASSERT_TRUE(f->Closed());
-        const report::TReport& r = c.option == 0 ? f->frxFiles : f->frxMatches;
+        const lorvane::platform::report::TReport& r = c.option == 0 ? f->frxFiles : f->frxMatches;
         std::vector<QString> texts;
         for (const auto& page : r.Pages().pages) {
             for (const auto& b : page.bands) {
@@ -312,12 +312,12 @@ TEST_F(PrintWindowTest, MatchesForAllFilesSkipAFileThatIsGone) {
     std::vector<QString> groups;
     for (const auto& page : f->frxMatches.Pages().pages) {
         for (const auto& b : page.bands) {
-            if (b.kind == report::TBandKind::GroupHeader) groups.push_back(b.texts[0].text);
+            if (b.kind == lorvane::platform::report::TBandKind::GroupHeader) groups.push_back(b.texts[0].text);
         }
     }
     const QString d = QString::fromStdString(dir.path());
     EXPECT_EQ(groups, (std::vector<QString>{d + "a.txt - 3 matches", d + "c.txt - 1 matches"}));
-    EXPECT_NE(testsupport::ReadFile(out / "all.txt").find("cat and cat"), std::string::npos);
+    EXPECT_NE(lorvane::testsupport::ReadFile(out / "all.txt").find("cat and cat"), std::string::npos);
 }
 
 TEST_F(PrintWindowTest, CancelAndEscClose) {

@@ -19,8 +19,8 @@
 
 namespace {
 
-search::TPcreRegEx Pattern(const std::string& pattern, const std::string& replacement) {
-    search::TPcreRegEx re;
+lorvane::app::search::TPcreRegEx Pattern(const std::string& pattern, const std::string& replacement) {
+    lorvane::app::search::TPcreRegEx re;
     re.SetRegEx(pattern);
     re.SetReplacement(replacement);
     return re;
@@ -47,18 +47,18 @@ TEST(ReplaceInText, LinesKeepTheirOwnEnds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        search::TPcreRegEx re = Pattern("a", "aa");
+        lorvane::app::search::TPcreRegEx re = Pattern("a", "aa");
         int64_t n = 0;
-        EXPECT_EQ(replace::ReplaceInText(re, c.text, n), c.expected);
+        EXPECT_EQ(lorvane::views::replace::ReplaceInText(re, c.text, n), c.expected);
         EXPECT_EQ(n, c.occurrences);
     }
 }
 
 // A pattern that ends at the end of the subject sees each line on its own.
 TEST(ReplaceInText, EachLineIsItsOwnSubject) {
-    search::TPcreRegEx re = Pattern("^(\\w+)$", "[\\U1]");
+    lorvane::app::search::TPcreRegEx re = Pattern("^(\\w+)$", "[\\U1]");
     int64_t n = 0;
-    EXPECT_EQ(replace::ReplaceInText(re, "one\r\ntwo three\nfour", n), "[ONE]\r\ntwo three\n[FOUR]");
+    EXPECT_EQ(lorvane::views::replace::ReplaceInText(re, "one\r\ntwo three\nfour", n), "[ONE]\r\ntwo three\n[FOUR]");
     EXPECT_EQ(n, 2);
 }
 
@@ -66,41 +66,41 @@ TEST(ReplaceInText, EachLineIsItsOwnSubject) {
 // NUL bytes and Windows-1252 bytes (also in the pattern and the
 // replacement) change only where a match was replaced.
 TEST(ReplaceInFile, ChangesOnlyTheReplacedBytes) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     using namespace std::string_literals;
     const std::string before = "caf\xE9\r\nno\rcaf\xE9 \x80\x81\x8D\x9F\xFF\n\0caf\xE9\0\r\n\n\r\ncaf\xE9"s;
     const std::string after = "th\xE9\r\nno\rth\xE9 \x80\x81\x8D\x9F\xFF\n\0th\xE9\0\r\n\n\r\nth\xE9"s;
     const std::string file = dir.Write("mixed.txt", before);
-    search::TPcreRegEx re = Pattern("caf\xE9", "th\xE9");
-    EXPECT_EQ(replace::ReplaceInFile(re, file), 4);
-    EXPECT_EQ(testsupport::ReadFile(file), after);
+    lorvane::app::search::TPcreRegEx re = Pattern("caf\xE9", "th\xE9");
+    EXPECT_EQ(lorvane::views::replace::ReplaceInFile(re, file), 4);
+    EXPECT_EQ(lorvane::testsupport::ReadFile(file), after);
 }
 
 // A file in which nothing was replaced is not written: its bytes and its
 // modification time stay.
 TEST(ReplaceInFile, FileWithoutMatchIsNotWritten) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string text = "no match\nhere";
     const std::string file = dir.Write("plain.txt", text);
     const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
-    search::TPcreRegEx re = Pattern("cat", "dog");
-    EXPECT_EQ(replace::ReplaceInFile(re, file), 0);
-    EXPECT_EQ(testsupport::ReadFile(file), text);
+    lorvane::app::search::TPcreRegEx re = Pattern("cat", "dog");
+    EXPECT_EQ(lorvane::views::replace::ReplaceInFile(re, file), 0);
+    EXPECT_EQ(lorvane::testsupport::ReadFile(file), text);
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
 }
 
 TEST(RewriteTextFile, KeepsPermissionsAndLinksAndLeavesNoTemporaryFile) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string file = dir.Write("sub/a.txt", "old\n");
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
     const std::string link = dir / "link.txt";
     ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
 
-    replace::RewriteTextFile(link, "new\r\n");
-    EXPECT_EQ(testsupport::ReadFile(file), "new\r\n");
+    lorvane::views::replace::RewriteTextFile(link, "new\r\n");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(file), "new\r\n");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
@@ -112,13 +112,13 @@ TEST(RewriteTextFile, KeepsPermissionsAndLinksAndLeavesNoTemporaryFile) {
 }
 
 TEST(RewriteTextFile, MissingFileAndFolderAreErrors) {
-    testsupport::TempDir dir;
-    EXPECT_THROW(replace::ReadTextFile(dir / "none.txt"), replace::TFileError);
-    EXPECT_THROW(replace::ReadTextFile(dir.path()), replace::TFileError);
-    EXPECT_THROW(replace::RewriteTextFile(dir / "none.txt", "x"), replace::TFileError);
+    lorvane::testsupport::TempDir dir;
+    EXPECT_THROW(lorvane::views::replace::ReadTextFile(dir / "none.txt"), lorvane::views::replace::TFileError);
+    EXPECT_THROW(lorvane::views::replace::ReadTextFile(dir.path()), lorvane::views::replace::TFileError);
+    EXPECT_THROW(lorvane::views::replace::RewriteTextFile(dir / "none.txt", "x"), lorvane::views::replace::TFileError);
     try {
-        replace::ReadTextFile(dir / "none.txt");
-    } catch (const replace::TFileError& e) {
+        lorvane::views::replace::ReadTextFile(dir / "none.txt");
+    } catch (const lorvane::views::replace::TFileError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + dir / "none.txt" + "\". No such file or directory");
     }
 }
@@ -126,7 +126,7 @@ TEST(RewriteTextFile, MissingFileAndFolderAreErrors) {
 // A write that fails half-way (here: beyond the process's file size limit)
 // leaves the original whole and no temporary file behind.
 TEST(RewriteTextFile, FailedWriteKeepsTheOriginal) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string file = dir.Write("a.txt", "original\n");
     const std::string big(64 * 1024, 'x');
 
@@ -139,8 +139,8 @@ TEST(RewriteTextFile, FailedWriteKeepsTheOriginal) {
     bool threw = false;
     std::string message;
     try {
-        replace::RewriteTextFile(file, big);
-    } catch (const replace::TFileError& e) {
+        lorvane::views::replace::RewriteTextFile(file, big);
+    } catch (const lorvane::views::replace::TFileError& e) {
         threw = true;
         message = e.what();
     }
@@ -149,7 +149,7 @@ TEST(RewriteTextFile, FailedWriteKeepsTheOriginal) {
 
     EXPECT_TRUE(threw);
     EXPECT_EQ(message.rfind("Cannot write file \"" + file + "\". ", 0), 0u) << message;
-    EXPECT_EQ(testsupport::ReadFile(file), "original\n");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(file), "original\n");
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 1);
@@ -181,7 +181,7 @@ int ExitStatusAsOrdinaryUser(const std::function<void(uid_t)>& prepare, const st
 // Renaming would get round a read-only file; writing it would not. The
 // folder is the user's own, so only the file's mode stands in the way.
 TEST(RewriteTextFile, ReadOnlyFileIsRefused) {
-    testsupport::TempDir dir;
+    lorvane::testsupport::TempDir dir;
     const std::string folder = dir.MakeDir("own");
     const std::string file = dir.Write("own/a.txt", "original\n");
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
@@ -192,14 +192,14 @@ TEST(RewriteTextFile, ReadOnlyFileIsRefused) {
     };
     const auto refused = [&] {
         try {
-            replace::RewriteTextFile(file, "new");
-        } catch (const replace::TFileError&) {
+            lorvane::views::replace::RewriteTextFile(file, "new");
+        } catch (const lorvane::views::replace::TFileError&) {
             return true;
         }
         return false;
     };
     EXPECT_EQ(ExitStatusAsOrdinaryUser(giveAway, refused), 0);
-    EXPECT_EQ(testsupport::ReadFile(file), "original\n");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(file), "original\n");
 }
 
 }  // namespace

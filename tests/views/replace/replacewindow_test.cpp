@@ -19,8 +19,8 @@
 
 namespace {
 
-search::TResultRow Row(std::string dir, std::string name, std::string type) {
-    search::TResultRow r;
+lorvane::app::search::TResultRow Row(std::string dir, std::string name, std::string type) {
+    lorvane::app::search::TResultRow r;
     r.Directory = std::move(dir);
     r.FileName = std::move(name);
     r.FileType = std::move(type);
@@ -29,7 +29,7 @@ search::TResultRow Row(std::string dir, std::string name, std::string type) {
     return r;
 }
 
-QStringList Entries(const TfrmReplace& f) {
+QStringList Entries(const lorvane::TfrmReplace& f) {
     QStringList out;
     for (int i = 0; i < f.lstFiles->count(); ++i) {
         out << f.lstFiles->item(i)->text() + (f.lstFiles->item(i)->checkState() == Qt::Checked ? "+" : "-");
@@ -53,22 +53,22 @@ protected:
     }
     QStringList Messages() const { return win.prompts->Texts(); }
 
-    guitest::Environment env;
-    testsupport::TempDir dir;
-    guitest::Window win;
-    TfrmMain* w = nullptr;
+    lorvane::guitest::Environment env;
+    lorvane::testsupport::TempDir dir;
+    lorvane::guitest::Window win;
+    lorvane::TfrmMain* w = nullptr;
 };
 
 TEST_F(ReplaceWindowTest, OffersCheckedPlainTextFilesOnly) {
-    search::TResultRow member = Row("/d/arc.zip", "m.txt", "T");
+    lorvane::app::search::TResultRow member = Row("/d/arc.zip", "m.txt", "T");
     member.MemberPath = "/run/arc.zip/m.txt";
-    search::TResultRow pdf = Row("/d/", "p.pdf", "T");
+    lorvane::app::search::TResultRow pdf = Row("/d/", "p.pdf", "T");
     pdf.PdfTextPath = "/run/PDF1";
     w->FileRows().SetRows({Row("/d/", "a.txt", "T"), Row("/d/", "b.doc", "B"), Row("/e/", "c.txt", "T"), member,
                            pdf, Row("/d/", "w.txt", "U"), Row("/d/", "a.txt", "T")});
     Ui(w).cboSearch->setEditText(QStringLiteral("<b>typed</b> & more"));
 
-    const std::unique_ptr<TfrmReplace> f = lorvane::NewReplaceWindow(*w);
+    const std::unique_ptr<lorvane::TfrmReplace> f = lorvane::NewReplaceWindow(*w);
     EXPECT_EQ(Entries(*f), (QStringList{"/d/a.txt+", "/e/c.txt+"}));
     EXPECT_EQ(f->lblSearchText->text(), QStringLiteral("<b>typed</b> & more"));
     EXPECT_EQ(f->lblSearchText->textFormat(), Qt::PlainText);
@@ -118,7 +118,7 @@ TEST_F(ReplaceWindowTest, ReplacesInTheCheckedFilesWithTheLastSearchsPattern) {
     ASSERT_EQ(w->FileRows().rowCount(), 3);
     Ui(w).cboSearch->setEditText(QStringLiteral("zzz"));
 
-    const std::unique_ptr<TfrmReplace> f = lorvane::NewReplaceWindow(*w);
+    const std::unique_ptr<lorvane::TfrmReplace> f = lorvane::NewReplaceWindow(*w);
     ASSERT_EQ(f->lstFiles->count(), 2);
     EXPECT_EQ(f->FilePath(0), one);
     EXPECT_EQ(f->FilePath(1), two);
@@ -127,8 +127,8 @@ TEST_F(ReplaceWindowTest, ReplacesInTheCheckedFilesWithTheLastSearchsPattern) {
     f->txtReplace->setText(QStringLiteral("<$0>"));
     QTest::mouseClick(f->cmdReplace, Qt::LeftButton);
 
-    EXPECT_EQ(testsupport::ReadFile(one), "<a.b> and <A.B>\nxaxb\r\nlast <a.b>");
-    EXPECT_EQ(testsupport::ReadFile(two), "a.b\r\n");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(one), "<a.b> and <A.B>\nxaxb\r\nlast <a.b>");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(two), "a.b\r\n");
     ASSERT_EQ(win.prompts->messages.size(), 1u);
     EXPECT_EQ(win.prompts->messages[0].icon, lorvane::MsgIcon::Information);
     EXPECT_EQ(win.prompts->messages[0].caption, QStringLiteral("Information"));
@@ -140,26 +140,26 @@ TEST_F(ReplaceWindowTest, ReplacesInTheCheckedFilesWithTheLastSearchsPattern) {
     f->lstFiles->item(1)->setCheckState(Qt::Checked);
     f->txtReplace->setText(QStringLiteral("\u00E9"));
     QTest::mouseClick(f->cmdReplace, Qt::LeftButton);
-    EXPECT_EQ(testsupport::ReadFile(one), "<\xE9> and <\xE9>\nxaxb\r\nlast <\xE9>");
-    EXPECT_EQ(testsupport::ReadFile(two), "\xE9\r\n");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(one), "<\xE9> and <\xE9>\nxaxb\r\nlast <\xE9>");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(two), "\xE9\r\n");
     EXPECT_EQ(Messages().back(), QStringLiteral("Replaced 4 occurrences in 2 files"));
 
     // A checked file without a match is left as it is but counted all the
     // same.
-    testsupport::WriteFile(two, "plain\nlast");
+    lorvane::testsupport::WriteFile(two, "plain\nlast");
     QTest::mouseClick(f->cmdReplace, Qt::LeftButton);
-    EXPECT_EQ(testsupport::ReadFile(two), "plain\nlast");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(two), "plain\nlast");
     EXPECT_EQ(Messages().back(), QStringLiteral("Replaced 0 occurrences in 2 files"));
 }
 
 TEST_F(ReplaceWindowTest, NothingCheckedTouchesNothing) {
     const std::string one = dir.Write("one.txt", "cat\n");
     SearchLiteral(QStringLiteral("cat"));
-    const std::unique_ptr<TfrmReplace> f = lorvane::NewReplaceWindow(*w);
+    const std::unique_ptr<lorvane::TfrmReplace> f = lorvane::NewReplaceWindow(*w);
     f->cmdUnselectAllClick();
     f->txtReplace->setText(QStringLiteral("dog"));
     f->cmdReplaceClick();
-    EXPECT_EQ(testsupport::ReadFile(one), "cat\n");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(one), "cat\n");
     EXPECT_EQ(Messages(), QStringList{"Replaced 0 occurrences in 0 files"});
 }
 
@@ -170,25 +170,25 @@ TEST_F(ReplaceWindowTest, UnreadableFileEndsTheRunWithItsError) {
     const std::string b = dir.Write("b.txt", "cat\n");
     const std::string c = dir.Write("c.txt", "cat\n");
     SearchLiteral(QStringLiteral("cat"));
-    const std::unique_ptr<TfrmReplace> f = lorvane::NewReplaceWindow(*w);
+    const std::unique_ptr<lorvane::TfrmReplace> f = lorvane::NewReplaceWindow(*w);
     ASSERT_EQ(f->lstFiles->count(), 3);
     std::remove(b.c_str());
     f->txtReplace->setText(QStringLiteral("dog"));
 
     EXPECT_THROW(f->cmdReplaceClick(), std::runtime_error);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(testsupport::ReadFile(a), "dog\n");
-    EXPECT_EQ(testsupport::ReadFile(c), "cat\n");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(a), "dog\n");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(c), "cat\n");
 
     // Through the button the error is shown as the program's error report.
-    testsupport::WriteFile(a, "cat\n");
+    lorvane::testsupport::WriteFile(a, "cat\n");
     QTest::mouseClick(f->cmdReplace, Qt::LeftButton);
     ASSERT_EQ(win.prompts->messages.size(), 1u);
     EXPECT_EQ(win.prompts->messages[0].icon, lorvane::MsgIcon::Error);
     EXPECT_EQ(win.prompts->messages[0].caption, QStringLiteral("Lorvane"));
     EXPECT_EQ(Messages()[0].toStdString(), "Cannot open file \"" + b + "\". No such file or directory");
-    EXPECT_EQ(testsupport::ReadFile(a), "dog\n");
-    EXPECT_EQ(testsupport::ReadFile(c), "cat\n");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(a), "dog\n");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(c), "cat\n");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -203,14 +203,14 @@ TEST_F(ReplaceWindowTest, FileReachedUnderSeveralNamesIsReplacedOnce) {
     SearchLiteral(QStringLiteral("cat"));
     ASSERT_EQ(w->FileRows().rowCount(), 4);
 
-    const std::unique_ptr<TfrmReplace> f = lorvane::NewReplaceWindow(*w);
+    const std::unique_ptr<lorvane::TfrmReplace> f = lorvane::NewReplaceWindow(*w);
     ASSERT_EQ(f->lstFiles->count(), 2);
     EXPECT_EQ(f->FilePath(0), a);
     EXPECT_EQ(f->FilePath(1), b);
     f->txtReplace->setText(QStringLiteral("cats"));
     f->cmdReplaceClick();
-    EXPECT_EQ(testsupport::ReadFile(a), "cats\n");
-    EXPECT_EQ(testsupport::ReadFile(b), "cats\n");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(a), "cats\n");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(b), "cats\n");
     EXPECT_EQ(Messages(), QStringList{"Replaced 2 occurrences in 2 files"});
 }
 
@@ -219,14 +219,14 @@ TEST_F(ReplaceWindowTest, FileReachedUnderSeveralNamesIsReplacedOnce) {
 TEST_F(ReplaceWindowTest, CharactersWithoutAnAnsiByteAreRefused) {
     const std::string a = dir.Write("a.txt", "cat\n");
     SearchLiteral(QStringLiteral("cat"));
-    const std::unique_ptr<TfrmReplace> f = lorvane::NewReplaceWindow(*w);
+    const std::unique_ptr<lorvane::TfrmReplace> f = lorvane::NewReplaceWindow(*w);
     f->txtReplace->setText(QString::fromUtf8("\xE2\x82\xAC \xE4\xB8\xAD\xC5\x81\xE4\xB8\xAD \xF0\x9F\x98\x80"));
     QTest::mouseClick(f->cmdReplace, Qt::LeftButton);
     ASSERT_EQ(win.prompts->messages.size(), 1u);
     EXPECT_EQ(win.prompts->messages[0].icon, lorvane::MsgIcon::Error);
     EXPECT_EQ(Messages()[0], QString::fromUtf8("The replacement text contains characters that cannot be saved in "
                                                "the files: \xE4\xB8\xAD\xC5\x81\xF0\x9F\x98\x80"));
-    EXPECT_EQ(testsupport::ReadFile(a), "cat\n");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(a), "cat\n");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -242,7 +242,7 @@ TEST_F(ReplaceWindowTest, ReplaceButtonOpensTheWindowModally) {
     QStringList seen;
     bool modal = false;
     QTimer::singleShot(0, w, [&] {
-        auto* f = w->findChild<TfrmReplace*>();
+        auto* f = w->findChild<lorvane::TfrmReplace*>();
         ASSERT_NE(f, nullptr);
         modal = f->isModal() && f->isVisible();
         seen = Entries(*f);
@@ -251,7 +251,7 @@ TEST_F(ReplaceWindowTest, ReplaceButtonOpensTheWindowModally) {
     QTest::mouseClick(Ui(w).cmdReplace, Qt::LeftButton);
     EXPECT_TRUE(modal);
     EXPECT_EQ(seen, QStringList{QString::fromStdString(dir.path()) + "a.txt+"});
-    EXPECT_EQ(w->findChild<TfrmReplace*>(), nullptr);
+    EXPECT_EQ(w->findChild<lorvane::TfrmReplace*>(), nullptr);
     EXPECT_TRUE(win.prompts->messages.empty());
 }
 

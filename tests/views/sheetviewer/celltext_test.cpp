@@ -6,9 +6,9 @@
 #include "views/sheetviewer/celltext.h"
 #include "views/sheetviewer/excelviewer.h"
 
-using sheets::Variant;
-using sheetview::IsNumericText;
-using sheetview::ViewerCellText;
+using lorvane::spreadsheets::Variant;
+using lorvane::views::sheetviewer::IsNumericText;
+using lorvane::views::sheetviewer::ViewerCellText;
 
 namespace {
 
@@ -16,18 +16,18 @@ namespace {
 class DecimalComma {
 public:
     DecimalComma() {
-        platform::LocaleInfo info;
+        lorvane::platform::LocaleInfo info;
         info.decimalSeparator = ',';
         info.thousandSeparator = '.';
-        platform::SetLocale(info);
+        lorvane::platform::SetLocale(info);
     }
-    ~DecimalComma() { platform::SetLocale(platform::LocaleInfo{}); }
+    ~DecimalComma() { lorvane::platform::SetLocale(lorvane::platform::LocaleInfo{}); }
 };
 
 }  // namespace
 
 TEST(ViewerText, CellValuesAsTheGridShowsThem) {
-    platform::SetLocale(platform::LocaleInfo{});
+    lorvane::platform::SetLocale(lorvane::platform::LocaleInfo{});
     const std::pair<Variant, std::string> cases[] = {
         {Variant::Double(3.14159), "3.14"},
         {Variant::Double(-2.5), "-2.50"},
@@ -53,7 +53,7 @@ TEST(ViewerText, CellValuesAsTheGridShowsThem) {
 }
 
 TEST(ViewerText, NumericTextDecidesTheAlignment) {
-    platform::SetLocale(platform::LocaleInfo{});
+    lorvane::platform::SetLocale(lorvane::platform::LocaleInfo{});
     const std::pair<const char*, bool> cases[] = {
         {"3.14", true},   {"-12", true},     {"", true},      {"  42\t\r\n", true}, {"-", true},
         {"12.", true},    {"1.2.3", true},   {"1,234", false}, {"1E5", false},      {"$5", false},
@@ -62,7 +62,7 @@ TEST(ViewerText, NumericTextDecidesTheAlignment) {
     };
     for (const auto& [text, numeric] : cases) {
         EXPECT_EQ(IsNumericText(text), numeric) << '"' << text << '"';
-        EXPECT_EQ(TfrmExcelviewer::IsNumericText(text), numeric) << '"' << text << '"';
+        EXPECT_EQ(lorvane::TfrmExcelviewer::IsNumericText(text), numeric) << '"' << text << '"';
     }
     const DecimalComma comma;
     EXPECT_TRUE(IsNumericText("3,14"));

@@ -26,8 +26,8 @@
 #include "views/sheetviewer/sheetgridmodel.h"
 #include "views/sheetviewer/sheetviewer.h"
 
-using sheetviewtest::Sheet;
-using sheetviewtest::Xlsx;
+using lorvane::sheetviewtest::Sheet;
+using lorvane::sheetviewtest::Xlsx;
 
 namespace {
 
@@ -40,29 +40,29 @@ protected:
         Search("apple");
     }
     void Search(const std::string& pattern) {
-        search::TPcreRegEx& re = win.w->PcreRegEx1();
+        lorvane::app::search::TPcreRegEx& re = win.w->PcreRegEx1();
         re.SetRegEx(pattern);
-        re.SetOptions(search::preCaseLess | search::preUnGreedy);
+        re.SetOptions(lorvane::app::search::preCaseLess | lorvane::app::search::preUnGreedy);
     }
     // Opens `path` as FormShow does when the window shows.
-    TfrmExcelviewer& Open(const std::string& path, const std::string& cellRef = {}) {
+    lorvane::TfrmExcelviewer& Open(const std::string& path, const std::string& cellRef = {}) {
         win.w->FileToView = path;
-        viewer = std::make_unique<TfrmExcelviewer>(*win.w);
+        viewer = std::make_unique<lorvane::TfrmExcelviewer>(*win.w);
         viewer->CellRef = cellRef;
         viewer->FormShow();
         return *viewer;
     }
     std::string Book(const std::vector<Sheet>& sheets) { return dir.Write("book.xlsx", Xlsx(sheets)); }
-    static std::string Fixture(const char* name) { return testsupport::TestData(std::string("sheetviewer/") + name); }
+    static std::string Fixture(const char* name) { return lorvane::testsupport::TestData(std::string("sheetviewer/") + name); }
     // Row and column of the current cell of the grid on show.
     std::pair<int, int> Current() const {
-        return {TfrmExcelviewer::Row(viewer->CurrentGrid), TfrmExcelviewer::Col(viewer->CurrentGrid)};
+        return {lorvane::TfrmExcelviewer::Row(viewer->CurrentGrid), lorvane::TfrmExcelviewer::Col(viewer->CurrentGrid)};
     }
 
-    guitest::Environment env;
-    guitest::Window win;
-    testsupport::TempDir dir;
-    std::unique_ptr<TfrmExcelviewer> viewer;
+    lorvane::guitest::Environment env;
+    lorvane::guitest::Window win;
+    lorvane::testsupport::TempDir dir;
+    std::unique_ptr<lorvane::TfrmExcelviewer> viewer;
 };
 
 using Cell = std::pair<int, int>;
@@ -81,7 +81,7 @@ Sheet Wide(int cols, const std::string& text) {
 }  // namespace
 
 TEST_F(Viewer, WindowAsDesigned) {
-    TfrmExcelviewer v(*win.w);
+    lorvane::TfrmExcelviewer v(*win.w);
     EXPECT_EQ(v.windowTitle(), QStringLiteral("Excel File Viewer"));
     EXPECT_EQ(v.size(), QSize(725, 523));
     EXPECT_TRUE(v.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
@@ -104,10 +104,10 @@ TEST_F(Viewer, WindowAsDesigned) {
 }
 
 TEST_F(Viewer, ShowsEverySheetOfAnXlsWorkbook) {
-    platform::SetLocale(platform::LocaleInfo{});
+    lorvane::platform::SetLocale(lorvane::platform::LocaleInfo{});
     win.w->Settings.ViewerFontName = "DejaVu Sans";
     win.w->Settings.ViewerFontSize = 11;
-    TfrmExcelviewer& v = Open(Fixture("book.xls"));
+    lorvane::TfrmExcelviewer& v = Open(Fixture("book.xls"));
     ASSERT_EQ(v.SheetCount, 2);
     ASSERT_EQ(v.PageControl1->count(), 2);
     EXPECT_EQ(v.PageControl1->widget(0)->objectName(), QStringLiteral("Tab1"));
@@ -130,7 +130,7 @@ TEST_F(Viewer, ShowsEverySheetOfAnXlsWorkbook) {
         {{0, 1}, "1"},      {{0, 14}, "14"},      {{0, 0}, ""},
     };
     for (const auto& [at, text] : cells)
-        EXPECT_EQ(TfrmExcelviewer::Cells(grid, at.first, at.second), text) << at.first << "," << at.second;
+        EXPECT_EQ(lorvane::TfrmExcelviewer::Cells(grid, at.first, at.second), text) << at.first << "," << at.second;
     // Two paragraphs are two lines on screen.
     EXPECT_EQ(grid->model()->index(1, 0).data().toString(), QStringLiteral("Line one\nLine two"));
     EXPECT_EQ(grid->model()->headerData(27, Qt::Horizontal).toString(), QStringLiteral("AB"));
@@ -158,7 +158,7 @@ TEST_F(Viewer, ShowsEverySheetOfAnXlsWorkbook) {
 }
 
 TEST_F(Viewer, NumbersAreRightAlignedFixedCellsIncluded) {
-    TfrmExcelviewer& v = Open(Fixture("book.xls"));
+    lorvane::TfrmExcelviewer& v = Open(Fixture("book.xls"));
     QTableView* grid = v.Grid(1);
     const std::pair<Cell, Qt::Alignment> cases[] = {
         {{2, 1}, Qt::AlignRight},  // 3.14
@@ -185,20 +185,20 @@ TEST_F(Viewer, NumbersAreRightAlignedFixedCellsIncluded) {
 TEST_F(Viewer, TheSameWorkbookInEveryFormat) {
     for (const char* name : {"book.xls", "book.xlsx", "book.ods"}) {
         SCOPED_TRACE(name);
-        TfrmExcelviewer& v = Open(Fixture(name), "S2-C7");
+        lorvane::TfrmExcelviewer& v = Open(Fixture(name), "S2-C7");
         ASSERT_EQ(v.SheetCount, 2);
         EXPECT_EQ(v.PageControl1->tabText(0), QStringLiteral("Fruit"));
-        EXPECT_EQ(TfrmExcelviewer::Cells(v.Grid(1), 28, 3), "apple tart");
-        EXPECT_EQ(TfrmExcelviewer::Cells(v.Grid(1), 2, 14), "apple pie");
-        EXPECT_EQ(TfrmExcelviewer::Cells(v.Grid(2), 3, 7), "apple");
+        EXPECT_EQ(lorvane::TfrmExcelviewer::Cells(v.Grid(1), 28, 3), "apple tart");
+        EXPECT_EQ(lorvane::TfrmExcelviewer::Cells(v.Grid(1), 2, 14), "apple pie");
+        EXPECT_EQ(lorvane::TfrmExcelviewer::Cells(v.Grid(2), 3, 7), "apple");
         // Opened from S2-C7: the second page, at C7.
         EXPECT_EQ(v.PageControl1->currentIndex(), 1);
         EXPECT_EQ(v.CurrentGrid, v.Grid(2));
         EXPECT_EQ(Current(), Cell(7, 3));
         EXPECT_EQ(v.CellRef, "C7");
         // The first sheet keeps its own current cell.
-        EXPECT_EQ(TfrmExcelviewer::Row(v.Grid(1)), 1);
-        EXPECT_EQ(TfrmExcelviewer::Col(v.Grid(1)), 1);
+        EXPECT_EQ(lorvane::TfrmExcelviewer::Row(v.Grid(1)), 1);
+        EXPECT_EQ(lorvane::TfrmExcelviewer::Col(v.Grid(1)), 1);
     }
 }
 
@@ -218,14 +218,14 @@ TEST_F(Viewer, PositionsOnTheCellOfTheMatchRow) {
         {"", {1, 1}},
     };
     for (const Case& c : cases) {
-        TfrmExcelviewer& v = Open(book, c.ref);
+        lorvane::TfrmExcelviewer& v = Open(book, c.ref);
         EXPECT_EQ(v.PageControl1->currentIndex(), 0) << c.ref;
         EXPECT_EQ(Current(), c.cell) << c.ref;
     }
 }
 
 TEST_F(Viewer, TheCurrentCellIsInViewWhenTheWindowShows) {
-    TfrmExcelviewer& v = Open(Book({Sheet{"Far", {{"A1", "x"}, {"AZ5000", "apple"}}}}), "AZ5000");
+    lorvane::TfrmExcelviewer& v = Open(Book({Sheet{"Far", {{"A1", "x"}, {"AZ5000", "apple"}}}}), "AZ5000");
     v.show();
     QApplication::processEvents();
     QTableView* grid = v.CurrentGrid;
@@ -239,7 +239,7 @@ TEST_F(Viewer, TheCurrentCellIsInViewWhenTheWindowShows) {
 }
 
 TEST_F(Viewer, APatternThatCannotRunIsReportedByTheButtons) {
-    TfrmExcelviewer& v = Open(Fixture("book.xls"));
+    lorvane::TfrmExcelviewer& v = Open(Fixture("book.xls"));
     win.w->PcreRegEx1().SetRegEx("");
     v.cmdNext->click();
     ASSERT_EQ(win.prompts->messages.size(), 1u);
@@ -254,16 +254,16 @@ TEST_F(Viewer, ColumnTitlesAreLookedForUpToColumn256) {
     EXPECT_EQ(Current(), Cell(1, 256));
     Open(book, "IW1");  // column 257: not looked for
     EXPECT_EQ(Current(), Cell(1, 1));
-    EXPECT_EQ(TfrmExcelviewer::Cells(viewer->CurrentGrid, 257, 0), "IW");
+    EXPECT_EQ(lorvane::TfrmExcelviewer::Cells(viewer->CurrentGrid, 257, 0), "IW");
 }
 
 TEST_F(Viewer, AReferenceThatIsNotANumberFailsTheWindow) {
-    EXPECT_THROW(Open(Fixture("book.xls"), "S2-"), sheets::EConvertError);
+    EXPECT_THROW(Open(Fixture("book.xls"), "S2-"), lorvane::spreadsheets::EConvertError);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(Viewer, NextAndPreviousStepThroughTheMatchesWithoutWrapping) {
-    TfrmExcelviewer& v = Open(Fixture("book.xls"));
+    lorvane::TfrmExcelviewer& v = Open(Fixture("book.xls"));
     ASSERT_EQ(Current(), Cell(1, 1));
     // A1 itself matches but Next starts after it.
     v.cmdNextClick();
@@ -294,16 +294,16 @@ TEST_F(Viewer, NextAndPreviousStepThroughTheMatchesWithoutWrapping) {
     EXPECT_EQ(Current(), Cell(7, 3));
     v.cmdNextClick();
     EXPECT_EQ(Current(), Cell(7, 3));
-    EXPECT_EQ(TfrmExcelviewer::Row(v.Grid(1)), 3);
+    EXPECT_EQ(lorvane::TfrmExcelviewer::Row(v.Grid(1)), 3);
 }
 
 TEST_F(Viewer, BooleansAndNumbersOfAnXlsFile) {
-    TfrmExcelviewer& v = Open(dir.Write("row.xls", sheetviewtest::Biff2Row()));
+    lorvane::TfrmExcelviewer& v = Open(dir.Write("row.xls", lorvane::sheetviewtest::Biff2Row()));
     QTableView* grid = v.Grid(1);
-    EXPECT_EQ(TfrmExcelviewer::Cells(grid, 1, 1), "3.14");
-    EXPECT_EQ(TfrmExcelviewer::Cells(grid, 2, 1), "True");
-    EXPECT_EQ(TfrmExcelviewer::Cells(grid, 3, 1), "False");
-    EXPECT_EQ(TfrmExcelviewer::Cells(grid, 4, 1), "1E5");
+    EXPECT_EQ(lorvane::TfrmExcelviewer::Cells(grid, 1, 1), "3.14");
+    EXPECT_EQ(lorvane::TfrmExcelviewer::Cells(grid, 2, 1), "True");
+    EXPECT_EQ(lorvane::TfrmExcelviewer::Cells(grid, 3, 1), "False");
+    EXPECT_EQ(lorvane::TfrmExcelviewer::Cells(grid, 4, 1), "1E5");
     const Qt::Alignment expected[] = {Qt::AlignRight, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft};
     for (int c = 1; c <= 4; ++c) {
         Qt::Alignment a = Qt::AlignCenter;
@@ -328,7 +328,7 @@ TEST_F(Viewer, BooleansAndNumbersOfAnXlsFile) {
 TEST_F(Viewer, MatchingCellsTakeTheHighlightColourButNeverTheFixedOnes) {
     win.w->Settings.ViewerHighColor = 0x00FF00;  // green
     Search("A|1");
-    TfrmExcelviewer& v = Open(Fixture("book.xls"));
+    lorvane::TfrmExcelviewer& v = Open(Fixture("book.xls"));
     QTableView* grid = v.Grid(1);
     const QColor green(0, 255, 0);
     const QColor black(Qt::black);
@@ -349,7 +349,7 @@ TEST_F(Viewer, MatchingCellsTakeTheHighlightColourButNeverTheFixedOnes) {
     }
 
     // The grid paints with that colour and without a selection fill.
-    auto* delegate = dynamic_cast<sheetview::TSheetGridDelegate*>(grid->itemDelegate());
+    auto* delegate = dynamic_cast<lorvane::views::sheetviewer::TSheetGridDelegate*>(grid->itemDelegate());
     ASSERT_NE(delegate, nullptr);
     QStyleOptionViewItem option;
     option.palette.setColor(QPalette::Text, black);
@@ -371,7 +371,7 @@ TEST_F(Viewer, PaintsTheHighlightOnScreen) {
     win.w->Settings.ViewerHighColor = 0x0000FF;  // red
     win.w->Settings.ViewerFontSize = 20;
     Search("W");
-    TfrmExcelviewer& v = Open(Book({Sheet{"Paint", {{"A1", "WWWW"}, {"B1", "MMMM"}}}}));
+    lorvane::TfrmExcelviewer& v = Open(Book({Sheet{"Paint", {{"A1", "WWWW"}, {"B1", "MMMM"}}}}));
     v.show();
     QApplication::processEvents();
     QTableView* grid = v.Grid(1);
@@ -394,7 +394,7 @@ TEST_F(Viewer, TheCurrentCellIsFramedWithoutASelectionFill) {
     win.w->Settings.ViewerHighColor = 0x0000FF;  // red
     win.w->Settings.ViewerFontSize = 20;
     Search("W");
-    TfrmExcelviewer& v = Open(Book({Sheet{"Paint", {{"A1", "WWWW"}, {"B1", "MMMM"}}}}), "A1");
+    lorvane::TfrmExcelviewer& v = Open(Book({Sheet{"Paint", {{"A1", "WWWW"}, {"B1", "MMMM"}}}}), "A1");
     v.show();
     QApplication::processEvents();
     QTableView* grid = v.Grid(1);
@@ -447,7 +447,7 @@ TEST_F(Viewer, AutoSizeShowsTheWidestTextWhole) {
     for (const int size : {9, 11}) {
         SCOPED_TRACE(size);
         win.w->Settings.ViewerFontSize = size;
-        TfrmExcelviewer& v = Open(book);
+        lorvane::TfrmExcelviewer& v = Open(book);
         QTableView* grid = v.Grid(1);
         v.chkAutosize->setChecked(true);
         const auto sizeHintForColumn = [grid](int c) { return (grid->*(&Grid::sizeHintForColumn))(c); };
@@ -460,7 +460,7 @@ TEST_F(Viewer, AutoSizeShowsTheWidestTextWhole) {
 }
 
 TEST_F(Viewer, AutoSizeFitsTheColumnsAndSwitchesTheHintsOff) {
-    TfrmExcelviewer& v = Open(Fixture("book.xls"));
+    lorvane::TfrmExcelviewer& v = Open(Fixture("book.xls"));
     QTableView* grid = v.Grid(1);
     QModelIndex apple = grid->model()->index(0, 0);
     EXPECT_EQ(apple.data(Qt::ToolTipRole).toString(), QStringLiteral("apple"));
@@ -496,7 +496,7 @@ TEST_F(Viewer, AutoSizeFitsTheColumnsAndSwitchesTheHintsOff) {
 }
 
 TEST_F(Viewer, ButtonsKeepTheirPlaceWhenTheWindowIsResized) {
-    TfrmExcelviewer& v = Open(Fixture("book.xls"));
+    lorvane::TfrmExcelviewer& v = Open(Fixture("book.xls"));
     v.resize(1000, 700);
     v.show();
     QApplication::processEvents();
@@ -507,7 +507,7 @@ TEST_F(Viewer, ButtonsKeepTheirPlaceWhenTheWindowIsResized) {
 
 TEST_F(Viewer, OnAnEightHundredPixelScreenTheWindowOpensAtTheTop) {
     win.w->FileToView = Fixture("book.xls");
-    viewer = std::make_unique<TfrmExcelviewer>(*win.w);
+    viewer = std::make_unique<lorvane::TfrmExcelviewer>(*win.w);
     viewer->UseScreenWidth(800);
     viewer->FormShow();
     EXPECT_EQ(viewer->pos().y(), 0);
@@ -536,7 +536,7 @@ TEST_F(Viewer, AWorkbookThatCannotBeReadShowsNoSheet) {
     };
     for (const std::string& path : cases) {
         win.w->FileToView = path;
-        TfrmExcelviewer v(*win.w);
+        lorvane::TfrmExcelviewer v(*win.w);
         EXPECT_THROW(v.FormShow(), std::exception) << path;
         EXPECT_EQ(v.PageControl1->count(), 0) << path;
         EXPECT_EQ(v.CurrentGrid, nullptr);
@@ -547,7 +547,7 @@ TEST_F(Viewer, AWorkbookThatCannotBeReadShowsNoSheet) {
 }
 
 TEST_F(Viewer, ShowingAgainReplacesThePages) {
-    TfrmExcelviewer& v = Open(Fixture("book.xls"));
+    lorvane::TfrmExcelviewer& v = Open(Fixture("book.xls"));
     // A workbook that fails leaves no page of the one before.
     win.w->FileToView = dir / "gone.xls";
     EXPECT_THROW(v.FormShow(), std::exception);
@@ -567,7 +567,7 @@ TEST_F(Viewer, ShowingAgainReplacesThePages) {
 
 TEST_F(Viewer, EmptySheetsAndFarCells) {
     // A sheet without cells: a grid of the fixed cells only.
-    TfrmExcelviewer& v = Open(Book({Sheet{"Empty", {}}, Sheet{"Far", {{"A1048576", "apple"}, {"SR1", "x"}}}}),
+    lorvane::TfrmExcelviewer& v = Open(Book({Sheet{"Empty", {}}, Sheet{"Far", {{"A1048576", "apple"}, {"SR1", "x"}}}}),
                               "S1-A1");
     EXPECT_EQ(v.SheetCount, 2);
     EXPECT_EQ(v.Grid(1)->model()->rowCount(), 0);
@@ -589,10 +589,10 @@ TEST_F(Viewer, EmptySheetsAndFarCells) {
 }
 
 TEST_F(Viewer, TheWidestSheetIsSizedAndSteppedThrough) {
-    TfrmExcelviewer& v = Open(dir.Write("wide.ods", sheetviewtest::WideOds("apple")));
+    lorvane::TfrmExcelviewer& v = Open(dir.Write("wide.ods", lorvane::sheetviewtest::WideOds("apple")));
     QTableView* grid = v.Grid(1);
     ASSERT_EQ(grid->model()->columnCount(), 16384);
-    EXPECT_EQ(TfrmExcelviewer::Cells(grid, 16384, 0), "XFD");
+    EXPECT_EQ(lorvane::TfrmExcelviewer::Cells(grid, 16384, 0), "XFD");
     v.chkAutosize->setChecked(true);
     EXPECT_EQ(grid->columnWidth(16383), grid->columnWidth(0));
     EXPECT_NE(grid->columnWidth(0), 64);
@@ -606,11 +606,11 @@ TEST_F(Viewer, TheWidestSheetIsSizedAndSteppedThrough) {
 }
 
 TEST_F(Viewer, PagesAreBoundedForWorkbooksOfThousandsOfSheets) {
-    EXPECT_EQ(TfrmExcelviewer(*win.w).MaxPages, 1000);
+    EXPECT_EQ(lorvane::TfrmExcelviewer(*win.w).MaxPages, 1000);
     const std::string book = Book({Sheet{"One", {{"A1", "a"}}}, Sheet{"Two", {{"A1", "b"}}},
                                    Sheet{"Three", {{"A1", "apple"}}}});
     win.w->FileToView = book;
-    viewer = std::make_unique<TfrmExcelviewer>(*win.w);
+    viewer = std::make_unique<lorvane::TfrmExcelviewer>(*win.w);
     viewer->MaxPages = 2;
     viewer->CellRef = "S3-A1";  // past the pages shown: the first page
     viewer->FormShow();
@@ -622,7 +622,7 @@ TEST_F(Viewer, PagesAreBoundedForWorkbooksOfThousandsOfSheets) {
 }
 
 TEST_F(Viewer, SheetCaptionsAreShownInTheCodePageAsTheyAre) {
-    TfrmExcelviewer& v = Open(Book({Sheet{"R&amp;D caf\xC3\xA9 \xE2\x80\x94 \xE4\xB8\xAD", {{"A1", "x"}}}}));
+    lorvane::TfrmExcelviewer& v = Open(Book({Sheet{"R&amp;D caf\xC3\xA9 \xE2\x80\x94 \xE4\xB8\xAD", {{"A1", "x"}}}}));
     EXPECT_EQ(v.PageControl1->tabText(0), QString::fromUtf8("R&&D caf\xC3\xA9 \xE2\x80\x94 ?"));
 }
 
@@ -631,11 +631,11 @@ TEST_F(Viewer, RealWorkbooksOpenOrFailWithTheirError) {
                            "xlsx/poi_SampleSS.xlsx", "xlsx/poi_Booleans.xlsx",    "xlsx/cc_zipbomb.xlsx",
                            "xlsx/poi_poc-xmlbomb.xlsx", "ods/poi_SampleSS.ods",   "ods/xlrd_sample.ods"};
     for (const char* name : names) {
-        const std::string path = testsupport::SharedFixture(name);
+        const std::string path = lorvane::testsupport::SharedFixture(name);
         if (path.empty()) continue;
         SCOPED_TRACE(name);
         try {
-            TfrmExcelviewer& v = Open(path, "A1");
+            lorvane::TfrmExcelviewer& v = Open(path, "A1");
             EXPECT_EQ(v.PageControl1->count(), v.SheetCount);
             v.cmdNextClick();
             v.chkAutosize->setChecked(true);
@@ -659,10 +659,10 @@ TEST_F(Viewer, TheHookOpensSpreadsheetsModallyAndPassesOtherFilesOn) {
     Cell seen;
     int pages = 0;
     QTimer::singleShot(0, [&] {
-        auto* v = qobject_cast<TfrmExcelviewer*>(QApplication::activeModalWidget());
+        auto* v = qobject_cast<lorvane::TfrmExcelviewer*>(QApplication::activeModalWidget());
         if (v == nullptr) return;
         title = v->windowTitle();
-        seen = {TfrmExcelviewer::Row(v->CurrentGrid), TfrmExcelviewer::Col(v->CurrentGrid)};
+        seen = {lorvane::TfrmExcelviewer::Row(v->CurrentGrid), lorvane::TfrmExcelviewer::Col(v->CurrentGrid)};
         pages = v->PageControl1->count();
         v->cmdClose->click();
     });
@@ -675,7 +675,7 @@ TEST_F(Viewer, TheHookOpensSpreadsheetsModallyAndPassesOtherFilesOn) {
     EXPECT_EQ(seen, Cell(14, 2));
     EXPECT_EQ(pages, 2);
     EXPECT_TRUE(others.empty());
-    EXPECT_EQ(win.w->findChildren<TfrmExcelviewer*>().size(), 0u);  // freed after closing
+    EXPECT_EQ(win.w->findChildren<lorvane::TfrmExcelviewer*>().size(), 0u);  // freed after closing
 
     request.spreadsheet = false;
     request.caption = "File Viewer - notes.txt";
@@ -690,18 +690,18 @@ TEST_F(Viewer, AReaderErrorReachesTheCallerWithoutAWindow) {
     lorvane::TViewerRequest request;
     request.spreadsheet = true;
     EXPECT_THROW(hooks.showViewer(request), std::exception);
-    EXPECT_EQ(win.w->findChildren<TfrmExcelviewer*>().size(), 0u);
+    EXPECT_EQ(win.w->findChildren<lorvane::TfrmExcelviewer*>().size(), 0u);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(SheetViewerAfterASearch, OpensOnTheCellOfTheChosenMatchRow) {
-    guitest::Environment env;
-    testsupport::TempDir folder;
-    testsupport::WriteFile(folder / "book.xls", testsupport::ReadFile(testsupport::TestData("sheetviewer/book.xls")));
-    guitest::Window win;
+    lorvane::guitest::Environment env;
+    lorvane::testsupport::TempDir folder;
+    lorvane::testsupport::WriteFile(folder / "book.xls", lorvane::testsupport::ReadFile(lorvane::testsupport::TestData("sheetviewer/book.xls")));
+    lorvane::guitest::Window win;
     win.Make({QString::fromStdString(folder.path())});
     win.Show();
-    TfrmMain* w = win.w.get();
+    lorvane::TfrmMain* w = win.w.get();
     lorvane::TWindowHooks hooks;
     lorvane::InstallSpreadsheetViewer(*w, hooks);
     w->InstallHooks(hooks);
@@ -721,11 +721,11 @@ TEST(SheetViewerAfterASearch, OpensOnTheCellOfTheChosenMatchRow) {
     for (const int matchRow : {2, 3}) {
         Seen seen;
         QTimer::singleShot(0, [&seen] {
-            auto* v = qobject_cast<TfrmExcelviewer*>(QApplication::activeModalWidget());
+            auto* v = qobject_cast<lorvane::TfrmExcelviewer*>(QApplication::activeModalWidget());
             if (v == nullptr) return;
             seen.title = v->windowTitle();
             seen.page = v->PageControl1->currentIndex();
-            seen.cell = {TfrmExcelviewer::Row(v->CurrentGrid), TfrmExcelviewer::Col(v->CurrentGrid)};
+            seen.cell = {lorvane::TfrmExcelviewer::Row(v->CurrentGrid), lorvane::TfrmExcelviewer::Col(v->CurrentGrid)};
             seen.color = Qt::black;
             v->GridGetCellColor(v->CurrentGrid, seen.cell.first, seen.cell.second, seen.color);
             v->close();

@@ -5,7 +5,7 @@
 
 #include "tests/support/testzip.h"
 
-namespace sheetviewtest {
+namespace lorvane::sheetviewtest {
 
 std::string Xlsx(const std::vector<Sheet>& sheets) {
     const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
@@ -81,4 +81,4 @@ std::string Biff2Row() {
     return out;
 }
 
-}  // namespace sheetviewtest
+}  // namespace lorvane::sheetviewtest

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace sheetviewtest {
+namespace lorvane::sheetviewtest {
 
 struct Sheet {
     std::string name;
@@ -22,4 +22,4 @@ std::string Biff2Row();
 // widest sheet the model takes.
 std::string WideOds(const std::string& text);
 
-}  // namespace sheetviewtest
+}  // namespace lorvane::sheetviewtest
