@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // What the search reports must lie inside the file.
         if (dir.sfxOffset < 0 || dir.sfxOffset > static_cast<int64_t>(size)) __builtin_trap();
     }
-    for (lorvane::archives::TExtraMode mode : {lorvane::archives::TExtraMode::emLocal, lorvane::archives::TExtraMode::emCentral}) {
+    for (lorvane::archives::TExtraMode mode :
+         {lorvane::archives::TExtraMode::emLocal, lorvane::archives::TExtraMode::emCentral}) {
         lorvane::archives::TZipSizeFields fields;
         fields.compressed = fields.uncompressed = fields.localOffset = 0xFFFFFFFFu;
         lorvane::archives::ParseExtraFields(data, size, fields, mode);

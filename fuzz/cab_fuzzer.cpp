@@ -126,29 +126,28 @@ int32_t Seek(intptr_t hf, int32_t distance, int type) {
 intptr_t Notify(int type, lorvane_cab_notification* n) {
     if (++g->notifications > 100000) return -1;
     switch (type) {
-    case LORVANE_CAB_COPY_FILE: {
-        if (n->psz1 == nullptr) __builtin_trap();
-        (void)std::strlen(n->psz1);
-        const intptr_t h = g->nextOutput++;
-        g->outputs[h] = 0;
-        return h;
-    }
-    case LORVANE_CAB_CLOSE_FILE_INFO:
-        if (g->outputs.erase(n->hf) != 1) __builtin_trap();
-        return 1;
-    case LORVANE_CAB_NEXT_CABINET:
-        // The texts are the caller's to rewrite; the named cabinet is tried
-        // as it is.
-        (void)std::strlen(n->psz1);
-        (void)std::strlen(n->psz3);
-        return 0;
-    case LORVANE_CAB_CABINET_INFO:
-    case LORVANE_CAB_PARTIAL_FILE:
-        for (char* s : {n->psz1, n->psz2, n->psz3})
-            if (s) (void)std::strlen(s);
-        return 0;
-    default:
-        return 0;
+        case LORVANE_CAB_COPY_FILE: {
+            if (n->psz1 == nullptr) __builtin_trap();
+            (void)std::strlen(n->psz1);
+            const intptr_t h = g->nextOutput++;
+            g->outputs[h] = 0;
+            return h;
+        }
+        case LORVANE_CAB_CLOSE_FILE_INFO:
+            if (g->outputs.erase(n->hf) != 1) __builtin_trap();
+            return 1;
+        case LORVANE_CAB_NEXT_CABINET:
+            // The texts are the caller's to rewrite; the named cabinet is tried
+            // as it is.
+            (void)std::strlen(n->psz1);
+            (void)std::strlen(n->psz3);
+            return 0;
+        case LORVANE_CAB_CABINET_INFO:
+        case LORVANE_CAB_PARTIAL_FILE:
+            for (char* s : {n->psz1, n->psz2, n->psz3})
+                if (s) (void)std::strlen(s);
+            return 0;
+        default: return 0;
     }
 }
 
@@ -162,8 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < std::size(kNames); ++i) {
         const std::string path = run.folder + kNames[i];
         if (i < run.parts.size()) {
-            std::ofstream(path, std::ios::binary | std::ios::trunc).write(run.parts[i].data(),
-                                                                        static_cast<std::streamsize>(run.parts[i].size()));
+            std::ofstream(path, std::ios::binary | std::ios::trunc)
+                .write(run.parts[i].data(), static_cast<std::streamsize>(run.parts[i].size()));
         } else {
             std::remove(path.c_str());
         }

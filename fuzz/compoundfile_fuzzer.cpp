@@ -48,7 +48,8 @@ void Walk(const lorvane::platform::storage::CompoundFile& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto source = std::make_shared<lorvane::platform::storage::MemorySource>(std::string(reinterpret_cast<const char*>(data), size));
+    auto source = std::make_shared<lorvane::platform::storage::MemorySource>(
+        std::string(reinterpret_cast<const char*>(data), size));
     try {
         const lorvane::platform::storage::CompoundFile file(source);
         Walk(file);

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return sink(bytes, count);
     };
     const lorvane::archives::codecs::DecodeStatus status =
-        lorvane::archives::codecs::Inflate(job.job, plain ? lorvane::archives::codecs::InflateVariant::Deflate : lorvane::archives::codecs::InflateVariant::Deflate64);
+        lorvane::archives::codecs::Inflate(job.job, plain ? lorvane::archives::codecs::InflateVariant::Deflate
+                                                          : lorvane::archives::codecs::InflateVariant::Deflate64);
     if (plain && size > 4) {
         std::string theirs;
         if (ZlibInflate(data + 4, size - 4, job.job.outputSize, theirs) && theirs.size() == job.job.outputSize) {

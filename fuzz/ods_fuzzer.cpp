@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (lorvane::fuzzsupport::LooksLikeZip(input)) {
         container.assign(input);
     } else {
-        container = lorvane::fuzzsupport::StoredZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                                            {"content.xml", input}});
+        container = lorvane::fuzzsupport::StoredZip(
+            {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", input}});
     }
     lorvane::spreadsheets::TLVIOpenOfficeSpreadsheet book;
     // Far below the reader's limits, so a run of repeated cells costs a

@@ -23,14 +23,12 @@ struct Sink {
 int Callback(unsigned msg, intptr_t user, intptr_t, intptr_t p2) {
     auto* sink = reinterpret_cast<Sink*>(user);
     switch (msg) {
-    case LORVANE_RAR_MSG_CHANGE_VOLUME:
-        return -1;
-    case LORVANE_RAR_MSG_PROCESS_DATA:
-        if (p2 < 0) __builtin_trap();
-        sink->written += static_cast<uint64_t>(p2);
-        return sink->written > kSinkCap ? -1 : 0;
-    default:
-        return -1;
+        case LORVANE_RAR_MSG_CHANGE_VOLUME: return -1;
+        case LORVANE_RAR_MSG_PROCESS_DATA:
+            if (p2 < 0) __builtin_trap();
+            sink->written += static_cast<uint64_t>(p2);
+            return sink->written > kSinkCap ? -1 : 0;
+        default: return -1;
     }
 }
 

@@ -17,8 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const auto parts =
         lorvane::fuzzsupport::SplitParts(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), 2);
-    std::vector<lorvane::cfbtest::Node> nodes{lorvane::cfbtest::StreamNode((data[0] & 1) ? u"Book" : u"Workbook", std::string(parts[0]))};
-    if (parts.size() > 1) nodes.push_back(lorvane::cfbtest::StreamNode(u"\x05SummaryInformation", std::string(parts[1])));
+    std::vector<lorvane::cfbtest::Node> nodes{
+        lorvane::cfbtest::StreamNode((data[0] & 1) ? u"Book" : u"Workbook", std::string(parts[0]))};
+    if (parts.size() > 1)
+        nodes.push_back(lorvane::cfbtest::StreamNode(u"\x05SummaryInformation", std::string(parts[1])));
     file.Write(lorvane::cfbtest::WriteCompoundFile(nodes).bytes);
     lorvane::spreadsheets::TMSExcel book;
     try {

@@ -17,10 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (lorvane::fuzzsupport::LooksLikeZip(input)) {
         container.assign(input);
     } else {
-        static const char* const kParts[] = {"xl/workbook.xml",          "xl/_rels/workbook.xml.rels",
-                                             "xl/sharedStrings.xml",     "xl/styles.xml",
-                                             "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml",
-                                             "docProps/core.xml"};
+        static const char* const kParts[] = {
+            "xl/workbook.xml",          "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml", "xl/styles.xml",
+            "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml",   "docProps/core.xml"};
         const auto parts = lorvane::fuzzsupport::SplitParts(input, std::size(kParts));
         std::vector<std::pair<std::string, std::string_view>> members;
         for (size_t i = 0; i < parts.size(); ++i) members.emplace_back(kParts[i], parts[i]);

@@ -75,17 +75,15 @@ void Read(std::string_view text, XmlEntitySet entities) {
     std::u16string out;
     for (XmlEvent e; (e = reader.Next()) != XmlEvent::EndOfDocument;) {
         switch (e) {
-        case XmlEvent::StartElement:
-            ++starts;
-            (void)reader.AttributeValue("a");
-            break;
-        case XmlEvent::EndElement:
-            ++ends;
-            break;
-        default:
-            out.clear();
-            reader.AppendText(out);
-            break;
+            case XmlEvent::StartElement:
+                ++starts;
+                (void)reader.AttributeValue("a");
+                break;
+            case XmlEvent::EndElement: ++ends; break;
+            default:
+                out.clear();
+                reader.AppendText(out);
+                break;
         }
     }
     // The reader promises one end for every start.

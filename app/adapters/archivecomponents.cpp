@@ -46,7 +46,8 @@ struct ArchiveComponents::State : archives::TArchiveNotifier {
     }
 
     void AskPassword(const std::string& prompt, std::string& password, bool& tryAgain) {
-        const std::optional<std::string> answer = host ? host->AskPassword(kPasswordCaption, prompt, password) : std::nullopt;
+        const std::optional<std::string> answer =
+            host ? host->AskPassword(kPasswordCaption, prompt, password) : std::nullopt;
         if (answer) {
             password = *answer;
         } else {
@@ -62,7 +63,7 @@ struct ArchiveComponents::State : archives::TArchiveNotifier {
 
     State() {
         for (archives::TUnBase* c : {static_cast<archives::TUnBase*>(&unZip1), static_cast<archives::TUnBase*>(&unRar1),
-                                static_cast<archives::TUnBase*>(&unCab1)}) {
+                                     static_cast<archives::TUnBase*>(&unCab1)}) {
             c->CpuType = archives::TCpuType::cptAuto;
             c->FileSpec = {"*.*"};
             c->Pump = [this, c] {
@@ -80,10 +81,12 @@ struct ArchiveComponents::State : archives::TArchiveNotifier {
                                       bool& tryAgain) {
             AskPassword(ZipPasswordPrompt(fileName, sender.ArchiveFile()), password, tryAgain);
         };
-        unZip1.OnError = [this](archives::TZipCommon&, const std::string&, const std::string&, const std::string&, int code) {
+        unZip1.OnError = [this](archives::TZipCommon&, const std::string&, const std::string&, const std::string&,
+                                int code) {
             if (code == archives::E_INVALID_PASSWORD) ReportBadPassword();
         };
-        unRar1.OnGetPassword = [this](archives::TZipCommon& sender, const std::string&, std::string& password, bool& tryAgain) {
+        unRar1.OnGetPassword = [this](archives::TZipCommon& sender, const std::string&, std::string& password,
+                                      bool& tryAgain) {
             AskPassword(RarPasswordPrompt(sender.ArchiveFile()), password, tryAgain);
         };
         // No RAR password is ever tried (the RAR layer deciphers nothing), so
@@ -99,10 +102,10 @@ ArchiveComponents::~ArchiveComponents() = default;
 void ArchiveComponents::Extract(const app::search::ArchiveJob& job, app::search::SearchHost& host) {
     archives::TUnBase* component = nullptr;
     switch (job.kind) {
-    case app::search::ArchiveKind::Zip: component = &s_->unZip1; break;
-    case app::search::ArchiveKind::Rar: component = &s_->unRar1; break;
-    case app::search::ArchiveKind::Cab: component = &s_->unCab1; break;
-    case app::search::ArchiveKind::None: break;
+        case app::search::ArchiveKind::Zip: component = &s_->unZip1; break;
+        case app::search::ArchiveKind::Rar: component = &s_->unRar1; break;
+        case app::search::ArchiveKind::Cab: component = &s_->unCab1; break;
+        case app::search::ArchiveKind::None: break;
     }
     if (!component) return;
     s_->host = &host;
@@ -139,7 +142,9 @@ std::function<void(const app::search::ArchiveJob&, app::search::SearchHost&)> Ma
     if (!archives::RarLibraryLoaded()) archives::LoadRarLibrary(ExecutableFolder());
     if (!archives::CabLibraryLoaded()) archives::LoadCabLibrary(ExecutableFolder());
     auto components = std::make_shared<ArchiveComponents>();
-    return [components](const app::search::ArchiveJob& job, app::search::SearchHost& host) { components->Extract(job, host); };
+    return [components](const app::search::ArchiveJob& job, app::search::SearchHost& host) {
+        components->Extract(job, host);
+    };
 }
 
 }  // namespace lorvane::app::archivephase

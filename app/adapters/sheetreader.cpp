@@ -8,10 +8,10 @@ namespace lorvane::app::sheetsearch {
 
 std::unique_ptr<spreadsheets::TSpreadSheetFile> MakeSpreadsheetReader(app::search::SpreadsheetKind kind) {
     switch (kind) {
-    case app::search::SpreadsheetKind::Xlsx: return std::make_unique<spreadsheets::TMSExcelX>();
-    case app::search::SpreadsheetKind::Ods: return std::make_unique<spreadsheets::TLVIOpenOfficeSpreadsheet>();
-    case app::search::SpreadsheetKind::Xls: return std::make_unique<spreadsheets::TMSExcel>();
-    case app::search::SpreadsheetKind::None: break;
+        case app::search::SpreadsheetKind::Xlsx: return std::make_unique<spreadsheets::TMSExcelX>();
+        case app::search::SpreadsheetKind::Ods: return std::make_unique<spreadsheets::TLVIOpenOfficeSpreadsheet>();
+        case app::search::SpreadsheetKind::Xls: return std::make_unique<spreadsheets::TMSExcel>();
+        case app::search::SpreadsheetKind::None: break;
     }
     return nullptr;
 }

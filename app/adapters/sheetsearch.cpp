@@ -9,8 +9,8 @@
 
 namespace lorvane::app::sheetsearch {
 
-int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search::TPcreRegEx& pattern, app::search::TMatchRows* rows,
-                       uint64_t maxText) {
+int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search::TPcreRegEx& pattern,
+                       app::search::TMatchRows* rows, uint64_t maxText) {
     int64_t count = 0;
     uint64_t room = maxText;
     std::vector<app::search::MatchMark> marks;
@@ -33,7 +33,7 @@ int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search
                 const auto offset = static_cast<size_t>(pattern.MatchOffset() - 1);
                 if (offset >= rows->MaxLineChars()) break;
                 marks.push_back(app::search::MatchMark{static_cast<uint32_t>(offset),
-                                                  static_cast<uint32_t>(pattern.MatchLength())});
+                                                       static_cast<uint32_t>(pattern.MatchLength())});
             } while (pattern.MatchNext());
             rows->Add(CellRef(s + 1, col + 1, row + 1, sheetCount > 1), pattern.SubjectText(), marks);
         });

@@ -29,8 +29,8 @@ inline constexpr uint64_t kMaxWorkbookText = uint64_t{256} << 20;
 // every match of the cell's text marked. The search stops once the cells
 // searched hold `maxText` characters; the cell that reaches it is searched
 // up to there.
-int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search::TPcreRegEx& pattern, app::search::TMatchRows* rows,
-                       uint64_t maxText = kMaxWorkbookText);
+int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search::TPcreRegEx& pattern,
+                       app::search::TMatchRows* rows, uint64_t maxText = kMaxWorkbookText);
 
 // Loads and searches a workbook; nullopt when it cannot be loaded (any
 // error of the reader, or a kind without a reader), so the caller takes back

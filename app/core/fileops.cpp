@@ -39,8 +39,8 @@ bool CopyOrMove(const std::vector<std::string>& sources, const std::vector<std::
 
 }  // namespace
 
-bool ShellFileOperation(const std::vector<std::string>& sources, const std::vector<std::string>& dests,
-                        int operation, uint16_t flags) {
+bool ShellFileOperation(const std::vector<std::string>& sources, const std::vector<std::string>& dests, int operation,
+                        uint16_t flags) {
     // Nothing is ever shown or asked here, so the flags change nothing: the
     // work is always silent and every question is answered with yes.
     static_cast<void>(flags);
@@ -48,10 +48,8 @@ bool ShellFileOperation(const std::vector<std::string>& sources, const std::vect
     if (sources.empty()) return false;
     bool ok = true;
     switch (operation) {
-        case FO_MOVE:
-            return CopyOrMove(sources, dests, true);
-        case FO_COPY:
-            return CopyOrMove(sources, dests, false);
+        case FO_MOVE: return CopyOrMove(sources, dests, true);
+        case FO_COPY: return CopyOrMove(sources, dests, false);
         case FO_DELETE:
             for (const std::string& s : sources) ok = detail::RemoveEntry(s) && ok;
             return ok;
@@ -59,8 +57,7 @@ bool ShellFileOperation(const std::vector<std::string>& sources, const std::vect
             if (dests.size() != sources.size()) return false;
             for (size_t i = 0; i < sources.size(); ++i) ok = detail::RenameEntry(sources[i], dests[i]) && ok;
             return ok;
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -37,8 +37,8 @@ constexpr uint16_t FOF_WANTMAPPINGHANDLE = 0x20;  // always cleared
 // follows a link, and refuses an empty path, "/" and the home folder (and the
 // folders above it). Rename takes one new path per source and never replaces.
 // Nothing is ever shown or asked, whatever `flags` hold.
-bool ShellFileOperation(const std::vector<std::string>& sources, const std::vector<std::string>& dests,
-                        int operation, uint16_t flags);
+bool ShellFileOperation(const std::vector<std::string>& sources, const std::vector<std::string>& dests, int operation,
+                        uint16_t flags);
 
 // The descriptor number under which a child of RunAndWait holds the file it
 // was handed; it opens it as platform::DescriptorPath(kChildInputFd).
@@ -52,8 +52,8 @@ constexpr int kChildInputFd = 3;
 // its own processes are ended. Returns its exit code (128 + the signal
 // number when a signal ended it), or -1 when it could not be started or was
 // ended through `cancel`.
-int RunAndWait(const std::string& program, const std::vector<std::string>& args,
-               const platform::MessagePump& pump, const std::function<bool()>& cancel = {}, int input = -1);
+int RunAndWait(const std::string& program, const std::vector<std::string>& args, const platform::MessagePump& pump,
+               const std::function<bool()>& cancel = {}, int input = -1);
 
 // The size query of a file.
 class TFileInfo {

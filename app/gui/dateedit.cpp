@@ -24,12 +24,8 @@ void TDateEdit::SetOrder(DateOrder order, char separator) {
     QString mask;
     switch (order) {
         case DateOrder::MonthDayYear:
-        case DateOrder::DayMonthYear:
-            mask = two + sep + two + sep + four;
-            break;
-        case DateOrder::YearMonthDay:
-            mask = four + sep + two + sep + two;
-            break;
+        case DateOrder::DayMonthYear: mask = two + sep + two + sep + four; break;
+        case DateOrder::YearMonthDay: mask = four + sep + two + sep + two; break;
     }
     setInputMask(mask + QStringLiteral("; "));
     if (keep) SetDate(*keep);
@@ -55,15 +51,9 @@ std::optional<QDate> TDateEdit::Date() const {
     int m = 0;
     int d = 0;
     switch (order_) {
-        case DateOrder::MonthDayYear:
-            m = n[0], d = n[1], y = n[2];
-            break;
-        case DateOrder::DayMonthYear:
-            d = n[0], m = n[1], y = n[2];
-            break;
-        case DateOrder::YearMonthDay:
-            y = n[0], m = n[1], d = n[2];
-            break;
+        case DateOrder::MonthDayYear: m = n[0], d = n[1], y = n[2]; break;
+        case DateOrder::DayMonthYear: d = n[0], m = n[1], y = n[2]; break;
+        case DateOrder::YearMonthDay: y = n[0], m = n[1], d = n[2]; break;
     }
     const QDate date(y, m, d);
     if (!date.isValid() || y < 1) return std::nullopt;
@@ -76,15 +66,9 @@ void TDateEdit::SetDate(const QDate& date) {
     const QString mm = QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
     const QString yyyy = QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
     switch (order_) {
-        case DateOrder::MonthDayYear:
-            setText(mm + sep + dd + sep + yyyy);
-            break;
-        case DateOrder::DayMonthYear:
-            setText(dd + sep + mm + sep + yyyy);
-            break;
-        case DateOrder::YearMonthDay:
-            setText(yyyy + sep + mm + sep + dd);
-            break;
+        case DateOrder::MonthDayYear: setText(mm + sep + dd + sep + yyyy); break;
+        case DateOrder::DayMonthYear: setText(dd + sep + mm + sep + yyyy); break;
+        case DateOrder::YearMonthDay: setText(yyyy + sep + mm + sep + dd); break;
     }
 }
 

@@ -43,20 +43,13 @@ int CompareValue(T a, T b, int direction) {
 
 int CompareFileRows(const app::search::TResultRow& a, const app::search::TResultRow& b, int column, int direction) {
     switch (column) {
-        case colFileName:
-            return CompareText(a.FileName, b.FileName) * direction;
-        case colDirectory:
-            return CompareText(a.Directory, b.Directory) * direction;
-        case colType:
-            return CompareText(a.FileType, b.FileType) * direction;
-        case colMatches:
-            return CompareValue(a.Matches, b.Matches, direction);
-        case colSize:
-            return CompareValue(a.Size, b.Size, direction);
-        case colDate:
-            return CompareValue(SortTime(a), SortTime(b), direction);
-        default:
-            return 0;
+        case colFileName: return CompareText(a.FileName, b.FileName) * direction;
+        case colDirectory: return CompareText(a.Directory, b.Directory) * direction;
+        case colType: return CompareText(a.FileType, b.FileType) * direction;
+        case colMatches: return CompareValue(a.Matches, b.Matches, direction);
+        case colSize: return CompareValue(a.Size, b.Size, direction);
+        case colDate: return CompareValue(SortTime(a), SortTime(b), direction);
+        default: return 0;
     }
 }
 
@@ -71,31 +64,21 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     const app::search::TResultRow& r = rows_[static_cast<size_t>(index.row())];
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
-            case colFileName:
-                return PathText(r.FileName);
-            case colDirectory:
-                return PathText(r.Directory);
-            case colMatches:
-                return AnsiText(r.NumMatches);
-            case colType:
-                return AnsiText(r.FileType);
-            case colSize:
-                return AnsiText(r.FileSize);
-            case colDate:
-                return AnsiText(r.FileDate);
-            default:
-                return {};
+            case colFileName: return PathText(r.FileName);
+            case colDirectory: return PathText(r.Directory);
+            case colMatches: return AnsiText(r.NumMatches);
+            case colType: return AnsiText(r.FileType);
+            case colSize: return AnsiText(r.FileSize);
+            case colDate: return AnsiText(r.FileDate);
+            default: return {};
         }
     }
     if (role == Qt::TextAlignmentRole) {
         switch (index.column()) {
             case colMatches:
-            case colSize:
-                return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-            case colType:
-                return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
-            default:
-                return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+            case colSize: return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            case colType: return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
+            default: return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         }
     }
     return {};
@@ -147,9 +130,8 @@ void TFileListModel::Sort(int column, int direction) {
     const QModelIndexList before = persistentIndexList();
     std::vector<size_t> order(rows_.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
-        return CompareFileRows(rows_[x], rows_[y], column, direction) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t x, size_t y) { return CompareFileRows(rows_[x], rows_[y], column, direction) < 0; });
     std::vector<app::search::TResultRow> sorted;
     sorted.reserve(rows_.size());
     std::vector<int> newPos(rows_.size());

@@ -13,7 +13,8 @@ void GuardHandler(QWidget* parent, TPrompts& prompts, const std::function<void()
     } catch (const std::exception& e) {
         prompts.Message(parent, MsgIcon::Error, QStringLiteral("Lorvane"), QString::fromUtf8(e.what()));
     } catch (...) {
-        prompts.Message(parent, MsgIcon::Error, QStringLiteral("Lorvane"), QStringLiteral("An unexpected error occurred."));
+        prompts.Message(parent, MsgIcon::Error, QStringLiteral("Lorvane"),
+                        QStringLiteral("An unexpected error occurred."));
     }
 }
 

@@ -36,7 +36,9 @@
 using lorvane::MsgIcon;
 
 lorvane::TfrmMain::TfrmMain(lorvane::TServices services, QStringList args, QWidget* parent, std::string programFolder)
-    : QMainWindow(parent), services_(std::move(services)), args_(std::move(args)),
+    : QMainWindow(parent),
+      services_(std::move(services)),
+      args_(std::move(args)),
       programFolder_(std::move(programFolder)) {
     if (programFolder_.empty()) programFolder_ = QCoreApplication::applicationDirPath().toStdString();
     if (programFolder_.back() != '/') programFolder_ += '/';
@@ -64,7 +66,8 @@ const std::string& lorvane::TfrmMain::RawSearchText() const { return engine_->Ra
 bool lorvane::TfrmMain::SearchRunning() const { return engine_ && engine_->Searching(); }
 
 lorvane::platform::SettingsStore& lorvane::TfrmMain::Store() {
-    if (!store_) store_ = std::make_unique<lorvane::platform::SettingsStore>(lorvane::platform::SettingsStore::DefaultPath());
+    if (!store_)
+        store_ = std::make_unique<lorvane::platform::SettingsStore>(lorvane::platform::SettingsStore::DefaultPath());
     return *store_;
 }
 
@@ -109,7 +112,8 @@ void lorvane::TfrmMain::FormCreate() {
     ControlChars = lorvane::app::search::ControlChars();
     runFolder_ = std::make_unique<lorvane::platform::RunFolder>();
     TempFolder = runFolder_->path();
-    engine_ = std::make_unique<lorvane::app::search::SearchEngine>(*runFolder_, programFolder_, lorvane::app::search::StandardServices());
+    engine_ = std::make_unique<lorvane::app::search::SearchEngine>(*runFolder_, programFolder_,
+                                                                   lorvane::app::search::StandardServices());
     lorvane::RunStartupNotice(this, *services_.prompts, Store());
 }
 
@@ -184,9 +188,9 @@ void lorvane::TfrmMain::ApplyListFonts() {
 bool lorvane::TfrmMain::WriteAndReloadSettings() {
     lorvane::WriteSettings(Store(), Settings);
     if (!Store().Flush()) {
-        services_.prompts->Message(this, MsgIcon::Error, QStringLiteral("Lorvane"),
-                                   QStringLiteral("The settings could not be written to ") +
-                                       QString::fromStdString(Store().path()));
+        services_.prompts->Message(
+            this, MsgIcon::Error, QStringLiteral("Lorvane"),
+            QStringLiteral("The settings could not be written to ") + QString::fromStdString(Store().path()));
         return false;
     }
     LoadSettings(false);

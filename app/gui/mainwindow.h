@@ -93,8 +93,7 @@ public:
     // `args` are the command-line arguments after the program name; only the
     // first is used. `programFolder` holds the helper programs and the help
     // file (empty: the executable's folder).
-    TfrmMain(lorvane::TServices services, QStringList args, QWidget* parent = nullptr,
-             std::string programFolder = {});
+    TfrmMain(lorvane::TServices services, QStringList args, QWidget* parent = nullptr, std::string programFolder = {});
     ~TfrmMain() override;
 
     // ---- shared state ----
@@ -184,7 +183,8 @@ private:
     // search::SearchHost
     void PumpMessages() override;
     void ShowStatus(const std::string& text) override;
-    void ShowMessage(lorvane::app::search::MessageKind kind, const std::string& caption, const std::string& text) override;
+    void ShowMessage(lorvane::app::search::MessageKind kind, const std::string& caption,
+                     const std::string& text) override;
     void SearchStarting(const lorvane::app::search::SearchRequest& request) override;
     void RowAdded(const lorvane::app::search::TResultRow& row, size_t index) override;
     void SearchEnding() override;

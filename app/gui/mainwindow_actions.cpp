@@ -92,9 +92,10 @@ void lorvane::TfrmMain::View1Click() { OpenViewer(-1); }
 bool lorvane::TfrmMain::ConfirmTempCopy() {
     return services_.prompts->Confirm(
         this, QStringLiteral("Confirm"),
-        QStringLiteral("When opening or editing a file extracted from an archive (ZIP/RAR/CAB) file,\nyou are working on "
-                       "a temporary copy of the extracted file.\nAny changes you make will NOT be saved to the original "
-                       "archive file.\nDo you want to proceed?"));
+        QStringLiteral(
+            "When opening or editing a file extracted from an archive (ZIP/RAR/CAB) file,\nyou are working on "
+            "a temporary copy of the extracted file.\nAny changes you make will NOT be saved to the original "
+            "archive file.\nDo you want to proceed?"));
 }
 
 void lorvane::TfrmMain::Open1Click() {

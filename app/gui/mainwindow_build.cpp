@@ -205,7 +205,8 @@ void lorvane::TfrmMain::BuildBottomPanel() {
     chkCase = Check("&Case-sensitive search", grpOptions);
     chkWord = Check("Match &whole words only", grpOptions, kWordHint);
     chkLiteral = Check("&Literal (no regular expressions)", grpOptions, kLiteralHint);
-    for (QCheckBox* c : {chkInclSub, chkSearchListed, chkSearchZip, chkCase, chkWord, chkLiteral}) options->addWidget(c);
+    for (QCheckBox* c : {chkInclSub, chkSearchListed, chkSearchZip, chkCase, chkWord, chkLiteral})
+        options->addWidget(c);
     options->addStretch();
     row->addWidget(grpOptions, 0);
 

@@ -62,7 +62,8 @@ void lorvane::TfrmMain::ShowMatches(bool forPrint) {
         matchModel_->Clear();
     }
     const lorvane::app::search::MatchListSettings limits{Settings.MaxMatchLen, Settings.MaxMatches};
-    const int64_t count = lorvane::app::search::BuildMatchRows(r, engine_->PcreRegEx1(), engine_->Services(), limits, rows);
+    const int64_t count =
+        lorvane::app::search::BuildMatchRows(r, engine_->PcreRegEx1(), engine_->Services(), limits, rows);
     const bool sheet = lorvane::IsSpreadsheetPath(path);
 
     lstLines1->setColumnWidth(0, MatchColumnWidth());

@@ -55,8 +55,7 @@ void lorvane::TfrmMain::cmdSearchClick() {
             chkSearchListed->setChecked(false);
             break;
         case lorvane::app::search::SearchOutcome::Ignored:
-        case lorvane::app::search::SearchOutcome::NotStarted:
-            break;
+        case lorvane::app::search::SearchOutcome::NotStarted: break;
     }
     if (closePending_) {
         closePending_ = false;
@@ -75,7 +74,8 @@ void lorvane::TfrmMain::ShowStatus(const std::string& text) {
     pnlStatus->repaint();
 }
 
-void lorvane::TfrmMain::ShowMessage(lorvane::app::search::MessageKind kind, const std::string& caption, const std::string& text) {
+void lorvane::TfrmMain::ShowMessage(lorvane::app::search::MessageKind kind, const std::string& caption,
+                                    const std::string& text) {
     const MsgIcon icon = kind == lorvane::app::search::MessageKind::Error ? MsgIcon::Error : MsgIcon::Information;
     services_.prompts->Message(this, icon, QString::fromStdString(caption), QString::fromStdString(text));
 }
@@ -102,7 +102,9 @@ void lorvane::TfrmMain::SearchStarting(const lorvane::app::search::SearchRequest
     matchModel_->Clear();
 }
 
-void lorvane::TfrmMain::RowAdded(const lorvane::app::search::TResultRow& row, size_t /*index*/) { fileModel_->Append(row); }
+void lorvane::TfrmMain::RowAdded(const lorvane::app::search::TResultRow& row, size_t /*index*/) {
+    fileModel_->Append(row);
+}
 
 void lorvane::TfrmMain::SearchEnding() {
     cmdStop->hide();
@@ -111,7 +113,7 @@ void lorvane::TfrmMain::SearchEnding() {
 }
 
 std::optional<std::string> lorvane::TfrmMain::AskPassword(const std::string& caption, const std::string& prompt,
-                                                 const std::string& initial) {
+                                                          const std::string& initial) {
     const auto p = services_.prompts->AskPassword(this, QString::fromStdString(caption), QString::fromStdString(prompt),
                                                   QString::fromStdString(initial));
     if (!p) return std::nullopt;

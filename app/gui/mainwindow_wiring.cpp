@@ -22,10 +22,9 @@ void lorvane::TfrmMain::ConnectHandlers() {
     connect(cmdStop, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmMain::cmdStopClick));
     connect(cmdFolder, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmMain::cmdFolderClick));
     connect(lstFiles1, &QTreeView::clicked, this, [this] { lstFiles1Click(); });
-    connect(lstFiles1->header(), &QHeaderView::sectionClicked, this,
-            [this](int column) {
-                lorvane::GuardHandler(this, *services_.prompts, [this, column] { lstFiles1ColumnClick(column); });
-            });
+    connect(lstFiles1->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        lorvane::GuardHandler(this, *services_.prompts, [this, column] { lstFiles1ColumnClick(column); });
+    });
     connect(lstFiles1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (lstFiles1->indexAt(pos).isValid()) mnuFilesPopup->popup(lstFiles1->viewport()->mapToGlobal(pos));
     });

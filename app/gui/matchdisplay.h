@@ -34,8 +34,8 @@ struct TPrintSpan {
 };
 
 struct TPrintMatch {
-    std::string FileName;    // folder and name (UTF-8), " - ", count, " matches"
-    std::string MatchText;   // code-page text, trimmed of blanks and control characters
+    std::string FileName;   // folder and name (UTF-8), " - ", count, " matches"
+    std::string MatchText;  // code-page text, trimmed of blanks and control characters
     std::vector<TPrintSpan> Spans;
     std::string LineNumber;  // the row's caption
 };

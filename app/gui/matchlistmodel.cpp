@@ -38,8 +38,7 @@ QVariant TMatchListModel::data(const QModelIndex& index, int role) const {
         case 2:
             if (role == Qt::DisplayRole && !closing) return AnsiText(r.LineText);
             return {};
-        default:
-            return {};
+        default: return {};
     }
 }
 

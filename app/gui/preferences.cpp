@@ -41,8 +41,7 @@ QString EditorProblem(const QString& command) {
 
 int ClampFontSize(int points) { return std::clamp(points, 8, 12); }
 
-TfrmPreferences::TfrmPreferences(QWidget* parent, TSettings& settings, TPrompts& prompts,
-                                 std::function<bool()> confirm)
+TfrmPreferences::TfrmPreferences(QWidget* parent, TSettings& settings, TPrompts& prompts, std::function<bool()> confirm)
     : QDialog(parent), settings_(settings), prompts_(prompts), confirm_(std::move(confirm)) {
     setWindowTitle(QStringLiteral("Preferences"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -159,8 +158,9 @@ void TfrmPreferences::BuildFontsPage(QWidget* page) {
     matchLayout->addWidget(lblMatchFont, 0, 0);
     matchLayout->addWidget(cmdMatchFont, 0, 1);
     matchLayout->addWidget(
-        new QLabel(QStringLiteral("After changing this setting, you may need to\nrestart the program for it to take effect."),
-                   matchGroup),
+        new QLabel(
+            QStringLiteral("After changing this setting, you may need to\nrestart the program for it to take effect."),
+            matchGroup),
         1, 0, 1, 2);
     matchLayout->setColumnStretch(0, 1);
     box->addWidget(matchGroup);
@@ -236,7 +236,9 @@ void TfrmPreferences::ChooseFont(std::string& name, int32_t& size, QLabel* label
     ShowFont(label, name, size);
 }
 
-void TfrmPreferences::cmdMatchFontClick() { ChooseFont(settings_.MatchFontName, settings_.MatchFontSize, lblMatchFont); }
+void TfrmPreferences::cmdMatchFontClick() {
+    ChooseFont(settings_.MatchFontName, settings_.MatchFontSize, lblMatchFont);
+}
 
 void TfrmPreferences::cmdViewerFontClick() {
     ChooseFont(settings_.ViewerFontName, settings_.ViewerFontSize, lblViewerFont);

@@ -57,9 +57,10 @@ void TRichTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->save();
     painter->setClipRect(textRect);
     const bool selected = (opt.state & QStyle::State_Selected) != 0;
-    const QPalette::ColorGroup cg = (opt.state & QStyle::State_Enabled) != 0
-                                        ? ((opt.state & QStyle::State_Active) != 0 ? QPalette::Normal : QPalette::Inactive)
-                                        : QPalette::Disabled;
+    const QPalette::ColorGroup cg =
+        (opt.state & QStyle::State_Enabled) != 0
+            ? ((opt.state & QStyle::State_Active) != 0 ? QPalette::Normal : QPalette::Inactive)
+            : QPalette::Disabled;
     painter->setPen(opt.palette.color(cg, selected ? QPalette::HighlightedText : QPalette::Text));
     const qreal y = textRect.top() + (textRect.height() - (line.isValid() ? line.height() : 0)) / 2.0;
     layout.draw(painter, QPointF(textRect.left(), y));

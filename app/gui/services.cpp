@@ -21,14 +21,10 @@ namespace {
 
 QMessageBox::Icon ToQt(MsgIcon icon) {
     switch (icon) {
-        case MsgIcon::Information:
-            return QMessageBox::Information;
-        case MsgIcon::Warning:
-            return QMessageBox::Warning;
-        case MsgIcon::Error:
-            return QMessageBox::Critical;
-        case MsgIcon::Question:
-            return QMessageBox::Question;
+        case MsgIcon::Information: return QMessageBox::Information;
+        case MsgIcon::Warning: return QMessageBox::Warning;
+        case MsgIcon::Error: return QMessageBox::Critical;
+        case MsgIcon::Question: return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }

@@ -26,8 +26,8 @@ public:
     virtual bool Confirm(QWidget* parent, const QString& caption, const QString& text) = 0;
     // A warning with OK and a check box; `checked` is the box's state going
     // in and coming out. Returns the dialog's modal result (1 for OK).
-    virtual int NoticeWithCheck(QWidget* parent, const QString& caption, const QString& text,
-                                const QString& checkText, bool& checked) = 0;
+    virtual int NoticeWithCheck(QWidget* parent, const QString& caption, const QString& text, const QString& checkText,
+                                bool& checked) = 0;
     // Common dialogs; nullopt when cancelled.
     virtual std::optional<QString> ChooseFile(QWidget* parent, const QString& title, const QString& startPath) = 0;
     virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& startPath) = 0;

@@ -27,9 +27,12 @@ std::string DeriveDateTimeFormat(std::string_view shortDateFormat, std::string_v
     std::string format;
     const char first = shortDateFormat.empty() ? '\0' : shortDateFormat[0];
     switch (first) {
-        case 'M': case 'm': format = "mm/dd/yyyy  h:mm"; break;
-        case 'D': case 'd': format = "dd/mm/yyyy  h:mm"; break;
-        case 'Y': case 'y': format = "yyyy/mm/dd  h:mm"; break;
+        case 'M':
+        case 'm': format = "mm/dd/yyyy  h:mm"; break;
+        case 'D':
+        case 'd': format = "dd/mm/yyyy  h:mm"; break;
+        case 'Y':
+        case 'y': format = "yyyy/mm/dd  h:mm"; break;
         default: return format;
     }
     const std::string_view time = timeFormat.substr(0, 15);
@@ -79,9 +82,7 @@ std::string FormatFileDateTime(std::string_view format, const platform::DateTime
             continue;
         }
         switch (lc) {
-            case 'd':
-                out += run >= 2 ? Pad(dt.day, 2) : std::to_string(dt.day);
-                break;
+            case 'd': out += run >= 2 ? Pad(dt.day, 2) : std::to_string(dt.day); break;
             case 'm':
                 if (afterHour) {
                     out += run >= 2 ? Pad(dt.minute, 2) : std::to_string(dt.minute);
@@ -89,24 +90,12 @@ std::string FormatFileDateTime(std::string_view format, const platform::DateTime
                     out += run >= 2 ? Pad(dt.month, 2) : std::to_string(dt.month);
                 }
                 break;
-            case 'n':
-                out += run >= 2 ? Pad(dt.minute, 2) : std::to_string(dt.minute);
-                break;
-            case 'y':
-                out += run >= 3 ? Pad(dt.year, 4) : Pad(dt.year % 100, 2);
-                break;
-            case 'h':
-                out += run >= 2 ? Pad(hour, 2) : std::to_string(hour);
-                break;
-            case 's':
-                out += run >= 2 ? Pad(dt.second, 2) : std::to_string(dt.second);
-                break;
-            case '/':
-                out.append(run, l.dateSeparator);
-                break;
-            case ':':
-                out.append(run, l.timeSeparator);
-                break;
+            case 'n': out += run >= 2 ? Pad(dt.minute, 2) : std::to_string(dt.minute); break;
+            case 'y': out += run >= 3 ? Pad(dt.year, 4) : Pad(dt.year % 100, 2); break;
+            case 'h': out += run >= 2 ? Pad(hour, 2) : std::to_string(hour); break;
+            case 's': out += run >= 2 ? Pad(dt.second, 2) : std::to_string(dt.second); break;
+            case '/': out.append(run, l.dateSeparator); break;
+            case ':': out.append(run, l.timeSeparator); break;
             case '"':
             case '\'': {
                 const size_t close = format.find(c, i + 1);
@@ -115,9 +104,7 @@ std::string FormatFileDateTime(std::string_view format, const platform::DateTime
                 i = close == std::string_view::npos ? format.size() : close + 1;
                 continue;
             }
-            default:
-                out.append(format.substr(i, run));
-                break;
+            default: out.append(format.substr(i, run)); break;
         }
         if (lc == 'h') afterHour = true;
         else if (lc == 'd' || lc == 'y' || lc == 'm' || lc == 's' || lc == 'n') afterHour = false;

@@ -23,7 +23,8 @@ FileKind KindByExtension(std::string_view ext) {
 }
 
 FileKind KindByContent(std::string_view first) {
-    if (first.size() >= 2 && static_cast<unsigned char>(first[0]) == 0xFF && static_cast<unsigned char>(first[1]) == 0xFE) {
+    if (first.size() >= 2 && static_cast<unsigned char>(first[0]) == 0xFF &&
+        static_cast<unsigned char>(first[1]) == 0xFE) {
         return FileKind::Utf16;
     }
     for (char ch : first) {

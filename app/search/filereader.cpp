@@ -12,9 +12,7 @@
 
 namespace lorvane::app::search {
 
-ReadOnlyFile::ReadOnlyFile(const std::string& path) {
-    fd_ = platform::OpenRegularFile(path);
-}
+ReadOnlyFile::ReadOnlyFile(const std::string& path) { fd_ = platform::OpenRegularFile(path); }
 
 ReadOnlyFile::~ReadOnlyFile() { Close(); }
 
@@ -81,7 +79,8 @@ bool ReadOnlyFile::ReadLinePieces(size_t pieceBytes, const std::function<bool(st
         buffer.resize(old + pieceBytes);
         size_t got = 0;
         while (got < pieceBytes) {
-            const ssize_t r = ::pread(fd_, buffer.data() + old + got, pieceBytes - got, static_cast<off_t>(offset + got));
+            const ssize_t r =
+                ::pread(fd_, buffer.data() + old + got, pieceBytes - got, static_cast<off_t>(offset + got));
             if (r < 0 && errno == EINTR) continue;
             if (r < 0) return false;
             if (r == 0) break;

@@ -171,7 +171,8 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
         case FileKind::Spreadsheet: {
             file->Close();
             std::optional<int64_t> cells;
-            if (services_.searchSpreadsheet) cells = services_.searchSpreadsheet(path, SpreadsheetKindOf(f.ext), pattern_, nullptr);
+            if (services_.searchSpreadsheet)
+                cells = services_.searchSpreadsheet(path, SpreadsheetKindOf(f.ext), pattern_, nullptr);
             if (!cells) {
                 --out_.totals.filesSearched;  // a workbook that does not load was not searched
                 return 0;
@@ -185,10 +186,10 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
             // stands there now may be a FIFO, which would keep it waiting.
             const app::fileops::detail::UniqueFd pdf(platform::OpenRegularFile(path));
             if (!f.pdfText.empty() && pdf) {
-                const std::vector<std::string> args = {"-layout", "-q", "-enc", "UTF-8",
-                                                       platform::DescriptorPath(app::fileops::kChildInputFd), f.pdfText};
+                const std::vector<std::string> args = {
+                    "-layout", "-q", "-enc", "UTF-8", platform::DescriptorPath(app::fileops::kChildInputFd), f.pdfText};
                 app::fileops::RunAndWait(options_.programFolder + "pdftext", args, context_.PumpHook(),
-                                    context_.StopHook(), pdf.get());
+                                         context_.StopHook(), pdf.get());
             }
             f.size = app::fileops::TFileInfo(path).GetSize();
             if (context_.StopRequested()) {

@@ -38,7 +38,7 @@ private:
     std::string needle_;
     std::string folded_;  // each byte mapped to its smaller case form
     bool caseless_ = false;
-    size_t rare_ = 0;      // index of the byte the scan looks for
+    size_t rare_ = 0;  // index of the byte the scan looks for
     unsigned char rareA_ = 0;
     unsigned char rareB_ = 0;  // its other case (== rareA_ when none or exact)
 };

@@ -32,7 +32,8 @@ void TMatchRows::Add(std::string_view lineNumber, std::string_view text, std::sp
     kept.clear();
     for (const MatchMark& m : marks) {
         if (m.offset >= text.size()) break;
-        kept.push_back(MatchMark{m.offset, std::min<uint32_t>(m.length, static_cast<uint32_t>(text.size()) - m.offset)});
+        kept.push_back(
+            MatchMark{m.offset, std::min<uint32_t>(m.length, static_cast<uint32_t>(text.size()) - m.offset)});
     }
     Row row{};
     row.captionLength = static_cast<uint8_t>(lineNumber.size());

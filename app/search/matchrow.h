@@ -58,7 +58,8 @@ public:
     // Appends a row: the text cut to MaxLineChars, the marks that begin
     // beyond the cut dropped and one that reaches past it shortened. A
     // caption longer than 255 characters is cut.
-    void Add(std::string_view lineNumber, std::string_view text, std::span<const MatchMark> marks, bool excerpt = false);
+    void Add(std::string_view lineNumber, std::string_view text, std::span<const MatchMark> marks,
+             bool excerpt = false);
     void Add(const TMatchRow& row) { Add(row.LineNumber, row.LineText, row.Marks, row.Excerpt); }
 
     size_t size() const { return rows_.size(); }

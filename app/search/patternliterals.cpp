@@ -13,9 +13,7 @@ int HexValue(char16_t c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return c - 'A' + 10;
 }
-bool IsAsciiAlnum(char16_t c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool IsAsciiAlnum(char16_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 struct Quantifier {
     size_t length = 0;  // 0: none here
@@ -108,9 +106,8 @@ private:
                 }
                 case '(': {
                     if (i + 2 < n && ((w_[i + 1] == '?' && (IsAsciiAlnum(w_[i + 2]) || w_[i + 2] == '^' ||
-                                                            w_[i + 2] == '-' || w_[i + 2] == '&' ||
-                                                            w_[i + 2] == '(' || w_[i + 2] == 'R' ||
-                                                            w_[i + 2] == '+')) ||
+                                                            w_[i + 2] == '-' || w_[i + 2] == '&' || w_[i + 2] == '(' ||
+                                                            w_[i + 2] == 'R' || w_[i + 2] == '+')) ||
                                       w_[i + 1] == '*')) {
                         return false;  // inline options, verbs, recursion, conditions
                     }
@@ -121,8 +118,7 @@ private:
                     continue;
                 }
                 case ')':
-                case '|':
-                    return false;
+                case '|': return false;
                 case '.':
                 case '^':
                 case '$':
@@ -131,13 +127,11 @@ private:
                     continue;
                 case '*':
                 case '+':
-                case '?':
-                    return false;  // a quantifier with nothing before it
+                case '?': return false;  // a quantifier with nothing before it
                 case '{':
                     if (QuantifierAt(i).length != 0) return false;
                     break;
-                default:
-                    break;
+                default: break;
             }
             // A literal character (a surrogate pair is one, outside the code page).
             if (c >= 0xD800 && c <= 0xDBFF) {
@@ -218,7 +212,8 @@ private:
         pendingNever_ = false;
         int b = -1;
         if (byte) b = *byte;
-        else if (cp && *cp <= 0xFFFF && !(*cp >= 0xD800 && *cp <= 0xDFFF)) b = platform::WideToAnsiChar(static_cast<char16_t>(*cp));
+        else if (cp && *cp <= 0xFFFF && !(*cp >= 0xD800 && *cp <= 0xDFFF))
+            b = platform::WideToAnsiChar(static_cast<char16_t>(*cp));
         if (b < 0) {
             // Caselessly a character outside the code page may still match
             // one inside it (the Kelvin sign and k): nothing can be said.

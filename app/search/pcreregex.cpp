@@ -23,7 +23,8 @@ constexpr uint32_t kInterpreterHeapKiB = 256 * 1024;
 const std::array<char16_t, 256>& WideTable() {
     static const std::array<char16_t, 256> table = [] {
         std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b) t[static_cast<size_t>(b)] = platform::AnsiToWideChar(static_cast<unsigned char>(b));
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<size_t>(b)] = platform::AnsiToWideChar(static_cast<unsigned char>(b));
         return t;
     }();
     return table;
@@ -117,8 +118,8 @@ void TPcreRegEx::Compile() {
     pcre2_set_newline(cc, PCRE2_NEWLINE_LF);
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(tp.text.data()), tp.text.size(), flags, &error,
-                                     &errorOffset, cc);
+    pcre2_code* code =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(tp.text.data()), tp.text.size(), flags, &error, &errorOffset, cc);
     pcre2_compile_context_free(cc);
     if (code == nullptr) {
         PCRE2_UCHAR message[256];
@@ -216,7 +217,8 @@ int TPcreRegEx::GroupLength(int group) const {
 
 std::string TPcreRegEx::Group(int group) const {
     const int off = GroupOffset(group);
-    return off == 0 ? std::string() : subject_.substr(static_cast<size_t>(off - 1), static_cast<size_t>(GroupLength(group)));
+    return off == 0 ? std::string()
+                    : subject_.substr(static_cast<size_t>(off - 1), static_cast<size_t>(GroupLength(group)));
 }
 
 int TPcreRegEx::NamedGroup(std::string_view name) const {

@@ -36,8 +36,8 @@ public:
 
 // Options of the pattern object (a set of flags).
 enum TPcreRegExOption : unsigned {
-    preCaseLess = 1u << 0,   // caseless matching
-    preUnGreedy = 1u << 1,   // quantifiers lazy unless followed by "?"
+    preCaseLess = 1u << 0,  // caseless matching
+    preUnGreedy = 1u << 1,  // quantifiers lazy unless followed by "?"
 };
 
 // A match span in code units (= bytes of the 8-bit subject), 0-based.

@@ -88,8 +88,7 @@ std::string Convert(std::string text, char how) {
             }
             break;
         }
-        default:
-            break;
+        default: break;
     }
     return text;
 }

@@ -137,8 +137,10 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
     std::optional<int64_t> dateFrom;
     std::optional<int64_t> dateTo;
     if (request.dateRange) {
-        if (request.fromDate) dateFrom = LocalKey(request.fromDate->year, request.fromDate->month, request.fromDate->day, 0, 0, 0);
-        if (request.toDate) dateTo = LocalKey(request.toDate->year, request.toDate->month, request.toDate->day, 23, 59, 59);
+        if (request.fromDate)
+            dateFrom = LocalKey(request.fromDate->year, request.fromDate->month, request.fromDate->day, 0, 0, 0);
+        if (request.toDate)
+            dateTo = LocalKey(request.toDate->year, request.toDate->month, request.toDate->day, 23, 59, 59);
     }
 
     // The pattern is compiled before anything is set up: a bad one leaves
@@ -249,8 +251,8 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
     }
 
     s.elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    s.summary = SummaryText(s.totals.totalMatches, s.totals.filesWithMatches, s.totals.filesSearched,
-                            s.stopRequested, s.elapsed);
+    s.summary = SummaryText(s.totals.totalMatches, s.totals.filesWithMatches, s.totals.filesSearched, s.stopRequested,
+                            s.elapsed);
     host.ShowStatus(s.summary);
     host.SearchEnding();
     if (s.totals.filesSearched == 0) {

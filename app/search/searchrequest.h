@@ -24,9 +24,9 @@ struct SearchRequest {
     // The selected node's text, for the message when there is no folder.
     std::string selectedNodeText;
 
-    std::string searchText;      // as typed, UTF-8
+    std::string searchText;        // as typed, UTF-8
     std::string fileSpec = "*.*";  // as typed
-    std::string exclude;         // as typed
+    std::string exclude;           // as typed
 
     bool includeSubdirs = false;
     bool searchListedOnly = false;

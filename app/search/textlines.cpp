@@ -34,7 +34,8 @@ size_t LineEnd(std::string_view text, size_t from) {
     const char* end = base + text.size();
     const char* lf = static_cast<const char*>(std::memchr(base + from, '\n', text.size() - from));
     const char* stop = lf != nullptr ? lf : end;
-    const char* cr = static_cast<const char*>(std::memchr(base + from, '\r', static_cast<size_t>(stop - (base + from))));
+    const char* cr =
+        static_cast<const char*>(std::memchr(base + from, '\r', static_cast<size_t>(stop - (base + from))));
     return static_cast<size_t>((cr != nullptr ? cr : stop) - base);
 }
 

@@ -87,8 +87,7 @@ QLabel* SectionLabel(const char* caption, QWidget* parent) {
 }
 
 // A framed block of patterns (bold) and their meanings.
-QFrame* Examples(const char* title, std::initializer_list<std::pair<const char*, const char*>> rows,
-                 QWidget* parent) {
+QFrame* Examples(const char* title, std::initializer_list<std::pair<const char*, const char*>> rows, QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setFrameShape(QFrame::Box);
     frame->setFrameShadow(QFrame::Sunken);
@@ -154,19 +153,19 @@ TfrmRegexp::TfrmRegexp(TfrmMain& w)
     columns->addLayout(right);
 
     auto* examples = new QHBoxLayout;
-    examples->addWidget(Examples("Repetition examples:",
-                                 {{"{3}", "exactly 3 times"}, {"{3,5}", "between 3 and 5 times"},
-                                  {"{3,}", "at least 3 times"}},
-                                 this),
-                        0, Qt::AlignTop);
-    examples->addWidget(Examples("Group and range examples:",
-                                 {{"[aeg]", "any of the characters a, e or g"},
-                                  {"[a-z]", "any character between a and z"},
-                                  {"[2-6]", "any digit between 2 and 6"},
-                                  {"[a-cg-ks-v]", "any character between a and c, or between g and k, or between s and v"},
-                                  {"[^aeg]", "any character except a, e or g"}},
-                                 this),
-                        1);
+    examples->addWidget(
+        Examples("Repetition examples:",
+                 {{"{3}", "exactly 3 times"}, {"{3,5}", "between 3 and 5 times"}, {"{3,}", "at least 3 times"}}, this),
+        0, Qt::AlignTop);
+    examples->addWidget(
+        Examples("Group and range examples:",
+                 {{"[aeg]", "any of the characters a, e or g"},
+                  {"[a-z]", "any character between a and z"},
+                  {"[2-6]", "any digit between 2 and 6"},
+                  {"[a-cg-ks-v]", "any character between a and c, or between g and k, or between s and v"},
+                  {"[^aeg]", "any character except a, e or g"}},
+                 this),
+        1);
 
     cmdInsert = new QPushButton(QStringLiteral("Insert"), this);
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
@@ -197,9 +196,7 @@ QString TfrmRegexp::Token(int tag) {
     return QString::fromLatin1(kTokens[tag - 1].token);
 }
 
-QRadioButton* TfrmRegexp::Option(int tag) const {
-    return qobject_cast<QRadioButton*>(options_->button(tag));
-}
+QRadioButton* TfrmRegexp::Option(int tag) const { return qobject_cast<QRadioButton*>(options_->button(tag)); }
 
 void TfrmRegexp::cmdInsertClick() {
     const int tag = options_->checkedId();

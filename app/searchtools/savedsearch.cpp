@@ -81,9 +81,7 @@ std::vector<TSavedSearch> ParseSavedSearches(std::string_view value) {
     std::vector<TSavedSearch> searches;
     for (std::string_view record : Split(value, kSavedRecordEnd)) {
         const std::vector<std::string_view> fields = Split(record, kSavedFieldEnd);
-        auto field = [&fields](size_t n) {
-            return n < fields.size() ? UnescapeSavedField(fields[n]) : std::string();
-        };
+        auto field = [&fields](size_t n) { return n < fields.size() ? UnescapeSavedField(fields[n]) : std::string(); };
         searches.push_back(TSavedSearch{field(0), field(1), field(2), field(3)});
     }
     return searches;

@@ -4,7 +4,8 @@ namespace lorvane::app::sheetsearch {
 
 std::string ColumnLetters(int column) {
     std::string letters;
-    for (int n = column; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    for (int n = column; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
     return letters;
 }
 

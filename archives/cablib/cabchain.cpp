@@ -16,18 +16,12 @@ std::string ResolveInFolder(const std::string& folder, const std::string& name) 
 
 int MapLibraryError(int mspackError) {
     switch (mspackError) {
-    case MSPACK_ERR_OK:
-        return LORVANE_CAB_ERROR_NONE;
-    case MSPACK_ERR_OPEN:
-        return LORVANE_CAB_ERROR_CABINET_NOT_FOUND;
-    case MSPACK_ERR_WRITE:
-        return LORVANE_CAB_ERROR_TARGET_FILE;
-    case MSPACK_ERR_NOMEMORY:
-        return LORVANE_CAB_ERROR_ALLOC_FAIL;
-    case MSPACK_ERR_SIGNATURE:
-        return LORVANE_CAB_ERROR_NOT_A_CABINET;
-    default:
-        return LORVANE_CAB_ERROR_CORRUPT_CABINET;
+        case MSPACK_ERR_OK: return LORVANE_CAB_ERROR_NONE;
+        case MSPACK_ERR_OPEN: return LORVANE_CAB_ERROR_CABINET_NOT_FOUND;
+        case MSPACK_ERR_WRITE: return LORVANE_CAB_ERROR_TARGET_FILE;
+        case MSPACK_ERR_NOMEMORY: return LORVANE_CAB_ERROR_ALLOC_FAIL;
+        case MSPACK_ERR_SIGNATURE: return LORVANE_CAB_ERROR_NOT_A_CABINET;
+        default: return LORVANE_CAB_ERROR_CORRUPT_CABINET;
     }
 }
 
@@ -122,8 +116,7 @@ int CabChain::AppendNext(AskNext ask, void* self) {
         auto link = std::make_unique<Link>();
         link->path = ResolveInFolder(folder, name);
         error = link->path.empty() ? static_cast<int>(LORVANE_CAB_ERROR_CABINET_NOT_FOUND) : OpenLink(*link);
-        if (error == LORVANE_CAB_ERROR_NONE &&
-            (link->records.setId != last.records.setId || !link->records.HasPrev()))
+        if (error == LORVANE_CAB_ERROR_NONE && (link->records.setId != last.records.setId || !link->records.HasPrev()))
             error = LORVANE_CAB_ERROR_WRONG_CABINET;
         if (error == LORVANE_CAB_ERROR_NONE && d->append(d, last.cabinet, link->cabinet) != MSPACK_ERR_OK)
             error = LORVANE_CAB_ERROR_WRONG_CABINET;

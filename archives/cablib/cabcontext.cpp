@@ -123,8 +123,7 @@ CabContext* CabContext::Create(const Callbacks& callbacks, lorvane_cab_error* er
     if (!context) return nullptr;
     int selftest = MSPACK_ERR_OK;
     MSPACK_SYS_SELFTEST(selftest);
-    if (selftest == MSPACK_ERR_OK)
-        context->decompressor_ = mspack_create_cab_decompressor(&context->system_.base);
+    if (selftest == MSPACK_ERR_OK) context->decompressor_ = mspack_create_cab_decompressor(&context->system_.base);
     if (!context->decompressor_) {
         context->Fail(LORVANE_CAB_ERROR_ALLOC_FAIL, selftest);
         delete context;

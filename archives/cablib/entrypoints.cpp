@@ -12,10 +12,9 @@ using lorvane::archives::cablib::CabContext;
 extern "C" {
 
 LORVANE_CAB_API void* lorvane_cab_create(lorvane_cab_alloc_fn alloc, lorvane_cab_free_fn free_block,
-                                         lorvane_cab_open_fn open, lorvane_cab_read_fn read,
-                                         lorvane_cab_write_fn write, lorvane_cab_close_fn close,
-                                         lorvane_cab_seek_fn seek, int, struct lorvane_cab_error* error,
-                                         void* caller) {
+                                         lorvane_cab_open_fn open, lorvane_cab_read_fn read, lorvane_cab_write_fn write,
+                                         lorvane_cab_close_fn close, lorvane_cab_seek_fn seek, int,
+                                         struct lorvane_cab_error* error, void* caller) {
     if (error) *error = lorvane_cab_error{};
     if (!alloc || !free_block || !open || !read || !write || !close || !seek) {
         if (error) *error = lorvane_cab_error{LORVANE_CAB_ERROR_ALLOC_FAIL, 0, 1};
@@ -45,8 +44,8 @@ LORVANE_CAB_API int lorvane_cab_copy(void* context, const char* cabinet_name, co
     if (!context) return 0;
     auto* cab = static_cast<CabContext*>(context);
     try {
-        return lorvane::archives::cablib::CopyCabinet(*cab, cabinet_name ? cabinet_name : "", cabinet_path ? cabinet_path : "",
-                                        notify, user_value)
+        return lorvane::archives::cablib::CopyCabinet(*cab, cabinet_name ? cabinet_name : "",
+                                                      cabinet_path ? cabinet_path : "", notify, user_value)
                    ? 1
                    : 0;
     } catch (const std::bad_alloc&) {

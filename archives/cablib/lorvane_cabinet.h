@@ -57,11 +57,11 @@ struct lorvane_cab_info {
 
 /* Notification types. */
 enum {
-    LORVANE_CAB_CABINET_INFO = 0, /* psz1 next cabinet, psz2 next disk, psz3 cabinet path */
-    LORVANE_CAB_PARTIAL_FILE = 1, /* psz1 file, psz2 cabinet it starts in, psz3 that disk */
-    LORVANE_CAB_COPY_FILE = 2,    /* psz1 file, cb size; answer 0 skip, -1 abort, else a handle */
+    LORVANE_CAB_CABINET_INFO = 0,    /* psz1 next cabinet, psz2 next disk, psz3 cabinet path */
+    LORVANE_CAB_PARTIAL_FILE = 1,    /* psz1 file, psz2 cabinet it starts in, psz3 that disk */
+    LORVANE_CAB_COPY_FILE = 2,       /* psz1 file, cb size; answer 0 skip, -1 abort, else a handle */
     LORVANE_CAB_CLOSE_FILE_INFO = 3, /* psz1 file, hf the handle; answer 1 to go on */
-    LORVANE_CAB_NEXT_CABINET = 4, /* psz1 name, psz2 disk, psz3 path of the next cabinet; error why
+    LORVANE_CAB_NEXT_CABINET = 4,    /* psz1 name, psz2 disk, psz3 path of the next cabinet; error why
                                      the last one offered did not do; both texts may be rewritten */
     LORVANE_CAB_ENUMERATE = 5
 };
@@ -119,10 +119,9 @@ typedef intptr_t (*lorvane_cab_notify_fn)(int type, struct lorvane_cab_notificat
  * the C heap, since libmspack asks for some of it without saying for which
  * context. */
 LORVANE_CAB_API void* lorvane_cab_create(lorvane_cab_alloc_fn alloc, lorvane_cab_free_fn free_block,
-                                         lorvane_cab_open_fn open, lorvane_cab_read_fn read,
-                                         lorvane_cab_write_fn write, lorvane_cab_close_fn close,
-                                         lorvane_cab_seek_fn seek, int cpu_type, struct lorvane_cab_error* error,
-                                         void* caller);
+                                         lorvane_cab_open_fn open, lorvane_cab_read_fn read, lorvane_cab_write_fn write,
+                                         lorvane_cab_close_fn close, lorvane_cab_seek_fn seek, int cpu_type,
+                                         struct lorvane_cab_error* error, void* caller);
 /* Non-zero when the file open at hf (read from its start) is a cabinet. */
 LORVANE_CAB_API int lorvane_cab_is_cabinet(void* context, intptr_t hf, struct lorvane_cab_info* info);
 /* One pass over the cabinet cabinet_path + cabinet_name. Non-zero when the

@@ -15,7 +15,8 @@ class BlockOutput {
 public:
     static constexpr size_t kBlockSize = 32768;
 
-    explicit BlockOutput(const DecodeJob& job) : job_(job), buffer_(new uint8_t[kBlockSize]), remaining_(job.outputSize) {}
+    explicit BlockOutput(const DecodeJob& job)
+        : job_(job), buffer_(new uint8_t[kBlockSize]), remaining_(job.outputSize) {}
 
     // False when the byte cannot be taken: the stated size was reached, or
     // writing the full buffer failed or was cancelled (see Status()).

@@ -28,12 +28,12 @@ struct DecodeJob {
 };
 
 enum class DecodeStatus {
-    Done,          // the data ended properly or the stated size was reached
-    Cancelled,     // *cancel was set
-    InputEnded,    // the input ran out before the data's end
-    BadData,       // the data broke the format's rules
-    StackOverflow, // unshrink only: a string longer than the code table
-    OutputFailed,  // `output` answered false
+    Done,           // the data ended properly or the stated size was reached
+    Cancelled,      // *cancel was set
+    InputEnded,     // the input ran out before the data's end
+    BadData,        // the data broke the format's rules
+    StackOverflow,  // unshrink only: a string longer than the code table
+    OutputFailed,   // `output` answered false
 };
 
 // Hands one full block to the job's output, then tests the cancel flag.

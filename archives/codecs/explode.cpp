@@ -110,7 +110,8 @@ private:
         unsigned used = 0;
         const int sym = table.Decode(~bits_.Peek() & mask, used);
         if (used > have || sym < 0) {
-            status_ = used > have || bits_.Count() < HuffmanTable::kMaxBits ? DecodeStatus::InputEnded : DecodeStatus::BadData;
+            status_ = used > have || bits_.Count() < HuffmanTable::kMaxBits ? DecodeStatus::InputEnded
+                                                                            : DecodeStatus::BadData;
             return -1;
         }
         bits_.Drop(used);

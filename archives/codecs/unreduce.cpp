@@ -40,7 +40,8 @@ public:
 
     DecodeStatus Run() {
         DecodeStatus status = Decode();
-        if (status != DecodeStatus::OutputFailed && status != DecodeStatus::Cancelled && !out_.Flush()) status = out_.Status();
+        if (status != DecodeStatus::OutputFailed && status != DecodeStatus::Cancelled && !out_.Flush())
+            status = out_.Status();
         return status;
     }
 
@@ -83,37 +84,37 @@ private:
             if (y < 0) return DecodeStatus::InputEnded;
             const auto c = static_cast<uint8_t>(y);
             switch (state) {
-            case 0:
-                if (c == kDle) {
-                    state = 1;
-                } else if (!PutWindowByte(c)) {
-                    return out_.Status();
-                }
-                break;
-            case 1:
-                if (c == 0) {
-                    if (!PutWindowByte(kDle)) return out_.Status();
+                case 0:
+                    if (c == kDle) {
+                        state = 1;
+                    } else if (!PutWindowByte(c)) {
+                        return out_.Status();
+                    }
+                    break;
+                case 1:
+                    if (c == 0) {
+                        if (!PutWindowByte(kDle)) return out_.Status();
+                        state = 0;
+                    } else {
+                        v = c;
+                        length = v & lengthMask;
+                        state = length == lengthMask ? 2 : 3;
+                    }
+                    break;
+                case 2:
+                    length += c;
+                    state = 3;
+                    break;
+                default: {
+                    const size_t distance = ((v >> (8 - factor_)) << 8) + c + 1;
+                    size_t from = (wpos_ + kWindowSize - distance) & (kWindowSize - 1);
+                    for (uint32_t k = 0; k < length + 3; ++k) {
+                        if (!PutWindowByte(window_[from])) return out_.Status();
+                        from = (from + 1) & (kWindowSize - 1);
+                    }
                     state = 0;
-                } else {
-                    v = c;
-                    length = v & lengthMask;
-                    state = length == lengthMask ? 2 : 3;
+                    break;
                 }
-                break;
-            case 2:
-                length += c;
-                state = 3;
-                break;
-            default: {
-                const size_t distance = ((v >> (8 - factor_)) << 8) + c + 1;
-                size_t from = (wpos_ + kWindowSize - distance) & (kWindowSize - 1);
-                for (uint32_t k = 0; k < length + 3; ++k) {
-                    if (!PutWindowByte(window_[from])) return out_.Status();
-                    from = (from + 1) & (kWindowSize - 1);
-                }
-                state = 0;
-                break;
-            }
             }
             last = c;
         }

@@ -21,15 +21,22 @@ struct Code {
 class Unshrinker {
 public:
     explicit Unshrinker(const DecodeJob& job)
-        : source_(job.input), bits_(source_), out_(job), table_(kCodes), freeList_(kCodes - kFirstFree), stack_(kCodes) {
+        : source_(job.input),
+          bits_(source_),
+          out_(job),
+          table_(kCodes),
+          freeList_(kCodes - kFirstFree),
+          stack_(kCodes) {
         for (int c = 0; c < 256; ++c) table_[static_cast<size_t>(c)].ch = static_cast<uint8_t>(c);
-        for (int i = 0; i < kCodes - kFirstFree; ++i) freeList_[static_cast<size_t>(i)] = static_cast<uint16_t>(kFirstFree + i);
+        for (int i = 0; i < kCodes - kFirstFree; ++i)
+            freeList_[static_cast<size_t>(i)] = static_cast<uint16_t>(kFirstFree + i);
     }
 
     DecodeStatus Run() {
         DecodeStatus status = Decode();
         // Whatever ended the member, what was decoded is written.
-        if (status != DecodeStatus::OutputFailed && status != DecodeStatus::Cancelled && !out_.Flush()) status = out_.Status();
+        if (status != DecodeStatus::OutputFailed && status != DecodeStatus::Cancelled && !out_.Flush())
+            status = out_.Status();
         return status;
     }
 

@@ -6,7 +6,9 @@ namespace lorvane::archives {
 
 int64_t TArcTimer::NowMs() {
     // Never 0, which marks a stopwatch that is not running.
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() + 1;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+               .count() +
+           1;
 }
 
 void TArcTimer::Start() {

@@ -38,13 +38,13 @@ std::string BareName(const std::string& name) {
 
 bool IsRemote(TArcType t) {
     switch (t) {
-    case TArcType::atAce:
-    case TArcType::atAceExe:
-    case TArcType::atCab:
-    case TArcType::atCabExe:
-    case TArcType::atRar:
-    case TArcType::atRarExe: return true;
-    default: return false;
+        case TArcType::atAce:
+        case TArcType::atAceExe:
+        case TArcType::atCab:
+        case TArcType::atCabExe:
+        case TArcType::atRar:
+        case TArcType::atRarExe: return true;
+        default: return false;
     }
 }
 
@@ -242,8 +242,8 @@ bool TCustomDClass::CreateOutputFile(std::unique_ptr<TStream32>& outStream, cons
 
 bool TCustomDClass::ForceOutputFolder(const std::string& path) { return ForceContainedFolders(extractDir_, path); }
 
-void TCustomDClass::CloseOutputFile(std::unique_ptr<TStream32>& outStream, const std::string& path, uint32_t dosDateTime,
-                                    uint32_t attributes) {
+void TCustomDClass::CloseOutputFile(std::unique_ptr<TStream32>& outStream, const std::string& path,
+                                    uint32_t dosDateTime, uint32_t attributes) {
     if (!outStream) return;
     auto* file = dynamic_cast<TFileStream32*>(outStream.get());
     if (file && file->Handle() >= 0) {

@@ -14,10 +14,12 @@ bool TDiskSpannObj::NextDisk(std::unique_ptr<TStream32>& archiveStream) {
     archiveStream.reset();
     if (!component_) return false;
     TZipCommon& c = *component_;
-    const char* eventName = requests_ == 0 ? "OnGetZipLastDisk" : requests_ == 1 ? "OnGetZipFirstDisk" : "OnGetZipNextDisk";
-    bool assigned = requests_ == 0 ? static_cast<bool>(c.OnGetZipLastDisk)
-                  : requests_ == 1 ? static_cast<bool>(c.OnGetZipFirstDisk)
-                                   : static_cast<bool>(c.OnGetZipNextDisk);
+    const char* eventName = requests_ == 0   ? "OnGetZipLastDisk"
+                            : requests_ == 1 ? "OnGetZipFirstDisk"
+                                             : "OnGetZipNextDisk";
+    bool assigned = requests_ == 0   ? static_cast<bool>(c.OnGetZipLastDisk)
+                    : requests_ == 1 ? static_cast<bool>(c.OnGetZipFirstDisk)
+                                     : static_cast<bool>(c.OnGetZipNextDisk);
     if (!assigned) {
         c.ReportError("", eventName, c.CurrentVolume(), E_EVENT_NOT_ASSIGNED);
         c.SetCancelFlag(true);

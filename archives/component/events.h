@@ -19,14 +19,14 @@ using TOnElapsedTime = std::function<void(TZipCommon& sender, float elapsedTime)
 using TOnExcludeFile = std::function<void(TZipCommon& sender, const std::string& fileName)>;
 using TOnBegin = std::function<void(TZipCommon& sender, const std::string& fileName, int count, bool& extract)>;
 using TOnEnd = std::function<void(TZipCommon& sender, const std::string& fileName, bool crcPass)>;
-using TUnBase_OnFileExists = std::function<void(TZipCommon& sender, const std::string& fileName, std::string& newFileName,
-                                                TOverwriteMode& overwriteMode)>;
-using TOnNextVolume = std::function<void(TZipCommon& sender, std::string& volumeName, int volumeId, bool fileExists,
-                                         bool& cancel)>;
+using TUnBase_OnFileExists = std::function<void(TZipCommon& sender, const std::string& fileName,
+                                                std::string& newFileName, TOverwriteMode& overwriteMode)>;
+using TOnNextVolume =
+    std::function<void(TZipCommon& sender, std::string& volumeName, int volumeId, bool fileExists, bool& cancel)>;
 using TOnProgress = std::function<void(TZipCommon& sender, uint8_t byFile, uint8_t byArchive)>;
 using TOnRenameFile = std::function<void(TZipCommon& sender, const std::string& fileName, std::string& newFileName)>;
-using TOnGetPassword = std::function<void(TZipCommon& sender, const std::string& fileName, std::string& password,
-                                          bool& tryAgain)>;
+using TOnGetPassword =
+    std::function<void(TZipCommon& sender, const std::string& fileName, std::string& password, bool& tryAgain)>;
 using TOnCorruptZipHeader = std::function<void(TZipCommon& sender, THeaderTypeState headFlag, bool& cancel)>;
 using TOnGetZipFirstDisk = std::function<void(TZipCommon& sender, bool& cancel)>;
 using TOnGetZipLastDisk = std::function<void(TZipCommon& sender, bool& cancel)>;

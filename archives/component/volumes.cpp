@@ -98,7 +98,8 @@ bool TZipCommon::NextZipVolume(std::unique_ptr<TStream32>& archiveStream, int& c
     return true;
 }
 
-void TZipCommon::DecodeRarUnicodeName(const std::string& nameField, uint16_t fieldSize, std::u16string& wideName) const {
+void TZipCommon::DecodeRarUnicodeName(const std::string& nameField, uint16_t fieldSize,
+                                      std::u16string& wideName) const {
     wideName = DecodeRarUnicodeNameField(nameField, fieldSize);
 }
 

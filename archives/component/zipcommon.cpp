@@ -71,9 +71,9 @@ void TZipCommon::BuildOutputFileName(const std::string& storedName) {
 
 uint32_t TZipCommon::OutputFileDate(uint32_t storedDosDateTime) const {
     switch (DateAttribute) {
-    case TDateAttribute::daSysDate: return NowDosDateTime();
-    case TDateAttribute::daMaxFileDate: return newestMemberDate_;
-    default: return storedDosDateTime;
+        case TDateAttribute::daSysDate: return NowDosDateTime();
+        case TDateAttribute::daMaxFileDate: return newestMemberDate_;
+        default: return storedDosDateTime;
     }
 }
 
@@ -97,7 +97,8 @@ void TZipCommon::DecryptBuffer(bool decrypt, uint8_t* buffer, int count) {
     }
 }
 
-int TZipCommon::WriteBlock(TStream32* outStream, uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind, bool decrypt) {
+int TZipCommon::WriteBlock(TStream32* outStream, uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind,
+                           bool decrypt) {
     if (decrypt && updateCrc && IsPkwareCipherType(ArcType()) && count > 0)
         cipher_.DecipherBuffer(buffer, static_cast<size_t>(count));
     return WriteOutput(outStream, buffer, count, updateCrc, crcKind);
@@ -110,7 +111,8 @@ uint64_t Left(uint64_t bound, uint64_t used) { return used < bound ? bound - use
 }  // namespace
 
 uint64_t TZipCommon::WritableBytes(uint64_t wanted) {
-    const uint64_t room = std::min(Left(Budget.maxMemberBytes, memberWritten_), Left(Budget.maxArchiveBytes, archiveWritten_));
+    const uint64_t room =
+        std::min(Left(Budget.maxMemberBytes, memberWritten_), Left(Budget.maxArchiveBytes, archiveWritten_));
     if (!freeRoom_ || *freeRoom_ < std::min(wanted, room) || writtenSinceFreeAsked_ >= kFreeSpaceRecheckBytes) {
         const std::optional<uint64_t> free = FreeBytesAt(extractDir_);
         // A disk that cannot tell is bounded by the other limits and by
@@ -123,7 +125,8 @@ uint64_t TZipCommon::WritableBytes(uint64_t wanted) {
 
 int TZipCommon::WriteOutput(TStream32* outStream, const uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind) {
     if (count <= 0 || !outStream) return 0;
-    const int fits = static_cast<int>(std::min<uint64_t>(WritableBytes(static_cast<uint64_t>(count)), static_cast<uint64_t>(count)));
+    const int fits =
+        static_cast<int>(std::min<uint64_t>(WritableBytes(static_cast<uint64_t>(count)), static_cast<uint64_t>(count)));
     const int written = fits > 0 ? std::max(outStream->Write(buffer, fits), 0) : 0;
     const auto n = static_cast<uint64_t>(written);
     memberWritten_ += n;
@@ -145,7 +148,8 @@ int TZipCommon::WriteOutput(TStream32* outStream, const uint8_t* buffer, int cou
     return count;
 }
 
-int64_t TZipCommon::CopyStoredData(TStream32& archiveStream, TStream32* outStream, const TMemberInfo& info, uint8_t crcKind) {
+int64_t TZipCommon::CopyStoredData(TStream32& archiveStream, TStream32* outStream, const TMemberInfo& info,
+                                   uint8_t crcKind) {
     const auto size = static_cast<int64_t>(std::min<uint64_t>(info.uncompressedSize, uint64_t{1} << 62));
     int64_t left = size;
     int chunk = static_cast<int>(std::min<int64_t>(left, 32768));

@@ -119,7 +119,8 @@ public:
     uint32_t OutputFileDate(uint32_t storedDosDateTime) const;
     virtual int ReadBlock(TStream32& stream, uint8_t* buffer, int count, uint8_t crcKind, bool decrypt);
     virtual void DecryptBuffer(bool decrypt, uint8_t* buffer, int count);
-    virtual int WriteBlock(TStream32* outStream, uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind, bool decrypt);
+    virtual int WriteBlock(TStream32* outStream, uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind,
+                           bool decrypt);
     // Writes within Budget; a full disk or the end of the budget raises 25160
     // once the bytes that fit are written.
     int WriteOutput(TStream32* outStream, const uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind);

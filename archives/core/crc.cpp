@@ -28,7 +28,8 @@ uint32_t UpdateCrc32Register(uint32_t reg, const uint8_t* data, size_t count) {
     // zlib's crc32 complements before and after; undo both so the register
     // stays raw. It gives the same value as the byte loop, only faster.
     while (count > 0) {
-        const auto chunk = static_cast<uInt>(count > std::numeric_limits<uInt>::max() ? std::numeric_limits<uInt>::max() : count);
+        const auto chunk =
+            static_cast<uInt>(count > std::numeric_limits<uInt>::max() ? std::numeric_limits<uInt>::max() : count);
         reg = ~static_cast<uint32_t>(crc32(~reg & 0xFFFFFFFFu, data, chunk));
         data += chunk;
         count -= chunk;

@@ -24,7 +24,15 @@ public:
 class TDiskManager : public TDiskCommon {
 public:
     // The system's drive type codes.
-    enum : int { dtUnknown = 0, dtNoRootDir = 1, dtRemovable = 2, dtFixed = 3, dtRemote = 4, dtCdRom = 5, dtRamDisk = 6 };
+    enum : int {
+        dtUnknown = 0,
+        dtNoRootDir = 1,
+        dtRemovable = 2,
+        dtFixed = 3,
+        dtRemote = 4,
+        dtCdRom = 5,
+        dtRamDisk = 6
+    };
 
     std::string VolumeLabel;
     uint16_t DiskNumber = 0;

@@ -21,11 +21,14 @@ struct Parts {
 
 Parts Split(uint32_t v) {
     const uint32_t date = v >> 16, time = v & 0xFFFF;
-    return {1980 + static_cast<int>(date >> 9), static_cast<int>((date >> 5) & 0x0F), static_cast<int>(date & 0x1F),
-            static_cast<int>(time >> 11), static_cast<int>((time >> 5) & 0x3F), static_cast<int>((time & 0x1F) * 2)};
+    return {1980 + static_cast<int>(date >> 9),   static_cast<int>((date >> 5) & 0x0F),
+            static_cast<int>(date & 0x1F),        static_cast<int>(time >> 11),
+            static_cast<int>((time >> 5) & 0x3F), static_cast<int>((time & 0x1F) * 2)};
 }
 
-bool ValidDate(const Parts& p) { return p.month >= 1 && p.month <= 12 && p.day >= 1 && p.day <= DaysInMonth(p.year, p.month); }
+bool ValidDate(const Parts& p) {
+    return p.month >= 1 && p.month <= 12 && p.day >= 1 && p.day <= DaysInMonth(p.year, p.month);
+}
 bool ValidTime(const Parts& p) { return p.hour <= 23 && p.minute <= 59 && p.second <= 59; }
 
 }  // namespace

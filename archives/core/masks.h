@@ -21,7 +21,7 @@ private:
     struct TMaskState {
         bool SkipTo = false;  // a "*" stood before this state
         bool AnyChar = false;
-        char Literal = 0;     // upper-cased; '\0' is the end of the name
+        char Literal = 0;  // upper-cased; '\0' is the end of the name
     };
     bool Attempt(std::string_view subject, size_t p, size_t i, size_t& retryPos, size_t& retryState, bool& retry) const;
 

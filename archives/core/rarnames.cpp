@@ -8,7 +8,9 @@ std::u16string RarUnicodeDecode(std::string_view ansi, const uint8_t* enc, size_
     maxLength = std::min<size_t>(maxLength, 512);
     std::u16string out;
     if (enc == nullptr || encSize == 0 || maxLength == 0) return out;
-    const auto ansiAt = [&](size_t i) -> unsigned { return i < ansi.size() ? static_cast<unsigned char>(ansi[i]) : 0u; };
+    const auto ansiAt = [&](size_t i) -> unsigned {
+        return i < ansi.size() ? static_cast<unsigned char>(ansi[i]) : 0u;
+    };
     // The last slot of the caller's name buffer holds the terminator.
     const size_t limit = maxLength - 1;
     const unsigned high = enc[0];
@@ -27,31 +29,32 @@ std::u16string RarUnicodeDecode(std::string_view ansi, const uint8_t* enc, size_
         }
         unsigned a = 0, b = 0;
         switch ((flags >> 6) & 3) {
-        case 0:
-            if (!next(a)) return out;
-            out += static_cast<char16_t>(a);
-            break;
-        case 1:
-            if (!next(a)) return out;
-            out += static_cast<char16_t>(a + (high << 8));
-            break;
-        case 2:
-            if (!next(a) || !next(b)) return out;
-            out += static_cast<char16_t>(a + (b << 8));
-            break;
-        default: {
-            unsigned len = 0;
-            if (!next(len)) return out;
-            if (len & 0x80) {
-                unsigned corr = 0;
-                if (!next(corr)) return out;
-                for (unsigned n = (len & 0x7F) + 2; n > 0 && out.size() < limit; --n)
-                    out += static_cast<char16_t>(((ansiAt(out.size()) + corr) & 0xFF) + (high << 8));
-            } else {
-                for (unsigned n = len + 2; n > 0 && out.size() < limit; --n) out += static_cast<char16_t>(ansiAt(out.size()));
+            case 0:
+                if (!next(a)) return out;
+                out += static_cast<char16_t>(a);
+                break;
+            case 1:
+                if (!next(a)) return out;
+                out += static_cast<char16_t>(a + (high << 8));
+                break;
+            case 2:
+                if (!next(a) || !next(b)) return out;
+                out += static_cast<char16_t>(a + (b << 8));
+                break;
+            default: {
+                unsigned len = 0;
+                if (!next(len)) return out;
+                if (len & 0x80) {
+                    unsigned corr = 0;
+                    if (!next(corr)) return out;
+                    for (unsigned n = (len & 0x7F) + 2; n > 0 && out.size() < limit; --n)
+                        out += static_cast<char16_t>(((ansiAt(out.size()) + corr) & 0xFF) + (high << 8));
+                } else {
+                    for (unsigned n = len + 2; n > 0 && out.size() < limit; --n)
+                        out += static_cast<char16_t>(ansiAt(out.size()));
+                }
+                break;
             }
-            break;
-        }
         }
         flags = (flags << 2) & 0xFF;
         flagBits -= 2;

@@ -43,8 +43,8 @@ bool TZipCipher::CheckEncryptionHeader(std::array<uint8_t, 24>& header, uint16_t
     InitKeys(password);
     for (size_t i = 0; i < 12; ++i) header[i] = header[12 + i];
     DecipherBuffer(header.data(), 12);
-    const uint8_t expected = (flag & 0x0008) ? static_cast<uint8_t>((dosDateTime >> 8) & 0xFF)
-                                             : static_cast<uint8_t>(crc >> 24);
+    const uint8_t expected =
+        (flag & 0x0008) ? static_cast<uint8_t>((dosDateTime >> 8) & 0xFF) : static_cast<uint8_t>(crc >> 24);
     return header[11] == expected;
 }
 

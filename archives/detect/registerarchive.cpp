@@ -95,11 +95,14 @@ TArcType TRegisterArchive::DetectArcType(TStream32* stream) {
             bool enc = false;
             if (ReadAt(*stream, archiveSize_, std::max<int64_t>(archiveStart_, 0), sig, 4)) {
                 const uint32_t v = Le32(sig);
-                if (ClassifyZipSignature(v, THeaderType::htLocal, enc) != THeaderType::htNone && enc) headersEnciphered_ = true;
-                if (ClassifyZipSignature(v, THeaderType::htCentral, enc) != THeaderType::htNone && enc) headersEnciphered_ = true;
+                if (ClassifyZipSignature(v, THeaderType::htLocal, enc) != THeaderType::htNone && enc)
+                    headersEnciphered_ = true;
+                if (ClassifyZipSignature(v, THeaderType::htCentral, enc) != THeaderType::htNone && enc)
+                    headersEnciphered_ = true;
             }
             if (zip_.found.Has(THeaderType::htLocal) &&
-                ClassifyZipSignature(Le32(zip_.firstLocal.data()), THeaderType::htLocal, enc) != THeaderType::htNone && enc)
+                ClassifyZipSignature(Le32(zip_.firstLocal.data()), THeaderType::htLocal, enc) != THeaderType::htNone &&
+                enc)
                 headersEnciphered_ = true;
         }
     } catch (...) {
@@ -146,28 +149,28 @@ TArcType TRegisterArchive::DetectOtherFile(TStream32& s, const uint8_t* buf, int
     }
     TArcType t = z + 4 <= n ? SignatureToArcType(TSignatureVariant::svPlain, buf + z, s) : TArcType::atNA;
     switch (t) {
-    case TArcType::atFileOpenErr:
-    case TArcType::atUnknown: return t;
-    case TArcType::atZip:
-    case TArcType::atZipExe:
-    case TArcType::atJar:
-    case TArcType::atJarExe:
-        archiveStart_ = ScanZipEnd(s);
-        if (!zip_.found.Has(THeaderType::htLocal) && archiveStart_ == 0) {
-            // No directory: read the members one local header after another.
-            archiveStart_ = z;
-            zip_.found.Add(THeaderType::htLocal);
-        }
-        break;
-    case TArcType::atZipDS:
-    case TArcType::atZipMV:
-        archiveStart_ = ScanZipEnd(s);
-        if (zip_.found.Empty()) zip_.found = THeaderTypeState::Only(THeaderType::htLocal);
-        break;
-    case TArcType::atNA: break;
-    default:
-        if (HasAceMark(buf, n)) t = TArcType::atAce;
-        break;
+        case TArcType::atFileOpenErr:
+        case TArcType::atUnknown: return t;
+        case TArcType::atZip:
+        case TArcType::atZipExe:
+        case TArcType::atJar:
+        case TArcType::atJarExe:
+            archiveStart_ = ScanZipEnd(s);
+            if (!zip_.found.Has(THeaderType::htLocal) && archiveStart_ == 0) {
+                // No directory: read the members one local header after another.
+                archiveStart_ = z;
+                zip_.found.Add(THeaderType::htLocal);
+            }
+            break;
+        case TArcType::atZipDS:
+        case TArcType::atZipMV:
+            archiveStart_ = ScanZipEnd(s);
+            if (zip_.found.Empty()) zip_.found = THeaderTypeState::Only(THeaderType::htLocal);
+            break;
+        case TArcType::atNA: break;
+        default:
+            if (HasAceMark(buf, n)) t = TArcType::atAce;
+            break;
     }
     if (!IsArchiveType(t)) {
         if (HasAceMark(buf, n)) return TArcType::atAce;
@@ -176,10 +179,8 @@ TArcType TRegisterArchive::DetectOtherFile(TStream32& s, const uint8_t* buf, int
         t = IsTarFile(s);
         if (t == TArcType::atTar) return t;
         archiveStart_ = ScanZipEnd(s);
-        if (archiveStart_ > 0)
-            t = zip_.thisDisk == 0 ? TArcType::atZip : CheckSpanVolumeLabel();
-        else
-            archiveStart_ = ScanForSignature(s, 0, t);
+        if (archiveStart_ > 0) t = zip_.thisDisk == 0 ? TArcType::atZip : CheckSpanVolumeLabel();
+        else archiveStart_ = ScanForSignature(s, 0, t);
     }
     return t;
 }
@@ -278,69 +279,70 @@ int64_t TRegisterArchive::ScanForSignature(TStream32& s, int64_t start, TArcType
                 bool hit = false;
                 int64_t r = 0;
                 switch (*p) {
-                case '*':
-                    if (fits(k, 5) && P + 5 < archiveSize_ && Is(p + 1, "*ACE", 4) && P >= 7) {
-                        r = P - 7;
-                        t = r == 0 ? TArcType::atAce : TArcType::atAceExe;
-                        hit = true;
-                    }
-                    break;
-                case '-':
-                    if (fits(k, 5) && P + 5 < archiveSize_ && p[1] == 'l' && p[2] == 'h' && p[4] == '-' && P >= 2) {
-                        r = P - 2;
-                        t = r == 0 ? TArcType::atLha : TArcType::atLhaExe;
-                        hit = true;
-                    }
-                    break;
-                case 'B':
-                    if (fits(k, 8) && Is(p, "BH\x05\x07", 4) && !Is(p + 4, "\x0F\x94\xC3\x84", 4)) {
-                        r = P;
-                        t = r > 0 ? TArcType::atBhExe : TArcType::atBh;
-                        hit = true;
-                    }
-                    break;
-                case 'M':
-                    if (fits(k, 8) && P + 5 < archiveSize_ && Is(p, "MSCF\0\0\0\0", 8)) {
-                        // A cabinet signature at the start of a scan from the
-                        // file's beginning is no self-extractor.
-                        if (start == 0) k = got;
-                        else {
-                            r = P;
-                            t = TArcType::atCabExe;
+                    case '*':
+                        if (fits(k, 5) && P + 5 < archiveSize_ && Is(p + 1, "*ACE", 4) && P >= 7) {
+                            r = P - 7;
+                            t = r == 0 ? TArcType::atAce : TArcType::atAceExe;
                             hit = true;
                         }
-                    }
-                    break;
-                case 'P':
-                    if (fits(k, 8) && Is(p, "PK\x03\x04", 4) && !Is(p + 4, "\x74\x0B\x3D\x00", 4)) {
-                        t = start > 0 ? TArcType::atZipExe : TArcType::atZip;
-                        r = ScanZipEnd(s);
-                        if (r == 0) {
-                            r = P;
-                            // No directory: read local headers from here on.
-                            if (zip_.found.Empty()) zip_.found = THeaderTypeState::Only(THeaderType::htLocal);
-                        }
-                        hit = true;
-                    }
-                    break;
-                case 'R':
-                    if (fits(k, 4) && Is(p, "Rar!", 4)) {
-                        r = P;
-                        t = r > 0 ? TArcType::atRarExe : TArcType::atRar;
-                        hit = true;
-                    }
-                    break;
-                case 0x60:
-                    if (fits(k, 4) && p[1] == 0xEA) {
-                        const int j = k + Le16(p + 2) + 10;
-                        if (fits(j, 2) && blk[static_cast<size_t>(j)] == 0x60 && blk[static_cast<size_t>(j) + 1] == 0xEA) {
-                            r = P;
-                            t = r > 0 ? TArcType::atArjExe : TArcType::atArj;
+                        break;
+                    case '-':
+                        if (fits(k, 5) && P + 5 < archiveSize_ && p[1] == 'l' && p[2] == 'h' && p[4] == '-' && P >= 2) {
+                            r = P - 2;
+                            t = r == 0 ? TArcType::atLha : TArcType::atLhaExe;
                             hit = true;
                         }
-                    }
-                    break;
-                default: break;
+                        break;
+                    case 'B':
+                        if (fits(k, 8) && Is(p, "BH\x05\x07", 4) && !Is(p + 4, "\x0F\x94\xC3\x84", 4)) {
+                            r = P;
+                            t = r > 0 ? TArcType::atBhExe : TArcType::atBh;
+                            hit = true;
+                        }
+                        break;
+                    case 'M':
+                        if (fits(k, 8) && P + 5 < archiveSize_ && Is(p, "MSCF\0\0\0\0", 8)) {
+                            // A cabinet signature at the start of a scan from the
+                            // file's beginning is no self-extractor.
+                            if (start == 0) k = got;
+                            else {
+                                r = P;
+                                t = TArcType::atCabExe;
+                                hit = true;
+                            }
+                        }
+                        break;
+                    case 'P':
+                        if (fits(k, 8) && Is(p, "PK\x03\x04", 4) && !Is(p + 4, "\x74\x0B\x3D\x00", 4)) {
+                            t = start > 0 ? TArcType::atZipExe : TArcType::atZip;
+                            r = ScanZipEnd(s);
+                            if (r == 0) {
+                                r = P;
+                                // No directory: read local headers from here on.
+                                if (zip_.found.Empty()) zip_.found = THeaderTypeState::Only(THeaderType::htLocal);
+                            }
+                            hit = true;
+                        }
+                        break;
+                    case 'R':
+                        if (fits(k, 4) && Is(p, "Rar!", 4)) {
+                            r = P;
+                            t = r > 0 ? TArcType::atRarExe : TArcType::atRar;
+                            hit = true;
+                        }
+                        break;
+                    case 0x60:
+                        if (fits(k, 4) && p[1] == 0xEA) {
+                            const int j = k + Le16(p + 2) + 10;
+                            if (fits(j, 2) && blk[static_cast<size_t>(j)] == 0x60 &&
+                                blk[static_cast<size_t>(j) + 1] == 0xEA) {
+                                r = P;
+                                t = r > 0 ? TArcType::atArjExe : TArcType::atArj;
+                                hit = true;
+                            }
+                        }
+                        break;
+                    default: break;
                 }
                 if (hit) {
                     if (r != 0) return r;

@@ -11,12 +11,12 @@
 
 namespace lorvane::archives {
 
-using platform::zipformat::kLocalHeaderSize;
 using platform::zipformat::kCentralHeaderSize;
 using platform::zipformat::kEndRecordSize;
+using platform::zipformat::kLocalHeaderSize;
 using platform::zipformat::kLongEndRecordSize;
-using platform::zipformat::kZip64LocatorSize;
 using platform::zipformat::kZip64EndSize;
+using platform::zipformat::kZip64LocatorSize;
 
 namespace {
 
@@ -49,7 +49,8 @@ int64_t ForwardScan(TStream32& s, int64_t size, int64_t window, TZipDirectory& d
         for (int k = 0; k + 4 <= got; ++k) {
             if (block[static_cast<size_t>(k)] != 'P') continue;
             bool enc = false;
-            if (ClassifyZipSignature(Le32(&block[static_cast<size_t>(k)]), THeaderType::htLocal, enc) == THeaderType::htLocal) {
+            if (ClassifyZipSignature(Le32(&block[static_cast<size_t>(k)]), THeaderType::htLocal, enc) ==
+                THeaderType::htLocal) {
                 d.found = THeaderTypeState::Only(THeaderType::htLocal);
                 return b * window + k;
             }
@@ -91,7 +92,8 @@ TZipDirectory ScanZipEnd(TStream32& s, TZipCipher& cipher, const std::optional<T
     d.found = THeaderTypeState::Only(THeaderType::htEnding);
     const uint32_t endSig = Le32(&buf[static_cast<size_t>(hit)]);
     d.endRecordSize = EndRecordSizeOf(endSig);
-    std::memcpy(d.endRecord.data(), &buf[static_cast<size_t>(hit)], std::min<size_t>(d.endRecordSize, static_cast<size_t>(got - hit)));
+    std::memcpy(d.endRecord.data(), &buf[static_cast<size_t>(hit)],
+                std::min<size_t>(d.endRecordSize, static_cast<size_t>(got - hit)));
     bool enciphered = false;
     ClassifyZipSignature(endSig, THeaderType::htEnding, enciphered);
     if (enciphered && !DecryptZipHeader(cipher, headerKey, d.endRecord.data(), d.endRecordSize)) {
@@ -99,9 +101,9 @@ TZipDirectory ScanZipEnd(TStream32& s, TZipCipher& cipher, const std::optional<T
         return d;
     }
     const std::span<const uint8_t, kLongEndRecordSize> endBytes(d.endRecord);
-    const platform::zipformat::EndRecord end = d.endRecordSize == kLongEndRecordSize
-                                         ? platform::zipformat::DecodeLongEndRecord(endBytes)
-                                         : platform::zipformat::DecodeEndRecord(endBytes.first<kEndRecordSize>());
+    const platform::zipformat::EndRecord end =
+        d.endRecordSize == kLongEndRecordSize ? platform::zipformat::DecodeLongEndRecord(endBytes)
+                                              : platform::zipformat::DecodeEndRecord(endBytes.first<kEndRecordSize>());
     d.thisDisk = end.thisDisk;
     d.directoryDisk = end.directoryDisk;
     d.directorySize = end.directorySize;
@@ -133,7 +135,9 @@ TZipDirectory ScanZipEnd(TStream32& s, TZipCipher& cipher, const std::optional<T
     const int64_t directoryEnd = zip64 ? P - static_cast<int64_t>(kZip64LocatorSize + kZip64EndSize) : P;
     int64_t Q;
     if (d.endRecordSize == kLongEndRecordSize) {
-        Q = d.directoryOffset > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? -1 : static_cast<int64_t>(d.directoryOffset);
+        Q = d.directoryOffset > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                ? -1
+                : static_cast<int64_t>(d.directoryOffset);
     } else if (zip64) {
         Q = zip64RecordOffset > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
                 ? -1

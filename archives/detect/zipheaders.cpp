@@ -12,28 +12,29 @@ THeaderType ClassifyZipSignature(uint32_t value, THeaderType kind, bool& enciphe
     const uint32_t second = (value >> 8) & 0xFF;
     if ((value & 0xFF) != 'P') return THeaderType::htNone;
     switch (kind) {
-    case THeaderType::htLocal:
-    case THeaderType::htCentral: {
-        const uint32_t signature = kind == THeaderType::htLocal ? platform::zipformat::kLocalHeaderSignature
-                                                                 : platform::zipformat::kCentralHeaderSignature;
-        const uint32_t tail = signature & 0xFFFF0000u;
-        if ((value & 0xFFFF0000u) != tail || second < 'K' || second > 'N') return THeaderType::htNone;
-        enciphered = second == 'L' || second == 'N';
-        return kind;
-    }
-    case THeaderType::htEnding:
-        if (value == platform::zipformat::kEndRecordSignature || value == 0x06055B50u) return kind;
-        if (value == 0x06054C50u || value == 0x06055C50u) {
-            enciphered = true;
+        case THeaderType::htLocal:
+        case THeaderType::htCentral: {
+            const uint32_t signature = kind == THeaderType::htLocal ? platform::zipformat::kLocalHeaderSignature
+                                                                    : platform::zipformat::kCentralHeaderSignature;
+            const uint32_t tail = signature & 0xFFFF0000u;
+            if ((value & 0xFFFF0000u) != tail || second < 'K' || second > 'N') return THeaderType::htNone;
+            enciphered = second == 'L' || second == 'N';
             return kind;
         }
-        return THeaderType::htNone;
-    default: return THeaderType::htNone;
+        case THeaderType::htEnding:
+            if (value == platform::zipformat::kEndRecordSignature || value == 0x06055B50u) return kind;
+            if (value == 0x06054C50u || value == 0x06055C50u) {
+                enciphered = true;
+                return kind;
+            }
+            return THeaderType::htNone;
+        default: return THeaderType::htNone;
     }
 }
 
 size_t EndRecordSizeOf(uint32_t signature) {
-    if (signature == platform::zipformat::kEndRecordSignature || signature == 0x06054C50u) return platform::zipformat::kEndRecordSize;
+    if (signature == platform::zipformat::kEndRecordSignature || signature == 0x06054C50u)
+        return platform::zipformat::kEndRecordSize;
     if (signature == 0x06055B50u || signature == 0x06055C50u) return platform::zipformat::kLongEndRecordSize;
     return 0;
 }

@@ -52,11 +52,7 @@ enum { LORVANE_RAR_SKIP = 0, LORVANE_RAR_TEST = 1, LORVANE_RAR_EXTRACT = 2 };
  *   on, -1 to stop processing (the member then fails with UNKNOWN).
  * NEED_PASSWORD: p1 is a buffer of p2 bytes for a password. This layer cannot
  *   decrypt and never sends it; the value is part of the interface. */
-enum {
-    LORVANE_RAR_MSG_CHANGE_VOLUME = 0,
-    LORVANE_RAR_MSG_PROCESS_DATA = 1,
-    LORVANE_RAR_MSG_NEED_PASSWORD = 2
-};
+enum { LORVANE_RAR_MSG_CHANGE_VOLUME = 0, LORVANE_RAR_MSG_PROCESS_DATA = 1, LORVANE_RAR_MSG_NEED_PASSWORD = 2 };
 /* p2 of CHANGE_VOLUME. */
 enum { LORVANE_RAR_VOL_ASK = 0 };
 
@@ -89,9 +85,9 @@ struct lorvane_rar_open_data {
     unsigned int open_result; /* out */
     char* comment_buffer;     /* may be null; comments are not read */
     unsigned int comment_buffer_size;
-    unsigned int comment_size;  /* out: always 0 */
-    unsigned int comment_state; /* out: always 0 */
-    unsigned int flags;         /* out: LORVANE_RAR_ARC_* */
+    unsigned int comment_size;     /* out: always 0 */
+    unsigned int comment_state;    /* out: always 0 */
+    unsigned int flags;            /* out: LORVANE_RAR_ARC_* */
     lorvane_rar_callback callback; /* may be null; see set_callback */
     intptr_t user_data;
     unsigned int reserved[28];

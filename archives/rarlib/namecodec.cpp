@@ -87,14 +87,10 @@ std::string RawNameToUtf8(std::string_view raw, bool ansiNames) {
         out.reserve(raw.size() * 2);
         for (char ch : raw) {
             auto c = static_cast<unsigned char>(ch);
-            if (c < 0x80)
-                out += ch;
-            else if (!ansiNames)
-                AppendUtf8(out, kCp437High[c - 0x80]);
-            else if (c < 0xA0)
-                AppendUtf8(out, kCp1252C1[c - 0x80]);
-            else
-                AppendUtf8(out, c);
+            if (c < 0x80) out += ch;
+            else if (!ansiNames) AppendUtf8(out, kCp437High[c - 0x80]);
+            else if (c < 0xA0) AppendUtf8(out, kCp1252C1[c - 0x80]);
+            else AppendUtf8(out, c);
         }
     }
     for (char& c : out)

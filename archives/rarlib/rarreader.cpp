@@ -34,14 +34,9 @@ std::unique_ptr<RarReader> RarReader::Open(const std::string& path, unsigned opt
     VolumeInfo info = ReadVolume(path);
     archiveFlags = info.mainFlags;
     switch (info.kind) {
-    case VolumeKind::CannotOpen:
-        result = LORVANE_RAR_EOPEN;
-        return nullptr;
-    case VolumeKind::Rar4:
-        break;
-    default:
-        result = LORVANE_RAR_UNKNOWN_FORMAT;
-        return nullptr;
+        case VolumeKind::CannotOpen: result = LORVANE_RAR_EOPEN; return nullptr;
+        case VolumeKind::Rar4: break;
+        default: result = LORVANE_RAR_UNKNOWN_FORMAT; return nullptr;
     }
     // Enciphered headers cannot be read without the key, which this layer
     // never has.
@@ -174,8 +169,8 @@ void RarReader::FillHeader(lorvane_rar_header& header, struct archive_entry* ent
     std::memset(&header, 0, sizeof header);
     header.file_name = name_.c_str();
     header.file_name_size = static_cast<unsigned>(name_.size());
-    unsigned flags = b.flags & (LORVANE_RAR_FILE_SPLIT_BEFORE | LORVANE_RAR_FILE_SPLIT_AFTER |
-                                LORVANE_RAR_FILE_SOLID | LORVANE_RAR_FILE_UNICODE);
+    unsigned flags = b.flags & (LORVANE_RAR_FILE_SPLIT_BEFORE | LORVANE_RAR_FILE_SPLIT_AFTER | LORVANE_RAR_FILE_SOLID |
+                                LORVANE_RAR_FILE_UNICODE);
     if (currentDirectory_) flags = (flags & ~unsigned(LORVANE_RAR_FILE_SOLID)) | LORVANE_RAR_FILE_DIRECTORY;
     if (currentEncrypted_) flags |= LORVANE_RAR_FILE_ENCRYPTED;
     if (currentLink_) flags |= LORVANE_RAR_FILE_LINK;

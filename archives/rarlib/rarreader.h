@@ -64,8 +64,8 @@ private:
     struct archive* archive_ = nullptr;
     bool prepared_ = false;
     int prepareResult_ = LORVANE_RAR_SUCCESS;
-    bool libraryFailed_ = false;   // libarchive can read no further
-    bool solidFallback_ = false;   // members after that come from the walk only
+    bool libraryFailed_ = false;  // libarchive can read no further
+    bool solidFallback_ = false;  // members after that come from the walk only
     int failure_ = LORVANE_RAR_SUCCESS;
 
     size_t nextIndex_ = 0;

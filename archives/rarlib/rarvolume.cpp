@@ -44,8 +44,7 @@ public:
         if (count > size_ - pos) count = static_cast<size_t>(size_ - pos);
         size_t done = 0;
         while (done < count) {
-            ssize_t n = ::pread(fd_, static_cast<char*>(buffer) + done, count - done,
-                                static_cast<off_t>(pos + done));
+            ssize_t n = ::pread(fd_, static_cast<char*>(buffer) + done, count - done, static_cast<off_t>(pos + done));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             done += static_cast<size_t>(n);

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "archives/uncab/cabcallbacks.h"
 #include "archives/cablib/lorvane_cabinet.h"
 #include "archives/core/paths.h"
+#include "archives/uncab/cabcallbacks.h"
 #include "archives/uncab/cabfilehandler.h"
 #include "archives/uncab/uncab.h"
 
@@ -57,8 +57,7 @@ uint32_t TUnCab::WriteCallback(void* caller, intptr_t, const void* buffer, uint3
     auto* self = static_cast<TUnCab*>(caller);
     if (!self || !self->cabOutputStream_ || self->GetCancel()) return static_cast<uint32_t>(-1);
     try {
-        const int n = self->WriteBlock(self->cabOutputStream_.get(),
-                                       static_cast<uint8_t*>(const_cast<void*>(buffer)),
+        const int n = self->WriteBlock(self->cabOutputStream_.get(), static_cast<uint8_t*>(const_cast<void*>(buffer)),
                                        static_cast<int>(std::min<uint32_t>(count, INT32_MAX)), true, 32, false);
         return static_cast<uint32_t>(std::max(n, 0));
     } catch (...) {
@@ -102,33 +101,33 @@ intptr_t TUnCab::CabExtractNotify(int type, lorvane_cab_notification* n) {
     try {
         bool abort = false;
         switch (type) {
-        case LORVANE_CAB_COPY_FILE: {
-            intptr_t handle = 0;
-            self->DoCopyFile(self->MemberName(n->psz1, n->attribs), n->cb, handle, n->attribs, n->time, n->date);
-            return self->copyAction_ == 2 ? handle : 0;
-        }
-        case LORVANE_CAB_CLOSE_FILE_INFO:
-            self->DoCloseFileInfo(self->MemberName(n->psz1, n->attribs), n->hf, abort, n->attribs, n->time, n->date);
-            return abort ? 0 : 1;
-        case LORVANE_CAB_CABINET_INFO:
-            self->DoCabinetInfo(Text(n->psz1), Text(n->psz2), Text(n->psz3), n->set_id, n->cabinet_index, abort);
-            break;
-        case LORVANE_CAB_NEXT_CABINET: {
-            std::string name = Text(n->psz1);
-            std::string path = Text(n->psz3);
-            self->DoNextCabinet(name, path, abort);
-            if (!abort) {
-                if (name.size() >= LORVANE_CAB_NAME_SIZE || path.size() >= LORVANE_CAB_PATH_SIZE) {
-                    abort = true;
-                } else {
-                    WriteBack(n->psz1, LORVANE_CAB_NAME_SIZE, name);
-                    WriteBack(n->psz3, LORVANE_CAB_PATH_SIZE, path);
-                }
+            case LORVANE_CAB_COPY_FILE: {
+                intptr_t handle = 0;
+                self->DoCopyFile(self->MemberName(n->psz1, n->attribs), n->cb, handle, n->attribs, n->time, n->date);
+                return self->copyAction_ == 2 ? handle : 0;
             }
-            break;
-        }
-        default:
-            break;
+            case LORVANE_CAB_CLOSE_FILE_INFO:
+                self->DoCloseFileInfo(self->MemberName(n->psz1, n->attribs), n->hf, abort, n->attribs, n->time,
+                                      n->date);
+                return abort ? 0 : 1;
+            case LORVANE_CAB_CABINET_INFO:
+                self->DoCabinetInfo(Text(n->psz1), Text(n->psz2), Text(n->psz3), n->set_id, n->cabinet_index, abort);
+                break;
+            case LORVANE_CAB_NEXT_CABINET: {
+                std::string name = Text(n->psz1);
+                std::string path = Text(n->psz3);
+                self->DoNextCabinet(name, path, abort);
+                if (!abort) {
+                    if (name.size() >= LORVANE_CAB_NAME_SIZE || path.size() >= LORVANE_CAB_PATH_SIZE) {
+                        abort = true;
+                    } else {
+                        WriteBack(n->psz1, LORVANE_CAB_NAME_SIZE, name);
+                        WriteBack(n->psz3, LORVANE_CAB_PATH_SIZE, path);
+                    }
+                }
+                break;
+            }
+            default: break;
         }
         if (abort || self->GetCancel()) {
             self->FinishOpenOutput();

@@ -31,14 +31,10 @@ TFileStream32* TStreamCabinetFileHandler::Find(intptr_t handle) const {
 
 intptr_t TStreamCabinetFileHandler::OpenFile(const std::string& name, int flags, int, int& error) {
     int mode;
-    if (flags & LORVANE_CAB_O_CREAT)
-        mode = fmCreate;
-    else if (flags & LORVANE_CAB_O_RDWR)
-        mode = fmOpenReadWrite;
-    else if (flags & LORVANE_CAB_O_WRONLY)
-        mode = fmOpenWrite;
-    else
-        mode = fmOpenRead;
+    if (flags & LORVANE_CAB_O_CREAT) mode = fmCreate;
+    else if (flags & LORVANE_CAB_O_RDWR) mode = fmOpenReadWrite;
+    else if (flags & LORVANE_CAB_O_WRONLY) mode = fmOpenWrite;
+    else mode = fmOpenRead;
     if (!(flags & LORVANE_CAB_O_CREAT)) mode |= (flags & LORVANE_CAB_O_EXCL) ? fmShareExclusive : fmShareDenyNone;
     auto stream = std::make_unique<TFileStream32>(name, mode);
     if (stream->Handle() < 0) {

@@ -70,9 +70,9 @@ void TUnCab::CheckFdiResult(bool success) {
     // A cancelled pass was reported when the cancel was set.
     if (success || !fdiError_.error || GetCancel()) return;
     switch (fdiError_.oper) {
-    case LORVANE_CAB_ERROR_USER_ABORT: return;
-    case LORVANE_CAB_ERROR_CORRUPT_CABINET: ReportError(ArchiveFile(), storedName_, "", E_CORRUPT_INPUT); return;
-    default: throw ECabinetError(fdiError_.oper, fdiError_.type);
+        case LORVANE_CAB_ERROR_USER_ABORT: return;
+        case LORVANE_CAB_ERROR_CORRUPT_CABINET: ReportError(ArchiveFile(), storedName_, "", E_CORRUPT_INPUT); return;
+        default: throw ECabinetError(fdiError_.oper, fdiError_.type);
     }
 }
 
@@ -165,10 +165,8 @@ void TUnCab::DoCloseFileInfo(const std::string& name, intptr_t, bool& abort, uin
     abort = false;
     const bool crcPass = copyAction_ == 2;
     const std::string& reported = WritesToFiles() ? outputPath_ : name;
-    if (OnEnd)
-        OnEnd(*this, reported, crcPass);
-    else if (!crcPass)
-        ReportError(name, "", "0", E_CRC_ERROR);
+    if (OnEnd) OnEnd(*this, reported, crcPass);
+    else if (!crcPass) ReportError(name, "", "0", E_CRC_ERROR);
     CloseOutputFile(cabOutputStream_, outputPath_, (static_cast<uint32_t>(date) << 16) | time, attributes);
     copyAction_ = 1;
 }

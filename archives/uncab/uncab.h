@@ -36,8 +36,8 @@ protected:
     // The notification handlers.
     virtual void DoCabinetInfo(const std::string& nextCabinet, const std::string& nextDisk, const std::string& path,
                                uint16_t setId, uint16_t cabinetIndex, bool& abort);
-    virtual void DoCopyFile(const std::string& name, int32_t size, intptr_t& handle, uint16_t attributes,
-                            uint16_t time, uint16_t date);
+    virtual void DoCopyFile(const std::string& name, int32_t size, intptr_t& handle, uint16_t attributes, uint16_t time,
+                            uint16_t date);
     virtual void DoCloseFileInfo(const std::string& name, intptr_t handle, bool& abort, uint16_t attributes,
                                  uint16_t time, uint16_t date);
     virtual void DoNextCabinet(std::string& name, std::string& path, bool& abort);

@@ -17,12 +17,12 @@ int TUnRar::Callback(unsigned msg, intptr_t user, intptr_t p1, intptr_t p2) {
     // again once the layer has returned.
     try {
         switch (msg) {
-        case LORVANE_RAR_MSG_CHANGE_VOLUME: return self->ChangeVolume(reinterpret_cast<char*>(p1));
-        case LORVANE_RAR_MSG_PROCESS_DATA:
-            return p2 < 0 ? -1 : self->ProcessData(reinterpret_cast<uint8_t*>(p1), static_cast<size_t>(p2));
-        case LORVANE_RAR_MSG_NEED_PASSWORD:
-            return p2 <= 0 ? 0 : self->NeedPassword(reinterpret_cast<char*>(p1), static_cast<size_t>(p2));
-        default: return 0;
+            case LORVANE_RAR_MSG_CHANGE_VOLUME: return self->ChangeVolume(reinterpret_cast<char*>(p1));
+            case LORVANE_RAR_MSG_PROCESS_DATA:
+                return p2 < 0 ? -1 : self->ProcessData(reinterpret_cast<uint8_t*>(p1), static_cast<size_t>(p2));
+            case LORVANE_RAR_MSG_NEED_PASSWORD:
+                return p2 <= 0 ? 0 : self->NeedPassword(reinterpret_cast<char*>(p1), static_cast<size_t>(p2));
+            default: return 0;
         }
     } catch (...) {
         if (!self->pending_) self->pending_ = std::current_exception();

@@ -62,8 +62,8 @@ void TUnRar::ExtractFiles(const std::string& archiveName, bool testMode) {
     void* handle = library.open(&open);
     LayerHandle closer(handle);
     if (!handle || open.open_result != LORVANE_RAR_SUCCESS)
-        RaiseError(archiveName, "", "0", MapRarError(open.open_result ? static_cast<int>(open.open_result)
-                                                                       : LORVANE_RAR_EOPEN));
+        RaiseError(archiveName, "", "0",
+                   MapRarError(open.open_result ? static_cast<int>(open.open_result) : LORVANE_RAR_EOPEN));
     handle_ = handle;
     library.setCallback(handle, &TUnRar::Callback, reinterpret_cast<intptr_t>(this));
 

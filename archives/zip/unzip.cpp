@@ -12,8 +12,8 @@
 
 namespace lorvane::archives {
 
-using platform::zipformat::kLocalHeaderSize;
 using platform::zipformat::kCentralHeaderSize;
+using platform::zipformat::kLocalHeaderSize;
 
 namespace {
 
@@ -145,13 +145,15 @@ size_t TUnZip::ReadCentralDirectory(TStream32& stream) {
             // Names ending in a separator are folders whatever the
             // attributes say (archives made on Unix set no DOS bits).
             entry.folder = (entry.attributes & 0x10) != 0 || (!name.empty() && name.back() == '\\');
-            entry.position = static_cast<int64_t>(std::min<uint64_t>(sizes.LocalOffset(), kMaxMemberSize)) + SfxOffset() + resyncShift_;
+            entry.position = static_cast<int64_t>(std::min<uint64_t>(sizes.LocalOffset(), kMaxMemberSize)) +
+                             SfxOffset() + resyncShift_;
             bool found = true;
             if (checkLocal) {
                 uint8_t header[kLocalHeaderSize];
                 bool localEnciphered = false;
                 const auto isHeaderAt = [&](int64_t position) {
-                    return ReadAt(stream, position, header, static_cast<int>(kLocalHeaderSize)) && IsLocal(Le32(header), localEnciphered);
+                    return ReadAt(stream, position, header, static_cast<int>(kLocalHeaderSize)) &&
+                           IsLocal(Le32(header), localEnciphered);
                 };
                 found = isHeaderAt(entry.position);
                 // A directory that moved for another reason than data in
@@ -200,9 +202,11 @@ int64_t TUnZip::ResyncLocalHeader(TStream32& stream, int64_t position) {
         const int got = stream.ReadFully(block.data(), static_cast<int>(block.size()));
         for (int k = 0; k + 4 <= got; ++k) {
             bool enciphered = false;
-            if (block[static_cast<size_t>(k)] != 'P' || !IsLocal(Le32(&block[static_cast<size_t>(k)]), enciphered)) continue;
+            if (block[static_cast<size_t>(k)] != 'P' || !IsLocal(Le32(&block[static_cast<size_t>(k)]), enciphered))
+                continue;
             uint8_t header[kLocalHeaderSize];
-            if (ReadAt(stream, position + 1 + k, header, static_cast<int>(kLocalHeaderSize)) && IsLocal(Le32(header), enciphered))
+            if (ReadAt(stream, position + 1 + k, header, static_cast<int>(kLocalHeaderSize)) &&
+                IsLocal(Le32(header), enciphered))
                 return k + 1;
         }
     }

@@ -25,8 +25,16 @@ bool TUnZip::Decodable() const {
     // AES (method 99) and strong encryption (flag bit 6) are not deciphered.
     if (memberInfo_.method == 99 || (memberInfo_.flag & 0x40) != 0) return false;
     switch (memberInfo_.method) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 8: case 9: return true;
-    default: return false;
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 8:
+        case 9: return true;
+        default: return false;
     }
 }
 
@@ -41,7 +49,8 @@ void TUnZip::DecodeMember(std::unique_ptr<TStream32>& archiveStream) {
 
     archives::codecs::DecodeJob job;
     job.input = [this, &input, encrypted](uint8_t* buffer, size_t max) -> size_t {
-        return static_cast<size_t>(ReadBlock(input, buffer, static_cast<int>(std::min<size_t>(max, 32768)), 0, encrypted));
+        return static_cast<size_t>(
+            ReadBlock(input, buffer, static_cast<int>(std::min<size_t>(max, 32768)), 0, encrypted));
     };
     job.output = [this](const uint8_t* data, size_t count) {
         // The write step deciphers and so takes a writable buffer; nothing is
@@ -58,26 +67,27 @@ void TUnZip::DecodeMember(std::unique_ptr<TStream32>& archiveStream) {
     try {
         archives::codecs::DecodeStatus status = archives::codecs::DecodeStatus::Done;
         switch (method) {
-        case 0: {
-            // Stored data ends where the member's data ends.
-            TMemberInfo stored = memberInfo_;
-            stored.uncompressedSize = std::min(stored.uncompressedSize, compressed);
-            CopyStoredData(input, output_.get(), stored, 32);
-            return;
-        }
-        case 1:
-            status = archives::codecs::Unshrink(job);
-            if (status == archives::codecs::DecodeStatus::BadData) RaiseError(outputPath_, "", "0", E_BAD_BLOCK);
-            if (status == archives::codecs::DecodeStatus::StackOverflow) RaiseError(outputPath_, "", "0", E_STACK_OVERFLOW);
-            break;
-        case 2:
-        case 3:
-        case 4:
-        case 5: status = archives::codecs::Unreduce(job, static_cast<int>(method) - 1); break;
-        case 6: archives::codecs::Explode(job, memberInfo_.flag); return;
-        case 8: InflateMember(input); return;
-        case 9: archives::codecs::Inflate(job, archives::codecs::InflateVariant::Deflate64); return;
-        default: ReportError(outputPath_, "", currentVolume_, E_UNSUPPORTED_METHOD); return;
+            case 0: {
+                // Stored data ends where the member's data ends.
+                TMemberInfo stored = memberInfo_;
+                stored.uncompressedSize = std::min(stored.uncompressedSize, compressed);
+                CopyStoredData(input, output_.get(), stored, 32);
+                return;
+            }
+            case 1:
+                status = archives::codecs::Unshrink(job);
+                if (status == archives::codecs::DecodeStatus::BadData) RaiseError(outputPath_, "", "0", E_BAD_BLOCK);
+                if (status == archives::codecs::DecodeStatus::StackOverflow)
+                    RaiseError(outputPath_, "", "0", E_STACK_OVERFLOW);
+                break;
+            case 2:
+            case 3:
+            case 4:
+            case 5: status = archives::codecs::Unreduce(job, static_cast<int>(method) - 1); break;
+            case 6: archives::codecs::Explode(job, memberInfo_.flag); return;
+            case 8: InflateMember(input); return;
+            case 9: archives::codecs::Inflate(job, archives::codecs::InflateVariant::Deflate64); return;
+            default: ReportError(outputPath_, "", currentVolume_, E_UNSUPPORTED_METHOD); return;
         }
         // A buffer of unshrink or unreduce that could not be written.
         if (status == archives::codecs::DecodeStatus::OutputFailed) RaiseError(outputPath_, "", "0", E_WRITE_ERROR);

@@ -11,8 +11,8 @@
 
 namespace lorvane::archives {
 
-using platform::zipformat::kLocalHeaderSize;
 using platform::zipformat::kCentralHeaderSize;
+using platform::zipformat::kLocalHeaderSize;
 
 bool TUnZip::SwitchToDisk(std::unique_ptr<TStream32>& archiveStream, uint32_t disk, size_t index) {
     if (ArcType() == TArcType::atZipDS) return index > 0 || diskSpann_.NextDisk(archiveStream);
@@ -85,7 +85,8 @@ void TUnZip::ExtractEntries(std::unique_ptr<TStream32>& archiveStream, bool cent
         }
         storedName_ = StoredNameOf(local_.name, local_.flag);
         BuildOutputFileName(storedName_);
-        const int64_t dataAt = entry.position + static_cast<int64_t>(kLocalHeaderSize) + local_.nameLength + local_.extraLength;
+        const int64_t dataAt =
+            entry.position + static_cast<int64_t>(kLocalHeaderSize) + local_.nameLength + local_.extraLength;
         const int64_t dataEnd = dataAt + static_cast<int64_t>(memberInfo_.compressedSize);
         if (!spans_.Take(entry.disk, entry.position, std::min(dataEnd, std::max(archiveSize_, dataAt)))) {
             ReportError(storedName_, "", currentVolume_, E_BAD_LOCAL_OFFSET);

@@ -16,7 +16,7 @@ struct TZipEntry {
     uint16_t disk = 0;        // disk number start (1 in local-header mode)
     uint8_t folder = 0;       // a folder entry
     uint8_t unused = 0;
-    int64_t position = 0;     // the local header's absolute position
+    int64_t position = 0;  // the local header's absolute position
 };
 static_assert(sizeof(TZipEntry) == 16, "the member list holds 16-byte records");
 

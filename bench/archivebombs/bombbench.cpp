@@ -30,7 +30,9 @@ namespace fs = std::filesystem;
 class BombHost : public lorvane::app::search::SearchHost {
 public:
     std::vector<std::string> boxes;
-    void ShowMessage(lorvane::app::search::MessageKind, const std::string&, const std::string& text) override { boxes.push_back(text); }
+    void ShowMessage(lorvane::app::search::MessageKind, const std::string&, const std::string& text) override {
+        boxes.push_back(text);
+    }
 };
 
 double PeakMegabytes() {
@@ -64,7 +66,8 @@ int Extract(const std::string& archive, const std::string& parent) {
     job.archivePath = fs::absolute(archive).string();
     job.extractDir = run.MakeUniqueFolder(name);
     // A name of no archive extension is taken for a ZIP archive.
-    const lorvane::app::search::ArchiveKind kind = lorvane::app::search::ArchiveKindOf(lorvane::app::search::UpperExtension(name));
+    const lorvane::app::search::ArchiveKind kind =
+        lorvane::app::search::ArchiveKindOf(lorvane::app::search::UpperExtension(name));
     job.kind = kind == lorvane::app::search::ArchiveKind::None ? lorvane::app::search::ArchiveKind::Zip : kind;
     BombHost host;
     const auto extract = lorvane::app::archivephase::MakeArchiveExtractor();
@@ -79,8 +82,8 @@ int Extract(const std::string& archive, const std::string& parent) {
         bytes += static_cast<uintmax_t>(st.st_size);
         blocks += static_cast<uintmax_t>(st.st_blocks) * 512;
     }
-    std::printf("%s\tseconds %.2f\tfiles %ju\tbytes %ju\ton disk %ju\tpeak memory %.1f MB\tboxes", name.c_str(), seconds,
-                files, bytes, blocks, PeakMegabytes());
+    std::printf("%s\tseconds %.2f\tfiles %ju\tbytes %ju\ton disk %ju\tpeak memory %.1f MB\tboxes", name.c_str(),
+                seconds, files, bytes, blocks, PeakMegabytes());
     for (const std::string& b : host.boxes) std::printf(" \"%s\"", b.c_str());
     std::printf("\n");
     return 0;

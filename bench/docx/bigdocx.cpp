@@ -99,9 +99,10 @@ private:
     uint64_t compressed_ = 0;
 };
 
-const char* kWords[] = {"lorem", "ipsum", "dolor", "sit", "amet", "café", "naïve", "Zürich", "résumé", "über",
-                        "consectetur", "adipiscing", "elit", "sed", "do", "eiusmod", "tempor", "incididunt", "ut",
-                        "labore", "et", "dolore", "magna", "aliqua", "&amp;", "&lt;tag&gt;", "crème", "brûlée"};
+const char* kWords[] = {"lorem",  "ipsum",   "dolor",  "sit",         "amet",        "café",   "naïve",
+                        "Zürich", "résumé",  "über",   "consectetur", "adipiscing",  "elit",   "sed",
+                        "do",     "eiusmod", "tempor", "incididunt",  "ut",          "labore", "et",
+                        "dolore", "magna",   "aliqua", "&amp;",       "&lt;tag&gt;", "crème",  "brûlée"};
 
 std::string Words(uint64_t& seed, int count, uint64_t& chars) {
     std::string s;
@@ -123,9 +124,10 @@ std::string Run(const std::string& text, bool bold) {
 }
 
 std::string Paragraph(uint64_t& seed, BigDocx& stats) {
-    std::string p = "<w:p w:rsidR=\"00D92E38\" w:rsidRDefault=\"00ED6DF0\" w:rsidP=\"00AB12CD\"><w:pPr>"
-                    "<w:pStyle w:val=\"Normal\"/><w:spacing w:after=\"120\" w:line=\"276\" w:lineRule=\"auto\"/>"
-                    "<w:jc w:val=\"both\"/></w:pPr>";
+    std::string p =
+        "<w:p w:rsidR=\"00D92E38\" w:rsidRDefault=\"00ED6DF0\" w:rsidP=\"00AB12CD\"><w:pPr>"
+        "<w:pStyle w:val=\"Normal\"/><w:spacing w:after=\"120\" w:line=\"276\" w:lineRule=\"auto\"/>"
+        "<w:jc w:val=\"both\"/></w:pPr>";
     for (int r = 0; r < 4; ++r) {
         p += Run(Words(seed, 6, stats.textChars), r == 1);
         if (r == 2) p += "<w:r><w:tab/></w:r>";
@@ -143,16 +145,18 @@ BigDocx WriteBigDocx(const std::string& path, int megabytes) {
     std::string central;
     {
         DeflatedMember types(file, "[Content_Types].xml");
-        types.Add("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Types xmlns=\"http://schemas."
-                  "openxmlformats.org/package/2006/content-types\"><Override PartName=\"/word/document.xml\" "
-                  "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-                  "</Types>");
+        types.Add(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Types xmlns=\"http://schemas."
+            "openxmlformats.org/package/2006/content-types\"><Override PartName=\"/word/document.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+            "</Types>");
         central += types.Finish();
     }
     {
         DeflatedMember doc(file, "word/document.xml");
-        doc.Add("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document xmlns:w=\"http://"
-                "schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>");
+        doc.Add(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document xmlns:w=\"http://"
+            "schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>");
         const uint64_t target = static_cast<uint64_t>(megabytes) * 1000 * 1000;
         uint64_t seed = 42;
         std::string chunk;

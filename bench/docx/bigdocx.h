@@ -9,8 +9,8 @@
 namespace lorvane::bench {
 
 struct BigDocx {
-    uint64_t xmlBytes = 0;     // size of word/document.xml
-    uint64_t textChars = 0;    // characters inside w:t elements
+    uint64_t xmlBytes = 0;   // size of word/document.xml
+    uint64_t textChars = 0;  // characters inside w:t elements
     uint64_t paragraphs = 0;
 };
 

@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
     const double ours = Seconds(start);
     std::printf("docx reader:        %.2f s (%d lines, %zu bytes of text)\n", ours, lines, textBytes);
 
-    const std::string command = "unzip -p '" + path + "' word/document.xml | /usr/bin/python3 '" +
-                                LORVANE_DOCX_ITERPARSE + "' > /dev/null";
+    const std::string command =
+        "unzip -p '" + path + "' word/document.xml | /usr/bin/python3 '" + LORVANE_DOCX_ITERPARSE + "' > /dev/null";
     start = std::chrono::steady_clock::now();
     const int rc = std::system(command.c_str());
     const double reference = Seconds(start);

@@ -85,12 +85,16 @@ int main(int argc, char** argv) {
             if (options->rows) {
                 lorvane::app::search::TMatchRows matches;
                 try {
-                    lorvane::app::search::BuildMatchRows(row, engine.PcreRegEx1(), engine.Services(), settings, matches);
+                    lorvane::app::search::BuildMatchRows(row, engine.PcreRegEx1(), engine.Services(), settings,
+                                                         matches);
                 } catch (const std::exception& e) {
                     std::cerr << e.what() << "\n";
                 }
                 for (const lorvane::app::search::TMatchRowView m : matches) {
-                    out.append(m.LineNumber).append("\t").append(lorvane::platform::AnsiToUtf8(m.LineText)).append("\n");
+                    out.append(m.LineNumber)
+                        .append("\t")
+                        .append(lorvane::platform::AnsiToUtf8(m.LineText))
+                        .append("\n");
                     if (out.size() > (1u << 20)) {
                         std::fwrite(out.data(), 1, out.size(), stdout);
                         out.clear();

@@ -40,8 +40,9 @@ std::string BuildOds(int cells, int styles) {
         if (i % kColumns == kColumns - 1 || i + 1 == cells) content += "</table:table-row>";
     }
     content += "</table:table></office:spreadsheet></office:body></office:document-content>";
-    return lorvane::testzip::Build({{.name = "mimetype", .content = "application/vnd.oasis.opendocument.spreadsheet", .method = 0},
-                           {.name = "content.xml", .content = content}});
+    return lorvane::testzip::Build(
+        {{.name = "mimetype", .content = "application/vnd.oasis.opendocument.spreadsheet", .method = 0},
+         {.name = "content.xml", .content = content}});
 }
 
 double BestLoadSeconds(const std::string& path, int runs, int& cellsRead) {
@@ -53,7 +54,8 @@ double BestLoadSeconds(const std::string& path, int runs, int& cellsRead) {
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         cellsRead = 0;
         for (int s = 0; s < reader.Sheets.Count(); ++s)
-            reader.Sheets.Sheet(s)->Cells.ForEachCell([&](int, int, const lorvane::spreadsheets::VariantView&) { ++cellsRead; });
+            reader.Sheets.Sheet(s)->Cells.ForEachCell(
+                [&](int, int, const lorvane::spreadsheets::VariantView&) { ++cellsRead; });
     }
     return best;
 }

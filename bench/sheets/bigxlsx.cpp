@@ -159,14 +159,16 @@ std::string BuildStyleBloatXlsx() {
     constexpr int kCellFormats = 64000;
     constexpr int kCellStyles = 40000;
     std::string styles = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<styleSheet ") +
-                         kNs + "><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/></numFmts>"
+                         kNs +
+                         "><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/></numFmts>"
                          "<fonts count=\"1\"><font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/>"
                          "<family val=\"2\"/><scheme val=\"minor\"/></font></fonts>"
                          "<fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>"
                          "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>";
     const auto xf = [](int i, bool cellFormat) {
         return "<xf numFmtId=\"" + std::string(i % 7 == 0 ? "164" : "0") +
-               "\" fontId=\"0\" fillId=\"0\" borderId=\"0\"" + (cellFormat ? " xfId=\"" + std::to_string(i % kCellStyles) + "\"" : "") +
+               "\" fontId=\"0\" fillId=\"0\" borderId=\"0\"" +
+               (cellFormat ? " xfId=\"" + std::to_string(i % kCellStyles) + "\"" : "") +
                " applyNumberFormat=\"1\" applyFont=\"1\" applyFill=\"0\" applyBorder=\"0\" applyAlignment=\"1\""
                " applyProtection=\"0\"><alignment vertical=\"top\" wrapText=\"1\"/></xf>";
     };

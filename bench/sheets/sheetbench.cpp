@@ -88,8 +88,7 @@ int LoadStyles(int runs) {
         lorvane::spreadsheets::TMSExcelX reader;
         reader.LoadFromFile(path);
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        ok = ok && reader.XFList.size() == 64000 && reader.Fonts.size() == 1 &&
-             WalkBook(reader).cells == 2 &&
+        ok = ok && reader.XFList.size() == 64000 && reader.Fonts.size() == 1 && WalkBook(reader).cells == 2 &&
              reader.Sheets.Sheet(0)->Cells.GetCellValue(0, 0).Type() == lorvane::spreadsheets::VarType::DateTime;
     }
     std::printf("styles part of 64,000 cell formats and 40,000 cell styles: best of %d %.3f s (bound 0.5)%s\n", runs,

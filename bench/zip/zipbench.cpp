@@ -44,7 +44,7 @@ double Best(Fn fn) {
 // Words, numbers and now and then a repeat of an earlier passage, so that
 // matches reach far back as in real documents.
 void WriteText(const std::string& path, size_t bytes) {
-    static const char* words[] = {"archive", "member",  "deflate", "window", "search", "folder",  "needle",
+    static const char* words[] = {"archive",  "member", "deflate", "window", "search", "folder",   "needle",
                                   "haystack", "record", "central", "local",  "header", "password", "volume"};
     std::mt19937 rng(42);
     std::string text;
@@ -135,7 +135,8 @@ uint64_t ZlibInflate(const Member& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string folder = (argc > 1 ? std::string(argv[1]) : fs::temp_directory_path().string()) + "/lorvane-zip-bench";
+    const std::string folder =
+        (argc > 1 ? std::string(argv[1]) : fs::temp_directory_path().string()) + "/lorvane-zip-bench";
     const int megabytes = argc > 2 ? std::atoi(argv[2]) : 100;
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -170,15 +171,15 @@ int main(int argc, char** argv) {
     unzip.FileSpec = {"*.*"};
     unzip.CreateStoredDirs = true;
     int errors = 0;
-    unzip.OnError = [&errors](lorvane::archives::TZipCommon&, const std::string&, const std::string&, const std::string&, int) { ++errors; };
+    unzip.OnError = [&errors](lorvane::archives::TZipCommon&, const std::string&, const std::string&,
+                              const std::string&, int) { ++errors; };
     const double extract = Best([&] {
         unzip.SetArchiveFile(deflated);
         unzip.SetExtractDir(ourDir);
         unzip.Extract();
     });
-    const double reference = Best([&] {
-        std::system(("unzip -o -qq '" + deflated + "' -d '" + unzipDir + "'").c_str());
-    });
+    const double reference =
+        Best([&] { std::system(("unzip -o -qq '" + deflated + "' -d '" + unzipDir + "'").c_str()); });
     const bool same = fs::file_size(ourDir + "member.txt") == fs::file_size(unzipDir + "member.txt");
     std::printf("ZIP extractor:      %.3f s (%d reports)\n", extract, errors);
     std::printf("unzip:              %.3f s\n", reference);

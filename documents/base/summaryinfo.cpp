@@ -9,8 +9,8 @@ namespace {
 constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ULL;
 
 bool FileTimeToLocal(uint64_t fileTime, std::tm& out) {
-    const auto seconds = static_cast<int64_t>(fileTime / 10000000ULL) -
-                         static_cast<int64_t>(kUnixEpochAsFileTime / 10000000ULL);
+    const auto seconds =
+        static_cast<int64_t>(fileTime / 10000000ULL) - static_cast<int64_t>(kUnixEpochAsFileTime / 10000000ULL);
     const auto t = static_cast<std::time_t>(seconds);
     return ::localtime_r(&t, &out) != nullptr;
 }
@@ -53,8 +53,7 @@ TDateTimeValue FileTimeToDateTimeValue(uint64_t fileTime) {
     if (year < 1980 || year > 2107) return 0;
     TDateTimeValue v = 0;
     // MS-DOS times keep seconds in 2-second steps.
-    if (!EncodeDateTimeValue(year, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, (tm.tm_sec / 2) * 2, v))
-        return 0;
+    if (!EncodeDateTimeValue(year, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, (tm.tm_sec / 2) * 2, v)) return 0;
     return v;
 }
 

@@ -25,12 +25,11 @@ const iconv_t kNoHandle = reinterpret_cast<iconv_t>(-1);
 int CodePageOfLanguage(uint16_t language) {
     const uint8_t p = static_cast<uint8_t>(language & 0xFF);
     if (In(p, {0x05, 0x0E, 0x15, 0x18, 0x1B, 0x24})) return 1250;
-    if (In(p, {0x02, 0x19, 0x1C, 0x22, 0x23, 0x2F}) || language == 0x0C1A || language == 0x082C ||
-        language == 0x0843) {
+    if (In(p, {0x02, 0x19, 0x1C, 0x22, 0x23, 0x2F}) || language == 0x0C1A || language == 0x082C || language == 0x0843) {
         return 1251;
     }
-    if (In(p, {0x03, 0x06, 0x07, 0x09, 0x0A, 0x0B, 0x0C, 0x0F, 0x10, 0x13, 0x14, 0x16, 0x17, 0x1D, 0x21, 0x2D,
-               0x36, 0x38, 0x3E, 0x41}) ||
+    if (In(p, {0x03, 0x06, 0x07, 0x09, 0x0A, 0x0B, 0x0C, 0x0F, 0x10, 0x13,
+               0x14, 0x16, 0x17, 0x1D, 0x21, 0x2D, 0x36, 0x38, 0x3E, 0x41}) ||
         language == 0x041A || language == 0x081A) {
         return 1252;
     }
@@ -79,8 +78,8 @@ std::u16string CodePageDecoder::Decode(std::string_view bytes) const {
     size_t inLeft = bytes.size();
     auto take = [&](const char* end) {
         for (const char* p = buffer; p + 1 < end; p += 2) {
-            out.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
-                                                (static_cast<unsigned char>(p[1]) << 8)));
+            out.push_back(
+                static_cast<char16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8)));
         }
     };
     while (inLeft > 0) {
@@ -101,8 +100,6 @@ std::u16string CodePageDecoder::Decode(std::string_view bytes) const {
     return out;
 }
 
-std::u16string MultiByteToWide(int codePage, std::string_view bytes) {
-    return CodePageDecoder(codePage).Decode(bytes);
-}
+std::u16string MultiByteToWide(int codePage, std::string_view bytes) { return CodePageDecoder(codePage).Decode(bytes); }
 
 }  // namespace lorvane::documents

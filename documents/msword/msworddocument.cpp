@@ -16,10 +16,12 @@ constexpr uint32_t kCompressedPiece = 0x40000000;
 
 bool IsPlainWordIdent(uint16_t wIdent) {
     switch (wIdent) {
-        case 0x6031: case 0xA59B: case 0xA5DB: case 0xBE31: case 0xBE32:
-            return true;
-        default:
-            return false;
+        case 0x6031:
+        case 0xA59B:
+        case 0xA5DB:
+        case 0xBE31:
+        case 0xBE32: return true;
+        default: return false;
     }
 }
 
@@ -102,16 +104,18 @@ void TMSWordDocument::ParseStorage(const platform::storage::CompoundFile& file) 
         try {
             // Read whole first, so that a read error costs the whole set.
             const platform::storage::MemorySource set(file.OpenStream(e).ReadAll());
-            platform::storage::ReadPropertySection(set, platform::storage::kAnyStringBytes, [&](const platform::storage::OleProperty& p) {
-                SummaryInformation.SetProperty(p.id, p.value, documentSummary);
-            });
+            platform::storage::ReadPropertySection(set, platform::storage::kAnyStringBytes,
+                                                   [&](const platform::storage::OleProperty& p) {
+                                                       SummaryInformation.SetProperty(p.id, p.value, documentSummary);
+                                                   });
         } catch (const platform::storage::StorageError&) {
             // Properties are extras: a damaged property stream costs only them.
         }
     }
 }
 
-void TMSWordDocument::ParseWordStream(const platform::storage::ByteSource& word, const platform::storage::CompoundFile* file) {
+void TMSWordDocument::ParseWordStream(const platform::storage::ByteSource& word,
+                                      const platform::storage::CompoundFile* file) {
     ReadFIB(word);
     if (IsEncrypted()) throw EDocumentError(std::string(kPasswordProtected));
     if (!HasParseItem(wpiText)) return;
@@ -216,7 +220,7 @@ void TMSWordDocument::ReadExtraTexts(const platform::storage::ByteSource& word, 
         TWideStrings& list;
     };
     const Extra extras[] = {
-        {fib_.ccpFtn, Footnotes}, {fib_.ccpHdd, Headers},         {fib_.ccpAtn, Annotations},
+        {fib_.ccpFtn, Footnotes}, {fib_.ccpHdd, Headers},       {fib_.ccpAtn, Annotations},
         {fib_.ccpEdn, Endnotes},  {fib_.ccpHdrTxbx, TextBoxes},
     };
     for (const Extra& x : extras) {

@@ -10,7 +10,7 @@ constexpr size_t kFibSize = 738;
 
 struct Layout {
     size_t ccpText, ccpFtn, ccpHdd, ccpAtn, ccpEdn, ccpHdrTxbx;  // 0: not present
-    size_t fcPlcfFldMcr, fcClx;  // each followed by its 32-bit size
+    size_t fcPlcfFldMcr, fcClx;                                  // each followed by its 32-bit size
     size_t lidFE;
 };
 

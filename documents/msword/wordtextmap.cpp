@@ -89,8 +89,15 @@ private:
         std::u16string r;
         TLVWordSysChar kind = TLVWordSysChar::scUnknown;
         switch (c) {
-            case 0: case 1: case 2: case 3: case 5: case 6: case 8: case 12: case 31:
-                break;
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 5:
+            case 6:
+            case 8:
+            case 12:
+            case 31: break;
             case kCellMark:
                 if (!isLast && next == kCellMark) {
                     r = u"\r";
@@ -101,12 +108,8 @@ private:
                     kind = TLVWordSysChar::scColumnEnd;
                 }
                 break;
-            case 9:
-                r = u"\t";
-                break;
-            case 11:
-                r = u"\r\n";
-                break;
+            case 9: r = u"\t"; break;
+            case 11: r = u"\r\n"; break;
             case 13:
                 r = u"\r\n";
                 kind = TLVWordSysChar::scParagraphEnd;
@@ -120,12 +123,8 @@ private:
                 r = std::u16string(1, c);
                 kind = TLVWordSysChar::scFieldMiddle;
                 break;
-            case kFieldEnd:
-                r = FieldResult(kind);
-                break;
-            default:
-                r = std::u16string(1, c);
-                break;
+            case kFieldEnd: r = FieldResult(kind); break;
+            default: r = std::u16string(1, c); break;
         }
         if (hook_) hook_(kind, std::u16string(1, c), r);
         return r;

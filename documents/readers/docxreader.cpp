@@ -50,7 +50,8 @@ DocxElement ClassifyDocxElement(std::string_view uri, std::string_view qualified
 bool IsDocxFile(const std::string& fileName) {
     std::ifstream f;
     char head[4] = {};
-    return platform::OpenRegularFileStream(fileName, f) && f.read(head, sizeof head) && std::string_view(head, 4) == std::string_view("PK\x03\x04", 4);
+    return platform::OpenRegularFileStream(fileName, f) && f.read(head, sizeof head) &&
+           std::string_view(head, 4) == std::string_view("PK\x03\x04", 4);
 }
 
 void TMSWordXDocument::LoadFromFile(const std::string& fileName) {
@@ -92,8 +93,8 @@ void TMSWordXDocument::ParseDocxPart(std::string_view xml, TWideStrings& list) {
     XmlReader reader(xml);
     XmlNamespaces namespaces;
     std::vector<DocxElement> open;  // the kinds of the open elements
-    int textDepth = 0;  // open text elements
-    int skipDepth = 0;  // open elements inside an mc:Fallback
+    int textDepth = 0;              // open text elements
+    int skipDepth = 0;              // open elements inside an mc:Fallback
     for (XmlEvent e; !lines.Full() && (e = reader.Next()) != XmlEvent::EndOfDocument;) {
         switch (e) {
             case XmlEvent::StartElement: {
@@ -134,8 +135,7 @@ void TMSWordXDocument::ParseDocxPart(std::string_view xml, TWideStrings& list) {
                 if (skipDepth == 0 && textDepth > 0) lines.Append(reader);
                 break;
             case XmlEvent::Comment:
-            case XmlEvent::EndOfDocument:
-                break;
+            case XmlEvent::EndOfDocument: break;
         }
     }
     lines.Finish();

@@ -25,9 +25,9 @@ bool GivesLine(std::string_view name) {
 // Elements whose start or end separates loose text into lines.
 bool IsBlock(std::string_view name) {
     static constexpr std::string_view kBlocks[] = {
-        "div",    "blockquote", "pre",   "dl",     "dt",      "dd",     "ul",      "ol",   "table", "tr",
-        "thead",  "tbody",      "tfoot", "caption", "figure", "figcaption", "section", "article", "aside",
-        "header", "footer",     "nav",   "address", "hr",     "main",   "body"};
+        "div",   "blockquote", "pre",    "dl",    "dt",      "dd",     "ul",         "ol",      "table",
+        "tr",    "thead",      "tbody",  "tfoot", "caption", "figure", "figcaption", "section", "article",
+        "aside", "header",     "footer", "nav",   "address", "hr",     "main",       "body"};
     for (const auto& b : kBlocks)
         if (name == b) return true;
     return false;
@@ -145,8 +145,7 @@ void TLVWEPub::ReadEpubPackage(TZipArchive& zip, const std::string& path, std::s
                 // properties have one field each.
                 if (IsDc(*item, "title")) SummaryInformation.Title += text;
                 else if (IsDc(*item, "subject")) SummaryInformation.Subject += text;
-                else if (IsDc(*item, "publisher") || IsDc(*item, "creator"))
-                    SummaryInformation.Author += text;
+                else if (IsDc(*item, "publisher") || IsDc(*item, "creator")) SummaryInformation.Author += text;
                 else if (IsDc(*item, "description")) SummaryInformation.Comments += text;
                 else if (IsOpf(*item, "meta")) {
                     const TLVXMLItem* metaName = item->Attribute("name");
@@ -164,8 +163,7 @@ void TLVWEPub::ReadEpubPackage(TZipArchive& zip, const std::string& path, std::s
     std::vector<std::string> chapters;
     for (const auto& item : manifest->Items) {
         if (!IsOpf(*item, "item")) continue;
-        if (!XmlCompareName(false, EpubAttribute(engine, item.get(), "media-type"), "application/xhtml+xml"))
-            continue;
+        if (!XmlCompareName(false, EpubAttribute(engine, item.get(), "media-type"), "application/xhtml+xml")) continue;
         const std::string href = platform::WideToUtf8(Utf8Attribute(engine, item.get(), "href"));
         const std::string member = ResolveEpubHref(folder, href);
         if (!member.empty() && read.insert(member).second) chapters.push_back(member);
@@ -232,8 +230,7 @@ void TLVWEPub::ParseEpubChapter(std::string_view xhtml) {
                 if (hiddenDepth == 0) lines.Append(reader);
                 break;
             case XmlEvent::Comment:
-            case XmlEvent::EndOfDocument:
-                break;
+            case XmlEvent::EndOfDocument: break;
         }
     }
     while (!keepEmpty.empty()) close();

@@ -113,8 +113,7 @@ void TCustomOpenOfficeDocument::ParseOdtContent(std::string_view xml, TWideStrin
                 if (lines.InElement() && !paragraphText.empty() && paragraphText.back()) lines.Append(reader);
                 break;
             case XmlEvent::Comment:
-            case XmlEvent::EndOfDocument:
-                break;
+            case XmlEvent::EndOfDocument: break;
         }
     }
     lines.Finish();

@@ -44,8 +44,7 @@ std::string DeclaredEncoding(std::string_view s) {
 // cannot truly be in.
 bool ReadsAsUtf8(const std::string& name) {
     return name.empty() || name == "UTF-8" || name == "UTF8" || name == "US-ASCII" || name == "ASCII" ||
-           StartsWith(name, "UTF-16") || StartsWith(name, "UTF-32") || StartsWith(name, "UCS-") ||
-           name == "UNICODE";
+           StartsWith(name, "UTF-16") || StartsWith(name, "UTF-32") || StartsWith(name, "UCS-") || name == "UNICODE";
 }
 
 // The converter of a declared set, when the set reads the declaration (in
@@ -95,22 +94,15 @@ XmlDecoder::~XmlDecoder() = default;
 
 void XmlDecoder::Convert(std::string_view bytes, bool last, std::string& out) {
     switch (encoding_) {
-        case XmlEncoding::Utf8:
-            out.append(bytes);
-            return;
+        case XmlEncoding::Utf8: out.append(bytes); return;
         case XmlEncoding::Latin1:
             out.reserve(out.size() + bytes.size() + bytes.size() / 8);
             for (const char c : bytes) platform::AppendUtf8(out, static_cast<unsigned char>(c));
             return;
-        case XmlEncoding::Windows1252:
-            out += platform::AnsiToUtf8(bytes);
-            return;
-        case XmlEncoding::Declared:
-            charset_->Convert(bytes, last, out);
-            return;
+        case XmlEncoding::Windows1252: out += platform::AnsiToUtf8(bytes); return;
+        case XmlEncoding::Declared: charset_->Convert(bytes, last, out); return;
         case XmlEncoding::Utf16LE:
-        case XmlEncoding::Utf16BE:
-            break;
+        case XmlEncoding::Utf16BE: break;
     }
     // UTF-16: an unpaired surrogate becomes U+FFFD, an odd last byte is
     // dropped; a unit or a surrogate pair cut off by the piece waits for

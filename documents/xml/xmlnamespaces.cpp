@@ -44,7 +44,8 @@ void XmlNamespaces::Leave() {
 
 std::string_view XmlNamespaces::Uri(std::string_view qualifiedName) const {
     const size_t colon = qualifiedName.find(':');
-    const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qualifiedName.substr(0, colon);
+    const std::string_view prefix =
+        colon == std::string_view::npos ? std::string_view() : qualifiedName.substr(0, colon);
     if (prefix == "xml") return kXmlNamespace;
     const auto slot = bound_.find(prefix);
     return slot == bound_.end() || slot->second.empty() ? std::string_view() : slot->second.back();

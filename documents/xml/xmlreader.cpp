@@ -61,13 +61,10 @@ XmlEvent XmlReader::Next() {
                 }
                 continue;  // closes nothing that is open
             case XmlTokenType::Text:
-            case XmlTokenType::CData:
-                return XmlEvent::Text;
-            case XmlTokenType::Comment:
-                return XmlEvent::Comment;
+            case XmlTokenType::CData: return XmlEvent::Text;
+            case XmlTokenType::Comment: return XmlEvent::Comment;
             case XmlTokenType::ProcessingInstruction:
-            case XmlTokenType::None:
-                continue;
+            case XmlTokenType::None: continue;
         }
     }
     ended_ = true;

@@ -62,7 +62,7 @@ private:
 
     XmlTokenizer tokenizer_;
     XmlToken token_;
-    std::deque<std::string> openNames_;  // a deque keeps them in place as it grows
+    std::deque<std::string> openNames_;   // a deque keeps them in place as it grows
     std::vector<std::string_view> open_;  // views of openNames_
     std::string closed_;                  // the name of the element just closed
     // How many elements of each name are open: an end tag that matches

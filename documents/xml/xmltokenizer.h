@@ -112,11 +112,11 @@ private:
     std::unique_ptr<XmlDecoder> decoder_;
     // Input in pieces.
     XmlInput input_;
-    bool ended_ = true;         // nothing more comes than text_ holds
-    bool cutShort_ = false;     // the token just scanned may go on in input not yet read
+    bool ended_ = true;      // nothing more comes than text_ holds
+    bool cutShort_ = false;  // the token just scanned may go on in input not yet read
     size_t maxToken_ = 0;
-    size_t dropped_ = 0;        // bytes of the window dropped so far
-    std::string piece_;         // raw input waiting to be converted
+    size_t dropped_ = 0;  // bytes of the window dropped so far
+    std::string piece_;   // raw input waiting to be converted
 };
 
 }  // namespace lorvane::documents

@@ -146,8 +146,7 @@ void TLVXMLEngine::LoadFromBytes(std::string_view bytes) {
                 reader.AppendText(comment->Value);
                 break;
             }
-            case XmlEvent::EndOfDocument:
-                break;
+            case XmlEvent::EndOfDocument: break;
         }
     }
 }

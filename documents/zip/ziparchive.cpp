@@ -165,8 +165,7 @@ void ZipMemberReader::Finish() {
     // Short data can only pass the CRC of nothing.
     short_ = produced_ != expected_;
     const uint32_t crc = short_ ? 0 : crc_;
-    if (crc != file_.Crc32 && crc != file_.CentralCrc32)
-        throw EZipFileCRCError(Quoted("CRC Error in", file_.FileName));
+    if (crc != file_.Crc32 && crc != file_.CentralCrc32) throw EZipFileCRCError(Quoted("CRC Error in", file_.FileName));
 }
 
 uint32_t ZipCrc32(std::string_view data) {
@@ -247,8 +246,9 @@ void TZipArchive::ReadDirectory() {
 
         const uint64_t local = f.CentralRelativeOffsetOfLocalHeader;
         std::array<uint8_t, kLocalHeaderSize> l{};
-        const platform::zipformat::LocalHeader lh = src.ReadAt(local, Chars(l), l.size()) ? platform::zipformat::DecodeLocalHeader(l)
-                                                                                : platform::zipformat::LocalHeader{};
+        const platform::zipformat::LocalHeader lh = src.ReadAt(local, Chars(l), l.size())
+                                                        ? platform::zipformat::DecodeLocalHeader(l)
+                                                        : platform::zipformat::LocalHeader{};
         if (lh.signature == platform::zipformat::kLocalHeaderSignature) {
             std::string name(lh.nameLength, '\0');
             std::string extra(lh.extraLength, '\0');

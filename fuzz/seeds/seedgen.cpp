@@ -63,12 +63,15 @@ int main(int argc, char** argv) {
 
     for (uint16_t flag : {0, 2, 4, 6}) {
         Put("explode", "implode-flag" + std::to_string(flag),
-            CodecSeed(static_cast<uint32_t>(text.size()), static_cast<uint8_t>(flag), lorvane::codectest::Implode(text, flag)));
+            CodecSeed(static_cast<uint32_t>(text.size()), static_cast<uint8_t>(flag),
+                      lorvane::codectest::Implode(text, flag)));
     }
     Put("explode", "implode-zero-prefix",
         CodecSeed(static_cast<uint32_t>(text.size()), 6, lorvane::codectest::Implode(text, 6, 300)));
 
-    Put("rar", "stored", lorvane::rartest::StoredArchive({lorvane::rartest::Stored("a.txt", text), lorvane::rartest::Stored("dir/b.txt", "b")}));
+    Put("rar", "stored",
+        lorvane::rartest::StoredArchive(
+            {lorvane::rartest::Stored("a.txt", text), lorvane::rartest::Stored("dir/b.txt", "b")}));
     {
         lorvane::rartest::Member dir = lorvane::rartest::Stored("folder", "");
         dir.flags = 0x00E0;
@@ -77,7 +80,8 @@ int main(int argc, char** argv) {
         unicode.name = std::string("n\xE4me") + '\0' + "\x01\x02\x03";
         lorvane::rartest::Member big = lorvane::rartest::Stored("large.bin", "large");
         big.largeSizes = true;
-        Put("rar", "kinds", lorvane::rartest::StoredArchive({dir, unicode, big, lorvane::rartest::Stored("../up.txt", "up")}));
+        Put("rar", "kinds",
+            lorvane::rartest::StoredArchive({dir, unicode, big, lorvane::rartest::Stored("../up.txt", "up")}));
     }
     {
         const auto volumes = lorvane::rartest::StoredVolumes({lorvane::rartest::Stored("split.txt", text)}, 64, true);
@@ -97,7 +101,8 @@ int main(int argc, char** argv) {
         set.names = {"a.cab", "b.cab", "c.cab"};
         set.head = {lorvane::cabtest::MakeFile("head.txt", "head")};
         set.spanning = {lorvane::cabtest::MakeFile("span.txt", text + text + text + text + text + text + text + text +
-                                                          text + text + text + text + text + text + text + text)};
+                                                                   text + text + text + text + text + text + text +
+                                                                   text)};
         set.tail = {lorvane::cabtest::MakeFile("tail.txt", "tail")};
         set.bytesPerCabinet = 1200;
         Put("cab", "spanning-set", Joined(lorvane::cabtest::StoredSet(set)));

@@ -59,41 +59,25 @@ std::string FormatDateTime(std::string_view pic, const DateTime& dt) {
         size_t run = 1;
         while (i + run < pic.size() && pic[i + run] == c) ++run;
         switch (c) {
-            case 'd':
-                out += Pad(dt.day, run >= 2 ? 2 : 1);
-                break;
-            case 'M':
-                out += Pad(dt.month, run >= 2 ? 2 : 1);
-                break;
-            case 'y':
-                out += run <= 2 ? Pad(dt.year % 100, 2) : Pad(dt.year, 4);
-                break;
+            case 'd': out += Pad(dt.day, run >= 2 ? 2 : 1); break;
+            case 'M': out += Pad(dt.month, run >= 2 ? 2 : 1); break;
+            case 'y': out += run <= 2 ? Pad(dt.year % 100, 2) : Pad(dt.year, 4); break;
             case 'h': {
                 int h = dt.hour % 12;
                 if (h == 0) h = 12;
                 out += Pad(h, run >= 2 ? 2 : 1);
                 break;
             }
-            case 'H':
-                out += Pad(dt.hour, run >= 2 ? 2 : 1);
-                break;
-            case 'm':
-                out += Pad(dt.minute, run >= 2 ? 2 : 1);
-                break;
-            case 's':
-                out += Pad(dt.second, run >= 2 ? 2 : 1);
-                break;
+            case 'H': out += Pad(dt.hour, run >= 2 ? 2 : 1); break;
+            case 'm': out += Pad(dt.minute, run >= 2 ? 2 : 1); break;
+            case 's': out += Pad(dt.second, run >= 2 ? 2 : 1); break;
             case 't': {
                 const std::string& d = dt.hour < 12 ? loc.amDesignator : loc.pmDesignator;
                 out += run >= 2 ? d : d.substr(0, 1);
                 break;
             }
-            case '/':
-                out.append(run, loc.dateSeparator);
-                break;
-            case ':':
-                out.append(run, loc.timeSeparator);
-                break;
+            case '/': out.append(run, loc.dateSeparator); break;
+            case ':': out.append(run, loc.timeSeparator); break;
             case '\'':
             case '"': {
                 const size_t end = pic.find(c, i + 1);
@@ -102,9 +86,7 @@ std::string FormatDateTime(std::string_view pic, const DateTime& dt) {
                 i = end == std::string_view::npos ? pic.size() : end + 1;
                 continue;
             }
-            default:
-                out.append(run, c);
-                break;
+            default: out.append(run, c); break;
         }
         i += run;
     }

@@ -31,12 +31,9 @@ public:
 
 Qt::Alignment HorizontalFlag(TPreviewPrinter::TAlign a) {
     switch (a) {
-        case TPreviewPrinter::TAlign::Center:
-            return Qt::AlignHCenter;
-        case TPreviewPrinter::TAlign::Right:
-            return Qt::AlignRight;
-        case TPreviewPrinter::TAlign::Left:
-            break;
+        case TPreviewPrinter::TAlign::Center: return Qt::AlignHCenter;
+        case TPreviewPrinter::TAlign::Right: return Qt::AlignRight;
+        case TPreviewPrinter::TAlign::Left: break;
     }
     return Qt::AlignLeft;
 }
@@ -82,8 +79,7 @@ QString TPreviewPrinter::PageNumberCaption(int page) const {
 }
 
 void TPreviewPrinter::PreparePage(QPagedPaintDevice& device) const {
-    device.setPageOrientation(Orientation == TOrientation::Landscape ? QPageLayout::Landscape
-                                                                      : QPageLayout::Portrait);
+    device.setPageOrientation(Orientation == TOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     // Our margins are measured from the paper's edges, so the device keeps none.
     if (auto* printer = dynamic_cast<QPrinter*>(&device)) {
         printer->setFullPage(true);
@@ -170,9 +166,10 @@ void TPreviewPrinter::PaintPage(QPainter& painter, const QSizeF& page, qreal dpi
         painter.setFont(PageNumberFont);
         const QRectF box = PageNumberAtTop ? QRectF(left, headerTop, width, numberMetrics.height())
                                            : QRectF(left, footerTop, width, footerHeight);
-        painter.drawText(box, HorizontalFlag(PageNumberAlign) | (PageNumberAtTop ? Qt::AlignTop : Qt::AlignBottom) |
-                                  Qt::TextSingleLine,
-                         pageText);
+        painter.drawText(
+            box,
+            HorizontalFlag(PageNumberAlign) | (PageNumberAtTop ? Qt::AlignTop : Qt::AlignBottom) | Qt::TextSingleLine,
+            pageText);
     }
 
     painter.setFont(Font);
@@ -207,8 +204,7 @@ void TPreviewPrinter::Preview(QWidget* parent) const {
     PreparePage(printer);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(Title);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this](QPrinter* p) { Print(*p); });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* p) { Print(*p); });
     if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) view->fitInView();
     dialog.exec();
 }

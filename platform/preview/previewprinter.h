@@ -39,7 +39,7 @@ public:
     double HeaderMargin = 0.5;
     double FooterMargin = 0.75;
 
-    QFont Font;            // the body text
+    QFont Font;  // the body text
     QFont HeaderFont;
     QFont FooterFont;
     QFont PageNumberFont;

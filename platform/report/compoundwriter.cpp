@@ -29,8 +29,8 @@ void Put32(std::string& b, size_t at, uint32_t v) {
 
 uint32_t CeilDiv(uint64_t a, uint64_t b) { return static_cast<uint32_t>((a + b - 1) / b); }
 
-void DirEntry(std::string& dir, size_t at, const std::u16string& name, uint8_t type, uint32_t child,
-              uint32_t start, uint32_t size) {
+void DirEntry(std::string& dir, size_t at, const std::u16string& name, uint8_t type, uint32_t child, uint32_t start,
+              uint32_t size) {
     if (name.size() > 31) throw std::invalid_argument("compound file: stream name too long");
     for (size_t i = 0; i < name.size(); ++i) Put16(dir, at + 2 * i, static_cast<uint16_t>(name[i]));
     Put16(dir, at + 64, static_cast<uint16_t>(name.empty() ? 0 : (name.size() + 1) * 2));
@@ -67,7 +67,8 @@ std::string WriteCompoundFile(const std::u16string& streamName, const std::strin
     uint32_t difatSectors = 0;
     for (;;) {
         difatSectors = fatSectors > kHeaderDifat ? CeilDiv(fatSectors - kHeaderDifat, kPerSector - 1) : 0;
-        const uint64_t needed = static_cast<uint64_t>(dataSectors) + miniFatSectors + dirSectors + fatSectors + difatSectors;
+        const uint64_t needed =
+            static_cast<uint64_t>(dataSectors) + miniFatSectors + dirSectors + fatSectors + difatSectors;
         if (needed <= static_cast<uint64_t>(fatSectors) * kPerSector) break;
         ++fatSectors;
     }

@@ -19,7 +19,8 @@ QString RichHtml(const TReportText& t) {
         out += Escape(t.text.mid(at, run.offset - at));
         QString inner = Escape(t.text.mid(run.offset, run.length));
         if (run.bold) inner = QStringLiteral("<b>") + inner + QStringLiteral("</b>");
-        if (run.highlight) inner = QStringLiteral("<span style=\"background-color:#ffff00\">") + inner + QStringLiteral("</span>");
+        if (run.highlight)
+            inner = QStringLiteral("<span style=\"background-color:#ffff00\">") + inner + QStringLiteral("</span>");
         out += inner;
         at = run.offset + run.length;
     }
@@ -31,16 +32,18 @@ QString RichHtml(const TReportText& t) {
 
 QByteArray ExportHtml(const TPreparedReport& r) {
     QString h;
-    h += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Lorvane</title>\n<style>\n"
-                        "body { margin: 0; }\n"
-                        ".page { position: relative; overflow: hidden; border-bottom: 1px solid #c0c0c0; }\n"
-                        ".t { position: absolute; overflow: hidden; font-family: Arial, sans-serif; line-height: 1.15; }\n"
-                        ".nw { white-space: pre; }\n"
-                        ".w { white-space: pre-wrap; overflow-wrap: anywhere; }\n"
-                        ".l { position: absolute; height: 0; border-top: 1px solid #000000; }\n"
-                        "</style>\n</head>\n<body>\n");
+    h += QStringLiteral(
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Lorvane</title>\n<style>\n"
+        "body { margin: 0; }\n"
+        ".page { position: relative; overflow: hidden; border-bottom: 1px solid #c0c0c0; }\n"
+        ".t { position: absolute; overflow: hidden; font-family: Arial, sans-serif; line-height: 1.15; }\n"
+        ".nw { white-space: pre; }\n"
+        ".w { white-space: pre-wrap; overflow-wrap: anywhere; }\n"
+        ".l { position: absolute; height: 0; border-top: 1px solid #000000; }\n"
+        "</style>\n</head>\n<body>\n");
     for (const TReportPage& page : r.pages) {
-        h += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(Mm(r.paper.width()), Mm(r.paper.height()));
+        h += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n")
+                 .arg(Mm(r.paper.width()), Mm(r.paper.height()));
         for (const TReportBand& band : page.bands) {
             for (const QLineF& l : band.lines) {
                 h += QStringLiteral("<div class=\"l\" style=\"left:%1;top:%2;width:%3\"></div>\n")

@@ -29,7 +29,8 @@ std::string AnsiBytes(const QString& text) { return platform::WideToAnsi(text.to
 
 std::vector<TRichRun> OrderedRuns(const TReportText& t) {
     std::vector<TRichRun> runs = t.runs;
-    std::stable_sort(runs.begin(), runs.end(), [](const TRichRun& a, const TRichRun& b) { return a.offset < b.offset; });
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const TRichRun& a, const TRichRun& b) { return a.offset < b.offset; });
     std::vector<TRichRun> out;
     int at = 0;
     for (const TRichRun& r : runs) {

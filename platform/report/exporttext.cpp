@@ -20,7 +20,8 @@ QByteArray ExportText(const TPreparedReport& r) {
             for (size_t i = 0; i < parts.size(); ++i) {
                 std::u16string piece = parts[i].left(width).toStdU16String();
                 // Line breaks inside a value would break the grid.
-                std::replace_if(piece.begin(), piece.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+                std::replace_if(
+                    piece.begin(), piece.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
                 if (t->alignRight && static_cast<int>(piece.size()) < width) {
                     piece.insert(piece.begin(), static_cast<size_t>(width) - piece.size(), u' ');
                 }

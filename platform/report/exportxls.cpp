@@ -170,8 +170,8 @@ std::string Font(int points, bool bold) {
 std::string Xf(uint16_t font, bool style, bool right) {
     std::string b;
     Biff::U16(b, font);
-    Biff::U16(b, 0);                             // General
-    Biff::U16(b, style ? 0xFFF5 : 0x0001);       // style XF / locked cell XF of style 0
+    Biff::U16(b, 0);                                            // General
+    Biff::U16(b, style ? 0xFFF5 : 0x0001);                      // style XF / locked cell XF of style 0
     Biff::U8(b, static_cast<uint8_t>(0x20 | (right ? 3 : 0)));  // bottom, left or right
     Biff::U8(b, 0);
     Biff::U8(b, 0);

@@ -34,7 +34,8 @@ QByteArray WithPdfInfo(const QByteArray& pdf, const TPdfInfo& info) {
     if (prevXref < 0 || trailerAt < 0) throw std::runtime_error("The PDF file has no readable trailer");
     const QString trailer = QString::fromLatin1(pdf.mid(trailerAt, pdf.size() - trailerAt));
     const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("/Size\\s+(\\d+)")).match(trailer);
-    const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)")).match(trailer);
+    const QRegularExpressionMatch root =
+        QRegularExpression(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)")).match(trailer);
     if (!size.hasMatch() || !root.hasMatch()) throw std::runtime_error("The PDF file has no readable trailer");
     const QRegularExpressionMatch id = QRegularExpression(QStringLiteral("/ID\\s*\\[[^\\]]*\\]")).match(trailer);
     const qint64 object = size.captured(1).toLongLong();
@@ -48,7 +49,8 @@ QByteArray WithPdfInfo(const QByteArray& pdf, const TPdfInfo& info) {
     out += "/Creator " + PdfText(info.creator) + "\n";
     out += "/Subject " + PdfText(info.subject) + "\n";
     out += "/Producer " + PdfText(info.creator) + "\n";
-    out += "/CreationDate (D:" + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + ")\n";
+    out += "/CreationDate (D:" + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+           ")\n";
     out += ">>\nendobj\n";
     const qint64 xrefAt = out.size();
     out += "xref\n" + QByteArray::number(object) + " 1\n";

@@ -162,9 +162,9 @@ TPreparedReport TReport::LayOutFileList(const QString& heading, const QString& n
         bool right;
     };
     static const Column kColumns[] = {
-        {"FileName", "File Name", 0, 63.5, false},     {"Directory", "Directory", 64.8, 114.3, false},
-        {"NumMatches", "Matches", 180.3, 11.4, true},  {"FileType", "Type", 195.6, 5.1, false},
-        {"FileSize", "Size", 201.9, 22.9, true},       {"FileDate", "Date/Time", 226.1, 33, false},
+        {"FileName", "File Name", 0, 63.5, false},    {"Directory", "Directory", 64.8, 114.3, false},
+        {"NumMatches", "Matches", 180.3, 11.4, true}, {"FileType", "Type", 195.6, 5.1, false},
+        {"FileSize", "Size", 201.9, 22.9, true},      {"FileDate", "Date/Time", 226.1, 33, false},
     };
 
     TPager pager(r, [&](int page) {

@@ -28,7 +28,7 @@ QByteArray ExportPdf(const TReport& report) {
     }
     buffer.close();
     return WithPdfInfo(buffer.data(), TPdfInfo{report.Variable("Heading"), QStringLiteral("Lorvane"),
-                                                QStringLiteral("Lorvane"), QStringLiteral("Search export")});
+                                               QStringLiteral("Lorvane"), QStringLiteral("Search export")});
 }
 
 }  // namespace
@@ -48,8 +48,7 @@ void TReport::ShowPreview(QWidget* parent) const {
     printer.setFullPage(true);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Preview"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this](QPrinter* p) { Print(*p); });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* p) { Print(*p); });
     if (QPrintPreviewWidget* view = dialog.findChild<QPrintPreviewWidget*>()) {
         view->setZoomMode(QPrintPreviewWidget::CustomZoom);
         view->setZoomFactor(1.0);
@@ -81,12 +80,12 @@ void TReport::Export(TExportFilter filter, const QString& fileName) const {
     // failed write whole.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        throw std::runtime_error("Cannot create file \"" + QDir::toNativeSeparators(fileName).toStdString() +
-                                 "\". " + file.errorString().toStdString());
+        throw std::runtime_error("Cannot create file \"" + QDir::toNativeSeparators(fileName).toStdString() + "\". " +
+                                 file.errorString().toStdString());
     }
     if (file.write(bytes) != bytes.size() || !file.commit()) {
-        throw std::runtime_error("Cannot write file \"" + QDir::toNativeSeparators(fileName).toStdString() +
-                                 "\". " + file.errorString().toStdString());
+        throw std::runtime_error("Cannot write file \"" + QDir::toNativeSeparators(fileName).toStdString() + "\". " +
+                                 file.errorString().toStdString());
     }
 }
 

@@ -48,7 +48,8 @@ double LayOut(QTextLayout& layout, double widthUnits, bool wrap, bool alignRight
             line.setNumColumns(static_cast<int>(layout.text().size()), widthUnits);
             // A text wider than its box starts at the box's left edge and is
             // cut at its right, as the exports show it: its start is kept.
-            if (line.naturalTextWidth() > widthUnits + kWidthSlack) line.setNumColumns(static_cast<int>(layout.text().size()));
+            if (line.naturalTextWidth() > widthUnits + kWidthSlack)
+                line.setNumColumns(static_cast<int>(layout.text().size()));
             y += line.height();
             break;
         }
@@ -70,8 +71,8 @@ QFont ReportFont(double points, bool bold) {
     return f;
 }
 
-double TextHeightMm(const QString& text, const std::vector<TRichRun>& runs, double points, bool bold,
-                    double widthMm, bool wrap) {
+double TextHeightMm(const QString& text, const std::vector<TRichRun>& runs, double points, bool bold, double widthMm,
+                    bool wrap) {
     QTextLayout layout(text, ReportFont(points, bold));
     layout.setFormats(Formats(runs));
     const double h = LayOut(layout, widthMm * kUnitsPerMm, wrap, false);

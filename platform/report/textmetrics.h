@@ -19,8 +19,8 @@ inline constexpr double kUnitsPerMm = 100.0;
 QFont ReportFont(double points, bool bold);
 
 // Height in mm of `text` wrapped into `widthMm` (one line when not wrapped).
-double TextHeightMm(const QString& text, const std::vector<TRichRun>& runs, double points, bool bold,
-                    double widthMm, bool wrap);
+double TextHeightMm(const QString& text, const std::vector<TRichRun>& runs, double points, bool bold, double widthMm,
+                    bool wrap);
 
 // Width in mm of `text` on one line.
 double TextWidthMm(const QString& text, double points, bool bold);

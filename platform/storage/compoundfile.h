@@ -80,7 +80,6 @@ private:
     std::vector<uint32_t> miniFat_;
     uint32_t miniValid_ = 0;
     std::optional<StorageError> miniError_;
-
 };
 
 }  // namespace lorvane::platform::storage

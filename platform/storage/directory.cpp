@@ -19,7 +19,8 @@ RawEntry ParseEntry(const unsigned char* bytes, bool version3) {
     size_t chars = GetLE16(bytes + 0x40) / 2;
     // The stored length counts the closing zero; a length that does not fit
     // the 32-character field falls back to the zero-terminated text.
-    if (chars == 0 || chars > 32) chars = 32; else chars -= 1;
+    if (chars == 0 || chars > 32) chars = 32;
+    else chars -= 1;
     for (size_t i = 0; i < chars; ++i) {
         const char16_t c = static_cast<char16_t>(GetLE16(bytes + 2 * i));
         if (c == 0) break;

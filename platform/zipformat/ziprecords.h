@@ -12,12 +12,12 @@
 
 namespace lorvane::platform::zipformat {
 
-inline constexpr uint32_t kLocalHeaderSignature = 0x04034B50u;    // "PK\3\4"
-inline constexpr uint32_t kCentralHeaderSignature = 0x02014B50u;  // "PK\1\2"
-inline constexpr uint32_t kEndRecordSignature = 0x06054B50u;      // "PK\5\6"
-inline constexpr uint32_t kZip64LocatorSignature = 0x07064B50u;   // "PK\6\7"
-inline constexpr uint32_t kZip64EndSignature = 0x06064B50u;       // "PK\6\6"
-inline constexpr uint32_t kDataDescriptorSignature = 0x08074B50u; // "PK\7\x08"
+inline constexpr uint32_t kLocalHeaderSignature = 0x04034B50u;     // "PK\3\4"
+inline constexpr uint32_t kCentralHeaderSignature = 0x02014B50u;   // "PK\1\2"
+inline constexpr uint32_t kEndRecordSignature = 0x06054B50u;       // "PK\5\6"
+inline constexpr uint32_t kZip64LocatorSignature = 0x07064B50u;    // "PK\6\7"
+inline constexpr uint32_t kZip64EndSignature = 0x06064B50u;        // "PK\6\6"
+inline constexpr uint32_t kDataDescriptorSignature = 0x08074B50u;  // "PK\7\x08"
 
 inline constexpr size_t kLocalHeaderSize = 30;
 inline constexpr size_t kCentralHeaderSize = 46;

@@ -23,22 +23,17 @@ int32_t ToInteger(const Variant& v) {
             if (!(r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max())) return 0;
             return static_cast<int32_t>(r);
         }
-        case VarType::Boolean:
-            return v.AsBoolean() ? -1 : 0;
-        default:
-            return 0;
+        case VarType::Boolean: return v.AsBoolean() ? -1 : 0;
+        default: return 0;
     }
 }
 
 double ToDouble(const Variant& v) {
     switch (v.Type()) {
-        case VarType::Integer:
-            return static_cast<double>(v.AsInteger());
+        case VarType::Integer: return static_cast<double>(v.AsInteger());
         case VarType::Double:
-        case VarType::DateTime:
-            return v.AsDouble();
-        default:
-            return 0;
+        case VarType::DateTime: return v.AsDouble();
+        default: return 0;
     }
 }
 

@@ -9,7 +9,7 @@
 
 namespace lorvane::spreadsheets {
 
-std::u16string WideStringReplace(std::u16string_view s, std::u16string_view oldPattern,
-                                 std::u16string_view newPattern, bool ignoreCase, bool replaceAll);
+std::u16string WideStringReplace(std::u16string_view s, std::u16string_view oldPattern, std::u16string_view newPattern,
+                                 bool ignoreCase, bool replaceAll);
 
 }  // namespace lorvane::spreadsheets

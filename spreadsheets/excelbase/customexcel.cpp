@@ -88,8 +88,8 @@ void TCustomMSExcel::AddBuiltInFormats() {
     for (const BuiltIn& b : kBuiltInFormats) AddFormat(true, b.format, -1, -1, b.index);
 }
 
-void TCustomMSExcel::AddFormat(bool isFormatString, const std::string& formatString, int alignment,
-                               int fontIndex, int formatIndex) {
+void TCustomMSExcel::AddFormat(bool isFormatString, const std::string& formatString, int alignment, int fontIndex,
+                               int formatIndex) {
     if (isFormatString) {
         if (formatIndex < 0 || formatIndex > kMaxFormatIndex) return;
         if (FormatStrings.size() <= static_cast<size_t>(formatIndex))

@@ -69,8 +69,7 @@ public:
     // IsFormatString: FormatString is stored at FormatIndex of FormatStrings.
     // Otherwise an XF is appended (or, for a non-empty FormatString, an XF
     // with that string is reused); see the implementation for the fields.
-    void AddFormat(bool isFormatString, const std::string& formatString, int alignment, int fontIndex,
-                   int formatIndex);
+    void AddFormat(bool isFormatString, const std::string& formatString, int alignment, int fontIndex, int formatIndex);
     const TXLSFormat* GetXF(int index) const;
     // Whether the XF (or, past the XF list, the format index) names a date
     // format: one holding "dd", "mm" or "yy" in any letter case.

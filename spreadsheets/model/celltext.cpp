@@ -28,19 +28,13 @@ std::string CellText(const VariantView& value) noexcept {
     try {
         switch (value.type) {
             case VarType::Null:
-            case VarType::Empty:
-                return {};
-            case VarType::Boolean:
-                return value.boolean ? "True" : "False";
-            case VarType::Integer:
-                return std::to_string(value.integer);
-            case VarType::Double:
-                return FloatToStrGeneral(value.number, platform::Locale().decimalSeparator);
-            case VarType::DateTime:
-                return DateTimeText(value.number);
+            case VarType::Empty: return {};
+            case VarType::Boolean: return value.boolean ? "True" : "False";
+            case VarType::Integer: return std::to_string(value.integer);
+            case VarType::Double: return FloatToStrGeneral(value.number, platform::Locale().decimalSeparator);
+            case VarType::DateTime: return DateTimeText(value.number);
             case VarType::WideString:
-            case VarType::AnsiString:
-                return platform::WideToAnsi(value.wide);
+            case VarType::AnsiString: return platform::WideToAnsi(value.wide);
         }
     } catch (const std::exception&) {
     }

@@ -11,9 +11,7 @@ namespace {
 
 constexpr size_t kMaxTextUnits = std::numeric_limits<uint32_t>::max();
 
-bool Before(int32_t rowA, int32_t colA, int32_t rowB, int32_t colB) {
-    return rowA != rowB ? rowA < rowB : colA < colB;
-}
+bool Before(int32_t rowA, int32_t colA, int32_t rowB, int32_t colB) { return rowA != rowB ? rowA < rowB : colA < colB; }
 
 }  // namespace
 
@@ -65,7 +63,7 @@ bool TSpreadSheetCells::StoreText(std::u16string_view text, const Variant& value
     if (own || text_.empty() || text_.back().own || text_.back().capacity - text_.back().size < text.size()) {
         TextBlock block;
         block.own = own;
-        block.capacity = static_cast<uint32_t>(own            ? text.size()
+        block.capacity = static_cast<uint32_t>(own             ? text.size()
                                                : text_.empty() ? std::max(kFirstTextBlock, text.size())
                                                                : kTextBlock);
         block.data = std::make_unique_for_overwrite<char16_t[]>(block.capacity);
@@ -110,19 +108,12 @@ bool TSpreadSheetCells::SetCellValue(int col, int row, const Variant& value, TAl
         case VarType::AnsiString:
             if (!StoreText(value.WideText(), value, slot)) return false;
             break;
-        case VarType::Integer:
-            slot.data.integer = value.AsInteger();
-            break;
+        case VarType::Integer: slot.data.integer = value.AsInteger(); break;
         case VarType::Double:
-        case VarType::DateTime:
-            slot.data.number = value.AsDouble();
-            break;
-        case VarType::Boolean:
-            slot.data.boolean = value.AsBoolean();
-            break;
+        case VarType::DateTime: slot.data.number = value.AsDouble(); break;
+        case VarType::Boolean: slot.data.boolean = value.AsBoolean(); break;
         case VarType::Null:
-        case VarType::Empty:
-            return true;
+        case VarType::Empty: return true;
     }
     if (replacesLast) {
         SlotAt(count_ - 1) = slot;  // the usual way a cell is reported again
@@ -160,10 +151,8 @@ const TSpreadSheetCells::Slot* TSpreadSheetCells::Find(int col, int row) const {
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
         const Slot& s = SlotAt(mid);
-        if (Before(s.row, s.col, row, col))
-            lo = mid + 1;
-        else
-            hi = mid;
+        if (Before(s.row, s.col, row, col)) lo = mid + 1;
+        else hi = mid;
     }
     if (lo == count_ || SlotAt(lo).row != row || SlotAt(lo).col != col) return nullptr;
     return &SlotAt(lo);
@@ -174,22 +163,13 @@ VariantView TSpreadSheetCells::ViewOf(const Slot& slot) const {
     view.type = slot.type;
     switch (slot.type) {
         case VarType::WideString:
-        case VarType::AnsiString:
-            view.wide = TextOf(slot);
-            break;
-        case VarType::Integer:
-            view.integer = slot.data.integer;
-            break;
+        case VarType::AnsiString: view.wide = TextOf(slot); break;
+        case VarType::Integer: view.integer = slot.data.integer; break;
         case VarType::Double:
-        case VarType::DateTime:
-            view.number = slot.data.number;
-            break;
-        case VarType::Boolean:
-            view.boolean = slot.data.boolean;
-            break;
+        case VarType::DateTime: view.number = slot.data.number; break;
+        case VarType::Boolean: view.boolean = slot.data.boolean; break;
         case VarType::Null:
-        case VarType::Empty:
-            break;
+        case VarType::Empty: break;
     }
     return view;
 }
@@ -197,21 +177,14 @@ VariantView TSpreadSheetCells::ViewOf(const Slot& slot) const {
 Variant TSpreadSheetCells::ValueOf(const Slot& slot) const {
     const VariantView v = ViewOf(slot);
     switch (slot.type) {
-        case VarType::WideString:
-            return Variant::Wide(std::u16string(v.wide));
-        case VarType::AnsiString:
-            return Variant::Ansi(platform::WideToAnsi(v.wide));
-        case VarType::Integer:
-            return Variant::Integer(v.integer);
-        case VarType::Double:
-            return Variant::Double(v.number);
-        case VarType::DateTime:
-            return Variant::DateTime(v.number);
-        case VarType::Boolean:
-            return Variant::Boolean(v.boolean);
+        case VarType::WideString: return Variant::Wide(std::u16string(v.wide));
+        case VarType::AnsiString: return Variant::Ansi(platform::WideToAnsi(v.wide));
+        case VarType::Integer: return Variant::Integer(v.integer);
+        case VarType::Double: return Variant::Double(v.number);
+        case VarType::DateTime: return Variant::DateTime(v.number);
+        case VarType::Boolean: return Variant::Boolean(v.boolean);
         case VarType::Null:
-        case VarType::Empty:
-            break;
+        case VarType::Empty: break;
     }
     return Variant();
 }
@@ -231,7 +204,8 @@ bool TSpreadSheetCells::GetCell(int col, int row, TLVICell& cell) const {
     return true;
 }
 
-void TSpreadSheetCells::ForEachCell(const std::function<void(int col, int row, const VariantView& value)>& visit) const {
+void TSpreadSheetCells::ForEachCell(
+    const std::function<void(int col, int row, const VariantView& value)>& visit) const {
     Normalize();
     for (size_t i = 0; i < count_; ++i) {
         const Slot& slot = SlotAt(i);

@@ -36,7 +36,9 @@ void TSpreadSheetFile::Reset() {
     Sheets.Clear();
     if (!OnDimensions)
         OnDimensions = [this](TCustomSpreadSheetFile&, int sheetNo, int firstRow, int lastRow, int firstColumn,
-                              int lastColumn) { HandleDimensions(sheetNo, firstRow, lastRow, firstColumn, lastColumn); };
+                              int lastColumn) {
+            HandleDimensions(sheetNo, firstRow, lastRow, firstColumn, lastColumn);
+        };
     if (!OnCellValue)
         OnCellValue = [this](TCustomSpreadSheetFile&, int sheetNo, int row, int column, int formatIndex,
                              const Variant& value, TAlignment alignment, TLVICellType cellType) {

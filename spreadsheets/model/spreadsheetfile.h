@@ -36,21 +36,20 @@ struct TLVRange {
     int32_t LastCol = std::numeric_limits<int32_t>::max();
 };
 
-using TOnSheet = std::function<void(TCustomSpreadSheetFile& sender, const std::u16string& caption, int index,
-                                    bool& skip)>;
-using TOnCellValue = std::function<void(TCustomSpreadSheetFile& sender, int sheetNo, int row, int column,
-                                        int formatIndex, const Variant& value, TAlignment alignment,
-                                        TLVICellType cellType)>;
-using TOnGetCellValue = std::function<void(TCustomSpreadSheetFile& sender, int sheetNo, int row, int column,
-                                           Variant& value)>;
+using TOnSheet =
+    std::function<void(TCustomSpreadSheetFile& sender, const std::u16string& caption, int index, bool& skip)>;
+using TOnCellValue =
+    std::function<void(TCustomSpreadSheetFile& sender, int sheetNo, int row, int column, int formatIndex,
+                       const Variant& value, TAlignment alignment, TLVICellType cellType)>;
+using TOnGetCellValue =
+    std::function<void(TCustomSpreadSheetFile& sender, int sheetNo, int row, int column, Variant& value)>;
 using TOnDimensions = std::function<void(TCustomSpreadSheetFile& sender, int sheetNo, int firstRow, int lastRow,
                                          int firstColumn, int lastColumn)>;
 using TOnColumnWidth = std::function<void(TCustomSpreadSheetFile& sender, int sheetNo, int columnNo, int width)>;
 using TOnRowHeight = std::function<void(TCustomSpreadSheetFile& sender, int sheetNo, int rowNo, int height)>;
-using TOnRecord = std::function<void(TCustomSpreadSheetFile& sender, const TBIFFRecordHeader& header,
-                                     std::span<const uint8_t> data)>;
-using TErrorParseRecord = std::function<void(TCustomSpreadSheetFile& sender, const std::exception& error,
-                                             bool& abort)>;
+using TOnRecord =
+    std::function<void(TCustomSpreadSheetFile& sender, const TBIFFRecordHeader& header, std::span<const uint8_t> data)>;
+using TErrorParseRecord = std::function<void(TCustomSpreadSheetFile& sender, const std::exception& error, bool& abort)>;
 using TOnLoadProgress = std::function<void(TCustomSpreadSheetFile& sender, int position, int totalSize)>;
 
 class TCustomSpreadSheetFile {
@@ -101,8 +100,8 @@ public:
 
     // The model's own handlers.
     void HandleSheet(const std::u16string& caption, int index, bool& skip);
-    void HandleCellValue(int sheetNo, int row, int column, int formatIndex, const Variant& value,
-                         TAlignment alignment, TLVICellType cellType);
+    void HandleCellValue(int sheetNo, int row, int column, int formatIndex, const Variant& value, TAlignment alignment,
+                         TLVICellType cellType);
     void HandleGetCellValue(int sheetNo, int row, int column, Variant& value);
     void HandleDimensions(int sheetNo, int firstRow, int lastRow, int firstColumn, int lastColumn);
     void HandleColumnWidth(int sheetNo, int columnNo, int width);

@@ -78,18 +78,13 @@ bool operator==(const Variant& a, const Variant& b) {
     if (a.type_ != b.type_) return false;
     switch (a.type_) {
         case VarType::Null:
-        case VarType::Empty:
-            return true;
+        case VarType::Empty: return true;
         case VarType::WideString:
-        case VarType::AnsiString:
-            return a.WideText() == b.WideText();
-        case VarType::Integer:
-            return a.integer_ == b.integer_;
+        case VarType::AnsiString: return a.WideText() == b.WideText();
+        case VarType::Integer: return a.integer_ == b.integer_;
         case VarType::Double:
-        case VarType::DateTime:
-            return a.number_ == b.number_;
-        case VarType::Boolean:
-            return a.boolean_ == b.boolean_;
+        case VarType::DateTime: return a.number_ == b.number_;
+        case VarType::Boolean: return a.boolean_ == b.boolean_;
     }
     return false;
 }

@@ -35,7 +35,8 @@ bool IsParagraph(std::string_view name) { return name == "text:p" || name == "te
 
 // Appends up to the cell's text limit.
 void Append(std::u16string& text, std::u16string_view more) {
-    const size_t room = TLVIOpenOfficeSpreadsheet::kMaxCellText - std::min(text.size(), TLVIOpenOfficeSpreadsheet::kMaxCellText);
+    const size_t room =
+        TLVIOpenOfficeSpreadsheet::kMaxCellText - std::min(text.size(), TLVIOpenOfficeSpreadsheet::kMaxCellText);
     text.append(more.substr(0, room));
 }
 
@@ -232,7 +233,8 @@ void TLVIOpenOfficeSpreadsheet::Reset() {
 void TLVIOpenOfficeSpreadsheet::LoadFromFile(const std::string& fileName) {
     TSpreadSheetFile::LoadFromFile(fileName);
     std::ifstream in;
-    if (!platform::OpenRegularFileStream(fileName, in)) throw ESpreadSheetError("Cannot open file \"" + fileName + "\".");
+    if (!platform::OpenRegularFileStream(fileName, in))
+        throw ESpreadSheetError("Cannot open file \"" + fileName + "\".");
     LoadFromStream(in);
 }
 

@@ -91,8 +91,7 @@ void TLVXMLEngine::Build(documents::XmlReader& reader, bool element) {
     std::vector<OpenElement> open;
     open.emplace_back(root_);
     for (bool first = true;; first = false) {
-        const documents::XmlEvent event =
-            first && element ? documents::XmlEvent::StartElement : reader.Next();
+        const documents::XmlEvent event = first && element ? documents::XmlEvent::StartElement : reader.Next();
         if (event == documents::XmlEvent::EndOfDocument) break;
         OpenElement& current = open.back();
         switch (event) {
@@ -132,8 +131,7 @@ void TLVXMLEngine::Build(documents::XmlReader& reader, bool element) {
                 reader.AppendText(comment->Value);
                 break;
             }
-            case documents::XmlEvent::EndOfDocument:
-                break;
+            case documents::XmlEvent::EndOfDocument: break;
         }
     }
 }

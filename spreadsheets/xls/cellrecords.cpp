@@ -14,7 +14,9 @@ namespace {
 
 bool HasLineFeed(const Variant& v) { return v.WideText().find(u'\n') != std::u16string_view::npos; }
 
-Variant WithCrLf(std::u16string_view text) { return Variant::Wide(WideStringReplace(text, u"\n", u"\r\n", true, true)); }
+Variant WithCrLf(std::u16string_view text) {
+    return Variant::Wide(WideStringReplace(text, u"\n", u"\r\n", true, true));
+}
 
 }  // namespace
 
@@ -28,8 +30,7 @@ void TMSExcel::EmitCell(int columnOffset, int formatIndex, int attrOffset, TLVIC
     EmitCellAt(SpotAt(columnOffset), formatIndex, attrOffset, cellType, value);
 }
 
-void TMSExcel::EmitCellAt(CellSpot spot, int formatIndex, int attrOffset, TLVICellType cellType,
-                          const Variant& value) {
+void TMSExcel::EmitCellAt(CellSpot spot, int formatIndex, int attrOffset, TLVICellType cellType, const Variant& value) {
     uint8_t code = 0;
     if (attrOffset != 0) {
         code = Record().U8(static_cast<size_t>(attrOffset));
@@ -37,10 +38,8 @@ void TMSExcel::EmitCellAt(CellSpot spot, int formatIndex, int attrOffset, TLVICe
         code = xf->Alignment;
     }
     TAlignment alignment = TAlignment::taLeftJustify;
-    if ((code & 3) == 3)
-        alignment = TAlignment::taRightJustify;
-    else if (code & 2)
-        alignment = TAlignment::taCenter;
+    if ((code & 3) == 3) alignment = TAlignment::taRightJustify;
+    else if (code & 2) alignment = TAlignment::taCenter;
 
     // Line breaks are stored as CR LF. A reused (shared) text was given
     // them once, when it was first made.
@@ -66,10 +65,8 @@ void TMSExcel::EmitNumber(int columnOffset, int xf, double number) {
 }
 
 void TMSExcel::EmitBoolErr(CellSpot spot, int formatIndex, int attrOffset, uint8_t value, uint8_t isError) {
-    if (isError == 0)
-        EmitCellAt(spot, formatIndex, attrOffset, TLVICellType::ictBoolean, Variant::Boolean(value != 0));
-    else
-        EmitCellAt(spot, formatIndex, attrOffset, TLVICellType::ictUnknown, Variant::Ansi(xls::ErrorText(value)));
+    if (isError == 0) EmitCellAt(spot, formatIndex, attrOffset, TLVICellType::ictBoolean, Variant::Boolean(value != 0));
+    else EmitCellAt(spot, formatIndex, attrOffset, TLVICellType::ictUnknown, Variant::Ansi(xls::ErrorText(value)));
 }
 
 // BIFF2 cells carry three attribute bytes at 4; the third holds the
@@ -108,8 +105,7 @@ void TMSExcel::HandleMulRK() {
     const xls::RecordView r = Record();
     if (!r.Has(0, 6)) return;
     const size_t n = (r.length - 6) / 6;
-    for (size_t i = 0; i < n; ++i)
-        EmitNumber(static_cast<int>(i), r.U16(4 + 6 * i), xls::DecodeRK(r.U32(6 + 6 * i)));
+    for (size_t i = 0; i < n; ++i) EmitNumber(static_cast<int>(i), r.U16(4 + 6 * i), xls::DecodeRK(r.U32(6 + 6 * i)));
 }
 
 void TMSExcel::HandleLabel() {
@@ -119,10 +115,8 @@ void TMSExcel::HandleLabel() {
     const uint16_t length = r.U16(6);
     const uint8_t options = r.U8(8);
     std::u16string text;
-    if (UnicodeBuild())
-        text = xls::ReadUnicodeString(r, 9, (options & 1) ? 2u * length : length, options & 1);
-    else
-        text = ByteString(8, length, !((options & 1) && IsBiff8()));
+    if (UnicodeBuild()) text = xls::ReadUnicodeString(r, 9, (options & 1) ? 2u * length : length, options & 1);
+    else text = ByteString(8, length, !((options & 1) && IsBiff8()));
     EmitCell(0, r.U16(4), 0, TLVICellType::ictString, Variant::Wide(std::move(text)));
 }
 

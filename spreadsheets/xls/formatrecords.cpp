@@ -68,12 +68,9 @@ void TMSExcel::HandleFont() {
     font.Charset = r.U8(12);
     // The name follows the fixed fields, which grew with the versions.
     std::u16string name;
-    if (Version <= TExcelVersion::evExcel2)
-        name = platform::AnsiToWide(xls::ReadRawBytes(r, 5, r.U8(4)));
-    else if (Version <= TExcelVersion::evExcel4)
-        name = platform::AnsiToWide(xls::ReadRawBytes(r, 7, r.U8(6)));
-    else
-        name = ByteString(15, r.U8(14), !((r.U8(15) & 1) && IsBiff8()));
+    if (Version <= TExcelVersion::evExcel2) name = platform::AnsiToWide(xls::ReadRawBytes(r, 5, r.U8(4)));
+    else if (Version <= TExcelVersion::evExcel4) name = platform::AnsiToWide(xls::ReadRawBytes(r, 7, r.U8(6)));
+    else name = ByteString(15, r.U8(14), !((r.U8(15) & 1) && IsBiff8()));
     font.Name = platform::WideToAnsi(name);
     Fonts.push_back(std::move(font));
 }

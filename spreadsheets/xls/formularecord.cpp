@@ -37,10 +37,8 @@ void TMSExcel::HandleFormula(xls::BiffStream* lookAhead) {
     }
     // A percentage format does not scale a formula's result.
     const double number = r.F64(6);
-    if (IsDateFormat(xf))
-        EmitCell(0, xf, 0, TLVICellType::ictDateTime, Variant::DateTime(DateBase + number));
-    else
-        EmitCell(0, xf, 0, TLVICellType::ictDecimal, Variant::Double(number));
+    if (IsDateFormat(xf)) EmitCell(0, xf, 0, TLVICellType::ictDateTime, Variant::DateTime(DateBase + number));
+    else EmitCell(0, xf, 0, TLVICellType::ictDecimal, Variant::Double(number));
 }
 
 // A text result lives in the STRING record after the formula (after the

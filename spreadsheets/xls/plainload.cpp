@@ -22,8 +22,7 @@ void TMSExcel::LoadBiffFile(const platform::storage::ByteSource& file) {
     DimRowCount = DimColCount = MaxRow = MaxCol = 0;
 
     xls::BiffStream stream(file);
-    if (!stream.ReadHeader(RecordType, RecordLength))
-        throw ESpreadSheetError(std::string(xls::kNotExcelFile));
+    if (!stream.ReadHeader(RecordType, RecordLength)) throw ESpreadSheetError(std::string(xls::kNotExcelFile));
     Version = xls::DetectBiffVersion(RecordType, true, Version);
     stream.Seek(0);
     const int total = ProgressValue(stream.Size());

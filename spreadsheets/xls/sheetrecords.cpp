@@ -23,10 +23,8 @@ void TMSExcel::HandleBoundSheet() {
     const uint8_t cch = r.U8(6);
     const uint8_t options = r.U8(7);
     std::u16string name;
-    if (UnicodeBuild())
-        name = xls::ReadUnicodeString(r, 8, (options & 1) ? 2u * cch : cch, options & 1);
-    else
-        name = ByteString(7, cch, !((options & 1) && IsBiff8()));
+    if (UnicodeBuild()) name = xls::ReadUnicodeString(r, 8, (options & 1) ? 2u * cch : cch, options & 1);
+    else name = ByteString(7, cch, !((options & 1) && IsBiff8()));
     SheetNames.AddWithTag(std::move(name), static_cast<int>(r.U32(0)));
 }
 

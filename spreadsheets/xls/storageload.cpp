@@ -54,9 +54,10 @@ void TMSExcel::LoadStorage(const platform::storage::CompoundFile& file) {
             try {
                 const platform::storage::Stream props = file.OpenStream(entry);
                 const bool documentSet = entry.name == kDocumentSummary;
-                platform::storage::ReadPropertySection(props, kMaxPropertyStringBytes, [&](const platform::storage::OleProperty& p) {
-                    SummaryInformation.SetOleProperty(static_cast<int>(p.id), PropertyValue(p), documentSet);
-                });
+                platform::storage::ReadPropertySection(
+                    props, kMaxPropertyStringBytes, [&](const platform::storage::OleProperty& p) {
+                        SummaryInformation.SetOleProperty(static_cast<int>(p.id), PropertyValue(p), documentSet);
+                    });
             } catch (const platform::storage::StorageError&) {
                 // Properties that cannot be read are left out.
             }
@@ -108,8 +109,8 @@ void TMSExcel::LoadStorage(const platform::storage::CompoundFile& file) {
         if (!xls::rec::IsBof(RecordType)) continue;
         if (RecordLength < 4) continue;  // too short to say what it opens
         const uint64_t at = stream.Position() - 4 - RecordLength;
-        const bool nextSheet = SheetIndex + 1 < SheetNames.Count() &&
-                               static_cast<uint32_t>(SheetNames.GetTag(SheetIndex + 1)) == at;
+        const bool nextSheet =
+            SheetIndex + 1 < SheetNames.Count() && static_cast<uint32_t>(SheetNames.GetTag(SheetIndex + 1)) == at;
         // A sheet whose EOF is missing still gives way to the next sheet
         // where the sheet list says that sheet starts.
         if (inSheet && depth >= 1 && !nextSheet) {

@@ -141,15 +141,14 @@ bool IsTrue(std::u16string_view v) {
 
 }  // namespace
 
-TMSExcelX::TMSExcelX() : MaxPartSize(documents::TZipArchive::kMaxMemberSize) {
-    Version = TExcelVersion::evExcel12;
-}
+TMSExcelX::TMSExcelX() : MaxPartSize(documents::TZipArchive::kMaxMemberSize) { Version = TExcelVersion::evExcel12; }
 
 void TMSExcelX::LoadFromFile(const std::string& fileName) {
     TSpreadSheetFile::LoadFromFile(fileName);
     Version = TExcelVersion::evExcel12;
     std::ifstream in;
-    if (!platform::OpenRegularFileStream(fileName, in)) throw ESpreadSheetError("Cannot open file \"" + fileName + "\".");
+    if (!platform::OpenRegularFileStream(fileName, in))
+        throw ESpreadSheetError("Cannot open file \"" + fileName + "\".");
     LoadFromStream(in);
 }
 
@@ -359,7 +358,8 @@ std::map<std::string, std::string> TMSExcelX::ReadRelationships(const PackagePar
             const TLVXMLItem* id = item.Attribute("Id");
             const TLVXMLItem* target = item.Attribute("Target");
             if (id && target)
-                relations.emplace(platform::WideToUtf8(id->Value), ResolvePartName(platform::WideToUtf8(target->Value)));
+                relations.emplace(platform::WideToUtf8(id->Value),
+                                  ResolvePartName(platform::WideToUtf8(target->Value)));
             return false;
         }
         return true;

@@ -66,8 +66,7 @@ private:
     // Relationship id to part name, for the workbook's relationships.
     static std::map<std::string, std::string> ReadRelationships(const PackageParts& parts);
     void ReadSheet(int sheetNo, const PackageParts& parts, const std::string& partName);
-    void EmitCell(int sheetNo, int row, int column, const std::u16string& type, int formatIndex,
-                  std::u16string& value);
+    void EmitCell(int sheetNo, int row, int column, const std::u16string& type, int formatIndex, std::u16string& value);
 
     // The shared strings as reported into the model: one buffer per string,
     // so the model keeps one copy however many cells show it.

@@ -11,7 +11,7 @@
 namespace lorvane::documents {
 class TZipArchive;
 class ZipMemberReader;
-}
+}  // namespace lorvane::documents
 
 namespace lorvane::spreadsheets {
 

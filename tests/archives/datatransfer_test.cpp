@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include <cerrno>
 
@@ -46,7 +46,9 @@ protected:
     int pumps = 0;
     void SetUp() override {
         log.Attach(x);
-        x.OnProgress = [this](archives::TZipCommon&, uint8_t byFile, uint8_t byArchive) { progress.emplace_back(byFile, byArchive); };
+        x.OnProgress = [this](archives::TZipCommon&, uint8_t byFile, uint8_t byArchive) {
+            progress.emplace_back(byFile, byArchive);
+        };
         x.Pump = [this] { ++pumps; };
     }
 };
@@ -220,8 +222,8 @@ TEST_F(DataTransfer, CrcTest) {
     x.RunningCrc32 = 0xFFFFFFFFu;
     x.UpdateCrc(32, reinterpret_cast<const uint8_t*>(abc.data()), 3);
     EXPECT_EQ(~x.RunningCrc32, 0x352441C2u);
-    EXPECT_TRUE(x.CheckCrc(32, 0x352441C2u));              // complemented register
-    EXPECT_TRUE(x.CheckCrc(32, x.RunningCrc32));           // raw register
+    EXPECT_TRUE(x.CheckCrc(32, 0x352441C2u));     // complemented register
+    EXPECT_TRUE(x.CheckCrc(32, x.RunningCrc32));  // raw register
     EXPECT_TRUE(log.items.empty());
     EXPECT_FALSE(x.CheckCrc(32, 0x12345678u));
     EXPECT_EQ(log.Codes(), std::vector<int>{25151});

@@ -152,9 +152,8 @@ TEST_F(Detection, RealFiles) {
         const char* fixture;
         T type;
     } own[] = {
-        {"archives/plain.zip", T::atZip},         {"archives/encrypted-7z.zip", T::atZip},
-        {"archives/small.cab", T::atCab},         {"archives/small.tar", T::atTar},
-        {"archives/small.gz", T::atGZip},         {"archives/small.uue", T::atUUE},
+        {"archives/plain.zip", T::atZip}, {"archives/encrypted-7z.zip", T::atZip}, {"archives/small.cab", T::atCab},
+        {"archives/small.tar", T::atTar}, {"archives/small.gz", T::atGZip},        {"archives/small.uue", T::atUUE},
     };
     for (const auto& c : own) {
         TRegisterArchive a;

@@ -8,7 +8,8 @@ namespace lorvane::archives {
 namespace {
 
 constexpr uint32_t Dos(int y, int mo, int d, int h, int mi, int s) {
-    return (static_cast<uint32_t>(((y - 1980) << 9) | (mo << 5) | d) << 16) | static_cast<uint32_t>((h << 11) | (mi << 5) | (s / 2));
+    return (static_cast<uint32_t>(((y - 1980) << 9) | (mo << 5) | d) << 16) |
+           static_cast<uint32_t>((h << 11) | (mi << 5) | (s / 2));
 }
 
 TEST(DosDate, ToFrameworkDateTime) {
@@ -17,14 +18,14 @@ TEST(DosDate, ToFrameworkDateTime) {
         uint32_t value;
         double expected;
     } cases[] = {
-        {0, invalid},                                             // taken as 1980-01-01 00:01:00
+        {0, invalid},  // taken as 1980-01-01 00:01:00
         {Dos(1980, 1, 1, 0, 1, 0), invalid},
         {Dos(2021, 3, 4, 12, 0, 0), 44259.5},
-        {Dos(2000, 2, 29, 6, 0, 0), 36585.25},                   // leap day
-        {Dos(2021, 13, 4, 12, 0, 0), invalid + 0.5},             // month 13
-        {Dos(2021, 2, 29, 0, 0, 0), invalid},                    // no such day
-        {Dos(2021, 3, 4, 24, 0, 0), invalid},                    // hour 24
-        {Dos(2021, 3, 4, 12, 60, 0), invalid},                   // minute 60
+        {Dos(2000, 2, 29, 6, 0, 0), 36585.25},        // leap day
+        {Dos(2021, 13, 4, 12, 0, 0), invalid + 0.5},  // month 13
+        {Dos(2021, 2, 29, 0, 0, 0), invalid},         // no such day
+        {Dos(2021, 3, 4, 24, 0, 0), invalid},         // hour 24
+        {Dos(2021, 3, 4, 12, 60, 0), invalid},        // minute 60
     };
     for (const auto& c : cases) EXPECT_NEAR(DosDateTimeToDateTime(c.value), c.expected, 1e-9) << std::hex << c.value;
 }
@@ -43,7 +44,8 @@ TEST(Percent, RoundsHalvesToEvenAndStaysInRange) {
     const struct {
         int64_t total, part;
         int expected;
-    } cases[] = {{0, 5, 0}, {-3, 1, 0}, {10, 11, 100}, {200, 1, 0}, {200, 3, 2}, {200, 5, 2}, {3, 1, 33}, {10, -1, 0}, {100, 100, 100}};
+    } cases[] = {{0, 5, 0},   {-3, 1, 0}, {10, 11, 100}, {200, 1, 0},    {200, 3, 2},
+                 {200, 5, 2}, {3, 1, 33}, {10, -1, 0},   {100, 100, 100}};
     for (const auto& c : cases) EXPECT_EQ(Percent(c.total, c.part), c.expected) << c.total << " " << c.part;
 }
 

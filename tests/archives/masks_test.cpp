@@ -20,17 +20,17 @@ TEST(Masks, Matching) {
         {"B?D", "BXD", true},
         {"B?D", "BD", false},
         {"B?D", "BXXD", false},
-        {"B?", "B", false},         // '?' never matches the end
-        {"*B?D", "BBXD", true},     // needs the retry of the star
-        {"*?", "", true},           // a star's question marks add nothing
+        {"B?", "B", false},      // '?' never matches the end
+        {"*B?D", "BBXD", true},  // needs the retry of the star
+        {"*?", "", true},        // a star's question marks add nothing
         {"*??x", "x", true},
         {"*", "", true},
         {"", "", true},
         {"", "a", false},
-        {"*.", "readme", true},     // '.' appended before matching
+        {"*.", "readme", true},  // '.' appended before matching
         {"*.", "readme.", true},
         {"*.", "readme.txt", false},
-        {"[a]", "[A]", true},       // brackets are plain characters
+        {"[a]", "[A]", true},  // brackets are plain characters
         {"[a]", "a", false},
         {"\xC3\xA9*", "\xC3\x89.txt", false},  // accented letters compare exactly
         {"a*b*c", "axxbyyc", true},
@@ -55,12 +55,9 @@ TEST(Masks, MemberDirPart) {
         const char* path;
         const char* dir;
     } cases[] = {
-        {"file.txt", ""},
-        {"dir\\sub\\file.txt", "dir\\sub"},
-        {"dir/file.txt", "dir"},
-        {"C:\\", "C:\\"},
-        {"C:\\x.txt", "C:\\"},
-        {"C:x.txt", "C:"},
+        {"file.txt", ""},        {"dir\\sub\\file.txt", "dir\\sub"},
+        {"dir/file.txt", "dir"}, {"C:\\", "C:\\"},
+        {"C:\\x.txt", "C:\\"},   {"C:x.txt", "C:"},
         {"\\x.txt", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(MemberDirPart(c.path), c.dir) << c.path;

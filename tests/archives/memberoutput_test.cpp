@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,8 +89,11 @@ protected:
         x.SetExtractDir(tmp / "run/out.zip");
     }
     int Run(const std::string& fixture) {
-        x.SetArchiveFile(tmp.Write("in/" + fs::path(fixture).filename().string(), testsupport::ReadFile(testsupport::TestData(fixture))));
-        x.OnWalk = [](TScriptedExtractor& self, std::unique_ptr<archives::TStream32>& archive) { ExtractStored(self, *archive); };
+        x.SetArchiveFile(tmp.Write("in/" + fs::path(fixture).filename().string(),
+                                   testsupport::ReadFile(testsupport::TestData(fixture))));
+        x.OnWalk = [](TScriptedExtractor& self, std::unique_ptr<archives::TStream32>& archive) {
+            ExtractStored(self, *archive);
+        };
         return x.Extract();
     }
 };
@@ -133,8 +136,8 @@ TEST_F(MemberOutput, EmptyExtractDirTakesTheArchivesFolder) {
 
 TEST_F(MemberOutput, HostileNamesNeverLeaveTheFolder) {
     Run("archives/traversal.zip");
-    const std::set<std::string> expected = {"evil.txt", "abs.txt", "win/drive.txt", "a/up.txt", "dot.txt",
-                                            "sub/bs.txt", "rel.txt", "ok/inner.txt", "x/:colon:.txt"};
+    const std::set<std::string> expected = {"evil.txt",   "abs.txt", "win/drive.txt", "a/up.txt",     "dot.txt",
+                                            "sub/bs.txt", "rel.txt", "ok/inner.txt",  "x/:colon:.txt"};
     EXPECT_EQ(FilesBelow(root), expected);
     // Nothing anywhere else: only the archive copy and the output folder.
     EXPECT_EQ(FilesBelow(tmp.path()).size(), expected.size() + 1);
@@ -146,8 +149,8 @@ TEST_F(MemberOutput, LinksInTheFolderAreNeverFollowed) {
     const std::string outside = tmp.MakeDir("outside");
     const std::string victim = tmp.Write("victim.txt", "keep");
     fs::create_directories(root);
-    ASSERT_EQ(::symlink(outside.c_str(), (root + "ok").c_str()), 0);       // a folder link
-    ASSERT_EQ(::symlink(victim.c_str(), (root + "dot.txt").c_str()), 0);   // a file link
+    ASSERT_EQ(::symlink(outside.c_str(), (root + "ok").c_str()), 0);      // a folder link
+    ASSERT_EQ(::symlink(victim.c_str(), (root + "dot.txt").c_str()), 0);  // a file link
     Run("archives/traversal.zip");
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_EQ(testsupport::ReadFile(victim), "keep");
@@ -156,7 +159,8 @@ TEST_F(MemberOutput, LinksInTheFolderAreNeverFollowed) {
     EXPECT_EQ(testsupport::ReadFile(root + "dot.txt"), "./dot.txt");
     EXPECT_TRUE(fs::is_symlink(root + "ok"));
     bool reportedOpen = false;
-    for (const Report& r : log.items) reportedOpen |= r.code == archives::E_OPEN_ERROR && r.file == root + "ok/inner.txt";
+    for (const Report& r : log.items)
+        reportedOpen |= r.code == archives::E_OPEN_ERROR && r.file == root + "ok/inner.txt";
     EXPECT_TRUE(reportedOpen);
 }
 
@@ -189,12 +193,10 @@ TEST_F(MemberOutput, OnlyTheReadOnlyAttributeIsApplied) {
         bool restore;
         bool writable;
     } cases[] = {
-        {0x20, true, true},
-        {0x01, true, false},
-        {0x21, true, false},
-        {0x06, true, true},        // hidden and system mean nothing here
-        {0x81FF0020, true, true},  // a Unix mode 0777 in the high bits is not applied
-        {0xA1FF0020, true, true},  // nor a symbolic link's
+        {0x20, true, true},       {0x01, true, false},
+        {0x21, true, false},      {0x06, true, true},  // hidden and system mean nothing here
+        {0x81FF0020, true, true},                      // a Unix mode 0777 in the high bits is not applied
+        {0xA1FF0020, true, true},                      // nor a symbolic link's
         {0x01, false, true},
     };
     int n = 0;
@@ -255,7 +257,9 @@ TEST_F(MemberOutput, BeginMemberEventsAndOverwriteQuestions) {
         begun.emplace_back(name, count);
         extract = count == 1;
     };
-    x.OnRenameFile = [&](archives::TZipCommon&, const std::string& name, std::string& newName) { newName = name + ".renamed"; };
+    x.OnRenameFile = [&](archives::TZipCommon&, const std::string& name, std::string& newName) {
+        newName = name + ".renamed";
+    };
     EXPECT_TRUE(x.BeginMember(false));
     EXPECT_FALSE(x.BeginMember(false));  // OnBegin declines the second
     ASSERT_EQ(begun.size(), 2u);

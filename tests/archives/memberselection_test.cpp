@@ -13,10 +13,7 @@ TEST(MemberSelection, WithTheApplicationsMask) {
         bool selected;
     } cases[] = {
         {"readme", true},  // through the retry with '.' appended
-        {"a.b.c", true},
-        {"dir\\sub\\file.txt", true},
-        {"dir\\sub\\", true},
-        {"", false},
+        {"a.b.c", true},  {"dir\\sub\\file.txt", true}, {"dir\\sub\\", true}, {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(x.IsMemberSelected(c.name, spec, true, nullptr), c.selected) << c.name;
     EXPECT_EQ(spec, std::vector<std::string>{"*.*"});
@@ -30,13 +27,13 @@ TEST(MemberSelection, EntriesAndFolders) {
         const char* name;
         bool selected;
     } cases[] = {
-        {{"readme.txt"}, true, "README.TXT", true},             // exact caseless name
-        {{"*.txt"}, true, "dir\\sub\\file.txt", true},          // matched as file.txt
-        {{"*.txt"}, false, "dir\\sub\\file.txt", false},        // folders differ
+        {{"readme.txt"}, true, "README.TXT", true},       // exact caseless name
+        {{"*.txt"}, true, "dir\\sub\\file.txt", true},    // matched as file.txt
+        {{"*.txt"}, false, "dir\\sub\\file.txt", false},  // folders differ
         {{"dir\\sub\\*.txt"}, false, "DIR\\SUB\\file.txt", true},
-        {{"dir\\*.txt"}, true, "dir\\file.txt", true},          // the mask's folder is matched
+        {{"dir\\*.txt"}, true, "dir\\file.txt", true},  // the mask's folder is matched
         {{"dir\\*.txt"}, true, "other\\file.txt", false},
-        {{"", "*.doc", "*.txt"}, true, "a.txt", true},          // empty entries are passed over
+        {{"", "*.doc", "*.txt"}, true, "a.txt", true},  // empty entries are passed over
         {{"B?D"}, true, "bxd", true},
         {{"*.txt"}, true, "a.TXT.bak", false},
     };

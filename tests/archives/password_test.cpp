@@ -25,8 +25,8 @@ protected:
         log.Attach(x);
         zip = testsupport::ReadFile(testsupport::TestData("archives/encrypted-7z.zip"));
         ASSERT_GT(zip.size(), 100u);
-        const platform::zipformat::LocalHeader local =
-            platform::zipformat::DecodeLocalHeader(platform::zipformat::RecordBytes<platform::zipformat::kLocalHeaderSize>(zip.data()));
+        const platform::zipformat::LocalHeader local = platform::zipformat::DecodeLocalHeader(
+            platform::zipformat::RecordBytes<platform::zipformat::kLocalHeaderSize>(zip.data()));
         dataAt = platform::zipformat::kLocalHeaderSize + local.nameLength + local.extraLength;
         const uint16_t flag = local.flag;
         const uint32_t time = local.DosDateTime(), crc = local.crc;
@@ -37,7 +37,8 @@ protected:
     }
     void Prompt() {
         x.OnGetPassword = [this](archives::TZipCommon&, const std::string&, std::string& password, bool& tryAgain) {
-            const std::string answer = asked < static_cast<int>(prompts.size()) ? prompts[static_cast<size_t>(asked)] : "";
+            const std::string answer =
+                asked < static_cast<int>(prompts.size()) ? prompts[static_cast<size_t>(asked)] : "";
             ++asked;
             if (answer.empty()) tryAgain = false;
             else password = answer;
@@ -96,7 +97,8 @@ TEST_F(Password, FailuresAndTheirReports) {
         if (c.handler) Prompt();
         EXPECT_FALSE(Verify()) << c.what;
         EXPECT_EQ(log.Codes(), c.codes) << c.what;
-        for (size_t i = 0; i < c.extended.size() && i < log.items.size(); ++i) EXPECT_EQ(log.items[i].ext, c.extended[i]) << c.what;
+        for (size_t i = 0; i < c.extended.size() && i < log.items.size(); ++i)
+            EXPECT_EQ(log.items[i].ext, c.extended[i]) << c.what;
     }
 }
 

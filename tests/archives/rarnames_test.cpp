@@ -27,9 +27,9 @@ TEST(RarNames, PackedKinds) {
 TEST(RarNames, TruncatedOrHostileInputStaysInBounds) {
     EXPECT_EQ(Decode("", {}), u"");
     EXPECT_EQ(Decode("", {0x04}), u"");
-    EXPECT_EQ(Decode("", {0x04, 0x80, 0x41}), u"");          // kind 2 missing its second byte
-    EXPECT_EQ(Decode("", {0x04, 0xC0}), u"");                // kind 3 missing its length
-    EXPECT_EQ(Decode("", {0x04, 0xC0, 0x85}), u"");          // kind 3 missing its correction
+    EXPECT_EQ(Decode("", {0x04, 0x80, 0x41}), u"");             // kind 2 missing its second byte
+    EXPECT_EQ(Decode("", {0x04, 0xC0}), u"");                   // kind 3 missing its length
+    EXPECT_EQ(Decode("", {0x04, 0xC0, 0x85}), u"");             // kind 3 missing its correction
     EXPECT_EQ(Decode("xy", {0x00, 0xC0, 0x7F}, 5).size(), 4u);  // capped at maxLength - 1
     EXPECT_EQ(Decode("", std::vector<uint8_t>(3000, 0x00), 10000).size(), 511u);
 }

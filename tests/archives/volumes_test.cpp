@@ -101,7 +101,9 @@ TEST_F(Volumes, RarUnicodeName) {
     std::u16string wide;
     x.DecodeRarUnicodeName(field, static_cast<uint16_t>(field.size()), wide);
     EXPECT_EQ(wide, u"\u0410b");
-    EXPECT_EQ(x.DecodeRarUnicodeNameUtf8(field, static_cast<uint16_t>(field.size())), "\xD0\x90" "b");
+    EXPECT_EQ(x.DecodeRarUnicodeNameUtf8(field, static_cast<uint16_t>(field.size())),
+              "\xD0\x90"
+              "b");
     x.DecodeRarUnicodeName(std::string("b\0", 2), 2, wide);
     EXPECT_EQ(wide, u"");
 }

@@ -21,12 +21,12 @@ struct Entry {
 };
 
 struct Options {
-    std::string prefix;            // bytes in front of the archive
-    bool adjustOffsets = false;    // stored offsets count the prefix
-    bool zip64 = false;            // ZIP64 end record and locator
-    bool longEndRecord = false;    // 26-byte end record with a 64-bit offset
-    std::string comment;           // archive comment (length field set)
-    int64_t directorySizeDelta = 0;  // added to the stored directory size
+    std::string prefix;                           // bytes in front of the archive
+    bool adjustOffsets = false;                   // stored offsets count the prefix
+    bool zip64 = false;                           // ZIP64 end record and locator
+    bool longEndRecord = false;                   // 26-byte end record with a 64-bit offset
+    std::string comment;                          // archive comment (length field set)
+    int64_t directorySizeDelta = 0;               // added to the stored directory size
     std::optional<archives::TZipKeys> headerKey;  // encipher every record ("PL")
     uint32_t dosDateTime = testzip::kDosDateTime;
 };

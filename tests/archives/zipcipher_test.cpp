@@ -25,8 +25,8 @@ EncryptedMember FirstMember(const std::string& fixture) {
     EXPECT_GT(zip.size(), 100u) << fixture;
     if (zip.size() < 100) return {};
     const auto* p = reinterpret_cast<const uint8_t*>(zip.data());
-    const platform::zipformat::LocalHeader local =
-        platform::zipformat::DecodeLocalHeader(platform::zipformat::RecordBytes<platform::zipformat::kLocalHeaderSize>(p));
+    const platform::zipformat::LocalHeader local = platform::zipformat::DecodeLocalHeader(
+        platform::zipformat::RecordBytes<platform::zipformat::kLocalHeaderSize>(p));
     EncryptedMember m;
     m.flag = local.flag;
     m.dosDateTime = local.DosDateTime();

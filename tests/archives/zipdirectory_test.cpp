@@ -48,10 +48,11 @@ TEST(ZipDirectory, SharedSamples) {
         int64_t start;
         int64_t sfxOffset;
     } cases[] = {
-        {"zip/zip64/sc_Zip.zip64.zip", Set({HT::htEnding, HT::htLocator, HT::htEnding64, HT::htCentral, HT::htLocal}), 60959, 0},
-        {"zip/sfx/libzip_junk-at-start.zip", kFound, 192, 4},         // offsets not adjusted for 4 bytes
+        {"zip/zip64/sc_Zip.zip64.zip", Set({HT::htEnding, HT::htLocator, HT::htEnding64, HT::htCentral, HT::htLocal}),
+         60959, 0},
+        {"zip/sfx/libzip_junk-at-start.zip", kFound, 192, 4},  // offsets not adjusted for 4 bytes
         {"zip/sfx/la_test_read_format_zip_sfx.bin", kFound, 1176, 1024},
-        {"zip/sfx/dn_prepended.zip", kFound, 0x383, 0},                // offsets adjusted
+        {"zip/sfx/dn_prepended.zip", kFound, 0x383, 0},  // offsets adjusted
         {"zip/split-infozip-stored/Infozip.nocomp.multi.zip", Set({HT::htEnding, HT::htCentral}), 0x897E, 0},
     };
     for (const auto& c : cases) {

@@ -60,7 +60,8 @@ TZipSizeFields Walk(const std::string& extra, TExtraMode mode, uint32_t fill = 0
 
 TEST(ZipHeaders, Zip64ValuesReplaceOnlyMarkedFieldsAndReach48Bits) {
     // Uncompressed, compressed, offset; the top 16 bits of each are dropped.
-    const std::string z64 = Block(0x0001, Le(0xABCD000123456789ull, 8) + Le(0x0000000200000010ull, 8) + Le(0x0000000300000020ull, 8));
+    const std::string z64 =
+        Block(0x0001, Le(0xABCD000123456789ull, 8) + Le(0x0000000200000010ull, 8) + Le(0x0000000300000020ull, 8));
     TZipSizeFields c = Walk(z64, TExtraMode::emCentral);
     EXPECT_EQ(c.Uncompressed(), 0x000123456789ull);
     EXPECT_EQ(c.Compressed(), 0x000200000010ull);
@@ -75,7 +76,8 @@ TEST(ZipHeaders, Zip64ValuesReplaceOnlyMarkedFieldsAndReach48Bits) {
 
 TEST(ZipHeaders, ExtraBlocksAreReadOnlyWithinThemselves) {
     // A ZIP64 block too short for its value, then a good 0x0064 block.
-    TZipSizeFields a = Walk(Block(0x0001, Le(5, 4)) + Block(0x0064, Le(0x0003000200010000ull, 6)), TExtraMode::emCentral);
+    TZipSizeFields a =
+        Walk(Block(0x0001, Le(5, 4)) + Block(0x0064, Le(0x0003000200010000ull, 6)), TExtraMode::emCentral);
     EXPECT_EQ(a.uncompressed, 0xFFFFFFFFu);
     EXPECT_EQ(a.highs.compressed, 0);
     EXPECT_EQ(a.highs.uncompressed, 1);

@@ -38,12 +38,16 @@ struct Format {
 
 template <class Reader>
 Format Row(const char* file, bool framed, bool tableOfContents, bool cellEnds, bool fillsProperties) {
-    return {file, [] { return std::make_unique<Reader>(); },
+    return {file,
+            [] { return std::make_unique<Reader>(); },
             [](lorvane::documents::TMSWBaseDocument& reader) {
                 const auto& info = static_cast<Reader&>(reader).SummaryInformation;
                 return Lines{info.Title, info.Author};
             },
-            framed, tableOfContents, cellEnds, fillsProperties};
+            framed,
+            tableOfContents,
+            cellEnds,
+            fillsProperties};
 }
 
 Lines Expected(const Format& f) {
@@ -68,9 +72,9 @@ TEST(DocumentConformance, OneSampleTextInEveryFormat) {
     using namespace lorvane::documents;
     const Format formats[] = {
         //                                              framed  contents  cellEnds  properties
-        Row<TMSWordXDocument>("conformance.docx",        false,  false,    false,    true),
-        Row<TOpenOfficeTextDocument>("conformance.odt",  true,   false,    true,     false),
-        Row<TLVWEPub>("conformance.epub",                true,   true,     false,    true),
+        Row<TMSWordXDocument>("conformance.docx", false, false, false, true),
+        Row<TOpenOfficeTextDocument>("conformance.odt", true, false, true, false),
+        Row<TLVWEPub>("conformance.epub", true, true, false, true),
     };
     for (const Format& f : formats) {
         SCOPED_TRACE(f.file);
@@ -78,7 +82,9 @@ TEST(DocumentConformance, OneSampleTextInEveryFormat) {
         EXPECT_EQ(lorvane::readertest::Read(*reader, lorvane::readertest::DataFile(f.file)), Expected(f));
         // The search matches the code-page text: what Windows-1252 holds
         // arrives as such.
-        EXPECT_NE(reader->Lines.GetAnsiText().find("Cr\xE8me br\xFBl\xE9" "e costs 4 \x80."), std::string::npos);
+        EXPECT_NE(reader->Lines.GetAnsiText().find("Cr\xE8me br\xFBl\xE9"
+                                                   "e costs 4 \x80."),
+                  std::string::npos);
         EXPECT_EQ(f.readProperties(*reader), (f.fillsProperties ? Lines{kTitle, kAuthor} : Lines{"", ""}));
     }
 }

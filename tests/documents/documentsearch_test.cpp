@@ -27,13 +27,15 @@ lorvane::app::search::SearchServices DocumentServices() {
 
 TEST(DocumentSearch, TextIsCodePageLinesWithCrLf) {
     std::string text;
-    ASSERT_TRUE(lorvane::documents::ReadDocumentText(lorvane::readertest::DataFile("sample.epub"), lorvane::app::search::DocumentKind::Epub, text));
+    ASSERT_TRUE(lorvane::documents::ReadDocumentText(lorvane::readertest::DataFile("sample.epub"),
+                                                     lorvane::app::search::DocumentKind::Epub, text));
     EXPECT_EQ(text.substr(0, 2), "\r\n");  // the (empty) text header line
     EXPECT_NE(text.find("\r\nFirst paragraph about the Caf\xE9 in Z\xFCrich.\r\n"), std::string::npos);
 
     lorvane::testsupport::TempDir dir;
     text = "stale";
-    EXPECT_FALSE(lorvane::documents::ReadDocumentText(dir.Write("bad.docx", "plain text"), lorvane::app::search::DocumentKind::Docx, text));
+    EXPECT_FALSE(lorvane::documents::ReadDocumentText(dir.Write("bad.docx", "plain text"),
+                                                      lorvane::app::search::DocumentKind::Docx, text));
     EXPECT_EQ(text, "");
 }
 
@@ -84,9 +86,12 @@ TEST(DocumentSearch, FifoInADocumentsPlaceIsRefusedWithoutWaiting) {
         std::function<std::unique_ptr<lorvane::documents::TMSWBaseDocument>()> reader;
     };
     const Case cases[] = {
-        {"doc.docx", lorvane::app::search::DocumentKind::Docx, [] { return std::make_unique<lorvane::documents::TMSWordXDocument>(); }},
-        {"doc.odt", lorvane::app::search::DocumentKind::Odt, [] { return std::make_unique<lorvane::documents::TOpenOfficeTextDocument>(); }},
-        {"book.epub", lorvane::app::search::DocumentKind::Epub, [] { return std::make_unique<lorvane::documents::TLVWEPub>(); }},
+        {"doc.docx", lorvane::app::search::DocumentKind::Docx,
+         [] { return std::make_unique<lorvane::documents::TMSWordXDocument>(); }},
+        {"doc.odt", lorvane::app::search::DocumentKind::Odt,
+         [] { return std::make_unique<lorvane::documents::TOpenOfficeTextDocument>(); }},
+        {"book.epub", lorvane::app::search::DocumentKind::Epub,
+         [] { return std::make_unique<lorvane::documents::TLVWEPub>(); }},
     };
     for (const Case& c : cases) {
         lorvane::testsupport::TempDir dir;

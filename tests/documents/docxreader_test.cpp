@@ -64,8 +64,10 @@ TEST(DocxReader, ParagraphLineRules) {
          "<w:r><w:t>kept </w:t></w:r><m:oMath><m:r><m:t>x=1</m:t></m:r></m:oMath></w:p>",
          {"kept x=1"}},
         {"quotes, a leading '>' and entities are kept as written, decoded once",
-         "<w:p><w:r><w:t>\"q\" </w:t><w:t>&gt;b &amp;lt; &#233;</w:t></w:r></w:p>", {"\"q\" >b &lt; é"}},
-        {"line breaks separate words", "<w:p><w:r><w:t>one</w:t><w:br/><w:t>two</w:t><w:cr/><w:t>3</w:t></w:r></w:p>",
+         "<w:p><w:r><w:t>\"q\" </w:t><w:t>&gt;b &amp;lt; &#233;</w:t></w:r></w:p>",
+         {"\"q\" >b &lt; é"}},
+        {"line breaks separate words",
+         "<w:p><w:r><w:t>one</w:t><w:br/><w:t>two</w:t><w:cr/><w:t>3</w:t></w:r></w:p>",
          {"one two 3"}},
     };
     for (const auto& c : cases) {
@@ -92,18 +94,21 @@ TEST(DocxReader, ElementsByNamespace) {
          "<s:document xmlns:s=\"" + strict + "\"><s:body><s:p><s:r><s:t>strict</s:t></s:r></s:p></s:body></s:document>",
          {"strict"}},
         {"DrawingML paragraphs and texts are not document text",
-         "<document xmlns=\"" + word + "\" xmlns:a=\"" + drawing + "\"><body><p><r><t>x</t></r><r><drawing><a:p><a:r>"
-         "<a:t>shape</a:t></a:r></a:p></drawing></r><r><t>y</t></r></p></body></document>",
+         "<document xmlns=\"" + word + "\" xmlns:a=\"" + drawing +
+             "\"><body><p><r><t>x</t></r><r><drawing><a:p><a:r>"
+             "<a:t>shape</a:t></a:r></a:p></drawing></r><r><t>y</t></r></p></body></document>",
          {"xy"}},
         {"a w prefix bound elsewhere, for its element only",
-         "<document xmlns=\"" + word + "\"><body><p><r><t>a</t></r></p><w:p xmlns:w=\"urn:other\"><w:r><w:t>no</w:t>"
-         "</w:r></w:p><p><r><t>b</t></r></p></body></document>",
+         "<document xmlns=\"" + word +
+             "\"><body><p><r><t>a</t></r></p><w:p xmlns:w=\"urn:other\"><w:r><w:t>no</w:t>"
+             "</w:r></w:p><p><r><t>b</t></r></p></body></document>",
          {"a", "b"}},
     };
     for (const auto& c : cases) {
         lorvane::testsupport::TempDir dir;
         TMSWordXDocument reader;
-        EXPECT_EQ(Read(reader, lorvane::readertest::WriteZip(dir, "t.docx", {{.name = "word/document.xml", .content = c.document}})),
+        EXPECT_EQ(Read(reader, lorvane::readertest::WriteZip(dir, "t.docx",
+                                                             {{.name = "word/document.xml", .content = c.document}})),
                   c.lines)
             << c.what;
     }
@@ -123,18 +128,22 @@ TEST(DocxReader, ContainerAndSignature) {
     EXPECT_EQ(Read(reader, notZip), Lines{"error: File " + notZip + " is not valid MS Word document"});
     EXPECT_EQ(reader.Lines.Count(), 1);  // the previous load's lines stay
 
-    EXPECT_EQ(Read(reader, lorvane::readertest::WriteZip(dir, "empty.docx", {{.name = "other.xml", .content = "<x/>"}})), Lines{});
+    EXPECT_EQ(
+        Read(reader, lorvane::readertest::WriteZip(dir, "empty.docx", {{.name = "other.xml", .content = "<x/>"}})),
+        Lines{});
 
     // A comment after the directory no longer hides the parts.
-    EXPECT_EQ(Read(reader, lorvane::readertest::WriteZip(dir, "comment.docx",
-                                                {{.name = "word/document.xml",
-                                                  .content = std::string(kDocumentOpen) +
-                                                          "<w:p><w:r><w:t>found</w:t></w:r></w:p>" + kDocumentClose}},
-                                                {.comment = "saved by a tool that comments"})),
-              Lines{"found"});
+    EXPECT_EQ(
+        Read(reader,
+             lorvane::readertest::WriteZip(
+                 dir, "comment.docx",
+                 {{.name = "word/document.xml",
+                   .content = std::string(kDocumentOpen) + "<w:p><w:r><w:t>found</w:t></w:r></w:p>" + kDocumentClose}},
+                 {.comment = "saved by a tool that comments"})),
+        Lines{"found"});
 
-    const std::string bad = lorvane::readertest::WriteZip(
-        dir, "crc.docx", {{.name = "word/document.xml", .content = "<w:p/>", .crc = 1}});
+    const std::string bad =
+        lorvane::readertest::WriteZip(dir, "crc.docx", {{.name = "word/document.xml", .content = "<w:p/>", .crc = 1}});
     EXPECT_EQ(Read(reader, bad), Lines{"error: CRC Error in \"word/document.xml\"."});
 }
 
@@ -143,11 +152,14 @@ TEST(DocxReader, SecondaryPartsAndPropertiesNeverFailTheLoad) {
     const std::string path = Docx(
         dir, "<w:p><w:r><w:t>body</w:t></w:r></w:p>",
         {{.name = "word/footnotes.xml", .content = "<w:p/>", .crc = 7},
-         {.name = "word/header1.xml", .content = "<w:hdr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:p><w:r><w:t>head</w:t></w:r></w:p></w:hdr>"},
+         {.name = "word/header1.xml",
+          .content =
+              "<w:hdr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:p><w:r><w:t>head</w:t></w:r></w:p></w:hdr>"},
          {.name = "docProps/core.xml",
-          .content = "<cp:coreProperties xmlns:cp=\"c\" xmlns:dc=\"d\" xmlns:dcterms=\"t\"><dc:title>T&amp;itle</dc:title>"
-                  "<dc:creator>Zoë</dc:creator><dcterms:created>2012-03-04T05:06:07Z</dcterms:created>"
-                  "</cp:coreProperties>"},
+          .content =
+              "<cp:coreProperties xmlns:cp=\"c\" xmlns:dc=\"d\" xmlns:dcterms=\"t\"><dc:title>T&amp;itle</dc:title>"
+              "<dc:creator>Zoë</dc:creator><dcterms:created>2012-03-04T05:06:07Z</dcterms:created>"
+              "</cp:coreProperties>"},
          {.name = "docProps/app.xml",
           .content = "<Properties><Pages>3</Pages><Words>x</Words><Application>Tool</Application></Properties>"}});
     TMSWordXDocument reader;
@@ -159,8 +171,8 @@ TEST(DocxReader, SecondaryPartsAndPropertiesNeverFailTheLoad) {
     EXPECT_EQ(info.Author, "Zo\xEB");
     EXPECT_DOUBLE_EQ(info.Created, 40972.0 + 18367.0 / 86400.0);
     EXPECT_EQ(info.PageCount, 3);
-    EXPECT_EQ(info.WordCount, 0);   // not a number
-    EXPECT_EQ(info.LineCount, 0);   // missing
+    EXPECT_EQ(info.WordCount, 0);  // not a number
+    EXPECT_EQ(info.LineCount, 0);  // missing
     EXPECT_EQ(info.AppName, "Tool");
 }
 

@@ -13,11 +13,13 @@ namespace {
 std::string Xhtml(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
            "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>T</title><style>p {}</style></head>"
-           "<body>" + body + "</body></html>";
+           "<body>" +
+           body + "</body></html>";
 }
 
 std::string Epub(const lorvane::testsupport::TempDir& dir, const std::vector<lorvane::testzip::Member>& parts) {
-    std::vector<lorvane::testzip::Member> members = {{.name = "mimetype", .content = "application/epub+zip", .method = 0}};
+    std::vector<lorvane::testzip::Member> members = {
+        {.name = "mimetype", .content = "application/epub+zip", .method = 0}};
     members.insert(members.end(), parts.begin(), parts.end());
     return lorvane::readertest::WriteZip(dir, "t.epub", members);
 }
@@ -40,11 +42,13 @@ TEST(EpubReader, RealPublicationFromLibreOffice) {
     TLVWEPub reader;
     EXPECT_EQ(Read(reader, lorvane::readertest::DataFile("sample.epub")),
               (Lines{"", "Chapter Crème Brûlée", "Chapter Crème Brûlée", "First paragraph about the Café in Zürich.",
-                     "A bold word and more text after it.", kTabAndSpaces,
-                     "Line one line two with a link here.", "Noted sentence1 ends here.", "Cell Ærø", "Cell two",
-                     "List item résumé", "Quote: \"quoted\" & <angle> done", "1Footnote naïve text.", ""}));
+                     "A bold word and more text after it.", kTabAndSpaces, "Line one line two with a link here.",
+                     "Noted sentence1 ends here.", "Cell Ærø", "Cell two", "List item résumé",
+                     "Quote: \"quoted\" & <angle> done", "1Footnote naïve text.", ""}));
     EXPECT_EQ(reader.SummaryInformation.Title, "Sample Caf\xE9");
-    EXPECT_EQ(reader.SummaryInformation.Author, "Ana N\xFA\xF1" "ez");
+    EXPECT_EQ(reader.SummaryInformation.Author,
+              "Ana N\xFA\xF1"
+              "ez");
     EXPECT_EQ(reader.Lines.GetText().substr(0, 2), u"\r\n");
 }
 
@@ -54,25 +58,26 @@ TEST(EpubReader, PackagesManifestAndLineRules) {
         dir,
         {{.name = "META-INF/container.xml", .content = kContainer},
          {.name = "OEBPS/a.opf",
-          .content = "<package><metadata><dc:title>Ti</dc:title><dc:title>tle</dc:title><dc:creator>Ann</dc:creator>"
-                  "<dc:creator>Bob</dc:creator><meta name=\"calibre:timestamp\" content=\"2012-03-04T05:06:07+00:00\"/>"
-                  "</metadata><manifest>"
-                  "<item id=\"b\" href=\"text/ch%20b.xhtml#start\" media-type=\"application/xhtml+xml\"/>"
-                  "<item id=\"css\" href=\"s.css\" media-type=\"text/css\"/>"
-                  "<item id=\"a\" href=\"./x/../../OEBPS/text/a.xhtml\" media-type=\"application/xhtml+xml\"/>"
-                  "<item id=\"gone\" href=\"missing.xhtml\" media-type=\"application/xhtml+xml\"/>"
-                  "<item id=\"again\" href=\"text/a.xhtml\" media-type=\"application/xhtml+xml\"/>"
-                  "</manifest><spine><itemref idref=\"a\"/><itemref idref=\"b\"/></spine></package>"},
+          .content =
+              "<package><metadata><dc:title>Ti</dc:title><dc:title>tle</dc:title><dc:creator>Ann</dc:creator>"
+              "<dc:creator>Bob</dc:creator><meta name=\"calibre:timestamp\" content=\"2012-03-04T05:06:07+00:00\"/>"
+              "</metadata><manifest>"
+              "<item id=\"b\" href=\"text/ch%20b.xhtml#start\" media-type=\"application/xhtml+xml\"/>"
+              "<item id=\"css\" href=\"s.css\" media-type=\"text/css\"/>"
+              "<item id=\"a\" href=\"./x/../../OEBPS/text/a.xhtml\" media-type=\"application/xhtml+xml\"/>"
+              "<item id=\"gone\" href=\"missing.xhtml\" media-type=\"application/xhtml+xml\"/>"
+              "<item id=\"again\" href=\"text/a.xhtml\" media-type=\"application/xhtml+xml\"/>"
+              "</manifest><spine><itemref idref=\"a\"/><itemref idref=\"b\"/></spine></package>"},
          {.name = "OEBPS/text/ch b.xhtml", .content = Xhtml("<p>B text</p>")},
          {.name = "OEBPS/text/a.xhtml",
           .content = Xhtml("<p>One <em>emph</em> tail</p><p><em>all inside</em></p><p>\n  spaced\t\n out  </p>"
-                        "<p>a<br/>b &eacute; &amp;amp;</p><script>var no;</script><div>loose <b>div</b></div>"
-                        "<ul><li>item <p>para in li</p></li></ul><h2>Heading</h2>"
-                        "<table><tr><td>c1</td><th>c2</th></tr></table><section><p>s</p></section>"
-                        "<empty-line/><p></p><P>upper</P> trailing")},
+                           "<p>a<br/>b &eacute; &amp;amp;</p><script>var no;</script><div>loose <b>div</b></div>"
+                           "<ul><li>item <p>para in li</p></li></ul><h2>Heading</h2>"
+                           "<table><tr><td>c1</td><th>c2</th></tr></table><section><p>s</p></section>"
+                           "<empty-line/><p></p><P>upper</P> trailing")},
          {.name = "Other/b.opf",
           .content = "<package><manifest><item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
-                  "</package>"},
+                     "</package>"},
          {.name = "Other/c.xhtml", .content = Xhtml("<p>C</p>")}});
     TLVWEPub reader;
     EXPECT_EQ(Read(reader, path),
@@ -98,20 +103,26 @@ TEST(EpubReader, PackageElementsByNamespace) {
         std::string author;
     } cases[] = {
         {"prefixed; an element of another vocabulary named item is no chapter",
-         "<opf:package xmlns:opf=\"" + opf + "\" xmlns:dc=\"" + dc + "\"><opf:metadata><dc:creator>Ann</dc:creator>"
-         "<x:creator xmlns:x=\"urn:x\">not</x:creator></opf:metadata><opf:manifest>"
-         "<x:item xmlns:x=\"urn:x\" href=\"d.xhtml\" media-type=\"application/xhtml+xml\"/>"
-         "<opf:item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></opf:manifest></opf:package>",
-         {"", "C", ""}, "Ann"},
+         "<opf:package xmlns:opf=\"" + opf + "\" xmlns:dc=\"" + dc +
+             "\"><opf:metadata><dc:creator>Ann</dc:creator>"
+             "<x:creator xmlns:x=\"urn:x\">not</x:creator></opf:metadata><opf:manifest>"
+             "<x:item xmlns:x=\"urn:x\" href=\"d.xhtml\" media-type=\"application/xhtml+xml\"/>"
+             "<opf:item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></opf:manifest></opf:package>",
+         {"", "C", ""},
+         "Ann"},
         {"default namespace, Dublin Core under another prefix",
-         "<package xmlns=\"" + opf + "\"><metadata xmlns:d=\"" + dc + "\"><d:creator>Bo</d:creator></metadata>"
-         "<manifest><item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></manifest></package>",
-         {"", "C", ""}, "Bo"},
+         "<package xmlns=\"" + opf + "\"><metadata xmlns:d=\"" + dc +
+             "\"><d:creator>Bo</d:creator></metadata>"
+             "<manifest><item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></manifest></package>",
+         {"", "C", ""},
+         "Bo"},
         {"a declaration holds only inside its element",
-         "<package xmlns=\"" + opf + "\"><manifest>"
-         "<item xmlns=\"urn:x\" href=\"d.xhtml\" media-type=\"application/xhtml+xml\"/>"
-         "<item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></manifest></package>",
-         {"", "C", ""}, ""},
+         "<package xmlns=\"" + opf +
+             "\"><manifest>"
+             "<item xmlns=\"urn:x\" href=\"d.xhtml\" media-type=\"application/xhtml+xml\"/>"
+             "<item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></manifest></package>",
+         {"", "C", ""},
+         ""},
     };
     for (const Case& c : cases) {
         lorvane::testsupport::TempDir dir;
@@ -130,13 +141,13 @@ TEST(EpubReader, PackageElementsByNamespace) {
 
 TEST(EpubReader, DamagedChapterEndsTheLoad) {
     lorvane::testsupport::TempDir dir;
-    const std::string path = Epub(
-        dir, {{.name = "META-INF/container.xml",
-               .content = "<container><rootfiles><rootfile full-path=\"p.opf\"/></rootfiles></container>"},
-              {.name = "p.opf",
-               .content = "<package><manifest><item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>"
-                       "</manifest></package>"},
-              {.name = "c.xhtml", .content = Xhtml("<p>x</p>"), .crc = 3}});
+    const std::string path =
+        Epub(dir, {{.name = "META-INF/container.xml",
+                    .content = "<container><rootfiles><rootfile full-path=\"p.opf\"/></rootfiles></container>"},
+                   {.name = "p.opf",
+                    .content = "<package><manifest><item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                               "</manifest></package>"},
+                   {.name = "c.xhtml", .content = Xhtml("<p>x</p>"), .crc = 3}});
     TLVWEPub reader;
     EXPECT_EQ(Read(reader, path), Lines{"error: CRC Error in \"c.xhtml\"."});
     EXPECT_EQ(lorvane::readertest::Utf8Lines(reader.Lines), Lines{""});  // what was added before stays
@@ -165,8 +176,13 @@ TEST(EpubReader, SharedFixtures) {
     REQUIRE_SHARED_FIXTURE(tika, "epub/tika_testEPUB.epub");
     TLVWEPub reader;
     const Lines lines = Read(reader, tika);
-    const Lines chapter1 = {"Chapter 1", "This is the text for chapter One", "It also contains a list", "First item",
-                            "Second item", "Plus a simple div,", "and a span"};
+    const Lines chapter1 = {"Chapter 1",
+                            "This is the text for chapter One",
+                            "It also contains a list",
+                            "First item",
+                            "Second item",
+                            "Plus a simple div,",
+                            "and a span"};
     EXPECT_NE(std::search(lines.begin(), lines.end(), chapter1.begin(), chapter1.end()), lines.end());
     EXPECT_EQ(reader.SummaryInformation.Author, "Bart HanssensApache");
 

@@ -15,10 +15,10 @@ std::string Odt(const lorvane::testsupport::TempDir& dir, const std::string& tex
         "<office:automatic-styles><style:style><text:p>not body text</text:p></style:style>"
         "</office:automatic-styles><office:body><office:text>" +
         text + "</office:text></office:body></office:document-content>";
-    return lorvane::readertest::WriteZip(dir, "t.odt",
-                                {{.name = "mimetype", .content = "application/vnd.oasis.opendocument.text",
-                                  .method = 0},
-                                 {.name = "content.xml", .content = content}});
+    return lorvane::readertest::WriteZip(
+        dir, "t.odt",
+        {{.name = "mimetype", .content = "application/vnd.oasis.opendocument.text", .method = 0},
+         {.name = "content.xml", .content = content}});
 }
 
 }  // namespace
@@ -30,7 +30,9 @@ TEST(OdtReader, RealDocumentFromLibreOffice) {
                      "A bold word and more text after it.", "Left\tRight and two  spaces.",
                      "Line one line two with a link here.", "Noted sentence ends here.", "Footnote naïve text.",
                      "Cell Ærø", "", "Cell two", "", "", "List item résumé", "Quote: \"quoted\" & <angle> done", ""}));
-    EXPECT_NE(reader.Lines.GetAnsiText().find("Cr\xE8me Br\xFBl\xE9" "e"), std::string::npos);
+    EXPECT_NE(reader.Lines.GetAnsiText().find("Cr\xE8me Br\xFBl\xE9"
+                                              "e"),
+              std::string::npos);
 }
 
 TEST(OdtReader, ParagraphLineRules) {
@@ -66,7 +68,8 @@ TEST(OdtReader, ParagraphLineRules) {
          "<text:p>Out<draw:frame><draw:text-box><text:p>In</text:p><text:p>In 2</text:p></draw:text-box>"
          "</draw:frame>side</text:p>",
          {"", "Outside", "In", "In 2", ""}},
-        {"a hostile space count is bounded", "<text:p>a<text:s text:c=\"99999999999\"/>b</text:p>",
+        {"a hostile space count is bounded",
+         "<text:p>a<text:s text:c=\"99999999999\"/>b</text:p>",
          {"", "a" + std::string(lorvane::documents::kMaxSpaceRun, ' ') + "b", ""}},
     };
     for (const auto& c : cases) {
@@ -80,8 +83,8 @@ TEST(OdtReader, ContainersWithoutBodyGiveTheFrameLines) {
     lorvane::testsupport::TempDir dir;
     TOpenOfficeTextDocument reader;
     EXPECT_EQ(Read(reader, dir.Write("plain.odt", "not a container")), (Lines{"", ""}));
-    EXPECT_EQ(Read(reader, lorvane::readertest::WriteZip(dir, "nobody.odt",
-                                                {{.name = "content.xml", .content = "<office:document-content/>"}})),
+    EXPECT_EQ(Read(reader, lorvane::readertest::WriteZip(
+                               dir, "nobody.odt", {{.name = "content.xml", .content = "<office:document-content/>"}})),
               (Lines{"", ""}));
     EXPECT_EQ(Read(reader, dir / "missing.odt"), Lines{"error: File " + (dir / "missing.odt") + " is not found."});
 }

@@ -50,8 +50,8 @@ TEST(XmlDate, ReadsByPositionAndIgnoresTheZone) {
     // 2012-03-04 is day 40972; 05:06:07 is 18367 s.
     EXPECT_DOUBLE_EQ(XmlDateToDateTime("2012-03-04T05:06:07Z"), 40972.0 + 18367.0 / 86400.0);
     EXPECT_DOUBLE_EQ(XmlDateToDateTime("1899-12-30T00:00:00"), 0.0);
-    const char* bad[] = {"", "2012-03-04", "2012-13-04T05:06:07Z", "2011-02-29T00:00:00", "2012-03-04T24:00:00",
-                         "20x2-03-04T05:06:07"};
+    const char* bad[] = {
+        "", "2012-03-04", "2012-13-04T05:06:07Z", "2011-02-29T00:00:00", "2012-03-04T24:00:00", "20x2-03-04T05:06:07"};
     for (const char* s : bad) EXPECT_EQ(XmlDateToDateTime(s), 0.0) << s;
 }
 

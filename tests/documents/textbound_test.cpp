@@ -25,7 +25,8 @@ std::string Docx(const lorvane::testsupport::TempDir& dir, const std::string& na
     return lorvane::readertest::WriteZip(
         dir, name + ".docx",
         {{.name = "word/document.xml",
-          .content = "<?xml version=\"1.0\"?><w:document xmlns:w=\"" + std::string(kWordNs) + "\"><w:body>" + body + "</w:body></w:document>"},
+          .content = "<?xml version=\"1.0\"?><w:document xmlns:w=\"" + std::string(kWordNs) + "\"><w:body>" + body +
+                     "</w:body></w:document>"},
          {.name = "word/footnotes.xml",
           .content = "<w:footnotes xmlns:w=\"" + std::string(kWordNs) + "\">" + footnotes + "</w:footnotes>"}});
 }
@@ -35,7 +36,8 @@ std::string Odt(const lorvane::testsupport::TempDir& dir, const std::string& nam
         dir, name + ".odt",
         {{.name = "content.xml",
           .content = "<?xml version=\"1.0\"?><office:document-content xmlns:office=\"o\" xmlns:text=\"t\">"
-                     "<office:body><office:text>" + text + "</office:text></office:body></office:document-content>"}});
+                     "<office:body><office:text>" +
+                     text + "</office:text></office:body></office:document-content>"}});
 }
 
 std::string Epub(const lorvane::testsupport::TempDir& dir, const std::string& first, const std::string& second) {
@@ -68,11 +70,12 @@ TEST(DocumentText, ReadingStopsAtTheBound) {
         std::string start;  // what the text begins with
     };
     Case cases[] = {
-        {"many paragraphs", std::make_unique<lorvane::documents::TMSWordXDocument>(), Docx(dir, "paragraphs", Repeat(para, 1000), para),
-         "line of text\r\nline of text\r\n"},
+        {"many paragraphs", std::make_unique<lorvane::documents::TMSWordXDocument>(),
+         Docx(dir, "paragraphs", Repeat(para, 1000), para), "line of text\r\nline of text\r\n"},
         {"one long text", std::make_unique<lorvane::documents::TMSWordXDocument>(),
          Docx(dir, "long", "<w:p><w:r><w:t>" + Repeat("a&amp;\xC3\xA9", 10000) + "</w:t></w:r></w:p>", ""),
-         "a&\xE9" "a&\xE9"},
+         "a&\xE9"
+         "a&\xE9"},
         {"tabs", std::make_unique<lorvane::documents::TMSWordXDocument>(),
          Docx(dir, "tabs", "<w:p><w:r><w:t>x</w:t>" + Repeat("<w:tab/>", 10000) + "</w:r></w:p>", ""), "x\t\t\t"},
         {"counted blanks", std::make_unique<lorvane::documents::TOpenOfficeTextDocument>(),
@@ -93,7 +96,8 @@ TEST(DocumentText, ReadingStopsAtTheBound) {
         EXPECT_EQ(text.substr(0, c.start.size()), c.start);
         EXPECT_EQ(text.size(), 100u);
         EXPECT_EQ(text.find("second"), std::string::npos);
-        if (auto* docx = dynamic_cast<lorvane::documents::TMSWordXDocument*>(&reader)) EXPECT_EQ(TextChars(docx->Footnotes), 0u);
+        if (auto* docx = dynamic_cast<lorvane::documents::TMSWordXDocument*>(&reader))
+            EXPECT_EQ(TextChars(docx->Footnotes), 0u);
     }
 
     // Below the bound nothing changes.

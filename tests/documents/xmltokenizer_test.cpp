@@ -40,8 +40,9 @@ std::string Dump(std::string_view bytes, XmlEntitySet entities = XmlEntitySet::X
 
 // Up to 40 pieces of markup in random order.
 std::string RandomMarkup(std::mt19937& rng) {
-    static const std::string alphabet[] = {"<", ">", "/", "!", "--", "?", "[", "]", "\"", "'", "=", "a", " ",
-                                           "&", ";", "<![CDATA[", "]]>", "<!DOCTYPE", "<?", "?>", "\xC3", "\0"};
+    static const std::string alphabet[] = {"<",   ">",         "/",  "!",  "--",   "?", "[", "]",
+                                           "\"",  "'",         "=",  "a",  " ",    "&", ";", "<![CDATA[",
+                                           "]]>", "<!DOCTYPE", "<?", "?>", "\xC3", "\0"};
     std::string in;
     const int pieces = static_cast<int>(rng() % 40);
     for (int k = 0; k < pieces; ++k) in += alphabet[rng() % std::size(alphabet)];
@@ -134,7 +135,8 @@ TEST(XmlText, ReferencesAreDecodedOnce) {
         {"Caf&#233; &#xE9;&#XE9;", u"Caf\u00e9 \u00e9\u00e9", u"Caf\u00e9 \u00e9\u00e9"},
         {"&#x1F600;", u"\U0001F600", u"\U0001F600"},
         {"&eacute;&nbsp;&mdash;&Omega;", u"&eacute;&nbsp;&mdash;&Omega;", u"\u00e9\u00a0\u2014\u03a9"},
-        {"&unknown; & b &#; &#x; &#0; &#xD800; &#x110000; &amp", u"&unknown; & b &#; &#x; &#0; &#xD800; &#x110000; &amp",
+        {"&unknown; & b &#; &#x; &#0; &#xD800; &#x110000; &amp",
+         u"&unknown; & b &#; &#x; &#0; &#xD800; &#x110000; &amp",
          u"&unknown; & b &#; &#x; &#0; &#xD800; &#x110000; &amp"},
         {"&&amp;", u"&&", u"&&"},
     };
@@ -160,7 +162,7 @@ TEST(XmlText, PrefixIsCutBetweenCharacters) {
         {"ab&amp;cd", XmlEntitySet::None, 3, u"ab&", false},
         {"a\xC3\xA9\xC3\xA9", XmlEntitySet::Xml, 2, u"a\u00e9", false},
         {"\xF0\x9F\x98\x80x", XmlEntitySet::Xml, 1, u"", false},  // a pair does not fit one place
-        {"&unknown;x", XmlEntitySet::Html, 4, u"", false},  // the reference is not cut
+        {"&unknown;x", XmlEntitySet::Html, 4, u"", false},        // the reference is not cut
         {"&lt;&lt;&lt;&lt;", XmlEntitySet::Html, 4, u"<<<<", true},
         {"", XmlEntitySet::Xml, 0, u"", true},
         {"x", XmlEntitySet::Xml, 0, u"", false},
@@ -219,9 +221,9 @@ TEST(XmlReader, EndTagsAreBalanced) {
         const char* events;
     } cases[] = {
         {"<a><b>x</b>y</a>", "<a><b>x</b>y</a>"},
-        {"<a><b>x</a>y", "<a><b>x</b></a>y"},        // closes the inner one too
-        {"<a>x</c>y</a>", "<a>xy</a>"},               // matches nothing: ignored
-        {"<a><b>", "<a><b></b></a>"},                 // closed at the end
+        {"<a><b>x</a>y", "<a><b>x</b></a>y"},  // closes the inner one too
+        {"<a>x</c>y</a>", "<a>xy</a>"},        // matches nothing: ignored
+        {"<a><b>", "<a><b></b></a>"},          // closed at the end
         {"<a/>t<b></b>", "<a></a>t<b></b>"},
         {"<a><!--c-->t</a>", "<a>#t</a>"},
         {"<a/<b>", "<a><b></b></a>"},

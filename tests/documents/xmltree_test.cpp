@@ -17,7 +17,9 @@ std::string Shape(const TLVXMLItem& item) {
         [&](TLVXMLItem& i) {
             switch (i.Kind) {
                 case TLVXMLItemKind::ikProperty: out += "<" + i.TagName + ">"; break;
-                case TLVXMLItemKind::ikAttribute: out += "@" + i.TagName + "=" + std::string(i.Value.begin(), i.Value.end()) + ";"; break;
+                case TLVXMLItemKind::ikAttribute:
+                    out += "@" + i.TagName + "=" + std::string(i.Value.begin(), i.Value.end()) + ";";
+                    break;
                 case TLVXMLItemKind::ikText: out += "'" + std::string(i.Value.begin(), i.Value.end()) + "'"; break;
                 case TLVXMLItemKind::ikComment: out += "#"; break;
                 case TLVXMLItemKind::ikCDATA: out += "?"; break;

@@ -31,10 +31,11 @@ std::string ErrorOf(TZipArchive& zip, const std::string& name) {
 
 TEST(ZipArchive, StoredAndDeflatedMembersByCaselessName) {
     const std::string big(100000, 'x');
-    const std::string bytes = lorvane::testzip::Build({{.name = "word/document.xml", .content = "<doc/>"},
-                                              {.name = "mimetype", .content = "application/epub+zip", .method = 0},
-                                              {.name = "Big.bin", .content = big},
-                                              {.name = "WORD/DOCUMENT.XML", .content = "second"}});
+    const std::string bytes =
+        lorvane::testzip::Build({{.name = "word/document.xml", .content = "<doc/>"},
+                                 {.name = "mimetype", .content = "application/epub+zip", .method = 0},
+                                 {.name = "Big.bin", .content = big},
+                                 {.name = "WORD/DOCUMENT.XML", .content = "second"}});
     TZipArchive zip;
     Load(zip, bytes);
     ASSERT_EQ(zip.Count(), 4);
@@ -141,7 +142,8 @@ TEST(ZipArchive, SizesBeyondTheContainerReadWhatIsThere) {
     Load(huge, overstate(lorvane::testzip::Build({{.name = "m", .content = text}}), 0x7FFFFFF0, 0x0FFFFFF0));
     EXPECT_EQ(ErrorOf(huge, "m"), "CRC Error in \"m\".");
     TZipArchive stored;
-    Load(stored, overstate(lorvane::testzip::Build({{.name = "m", .content = text, .method = 0}}), 0x0FFFFFF0, 0x0FFFFFF0));
+    Load(stored,
+         overstate(lorvane::testzip::Build({{.name = "m", .content = text, .method = 0}}), 0x0FFFFFF0, 0x0FFFFFF0));
     EXPECT_EQ(ErrorOf(stored, "m"), "CRC Error in \"m\".");
 }
 
@@ -202,8 +204,8 @@ TEST(ZipArchive, MembersReadInPiecesAsWhole) {
     TZipArchive zip;
     Load(zip, bytes);
     for (const char* name : {"big", "stored", "empty", "crc", "corrupt", "liar", "short"}) {
-        const std::string whole = ErrorOf(zip, name) == "(no error)" ? zip.GetDataByName(name)
-                                                                     : "error: " + ErrorOf(zip, name);
+        const std::string whole =
+            ErrorOf(zip, name) == "(no error)" ? zip.GetDataByName(name) : "error: " + ErrorOf(zip, name);
         EXPECT_EQ(readInPieces(zip, name), whole) << name;
     }
 

@@ -16,9 +16,8 @@ TEST(Cp1252, MappingTable) {
         unsigned char byte;
         char16_t wide;
     };
-    const Case cases[] = {{0x41, u'A'}, {0x80, u'\u20AC'}, {0x8A, u'\u0160'}, {0x8C, u'\u0152'},
-                          {0x9F, u'\u0178'}, {0x81, u'\u0081'}, {0x9D, u'\u009D'}, {0xE9, u'\u00E9'},
-                          {0xFF, u'\u00FF'}, {0x00, u'\0'}};
+    const Case cases[] = {{0x41, u'A'},      {0x80, u'\u20AC'}, {0x8A, u'\u0160'}, {0x8C, u'\u0152'}, {0x9F, u'\u0178'},
+                          {0x81, u'\u0081'}, {0x9D, u'\u009D'}, {0xE9, u'\u00E9'}, {0xFF, u'\u00FF'}, {0x00, u'\0'}};
     for (const Case& c : cases) {
         EXPECT_EQ(AnsiToWideChar(c.byte), c.wide) << int(c.byte);
         EXPECT_EQ(WideToAnsiChar(c.wide), c.byte) << int(c.byte);

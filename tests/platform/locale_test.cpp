@@ -40,7 +40,8 @@ TEST_F(LocaleTest, NamesSortCaselessWithByteTieBreak) {
     std::vector<std::string> names = {"b.txt", "A.txt", "a.txt", "\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9", "C"};
     std::sort(names.begin(), names.end(),
               [](const std::string& x, const std::string& y) { return CompareNames(x, y) < 0; });
-    const std::vector<std::string> expected = {"A.txt", "a.txt", "b.txt", "C", "\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9"};
+    const std::vector<std::string> expected = {
+        "A.txt", "a.txt", "b.txt", "C", "\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9"};
     EXPECT_EQ(names, expected);
 }
 

@@ -8,7 +8,9 @@ using lorvane::platform::SettingsStore;
 TEST(SettingsStore, ValuesKeepTheirTypesAcrossReopen) {
     lorvane::testsupport::TempDir dir;
     const std::string file = dir / "Dunmarsh.ini";
-    std::string ansi = "a\x7F" "b\x80";  // saved-search separators
+    std::string ansi =
+        "a\x7F"
+        "b\x80";  // saved-search separators
     {
         SettingsStore s(file);
         s.WriteInteger("MaxMatches", 100);
@@ -42,8 +44,8 @@ TEST(SettingsStore, ValuesKeepTheirTypesAcrossReopen) {
 
 TEST(SettingsStore, HandEditedGarbageReadsAsMissing) {
     lorvane::testsupport::TempDir dir;
-    const std::string file = dir.Write("Dunmarsh.ini",
-                                       "[Dunmarsh]\nMaxMatches=dword:12x\nBig=dword:99999999999\nPlain=hello\n");
+    const std::string file =
+        dir.Write("Dunmarsh.ini", "[Dunmarsh]\nMaxMatches=dword:12x\nBig=dword:99999999999\nPlain=hello\n");
     SettingsStore s(file);
     EXPECT_FALSE(s.ReadInteger("MaxMatches").has_value());
     EXPECT_FALSE(s.ReadInteger("Big").has_value());

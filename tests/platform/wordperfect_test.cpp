@@ -12,8 +12,11 @@ TEST(WordPerfect, OnlyAFileWithTheSignatureHasItsCodesBlanked) {
         std::string after;
     };
     const Case cases[] = {
-        {"codes anywhere, the signature's own FF kept", std::string("\xFFWPC\x80" "a\xCF\0\xD0\x04\xCF", 11), true,
-         std::string("\xFFWPC a \0\xD0\x04 ", 11)},
+        {"codes anywhere, the signature's own FF kept",
+         std::string("\xFFWPC\x80"
+                     "a\xCF\0\xD0\x04\xCF",
+                     11),
+         true, std::string("\xFFWPC a \0\xD0\x04 ", 11)},
         {"the signature alone", "\xFFWPC", true, "\xFFWPC"},
         {"signature not at the start", "a\xFFWPC\x80", false, "a\xFFWPC\x80"},
         {"shorter than the signature", "\xFFWP", false, "\xFFWP"},

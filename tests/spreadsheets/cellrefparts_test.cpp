@@ -36,12 +36,9 @@ TEST(CellRefParts, ReadsTheReferencesOfTheMatchList) {
 
 TEST(CellRefParts, NumbersThatAreNotIntegersRaiseAConversionError) {
     const std::pair<const char*, const char*> cases[] = {
-        {"B", "'' is not a valid integer value"},
-        {"Bx", "'x' is not a valid integer value"},
-        {"S-B2", "'' is not a valid integer value"},
-        {"Sx-B2", "'x' is not a valid integer value"},
-        {"S2-", "'' is not a valid integer value"},
-        {"B99999999999", "'99999999999' is not a valid integer value"},
+        {"B", "'' is not a valid integer value"},      {"Bx", "'x' is not a valid integer value"},
+        {"S-B2", "'' is not a valid integer value"},   {"Sx-B2", "'x' is not a valid integer value"},
+        {"S2-", "'' is not a valid integer value"},    {"B99999999999", "'99999999999' is not a valid integer value"},
         {"b14", "'b14' is not a valid integer value"},
     };
     for (const auto& [ref, message] : cases) {

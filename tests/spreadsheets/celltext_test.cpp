@@ -76,8 +76,8 @@ TEST(SerialDate, DecodesBothSidesOfTheEpochAndRejectsTheOutside) {
     ASSERT_TRUE(DecodeSerial(0.99999999999, dt));
     EXPECT_EQ(dt.day, 31);
     EXPECT_EQ(dt.hour, 0);
-    for (const double bad : {Serial(1, 1, 1) - 1, Serial(9999, 12, 31) + 1, 1e300, -1e300,
-                             std::numeric_limits<double>::quiet_NaN()})
+    for (const double bad :
+         {Serial(1, 1, 1) - 1, Serial(9999, 12, 31) + 1, 1e300, -1e300, std::numeric_limits<double>::quiet_NaN()})
         EXPECT_FALSE(DecodeSerial(bad, dt)) << bad;
     double out = 0;
     EXPECT_FALSE(EncodeDateSerial(2023, 2, 29, out));

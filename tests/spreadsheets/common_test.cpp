@@ -72,8 +72,7 @@ TEST(WideReplace, FirstAllAndCaselessOnWideText) {
         {u"abc", u"", u"x", false, true, u"abc"},
         {u"", u"a", u"x", false, true, u""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(WideStringReplace(c.s, c.from, c.to, c.ignoreCase, c.all), c.expected);
+    for (const Case& c : cases) EXPECT_EQ(WideStringReplace(c.s, c.from, c.to, c.ignoreCase, c.all), c.expected);
 }
 
 TEST(SummaryInformation, XmlPropertiesByExactName) {

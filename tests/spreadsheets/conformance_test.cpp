@@ -55,21 +55,27 @@ struct Format {
 template <class Reader>
 Format Row(const char* file, const char* integer, const char* decimal, const char* date, const char* boolean,
            const char* formula, const Properties& properties) {
-    return {file, [] { return std::make_unique<Reader>(); },
+    return {file,
+            [] { return std::make_unique<Reader>(); },
             [](lorvane::spreadsheets::TSpreadSheetFile& reader) {
                 const auto& info = static_cast<Reader&>(reader).SummaryInformation;
                 return Properties{info.Title, info.Author};
             },
-            integer, decimal, date, boolean, formula, properties};
+            integer,
+            decimal,
+            date,
+            boolean,
+            formula,
+            properties};
 }
 
 TEST(SpreadsheetConformance, OneSampleWorkbookInEveryFormat) {
     using namespace lorvane::spreadsheets;
     const Format formats[] = {
         //                                                 integer   decimal     date          boolean      formula   properties
-        Row<TMSExcel>("conformance.xls",                    "42:num", "3.25:num", "45351:dt",   "true:bool", "84:num", kStoredUtf8),
-        Row<TMSExcelX>("conformance.xlsx",                  "42",     "3.25",     "45351:dt",   "1",         "84",     kProperties),
-        Row<TLVIOpenOfficeSpreadsheet>("conformance.ods",   "42",     "3.25",     "2024-02-29", "TRUE",      "84",     kNone),
+        Row<TMSExcel>("conformance.xls", "42:num", "3.25:num", "45351:dt", "true:bool", "84:num", kStoredUtf8),
+        Row<TMSExcelX>("conformance.xlsx", "42", "3.25", "45351:dt", "1", "84", kProperties),
+        Row<TLVIOpenOfficeSpreadsheet>("conformance.ods", "42", "3.25", "2024-02-29", "TRUE", "84", kNone),
     };
     for (const Format& f : formats) {
         SCOPED_TRACE(f.file);

@@ -64,8 +64,8 @@ TEST(SheetCells, LaterReportReplacesAllFourFields) {
 
 TEST(SheetCells, KeepsEveryValueType) {
     TSpreadSheetCells cells;
-    const Variant values[] = {W(u"w\u00e9"),          Variant::Ansi("a\xe9"),   Variant::Integer(-42),
-                              Variant::Double(0.1),   Variant::Boolean(true),   Variant::DateTime(40179.5)};
+    const Variant values[] = {W(u"w\u00e9"),        Variant::Ansi("a\xe9"), Variant::Integer(-42),
+                              Variant::Double(0.1), Variant::Boolean(true), Variant::DateTime(40179.5)};
     int row = 0;
     for (const Variant& v : values) Store(cells, 0, row++, v);
     row = 0;
@@ -104,8 +104,7 @@ TEST(SheetCells, FarCellCostsOneSlotAndOutOfRangeIsDropped) {
         int col, row;
     };
     for (const Pos p : {Pos{-1, 0}, Pos{0, -1}, Pos{0, 1048576}, Pos{16384, 0}})
-        EXPECT_FALSE(cells.SetCellValue(p.col, p.row, W(u"x"), TAlignment::taLeftJustify, -1,
-                                        TLVICellType::ictString))
+        EXPECT_FALSE(cells.SetCellValue(p.col, p.row, W(u"x"), TAlignment::taLeftJustify, -1, TLVICellType::ictString))
             << p.col << "," << p.row;
     EXPECT_EQ(cells.StoredCells(), 1u);
     EXPECT_EQ(cells.ColCount(), 6);
@@ -166,8 +165,17 @@ TEST(ColumnLetters, ReadsBijectiveBase26UpToTheLimit) {
         const char* letters;
         int expected;
     };
-    const Case cases[] = {{"A", 0},   {"Z", 25},  {"AA", 26}, {"SR", 511}, {"SS", -1},  {"AAA", -1},
-                          {"", 0},    {"a", 0},   {"A1", -1}, {"sr", 511}, {"ZZZZZZZZZZZZZZZ", -1}};
+    const Case cases[] = {{"A", 0},
+                          {"Z", 25},
+                          {"AA", 26},
+                          {"SR", 511},
+                          {"SS", -1},
+                          {"AAA", -1},
+                          {"", 0},
+                          {"a", 0},
+                          {"A1", -1},
+                          {"sr", 511},
+                          {"ZZZZZZZZZZZZZZZ", -1}};
     for (const Case& c : cases) EXPECT_EQ(ColumnLettersToIndex(c.letters, 512), c.expected) << c.letters;
     EXPECT_EQ(ColumnLettersToIndex("XFD", 16384), 16383);
 }
@@ -184,8 +192,7 @@ public:
         OnSheet(*this, u"Second", 5, skip);
         OnSheet(*this, u"First", 2, skip);
         OnCellValue(*this, 1, 2, 3, -1, Variant::Wide(u"v"), TAlignment::taLeftJustify, TLVICellType::ictString);
-        OnCellValue(*this, 0, -1, 0, -1, Variant::Wide(u"dropped"), TAlignment::taLeftJustify,
-                    TLVICellType::ictString);
+        OnCellValue(*this, 0, -1, 0, -1, Variant::Wide(u"dropped"), TAlignment::taLeftJustify, TLVICellType::ictString);
         OnColumnWidth(*this, 0, 2, 77);
         OnDimensions(*this, 0, 0, 10, 0, 20);
     }

@@ -92,34 +92,40 @@ TEST(Ods, SampleMadeByLibreOffice) {
 TEST(Ods, RepeatsAndCoveredCellsMoveThePosition) {
     const std::string rows =
         "<table:table table:name=\"R\">"
-        "<table:table-row>" + Cell("", " table:number-columns-repeated=\"3\"") + Cell("<text:p>x</text:p>") +
+        "<table:table-row>" +
+        Cell("", " table:number-columns-repeated=\"3\"") + Cell("<text:p>x</text:p>") +
         "</table:table-row>"
         "<table:table-row table:number-rows-repeated=\"3\">" +
         Cell("<text:p>r</text:p>", " table:number-columns-repeated=\"2\"") + Cell("<text:p>y</text:p>") +
         "</table:table-row>"
-        "<table:table-row>" + Cell("<text:p>m</text:p>", " table:number-columns-spanned=\"2\"") +
-        "<table:covered-table-cell/>" + Cell("<text:p>after</text:p>") +
+        "<table:table-row>" +
+        Cell("<text:p>m</text:p>", " table:number-columns-spanned=\"2\"") + "<table:covered-table-cell/>" +
+        Cell("<text:p>after</text:p>") +
         "<table:covered-table-cell><text:p>hidden</text:p></table:covered-table-cell></table:table-row>"
-        "<table:table-header-rows><table:table-row>" + Cell("<text:p>h</text:p>") +
+        "<table:table-header-rows><table:table-row>" +
+        Cell("<text:p>h</text:p>") +
         "</table:table-row></table:table-header-rows>"
-        "<table:table-row table:number-rows-repeated=\"1048570\">" + Cell("") + "</table:table-row>"
-        "<table:table-row>" + Cell("<text:p>too far</text:p>") + "</table:table-row>"
+        "<table:table-row table:number-rows-repeated=\"1048570\">" +
+        Cell("") +
+        "</table:table-row>"
+        "<table:table-row>" +
+        Cell("<text:p>too far</text:p>") +
+        "</table:table-row>"
         "</table:table>";
     TLVIOpenOfficeSpreadsheet reader;
     LoadBytes(reader, Ods(rows));
     const Cells expected = {
-        {"R!D1", "x"}, {"R!A2", "r"}, {"R!B2", "r"},    {"R!C2", "y"},      {"R!A3", "r"},
-        {"R!B3", "r"}, {"R!C3", "y"}, {"R!A4", "r"},    {"R!B4", "r"},      {"R!C4", "y"},
+        {"R!D1", "x"}, {"R!A2", "r"},     {"R!B2", "r"},      {"R!C2", "y"}, {"R!A3", "r"},
+        {"R!B3", "r"}, {"R!C3", "y"},     {"R!A4", "r"},      {"R!B4", "r"}, {"R!C4", "y"},
         {"R!A5", "m"}, {"R!C5", "after"}, {"R!D5", "hidden"}, {"R!A6", "h"},
     };
     EXPECT_EQ(Dump(reader), expected);
 }
 
 TEST(Ods, ExpansionStopsAtTheLimits) {
-    const std::string rows =
-        "<table:table><table:table-row table:number-rows-repeated=\"2000000\">" +
-        Cell("<text:p>wide</text:p>", " table:number-columns-repeated=\"99999999999\"") +
-        Cell("<text:p>past the last column</text:p>") + "</table:table-row></table:table>";
+    const std::string rows = "<table:table><table:table-row table:number-rows-repeated=\"2000000\">" +
+                             Cell("<text:p>wide</text:p>", " table:number-columns-repeated=\"99999999999\"") +
+                             Cell("<text:p>past the last column</text:p>") + "</table:table-row></table:table>";
     TLVIOpenOfficeSpreadsheet reader;
     reader.MaxCellsPerSheet = 50000;
     LoadBytes(reader, Ods(rows));
@@ -155,12 +161,13 @@ TEST(Ods, CellTextFromParagraphsSpansBlanksAndComments) {
         Cell("<text:p>plain <text:span>span</text:span><text:a>link</text:a> end</text:p>") +
         Cell("<text:p>a<text:s text:c=\"3\"/>b<text:s/>c<text:tab/>d<text:line-break/>e</text:p>") +
         Cell("<office:annotation><text:p>note 1</text:p><text:p>note 2</text:p></office:annotation>") +
-        Cell("<office:annotation><text:p>note</text:p></office:annotation><text:p>own</text:p>") +
-        Cell("<text:p/>") + Cell("") + Cell("<text:p>  lead &amp; &lt;tail&gt;  </text:p>") +
+        Cell("<office:annotation><text:p>note</text:p></office:annotation><text:p>own</text:p>") + Cell("<text:p/>") +
+        Cell("") + Cell("<text:p>  lead &amp; &lt;tail&gt;  </text:p>") +
         Cell("<text:p><text:span>x</text:span> <text:span>y</text:span></text:p>") +
         Cell("<text:p>big<text:s text:c=\"99999999\"/></text:p>");
     TLVIOpenOfficeSpreadsheet reader;
-    LoadBytes(reader, Ods("<table:table table:name=\"T\"><table:table-row>" + cells + "</table:table-row></table:table>"));
+    LoadBytes(reader,
+              Ods("<table:table table:name=\"T\"><table:table-row>" + cells + "</table:table-row></table:table>"));
     const Cells got = Dump(reader);
     const Cells expected = {
         {"T!A1", "one\ntwo\nthree"},
@@ -185,7 +192,8 @@ TEST(Ods, TablesStylesAndTypes) {
     const std::string tables =
         "<table:named-expressions/>"
         "<table:table>"
-        "<table:table-row>" + Cell("<text:p>c</text:p>", " table:style-name=\"P1\" office:value-type=\"float\"") +
+        "<table:table-row>" +
+        Cell("<text:p>c</text:p>", " table:style-name=\"P1\" office:value-type=\"float\"") +
         Cell("<text:p>r</text:p>", " table:style-name=\"T2\" office:value-type=\"date\"") +
         Cell("<text:p>l</text:p>", " table:style-name=\"ce1\" office:value-type=\"boolean\"") +
         "</table:table-row></table:table>"
@@ -225,8 +233,7 @@ TEST(Ods, AStyleNameGivenTwiceKeepsItsFirstStyle) {
         "</style:style><style:style style:name=\"P1\" style:family=\"text\"><style:text-properties "
         "fo:text-align=\"end\"/></style:style>";
     TLVIOpenOfficeSpreadsheet reader;
-    LoadBytes(reader, Ods("<table:table><table:table-row>" +
-                              Cell("<text:p>c</text:p>", " table:style-name=\"P1\"") +
+    LoadBytes(reader, Ods("<table:table><table:table-row>" + Cell("<text:p>c</text:p>", " table:style-name=\"P1\"") +
                               "</table:table-row></table:table>",
                           styles));
     EXPECT_EQ(reader.Styles().Count(), 2);
@@ -262,7 +269,8 @@ TEST(Ods, NotAWorkbookGivesNoSheets) {
     EXPECT_EQ(reader.Sheets.Count(), 0);
     LoadBytes(reader, ZipBuilder().Add("content.xml", "\x01\x02<<<&&&").Build());
     EXPECT_EQ(reader.Sheets.Count(), 0);
-    std::string broken = Ods("<table:table><table:table-row>" + Cell("<text:p>x</text:p>") + "</table:table-row></table:table>");
+    std::string broken =
+        Ods("<table:table><table:table-row>" + Cell("<text:p>x</text:p>") + "</table:table-row></table:table>");
     broken[broken.find("content.xml") + 20] ^= 0x55;
     EXPECT_ANY_THROW(LoadBytes(reader, broken));
 }
@@ -275,8 +283,10 @@ TEST(Ods, SharedFixtures) {
         size_t count;
     };
     const Case cases[] = {
-        {"ods/poi_SampleSS.ods", "First Sheet|Sheet Number 2|Sheet3",
-         {{"First Sheet!A1", "Test spreadsheet"}, {"First Sheet!B2", "2nd row 2nd column"},
+        {"ods/poi_SampleSS.ods",
+         "First Sheet|Sheet Number 2|Sheet3",
+         {{"First Sheet!A1", "Test spreadsheet"},
+          {"First Sheet!B2", "2nd row 2nd column"},
           {"Sheet Number 2!A4", "I'm in bold blue, on a yellow background"}},
          0},
         {"ods/xlrd_sample.ods", "Sheet1", {}, 0},

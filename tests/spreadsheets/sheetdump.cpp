@@ -23,24 +23,16 @@ std::map<std::string, std::string> Dump(spreadsheets::TSpreadSheetFile& reader) 
             std::string text;
             switch (v.type) {
                 case spreadsheets::VarType::WideString:
-                case spreadsheets::VarType::AnsiString:
-                    text = platform::WideToUtf8(v.wide);
-                    break;
+                case spreadsheets::VarType::AnsiString: text = platform::WideToUtf8(v.wide); break;
                 case spreadsheets::VarType::DateTime:
                     text = spreadsheets::FloatToStrGeneral(v.number, '.') + ":dt";
                     break;
                 case spreadsheets::VarType::Double:
                     text = spreadsheets::FloatToStrGeneral(v.number, '.') + ":num";
                     break;
-                case spreadsheets::VarType::Integer:
-                    text = std::to_string(v.integer) + ":int";
-                    break;
-                case spreadsheets::VarType::Boolean:
-                    text = v.boolean ? "true:bool" : "false:bool";
-                    break;
-                default:
-                    text = ":other";
-                    break;
+                case spreadsheets::VarType::Integer: text = std::to_string(v.integer) + ":int"; break;
+                case spreadsheets::VarType::Boolean: text = v.boolean ? "true:bool" : "false:bool"; break;
+                default: text = ":other"; break;
             }
             out[caption + "!" + ColumnName(col) + std::to_string(row + 1)] = text;
         });

@@ -59,8 +59,8 @@ TEST(CellRef, ColumnLettersAndReferences) {
         int column;
         const char* letters;
     };
-    for (const Case c : {Case{1, "A"}, Case{26, "Z"}, Case{27, "AA"}, Case{52, "AZ"}, Case{53, "BA"},
-                         Case{702, "ZZ"}, Case{703, "AAA"}, Case{16384, "XFD"}, Case{0, ""}})
+    for (const Case c : {Case{1, "A"}, Case{26, "Z"}, Case{27, "AA"}, Case{52, "AZ"}, Case{53, "BA"}, Case{702, "ZZ"},
+                         Case{703, "AAA"}, Case{16384, "XFD"}, Case{0, ""}})
         EXPECT_EQ(ColumnLetters(c.column), c.letters) << c.column;
     EXPECT_EQ(CellRef(1, 2, 14, false), "B14");
     EXPECT_EQ(CellRef(2, 2, 14, true), "S2-B14");
@@ -79,8 +79,8 @@ TEST(CellRef, ColumnLettersAndReferences) {
             return false;
         }
     };
-    for (const auto& [ref, s, c, r] : {std::tuple{"B14", 1, 2, 14}, std::tuple{"S2-C3", 2, 3, 3},
-                                       std::tuple{"S12-AAA703", 12, 703, 703}}) {
+    for (const auto& [ref, s, c, r] :
+         {std::tuple{"B14", 1, 2, 14}, std::tuple{"S2-C3", 2, 3, 3}, std::tuple{"S12-AAA703", 12, 703, 703}}) {
         ASSERT_TRUE(readBack(ref)) << ref;
         EXPECT_EQ(sheet * 1000000 + col * 1000 + row, s * 1000000 + c * 1000 + r) << ref;
         EXPECT_EQ(CellRef(sheet, col, row, std::string(ref)[0] == 'S'), ref);
@@ -122,8 +122,8 @@ TEST(SheetSearch, ValuesAreMatchedAsTheirText) {
         const char* regex;
         const char* refs;
     };
-    const Case cases[] = {{"true", "S1-A1 "},      {"0,5", "S1-B1 "},   {"01\\.01\\.2010", "S2-C3 "},
-                          {"-7", "S2-D3 "},        {"CAF\xC3\x89", "S2-E3 "}, {"nothing", ""}};
+    const Case cases[] = {{"true", "S1-A1 "}, {"0,5", "S1-B1 "},         {"01\\.01\\.2010", "S2-C3 "},
+                          {"-7", "S2-D3 "},   {"CAF\xC3\x89", "S2-E3 "}, {"nothing", ""}};
     for (const Case& c : cases) {
         TPcreRegEx pattern = Pattern(c.regex);
         TMatchRows rows;
@@ -138,19 +138,18 @@ TEST(SheetSearch, RealWorkbooksAndFailures) {
         SpreadsheetKind kind;
         const char* file;
     };
-    for (const Case c : {Case{SpreadsheetKind::Xlsx, "sample.xlsx"},
-                         Case{SpreadsheetKind::Ods, "sample.ods"}}) {
+    for (const Case c : {Case{SpreadsheetKind::Xlsx, "sample.xlsx"}, Case{SpreadsheetKind::Ods, "sample.ods"}}) {
         TPcreRegEx pattern = Pattern("rep|second");
         TMatchRows rows;
-        const std::optional<int64_t> count = SearchSpreadsheet(lorvane::sheettest::SheetData(c.file), c.kind, pattern, &rows);
+        const std::optional<int64_t> count =
+            SearchSpreadsheet(lorvane::sheettest::SheetData(c.file), c.kind, pattern, &rows);
         ASSERT_TRUE(count.has_value()) << c.file;
         EXPECT_EQ(*count, 5) << c.file;
         EXPECT_EQ(Refs(rows), "S1-A5 S1-B5 S1-A6 S1-B6 S2-C5 ") << c.file;
     }
     // A number in a cell is found by its digits.
     TPcreRegEx number = Pattern("42");
-    EXPECT_EQ(SearchSpreadsheet(lorvane::sheettest::SheetData("sample.xlsx"), SpreadsheetKind::Xlsx, number,
-                                nullptr),
+    EXPECT_EQ(SearchSpreadsheet(lorvane::sheettest::SheetData("sample.xlsx"), SpreadsheetKind::Xlsx, number, nullptr),
               1);
 
     lorvane::testsupport::TempDir dir;
@@ -168,8 +167,9 @@ TEST(SheetSearch, RealWorkbooksAndFailures) {
 // A FIFO put in a workbook's place after the folder walk: each reader
 // refuses it at once instead of waiting in open() for a writer.
 TEST(SheetSearch, FifoInAWorkbooksPlaceIsRefusedWithoutWaiting) {
-    for (const auto& [kind, name] : {std::pair{SpreadsheetKind::Xlsx, "book.xlsx"}, std::pair{SpreadsheetKind::Ods, "book.ods"},
-                                     std::pair{SpreadsheetKind::Xls, "book.xls"}}) {
+    for (const auto& [kind, name] :
+         {std::pair{SpreadsheetKind::Xlsx, "book.xlsx"}, std::pair{SpreadsheetKind::Ods, "book.ods"},
+          std::pair{SpreadsheetKind::Xls, "book.xls"}}) {
         lorvane::testsupport::TempDir dir;
         const std::string fifo = dir / name;
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

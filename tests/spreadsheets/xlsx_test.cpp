@@ -160,7 +160,8 @@ TEST(Xlsx, LargePartsAreReadAsAStream) {
 
     TMSExcelX bounded;
     bounded.MaxPartSize = 4096;
-    const std::string longText = "<row><c r=\"A1\" t=\"inlineStr\"><is><t>" + std::string(600000, 'x') + "</t></is></c></row>";
+    const std::string longText =
+        "<row><c r=\"A1\" t=\"inlineStr\"><is><t>" + std::string(600000, 'x') + "</t></is></c></row>";
     EXPECT_THROW(LoadBytes(bounded, MinimalXlsx({longText})), std::runtime_error);
 }
 
@@ -172,9 +173,12 @@ TEST(Xlsx, StyleBloatIsPassedOver) {
     const std::string styles =
         "<numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy\"/></numFmts>"
         "<fonts><font><b/><sz val=\"14\"/><name val=\"Arial\"/></font></fonts>"
-        "<cellStyleXfs><xf numFmtId=\"14\"/>" + bloat + "</cellStyleXfs>"
+        "<cellStyleXfs><xf numFmtId=\"14\"/>" +
+        bloat +
+        "</cellStyleXfs>"
         "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\" fontId=\"0\"/></cellXfs>"
-        "<cellStyles>" + bloat + "</cellStyles>";
+        "<cellStyles>" +
+        bloat + "</cellStyles>";
     const std::string data = "<row><c r=\"A1\" s=\"0\"><v>40179</v></c><c r=\"B1\" s=\"1\"><v>40179</v></c></row>";
     TMSExcelX reader;
     LoadBytes(reader, MinimalXlsx({data}, "", styles));
@@ -191,9 +195,17 @@ TEST(Xlsx, CellReferencesAndLimits) {
         int row, column;
     };
     const Case cases[] = {
-        {u"B14", 13, 1},  {u"SR1", 0, 511},       {u"SS1", 0, -1},          {u"AAA1", 0, -1},
-        {u"b14", -1, 0},  {u"'\"C3", 2, 2},       {u"A1048576", 1048575, 0}, {u"A1048577", -1, 0},
-        {u"A99999999999999999999", -1, 0},        {u"A", -1, 0},            {u"7", 6, 0},
+        {u"B14", 13, 1},
+        {u"SR1", 0, 511},
+        {u"SS1", 0, -1},
+        {u"AAA1", 0, -1},
+        {u"b14", -1, 0},
+        {u"'\"C3", 2, 2},
+        {u"A1048576", 1048575, 0},
+        {u"A1048577", -1, 0},
+        {u"A99999999999999999999", -1, 0},
+        {u"A", -1, 0},
+        {u"7", 6, 0},
         {u"C3:D4", 2, 2},
     };
     for (const Case& c : cases) {
@@ -263,9 +275,10 @@ TEST(Xlsx, SheetsFoundThroughRelationships) {
     const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
     const std::string rns = " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
     ZipBuilder zip;
-    zip.Add("xl/workbook.xml", "<workbook " + ns + rns +
-                                   "><sheets><sheet name=\"First\" r:id=\"rId7\"/><sheet name=\"Second\" r:id=\"rId8\"/>"
-                                   "<sheet name=\"Third\" r:id=\"rIdMissing\"/></sheets></workbook>");
+    zip.Add("xl/workbook.xml",
+            "<workbook " + ns + rns +
+                "><sheets><sheet name=\"First\" r:id=\"rId7\"/><sheet name=\"Second\" r:id=\"rId8\"/>"
+                "<sheet name=\"Third\" r:id=\"rIdMissing\"/></sheets></workbook>");
     zip.Add("xl/_rels/workbook.xml.rels",
             "<Relationships><Relationship Id=\"rId8\" Target=\"worksheets/a.xml\"/>"
             "<Relationship Id=\"rId7\" Target=\"/xl/worksheets/../worksheets/b.xml\"/></Relationships>");
@@ -285,7 +298,8 @@ TEST(Xlsx, SheetsFoundThroughRelationships) {
 
 TEST(Xlsx, PrefixedNamesAndMissingParts) {
     ZipBuilder prefixed;
-    prefixed.Add("xl/workbook.xml", "<x:workbook xmlns:x=\"s\"><x:sheets><x:sheet name=\"P\"/></x:sheets></x:workbook>");
+    prefixed.Add("xl/workbook.xml",
+                 "<x:workbook xmlns:x=\"s\"><x:sheets><x:sheet name=\"P\"/></x:sheets></x:workbook>");
     prefixed.Add("xl/worksheets/sheet1.xml",
                  "<x:worksheet xmlns:x=\"s\"><x:sheetData><x:row><x:c r=\"B2\"><x:v>5</x:v></x:c></x:row>"
                  "</x:sheetData></x:worksheet>");
@@ -296,7 +310,8 @@ TEST(Xlsx, PrefixedNamesAndMissingParts) {
     // No workbook and no titles: three sheets named by position, filled
     // from the parts numbered 1 to 3.
     ZipBuilder bare;
-    bare.Add("xl/worksheets/sheet2.xml", "<worksheet><sheetData><row><c r=\"A1\"><v>2</v></c></row></sheetData></worksheet>");
+    bare.Add("xl/worksheets/sheet2.xml",
+             "<worksheet><sheetData><row><c r=\"A1\"><v>2</v></c></row></sheetData></worksheet>");
     LoadBytes(reader, bare.Build());
     EXPECT_EQ(Captions(reader), "Sheet1|Sheet2|Sheet3");
     EXPECT_EQ(Dump(reader), (Cells{{"Sheet2!A1", "2"}}));
@@ -327,8 +342,10 @@ TEST(Xlsx, SheetCountIsBounded) {
         sheets += "<sheet name=\"s" + std::to_string(i) + "\" r:id=\"rId1\"/>";
     ZipBuilder zip;
     zip.Add("xl/workbook.xml", "<workbook><sheets>" + sheets + "</sheets></workbook>");
-    zip.Add("xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/one.xml\"/></Relationships>");
-    zip.Add("xl/worksheets/one.xml", "<worksheet><sheetData><row><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>");
+    zip.Add("xl/_rels/workbook.xml.rels",
+            "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/one.xml\"/></Relationships>");
+    zip.Add("xl/worksheets/one.xml",
+            "<worksheet><sheetData><row><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>");
     TMSExcelX reader;
     LoadBytes(reader, zip.Build());
     ASSERT_EQ(reader.Sheets.Count(), TSpreadSheets::kMaxSheets);
@@ -352,17 +369,24 @@ TEST(Xlsx, SharedFixtures) {
         size_t count;
     };
     const Case cases[] = {
-        {"xlsx/poi_InlineStrings.xlsx", "Sheet1|Sheet2|Sheet3",
+        {"xlsx/poi_InlineStrings.xlsx",
+         "Sheet1|Sheet2|Sheet3",
          {{"Sheet1!C1", "Inline Strings"}, {"Sheet1!C2", "1st Inline String"}, {"Sheet1!A2", "12"}, {"Sheet1!B2", "A"}},
          28},
-        {"xlsx/poi_Booleans.xlsx", "Sheet1|Sheet2|Sheet3",
-         {{"Sheet1!A1", "1"}, {"Sheet1!A4", "0"}, {"Sheet1!C5", "false from copy"}}, 8},
-        {"xlsx/poi_SampleSS.xlsx", "First Sheet|Sheet Number 2|Sheet3",
-         {{"First Sheet!A1", "Test spreadsheet"}, {"Sheet Number 2!A4", "I'm in bold blue, on a yellow background"},
+        {"xlsx/poi_Booleans.xlsx",
+         "Sheet1|Sheet2|Sheet3",
+         {{"Sheet1!A1", "1"}, {"Sheet1!A4", "0"}, {"Sheet1!C5", "false from copy"}},
+         8},
+        {"xlsx/poi_SampleSS.xlsx",
+         "First Sheet|Sheet Number 2|Sheet3",
+         {{"First Sheet!A1", "Test spreadsheet"},
+          {"Sheet Number 2!A4", "I'm in bold blue, on a yellow background"},
           {"Sheet Number 2!D7", "13"}},
          15},
-        {"xlsx/poi_SampleSS.strict.xlsx", "First Sheet|Sheet Number 2|Sheet3",
-         {{"First Sheet!B2", "2nd row 2nd column"}, {"Sheet Number 2!A6", "cb=1"}}, 15},
+        {"xlsx/poi_SampleSS.strict.xlsx",
+         "First Sheet|Sheet Number 2|Sheet3",
+         {{"First Sheet!B2", "2nd row 2nd column"}, {"Sheet Number 2!A6", "cb=1"}},
+         15},
         {"xlsx/poi_MalformedSSTCount.xlsx", "Sheet1", {{"Sheet1!C2", "asdfXZc"}, {"Sheet1!A3", "23"}}, 12},
         {"xlsx/cc_zipbomb.xlsx", "Sheet1|Sheet2|Sheet3", {{"Sheet1!A6", "consectetuer"}, {"Sheet1!B6", "666"}}, 20},
         {"xlsx/poi_xxe_in_schema.xlsx", "Sheet1", {{"Sheet1!C9", "/Test/Test"}}, 4},

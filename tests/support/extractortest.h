@@ -23,7 +23,9 @@ struct ExtractReport {
 template <class Extractor>
 void RecordReports(Extractor& extractor, std::vector<ExtractReport>& into) {
     extractor.OnError = [&into](auto&, const std::string& file, const std::string& ext, const std::string& volume,
-                                int code) { into.push_back({file, ext, volume, code}); };
+                                int code) {
+        into.push_back({file, ext, volume, code});
+    };
 }
 
 std::vector<int> CodesOf(const std::vector<ExtractReport>& reports);

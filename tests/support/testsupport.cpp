@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -110,8 +110,6 @@ std::string TestData(std::string_view relative) {
     return Setting("LORVANE_TESTDATA", LORVANE_DEFAULT_TESTDATA) + "/" + std::string(relative);
 }
 
-std::string BinDir() {
-    return Setting("LORVANE_BIN_DIR", LORVANE_DEFAULT_BIN_DIR) + "/";
-}
+std::string BinDir() { return Setting("LORVANE_BIN_DIR", LORVANE_DEFAULT_BIN_DIR) + "/"; }
 
 }  // namespace lorvane::testsupport

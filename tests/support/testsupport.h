@@ -48,6 +48,6 @@ std::string BinDir();
 }  // namespace lorvane::testsupport
 
 // Skips the current test when a shared fixture is missing.
-#define REQUIRE_SHARED_FIXTURE(var, rel)                                   \
-    const std::string var = lorvane::testsupport::SharedFixture(rel);               \
+#define REQUIRE_SHARED_FIXTURE(var, rel)                              \
+    const std::string var = lorvane::testsupport::SharedFixture(rel); \
     if (var.empty()) GTEST_SKIP() << "shared fixture missing: " << (rel)

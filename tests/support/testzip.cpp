@@ -52,8 +52,7 @@ void Set32(std::string& s, size_t at, uint32_t v) {
 }
 
 uint32_t Crc32(std::string_view data) {
-    return static_cast<uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
 }
 
 std::string RawDeflate(std::string_view data, int level) {
@@ -237,8 +236,7 @@ std::string Build(const std::vector<Member>& members, const Layout& layout) {
 
     const uint64_t centralAt = zip.size() - base;
     zip += central;
-    const auto directorySize =
-        static_cast<uint32_t>(static_cast<int64_t>(central.size()) + layout.directorySizeDelta);
+    const auto directorySize = static_cast<uint32_t>(static_cast<int64_t>(central.size()) + layout.directorySizeDelta);
     if (layout.zip64) {
         zip += Zip64EndOfDirectory(members.size(), directorySize, centralAt);
         zip += Zip64Locator(centralAt + central.size());

@@ -81,19 +81,19 @@ std::string Zip64Locator(uint64_t recordOffset);
 
 struct Member {
     std::string name{};
-    std::string content{};               // the uncompressed bytes
-    uint16_t method = 8;                 // 8 deflated by zlib, 0 stored, else `packed`
+    std::string content{};                // the uncompressed bytes
+    uint16_t method = 8;                  // 8 deflated by zlib, 0 stored, else `packed`
     std::optional<std::string> packed{};  // the data as stored, whatever the method
     uint16_t flag = 0;
-    std::string password{};              // traditional encryption (sets bit 0)
+    std::string password{};  // traditional encryption (sets bit 0)
     uint32_t externalAttributes = 0x20;
     std::optional<uint32_t> crc{};         // the stored CRC (default: the content's)
     std::optional<uint64_t> statedSize{};  // the stored uncompressed size
-    bool descriptor = false;     // bit 3: CRC and sizes 0 locally, a data descriptor after the data
-    bool zip64Central = false;   // sizes 0xFFFFFFFF in the central header with a ZIP64 extra
-    bool zip64Local = false;     // the same in the local header
-    std::string localName{};     // the local header's name when it differs
-    int64_t offsetDelta = 0;     // added to the stored local header offset
+    bool descriptor = false;               // bit 3: CRC and sizes 0 locally, a data descriptor after the data
+    bool zip64Central = false;             // sizes 0xFFFFFFFF in the central header with a ZIP64 extra
+    bool zip64Local = false;               // the same in the local header
+    std::string localName{};               // the local header's name when it differs
+    int64_t offsetDelta = 0;               // added to the stored local header offset
     uint32_t dosDateTime = kDosDateTime;
 };
 
@@ -103,13 +103,13 @@ struct Layout {
     size_t junkBeforeFirst = 0;  // bytes before the first local header that local offsets do not count
     uint16_t thisDisk = 0;
     uint16_t directoryDisk = 0;
-    bool endRecord = true;       // without one only the local headers and data remain
-    std::string comment{};       // the archive comment (length field set)
-    std::string trailer{};       // bytes after the comment
-    bool zip64 = false;          // a ZIP64 end record and locator, 0xFFFF.. in the end record
-    bool longEndRecord = false;  // see EndRecord::longOffset
-    int64_t directorySizeDelta = 0;        // added to the stored directory size
-    std::optional<Keys> headerKeys{};      // enciphers every record after its signature ("PL")
+    bool endRecord = true;             // without one only the local headers and data remain
+    std::string comment{};             // the archive comment (length field set)
+    std::string trailer{};             // bytes after the comment
+    bool zip64 = false;                // a ZIP64 end record and locator, 0xFFFF.. in the end record
+    bool longEndRecord = false;        // see EndRecord::longOffset
+    int64_t directorySizeDelta = 0;    // added to the stored directory size
+    std::optional<Keys> headerKeys{};  // enciphers every record after its signature ("PL")
 };
 
 std::string Build(const std::vector<Member>& members, const Layout& layout = {});

@@ -45,7 +45,8 @@ protected:
 
 TEST_F(InstalledWindowsTest, EveryCommandIsEnabledAndOpensItsWindow) {
     lorvane::TfrmMain& w = *win.w;
-    for (QAction* a : {Ui(w).RetrieveSearch1, Ui(w).SaveSearch1, Ui(w).HowtoFixProblemAccessingHelp1, Ui(w).About1, Ui(w).View1}) {
+    for (QAction* a :
+         {Ui(w).RetrieveSearch1, Ui(w).SaveSearch1, Ui(w).HowtoFixProblemAccessingHelp1, Ui(w).About1, Ui(w).View1}) {
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     }
     EXPECT_TRUE(Ui(w).cmdRegexp->isEnabled());

@@ -38,8 +38,8 @@ TfrmAbout::TfrmAbout(QWidget* parent, TDesktop& desktop) : QDialog(parent), desk
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setDefault(true);
 
-    for (QLabel* l : {lblProduct, lblVersion, lblAuthor, static_cast<QLabel*>(lblWebPage),
-                      static_cast<QLabel*>(lblEmail)}) {
+    for (QLabel* l :
+         {lblProduct, lblVersion, lblAuthor, static_cast<QLabel*>(lblWebPage), static_cast<QLabel*>(lblEmail)}) {
         l->setAlignment(Qt::AlignHCenter);
         layout->addWidget(l);
     }

@@ -18,14 +18,14 @@ TfrmHelpProblem::TfrmHelpProblem(QWidget* parent, TPrompts& prompts, TDesktop& d
     setFixedSize(334, 202);
 
     auto* layout = new QVBoxLayout(this);
-    lblText = new QLabel(
-        QStringLiteral("The help system of Lorvane requires a current version of Microsoft's HTML Help "
-                       "engine. If an error occurs when you open the help, HTML Help is either not "
-                       "installed (possible on Windows 95) or not current (possible on certain versions "
-                       "of Windows 98, ME or NT).\n\n"
-                       "If you have an active Internet connection, you can download the current version "
-                       "from our web site by clicking the Get Update button below."),
-        this);
+    lblText =
+        new QLabel(QStringLiteral("The help system of Lorvane requires a current version of Microsoft's HTML Help "
+                                  "engine. If an error occurs when you open the help, HTML Help is either not "
+                                  "installed (possible on Windows 95) or not current (possible on certain versions "
+                                  "of Windows 98, ME or NT).\n\n"
+                                  "If you have an active Internet connection, you can download the current version "
+                                  "from our web site by clicking the Get Update button below."),
+                   this);
     lblText->setWordWrap(true);
     lblText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont textFont = lblText->font();
@@ -51,7 +51,8 @@ TfrmHelpProblem::TfrmHelpProblem(QWidget* parent, TPrompts& prompts, TDesktop& d
 void TfrmHelpProblem::cmdGetFixClick() {
     // The browser chooses its own window; the dialog stays open either way.
     if (!desktop_.OpenWithAssociated(QString::fromLatin1(kHelpFixPage))) {
-        prompts_.Message(this, MsgIcon::Warning, QStringLiteral("Error"), QStringLiteral("Unable to connect to Web page"));
+        prompts_.Message(this, MsgIcon::Warning, QStringLiteral("Error"),
+                         QStringLiteral("Unable to connect to Web page"));
     }
 }
 

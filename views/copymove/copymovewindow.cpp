@@ -80,7 +80,8 @@ void TfrmCopyMove::BuildControls() {
     chkCreateDirs->setChecked(false);
     main->addWidget(chkCreateDirs);
     lblNote = new QLabel(
-        QStringLiteral("If this is not checked then duplicate file names\nwill overwrite each other (see help for details)."),
+        QStringLiteral(
+            "If this is not checked then duplicate file names\nwill overwrite each other (see help for details)."),
         body);
     QPalette notePalette = lblNote->palette();
     notePalette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
@@ -177,8 +178,9 @@ void TfrmCopyMove::CopyOrMoveFiles(std::string_view mode) {
                     std::filesystem::create_directories(std::filesystem::path(dest), ec);
                 }
             }
-            ok = ok && app::fileops::ShellFileOperation({file}, {dest}, copy ? app::fileops::FO_COPY : app::fileops::FO_MOVE,
-                                                   app::fileops::FOF_SILENT | app::fileops::FOF_NOCONFIRMATION);
+            ok = ok &&
+                 app::fileops::ShellFileOperation({file}, {dest}, copy ? app::fileops::FO_COPY : app::fileops::FO_MOVE,
+                                                  app::fileops::FOF_SILENT | app::fileops::FOF_NOCONFIRMATION);
             if (ok) {
                 ++count;
                 StatusBar1->showMessage(QStringLiteral(" Files %1: %2").arg(done).arg(count));

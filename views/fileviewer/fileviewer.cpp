@@ -241,28 +241,22 @@ void lorvane::TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
 lorvane::documents::TMSWBaseDocument* lorvane::TfrmViewer::DocumentReader(lorvane::app::search::DocumentKind kind) {
     std::unique_ptr<lorvane::documents::TMSWBaseDocument>* slot = nullptr;
     switch (kind) {
-        case lorvane::app::search::DocumentKind::Docx:
-            slot = &DocX1;
-            break;
-        case lorvane::app::search::DocumentKind::Doc:
-            slot = &Doc1;
-            break;
-        case lorvane::app::search::DocumentKind::Odt:
-            slot = &ODT1;
-            break;
+        case lorvane::app::search::DocumentKind::Docx: slot = &DocX1; break;
+        case lorvane::app::search::DocumentKind::Doc: slot = &Doc1; break;
+        case lorvane::app::search::DocumentKind::Odt: slot = &ODT1; break;
         case lorvane::app::search::DocumentKind::Epub:
             ViewerEpubReader.reset();
             slot = &ViewerEpubReader;
             break;
-        case lorvane::app::search::DocumentKind::None:
-            return nullptr;
+        case lorvane::app::search::DocumentKind::None: return nullptr;
     }
     if (!*slot) *slot = lorvane::documents::MakeDocumentReader(kind);
     return slot->get();
 }
 
 std::string lorvane::TfrmViewer::BinaryText(const std::string& path, const std::string& stripSet) {
-    const lorvane::app::search::DocumentKind kind = lorvane::app::search::DocumentKindOf(lorvane::app::search::UpperPathExtension(path));
+    const lorvane::app::search::DocumentKind kind =
+        lorvane::app::search::DocumentKindOf(lorvane::app::search::UpperPathExtension(path));
     // Document texts are shown as their readers give them, not stripped.
     // The viewer reads them again rather than taking the search's converted
     // text; its reader's errors reach the window.
@@ -270,7 +264,8 @@ std::string lorvane::TfrmViewer::BinaryText(const std::string& path, const std::
         reader->SetFileName(path);
         reader->Execute();
         // The EPUB text is taken wide and converted whole.
-        if (kind == lorvane::app::search::DocumentKind::Epub) return lorvane::platform::WideToAnsi(reader->Lines.GetText());
+        if (kind == lorvane::app::search::DocumentKind::Epub)
+            return lorvane::platform::WideToAnsi(reader->Lines.GetText());
         return reader->Lines.GetAnsiText();
     }
     std::string bytes = lorvane::ReadViewerFile(path);

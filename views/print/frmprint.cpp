@@ -101,9 +101,9 @@ void TfrmPrint::CloseTables() {
 }
 
 QStringList TfrmPrint::ExportFilters() {
-    return {QStringLiteral("Text files (*.txt)"),          QStringLiteral("Rich text files (*.rtf)"),
-            QStringLiteral("PDF files (*.pdf)"),           QStringLiteral("Comma-separated files (*.csv)"),
-            QStringLiteral("Excel files (*.xls)"),         QStringLiteral("HTML files (*.html)")};
+    return {QStringLiteral("Text files (*.txt)"),  QStringLiteral("Rich text files (*.rtf)"),
+            QStringLiteral("PDF files (*.pdf)"),   QStringLiteral("Comma-separated files (*.csv)"),
+            QStringLiteral("Excel files (*.xls)"), QStringLiteral("HTML files (*.html)")};
 }
 
 int TfrmPrint::Option() const { return std::max(0, group_->checkedId()); }
@@ -158,7 +158,8 @@ void TfrmPrint::TakePrintFeed(const std::vector<TPrintMatch>& records) {
     for (const TPrintMatch& m : records) {
         std::vector<platform::report::TRichRun> runs;
         for (const TPrintSpan& s : m.Spans) {
-            runs.push_back(platform::report::TRichRun{static_cast<int>(s.offset), static_cast<int>(s.length), s.bold, s.yellow});
+            runs.push_back(
+                platform::report::TRichRun{static_cast<int>(s.offset), static_cast<int>(s.length), s.bold, s.yellow});
         }
         tblMatches.Append();
         tblMatches.SetField("FileName", QString::fromStdString(m.FileName));

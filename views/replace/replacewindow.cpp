@@ -129,7 +129,9 @@ void lorvane::TfrmReplace::AddFile(const std::string& path) {
     item->setCheckState(Qt::Checked);
 }
 
-std::string lorvane::TfrmReplace::FilePath(int i) const { return lstFiles->item(i)->data(kPathRole).toByteArray().toStdString(); }
+std::string lorvane::TfrmReplace::FilePath(int i) const {
+    return lstFiles->item(i)->data(kPathRole).toByteArray().toStdString();
+}
 
 std::vector<std::string> lorvane::TfrmReplace::CheckedFiles() const {
     std::vector<std::string> paths;
@@ -174,8 +176,9 @@ void lorvane::TfrmReplace::cmdReplaceClick() {
             ++files;
         }
     }
-    main_.Services().prompts->Message(this, lorvane::MsgIcon::Information, QStringLiteral("Information"),
-                                      QStringLiteral("Replaced %1 occurrences in %2 files").arg(occurrences).arg(files));
+    main_.Services().prompts->Message(
+        this, lorvane::MsgIcon::Information, QStringLiteral("Information"),
+        QStringLiteral("Replaced %1 occurrences in %2 files").arg(occurrences).arg(files));
 }
 
 namespace lorvane {

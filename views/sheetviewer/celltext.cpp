@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "spreadsheets/model/celltext.h"
 #include "platform/locale/locale.h"
+#include "spreadsheets/model/celltext.h"
 
 namespace lorvane::views::sheetviewer {
 namespace {
@@ -28,7 +28,8 @@ bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
 }  // namespace
 
 std::string ViewerCellText(const spreadsheets::VariantView& value) {
-    if (value.type == spreadsheets::VarType::Double) return TwoDecimals(value.number, platform::Locale().decimalSeparator);
+    if (value.type == spreadsheets::VarType::Double)
+        return TwoDecimals(value.number, platform::Locale().decimalSeparator);
     return spreadsheets::CellText(value);
 }
 

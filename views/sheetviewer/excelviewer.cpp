@@ -17,8 +17,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <exception>
+#include <limits>
 #include <memory>
 
 #include "app/adapters/sheetreader.h"
@@ -123,8 +123,8 @@ void lorvane::TfrmExcelviewer::FormShow() {
     }
     RemovePages();
 
-    std::unique_ptr<lorvane::spreadsheets::TSpreadSheetFile> reader =
-        lorvane::app::sheetsearch::MakeSpreadsheetReader(lorvane::app::search::SheetViewerKindOf(lorvane::app::search::UpperPathExtension(main_.FileToView)));
+    std::unique_ptr<lorvane::spreadsheets::TSpreadSheetFile> reader = lorvane::app::sheetsearch::MakeSpreadsheetReader(
+        lorvane::app::search::SheetViewerKindOf(lorvane::app::search::UpperPathExtension(main_.FileToView)));
     reader->LoadFromFile(main_.FileToView);
     SheetCount = std::min(reader->Sheets.Count(), MaxPages);
     for (int n = 1; n <= SheetCount; ++n) AddSheetPage(n, *reader->Sheets.Sheet(n - 1));
@@ -160,7 +160,8 @@ void lorvane::TfrmExcelviewer::AddSheetPage(int n, const lorvane::spreadsheets::
     PageControl1->addTab(page, TabCaption(sheet.Caption));
 }
 
-QTableView* lorvane::TfrmExcelviewer::MakeGrid(QWidget* page, int n, lorvane::views::sheetviewer::TSheetGridModel* model) {
+QTableView* lorvane::TfrmExcelviewer::MakeGrid(QWidget* page, int n,
+                                               lorvane::views::sheetviewer::TSheetGridModel* model) {
     auto* grid = new QTableView(page);
     grid->setObjectName(QStringLiteral("Grid%1").arg(n));
     grid->setFont(QFont(QString::fromStdString(main_.Settings.ViewerFontName), main_.Settings.ViewerFontSize));
@@ -198,8 +199,7 @@ QTableView* lorvane::TfrmExcelviewer::MakeGrid(QWidget* page, int n, lorvane::vi
         header->setMinimumSectionSize(0);
     }
     grid->horizontalHeader()->setDefaultSectionSize(kDefaultColWidth);
-    grid->verticalHeader()->setDefaultSectionSize(
-        std::max(kDefaultRowHeight, QFontMetrics(grid->font()).height() + 4));
+    grid->verticalHeader()->setDefaultSectionSize(std::max(kDefaultRowHeight, QFontMetrics(grid->font()).height() + 4));
     if (model->Rows() > 0 && model->Cols() > 0) SetCurrentCell(grid, 1, 1);
     if (chkAutosize->isChecked()) AutoSizeColumns(grid);
 
@@ -296,7 +296,9 @@ void lorvane::TfrmExcelviewer::GridGetAlignment(QTableView* grid, int row, int c
     alignment = IsNumericText(Cells(grid, col, row)) ? Qt::AlignRight : Qt::AlignLeft;
 }
 
-bool lorvane::TfrmExcelviewer::IsNumericText(std::string_view s) { return lorvane::views::sheetviewer::IsNumericText(s); }
+bool lorvane::TfrmExcelviewer::IsNumericText(std::string_view s) {
+    return lorvane::views::sheetviewer::IsNumericText(s);
+}
 
 // ---------------------------------------------------------------- buttons
 
@@ -383,7 +385,8 @@ void lorvane::TfrmExcelviewer::AutoSizeColumns(QTableView* grid) {
     }
     for (const auto& entry : model->Entries()) {
         int& width = widths[static_cast<size_t>(entry.col)];
-        const QStringList lines = lorvane::views::sheetviewer::DisplayText(model->TextOf(entry)).split(QLatin1Char('\n'));
+        const QStringList lines =
+            lorvane::views::sheetviewer::DisplayText(model->TextOf(entry)).split(QLatin1Char('\n'));
         for (const QString& line : lines) {
             const int advance = fitted(cellMetrics, line, cellMargin);
             if (advance + kLayoutSlack > width) width = std::max({width, advance, laidOut(line, cellMargin)});

@@ -60,18 +60,15 @@ QVariant TSheetGridModel::data(const QModelIndex& index, int role) const {
     const int row = index.row() + 1;
     const int col = index.column() + 1;
     switch (role) {
-        case Qt::DisplayRole:
-            return DisplayText(Cells(col, row));
+        case Qt::DisplayRole: return DisplayText(Cells(col, row));
         case Qt::ToolTipRole: {
             if (!hints_) return {};
             const std::string text = Cells(col, row);
             if (text.empty()) return {};
             return DisplayText(text);
         }
-        case Qt::TextAlignmentRole:
-            return Aligned(row, col);
-        default:
-            return {};
+        case Qt::TextAlignmentRole: return Aligned(row, col);
+        default: return {};
     }
 }
 
@@ -79,12 +76,9 @@ QVariant TSheetGridModel::headerData(int section, Qt::Orientation orientation, i
     const int row = orientation == Qt::Horizontal ? 0 : section + 1;
     const int col = orientation == Qt::Horizontal ? section + 1 : 0;
     switch (role) {
-        case Qt::DisplayRole:
-            return DisplayText(Cells(col, row));
-        case Qt::TextAlignmentRole:
-            return Aligned(row, col);
-        default:
-            return {};
+        case Qt::DisplayRole: return DisplayText(Cells(col, row));
+        case Qt::TextAlignmentRole: return Aligned(row, col);
+        default: return {};
     }
 }
 

@@ -75,7 +75,7 @@ protected:
     // Copies an archive into the tree (data: for the project's test data).
     std::string Put(const std::string& archive, const std::string& as) {
         const std::string from = archive.rfind("data:", 0) == 0 ? lorvane::testsupport::TestData(archive.substr(5))
-                                                                 : lorvane::testsupport::SharedFixture(archive);
+                                                                : lorvane::testsupport::SharedFixture(archive);
         if (from.empty()) return "";
         return tree.Write(as, lorvane::testsupport::ReadFile(from));
     }
@@ -127,14 +127,23 @@ TEST_F(ArchivePhaseTest, FindsTextInsideEveryKindOfMember) {
         {"data:archives/plain.zip", "alpha|bravo", {}, {"a.txt@plain.zip", "dir/b.txt@plain.zip"}},
         {"data:zip/d64.zip", "needle", {}, {"far.txt@d64.zip", "other.txt@d64.zip"}},
         {"data:zip/d64crypt.zip", "needle", {"d64pass"}, {"other.txt@d64crypt.zip"}},
-        {"data:zip/twopass.zip", "needle", {"one", "two"}, {"one.txt@twopass.zip", "plain.txt@twopass.zip", "two.txt@twopass.zip"}},
-        {"data:zip/infozip-crypt-dirs.zip", "needle", {"secret"},
-         {"one.txt@infozip-crypt-dirs.zip", "plain.txt@infozip-crypt-dirs.zip", "sub/deeper/two.txt@infozip-crypt-dirs.zip"}},
+        {"data:zip/twopass.zip",
+         "needle",
+         {"one", "two"},
+         {"one.txt@twopass.zip", "plain.txt@twopass.zip", "two.txt@twopass.zip"}},
+        {"data:zip/infozip-crypt-dirs.zip",
+         "needle",
+         {"secret"},
+         {"one.txt@infozip-crypt-dirs.zip", "plain.txt@infozip-crypt-dirs.zip",
+          "sub/deeper/two.txt@infozip-crypt-dirs.zip"}},
         {"zip/shrink/zip2_shrink.zip", "Hamlet", {}, {"FIRST.TXT@zip2_shrink.zip"}},
         {"zip/reduce/sc_Zip.reduce3.zip", "Exif", {}, {"TEST.JPG@sc_Zip.reduce3.zip"}},
         {"zip/implode/cc_lorem-ipsum-implode.zip", "Lorem", {}, {"LOREM.TXT@cc_lorem-ipsum-implode.zip"}},
         {"zip/deflate64/cc_lorem-ipsum-deflate64.zip", "Lorem", {}, {"lorem-ipsum.txt@cc_lorem-ipsum-deflate64.zip"}},
-        {"cab/ms_normal_2files_2folders.cab", "MS-ZIP", {}, {"mszip1.txt@ms_normal_2files_2folders.cab", "mszip2.txt@ms_normal_2files_2folders.cab"}},
+        {"cab/ms_normal_2files_2folders.cab",
+         "MS-ZIP",
+         {},
+         {"mszip1.txt@ms_normal_2files_2folders.cab", "mszip2.txt@ms_normal_2files_2folders.cab"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.archive);
@@ -215,7 +224,8 @@ TEST_F(ArchivePhaseTest, BoxesOfDamagedAndWronglyKeyedArchives) {
     cut.unpSize = 40;  // more than its data: damaged
     const lorvane::testzip::Member keyed{.name = "secret.txt", .content = "needle", .password = "right"};
     const lorvane::testzip::Member keyedToo{.name = "secret2.txt", .content = "needle", .password = "right"};
-    const lorvane::testzip::Member badShrink{.name = "bad.txt", .content = "needle", .method = 1, .packed = std::string(8, '\xFF')};
+    const lorvane::testzip::Member badShrink{
+        .name = "bad.txt", .content = "needle", .method = 1, .packed = std::string(8, '\xFF')};
     struct Case {
         const char* name;
         std::string bytes;
@@ -226,7 +236,10 @@ TEST_F(ArchivePhaseTest, BoxesOfDamagedAndWronglyKeyedArchives) {
     const Case cases[] = {
         {"damaged.rar", lorvane::rartest::StoredArchive({cut}), {}, 0, {}},
         {"keyed.zip", lorvane::testzip::Build({keyed, keyedToo}), {"wrong"}, 1, {"Error: Invalid password"}},
-        {"damaged-and-keyed.zip", lorvane::testzip::Build({badShrink, keyed, keyedToo}), {"wrong"}, 1,
+        {"damaged-and-keyed.zip",
+         lorvane::testzip::Build({badShrink, keyed, keyedToo}),
+         {"wrong"},
+         1,
          {"Lorvane: Bad block", "Error: Invalid password"}},
     };
     for (const Case& c : cases) {
@@ -281,7 +294,8 @@ TEST_F(ArchivePhaseTest, StopEndsTheExtractionUnderWay) {
         std::string bytes;
     } cases[] = {
         {"stop.zip", lorvane::testzip::Build({{"one.txt", big, 0}, {"two.txt", big, 8}})},
-        {"stop.rar", lorvane::rartest::StoredArchive({lorvane::rartest::Stored("one.txt", big), lorvane::rartest::Stored("two.txt", big)})},
+        {"stop.rar", lorvane::rartest::StoredArchive(
+                         {lorvane::rartest::Stored("one.txt", big), lorvane::rartest::Stored("two.txt", big)})},
         {"stop.cab", lorvane::cabtest::StoredCabinet(cabinet)},
     };
     for (const auto& c : cases) {

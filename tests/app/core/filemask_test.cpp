@@ -17,7 +17,7 @@ TEST(FileMask, Matching) {
         {"a.txt", "*.TXT", true},
         {"A.TXT", "*.txt", true},
         {"a.txt.bak", "*.TXT", false},
-        {"readme", "*.*", true},   // no dot, still every name
+        {"readme", "*.*", true},  // no dot, still every name
         {".hidden", "*.*", true},
         {"readme", "*.", false},
         {"ab.c", "?b.c", true},
@@ -32,9 +32,9 @@ TEST(FileMask, Matching) {
         {"", "*", true},
         {"", "?", false},
         {"\xC3\xA9t\xC3\xA9.doc", "\xC3\x89T\xC3\x89.DOC", true},  // été / ÉTÉ
-        {"\xC3\xA9.doc", "?.doc", true},  // "?" is one character, not one byte
-        {"[a].txt", "[A].TXT", true},      // brackets are ordinary characters
-        {"a\xFF.txt", "A\xFF.TXT", true},  // malformed UTF-8 compares as it is
+        {"\xC3\xA9.doc", "?.doc", true},                           // "?" is one character, not one byte
+        {"[a].txt", "[A].TXT", true},                              // brackets are ordinary characters
+        {"a\xFF.txt", "A\xFF.TXT", true},                          // malformed UTF-8 compares as it is
     };
     for (const Case& c : cases) EXPECT_EQ(MatchesFileMask(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;
 }

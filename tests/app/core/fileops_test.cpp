@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,11 +110,9 @@ TEST(ShellFileOperation, CopyOrMoveOntoItselfFailsAndLeavesTheFile) {
         std::string dest;
     };
     const std::vector<Case> cases = {
-        {FO_COPY, dir.path()},
-        {FO_COPY, dir / "a.txt"},
+        {FO_COPY, dir.path()},       {FO_COPY, dir / "a.txt"},
         {FO_COPY, dir / "hard.txt"},  // the same file under another name
-        {FO_MOVE, dir.path()},
-        {FO_MOVE, dir / "hard.txt"},
+        {FO_MOVE, dir.path()},       {FO_MOVE, dir / "hard.txt"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(ShellFileOperation({a}, {c.dest}, c.op, kFlags)) << c.op << " " << c.dest;

@@ -31,12 +31,12 @@ TEST(LvStr, RemoveKeepsLengthAndReturnsLogicalLength) {
         {"a\tb", "\t", 1, "ab ", 2},
         {"", "\t", 1, "", 0},
         {"a,b;c", ",;", 1, "abc  ", 3},
-        {",a,b", ",", 3, ",ab ", 3},       // the part before start stays
-        {"xyz", "q", 1, "xyz", 3},        // nothing to remove
-        {"abc", "", 1, "abc", 0},         // empty list: nothing done
+        {",a,b", ",", 3, ",ab ", 3},                  // the part before start stays
+        {"xyz", "q", 1, "xyz", 3},                    // nothing to remove
+        {"abc", "", 1, "abc", 0},                     // empty list: nothing done
         {"abc", std::string(257, 'a'), 1, "abc", 0},  // list too long: nothing done
-        {"abc", "a", 0, "abc", 0},        // start 0
-        {"abc", "a", 4, "abc", 0},        // start past the end
+        {"abc", "a", 0, "abc", 0},                    // start 0
+        {"abc", "a", 4, "abc", 0},                    // start past the end
         {"abc", "a", -2, "abc", 0},
     };
     for (const Case& c : cases) {
@@ -70,7 +70,9 @@ TEST(LvStr, ReplaceCharsInPlace) {
         std::string after;
     };
     const std::vector<Case> cases = {
-        {"a\x01" "b\x02", "\x01\x02", 1, ' ', "a b "},
+        {"a\x01"
+         "b\x02",
+         "\x01\x02", 1, ' ', "a b "},
         {"x1x1", "1", 3, '2', "x1x2"},
         {"abc", "", 1, '-', "abc"},
         {"abc", "a", 0, '-', "abc"},
@@ -102,16 +104,16 @@ TEST(LvStr, FindExactAndWildcard) {
     const std::vector<Case> cases = {
         {"abcabc", "bc", 3, 5, 5},
         {"abc", "abcd", 1, 0, 0},
-        {"abc", "c", 4, 0, 0},        // start past the end
+        {"abc", "c", 4, 0, 0},  // start past the end
         {"abc", "c", 0, 0, 0},
         {"", "a", 1, 0, 0},
         {"abc", "", 1, 0, 0},
-        {"xAbC", "a?c", -1, 0, 2},    // negative start: caseless
+        {"xAbC", "a?c", -1, 0, 2},  // negative start: caseless
         {"xAbC", "a?c", 1, 0, 0},
-        {"abc", "b", -3, 0, 0},       // negative start counts from its magnitude
-        {"a?c", "a?c", 1, 1, 1},      // "?" in the text is an ordinary byte
+        {"abc", "b", -3, 0, 0},   // negative start counts from its magnitude
+        {"a?c", "a?c", 1, 1, 1},  // "?" in the text is an ordinary byte
         {"axc", "a?c", 1, 0, 1},
-        {"aab", "ab", 1, 2, 2},       // after a false start the scan goes on
+        {"aab", "ab", 1, 2, 2},                // after a false start the scan goes on
         {"\xC9t\xE9", "\xE9T\xC9", -1, 0, 0},  // accented letters compare exactly
         {"abc", "c", INT_MIN, 0, 0},
     };
@@ -129,14 +131,9 @@ TEST(LvStr, FindDelimiterSkipsQuotedParts) {
         int result;
     };
     const std::vector<Case> cases = {
-        {"a,b", ",", 1, 2},
-        {"\"a,b\",c", ",", 1, 6},
-        {"\"a,b", ",", 1, 0},            // unclosed quote hides the rest
-        {"x\"y\"z", "\"", 1, 4},         // a closing quote can be the delimiter
-        {"a,b", ",", 3, 0},
-        {"a,b", ",", 0, 0},
-        {"a,b", "", 1, 0},
-        {"a;b,c", ",;", 1, 2},
+        {"a,b", ",", 1, 2},      {"\"a,b\",c", ",", 1, 6}, {"\"a,b", ",", 1, 0},  // unclosed quote hides the rest
+        {"x\"y\"z", "\"", 1, 4},  // a closing quote can be the delimiter
+        {"a,b", ",", 3, 0},      {"a,b", ",", 0, 0},       {"a,b", "", 1, 0},    {"a;b,c", ",;", 1, 2},
     };
     for (const Case& c : cases) EXPECT_EQ(FindDelimiter(c.s, c.delims, c.start), c.result) << c.s;
 }
@@ -176,7 +173,8 @@ TEST(LvStr, ReplaceAll) {
     EXPECT_EQ(big.size(), 400000u);
 }
 
-std::vector<std::string> Tokens(const std::string& s, const std::string& delims, std::vector<int>* positions = nullptr) {
+std::vector<std::string> Tokens(const std::string& s, const std::string& delims,
+                                std::vector<int>* positions = nullptr) {
     std::vector<std::string> out;
     int pos = 1;
     std::string token;
@@ -226,8 +224,16 @@ TEST(LvStr, GetField) {
         {rec, 1, true, "x\x7f"},
         {rec, 0, false, ""},
         {"", 1, false, ""},
-        {"a\x7f\"b\x7f" "c\"\x7f" "d", 2, false, "\"b\x7f" "c\""},
-        {"a\x7f\"b\x7f" "c\"\x7f" "d", 3, true, "d"},  // last field has no delimiter
+        {"a\x7f\"b\x7f"
+         "c\"\x7f"
+         "d",
+         2, false,
+         "\"b\x7f"
+         "c\""},
+        {"a\x7f\"b\x7f"
+         "c\"\x7f"
+         "d",
+         3, true, "d"},  // last field has no delimiter
     };
     for (const Case& c : cases) EXPECT_EQ(GetField(c.s, del, c.n, c.keep), c.field) << c.n;
     EXPECT_EQ(GetField("a,b", "", 1, false), "");
@@ -253,8 +259,8 @@ TEST(LvStr, ExpandCharRange) {
         {"a-z", az},
         {"xyz", "xyz"},
         {""s, ""},
-        {"\0-\xff"s, "\0"s + upTo255},       // exactly 256
-        {"\0-\xff"s + "a", ""},               // 257: too many
+        {"\0-\xff"s, "\0"s + upTo255},  // exactly 256
+        {"\0-\xff"s + "a", ""},         // 257: too many
     };
     for (const Case& c : cases) {
         std::string chars = "old";

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -101,7 +101,10 @@ TEST(RunAndWait, CancelEndsTheChild) {
     for (const Case& c : cases) {
         int pumps = 0;
         const auto start = Clock::now();
-        EXPECT_EQ(RunAndWait("sh", c.args, [&] { ++pumps; }, [&] { return pumps >= 10; }), -1) << c.name;
+        EXPECT_EQ(RunAndWait(
+                      "sh", c.args, [&] { ++pumps; }, [&] { return pumps >= 10; }),
+                  -1)
+            << c.name;
         EXPECT_LT(SecondsSince(start), 5.0) << c.name;
     }
 }

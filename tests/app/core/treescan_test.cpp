@@ -136,8 +136,8 @@ TEST(TreeScanner, KeepScanning) {
         };
         t.InitialDirectory = root;
         t.Execute();
-        const std::vector<std::string> expected = {
-            "D " + root, "F " + root + "a.txt", "F " + root + "b.txt", "E " + root + "b.txt"};
+        const std::vector<std::string> expected = {"D " + root, "F " + root + "a.txt", "F " + root + "b.txt",
+                                                   "E " + root + "b.txt"};
         EXPECT_EQ(r.events, expected) << c.name;
         EXPECT_EQ(r.pumps, 3) << c.name;  // each skipped sub-folder still pumps
 
@@ -185,7 +185,7 @@ TEST(TreeScanner, OnlyRegularFilesAndRealFolders) {
     const std::string target = dir.Write("real/file.txt", "x");
     fs::create_symlink(target, root + "link.txt");
     fs::create_symlink(root + "missing", root + "dangling.txt");
-    fs::create_symlink(root, root + "real/loop");           // a loop back to the top
+    fs::create_symlink(root, root + "real/loop");  // a loop back to the top
     fs::create_symlink(root + "real", root + "linkedfolder");
     ASSERT_EQ(mkfifo((root + "pipe.txt").c_str(), 0600), 0);
     dir.Write("locked/secret.txt", "");

@@ -14,7 +14,7 @@
 namespace {
 
 lorvane::app::search::TResultRow FileRow(std::string name, int64_t matches, int64_t size, int64_t time,
-                           std::string type = "T") {
+                                         std::string type = "T") {
     lorvane::app::search::TResultRow r;
     r.FileName = std::move(name);
     r.Directory = "/d/";
@@ -36,12 +36,9 @@ TEST(CompareFileRowsTest, ValuesAndTexts) {
     };
     const Case cases[] = {
         {lorvane::colFileName, 1},  // caseless: "A" before "b"
-        {lorvane::colDirectory, 0},
-        {lorvane::colMatches, 1},
-        {lorvane::colType, 0},
-        {lorvane::colSize, -1},  // 9 before 1,024
-        {lorvane::colDate, 1},
-        {9, 0},
+        {lorvane::colDirectory, 0}, {lorvane::colMatches, 1},
+        {lorvane::colType, 0},      {lorvane::colSize, -1},  // 9 before 1,024
+        {lorvane::colDate, 1},      {9, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
@@ -67,7 +64,7 @@ protected:
     void Select(int row) {
         Ui(w).lstFiles1->setCurrentIndex(w->FileRows().index(row, 0));
         Ui(w).lstFiles1->selectionModel()->select(w->FileRows().index(row, 0),
-                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> n;

@@ -50,7 +50,8 @@ TEST(DialogsTest, BoxesAreDialogsWideEnoughForTheirCaption) {
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"message", [&] { prompts->Message(&owner, lorvane::MsgIcon::Information, caption, QStringLiteral("Done.")); }},
         {"confirm", [&] { prompts->Confirm(&owner, caption, QStringLiteral("Sure?")); }},
-        {"notice", [&] { prompts->NoticeWithCheck(&owner, caption, QStringLiteral("Note."), QStringLiteral("Again"), checked); }},
+        {"notice",
+         [&] { prompts->NoticeWithCheck(&owner, caption, QStringLiteral("Note."), QStringLiteral("Again"), checked); }},
         {"password", [&] { prompts->AskPassword(&owner, caption, QStringLiteral("Password"), QString()); }},
     };
     for (const auto& [name, ask] : cases) {

@@ -119,7 +119,7 @@ struct Window {
 
     void Make(QStringList args = {}, std::string programFolder = testsupport::BinDir()) {
         w = std::make_unique<lorvane::TfrmMain>(lorvane::TServices{prompts, desktop}, std::move(args), nullptr,
-                                       std::move(programFolder));
+                                                std::move(programFolder));
     }
     void Show() {
         w->show();

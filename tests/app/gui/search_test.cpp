@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QInputDialog>
-#include <cstdio>
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <cstdio>
 
 #include "app/gui/dateedit.h"
 #include "app/gui/filelistmodel.h"
@@ -31,7 +31,9 @@ protected:
         // its match at the tenth character once the control bytes are gone.
         dir.Write("a.txt", "one cat\nno\ncat and cat\n");
         dir.Write("b.txt", "dog\n");
-        dir.Write("c.bin", "\xAA\xAA\xAA\xAA\xAA\xAA\xAA\xAA\xAA" "cat\x01\ttail");
+        dir.Write("c.bin",
+                  "\xAA\xAA\xAA\xAA\xAA\xAA\xAA\xAA\xAA"
+                  "cat\x01\ttail");
         win.Make({QString::fromStdString(dir.path())});
         win.Show();
         w = win.w.get();
@@ -67,7 +69,8 @@ TEST_F(SearchTest, ListsFilesSelectsTheFirstAndShowsItsMatches) {
     EXPECT_EQ(Column(lorvane::colFileName), (QStringList{"a.txt", "c.bin"}));
     EXPECT_EQ(Column(lorvane::colMatches), (QStringList{"3", "1"}));
     EXPECT_EQ(Column(lorvane::colType), (QStringList{"T", "B"}));
-    EXPECT_TRUE(Ui(w).pnlStatus->text().startsWith(QStringLiteral(" Found 4 matches in 2 files of 3 searched - elapsed time ")))
+    EXPECT_TRUE(
+        Ui(w).pnlStatus->text().startsWith(QStringLiteral(" Found 4 matches in 2 files of 3 searched - elapsed time ")))
         << Ui(w).pnlStatus->text().toStdString();
     EXPECT_TRUE(Ui(w).pnlStatus->text().endsWith(QStringLiteral(" seconds")));
     EXPECT_TRUE(win.prompts->messages.empty());
@@ -79,8 +82,8 @@ TEST_F(SearchTest, ListsFilesSelectsTheFirstAndShowsItsMatches) {
     EXPECT_TRUE(Ui(w).lstFiles1->isEnabled());
     EXPECT_TRUE(Ui(w).lstLines1->isEnabled());
     EXPECT_TRUE(Ui(w).lblMatches->isVisible());
-    EXPECT_EQ(Ui(w).lblMatches->text(), QStringLiteral("Matches in: ") + QString::fromStdString(dir.path()) +
-                                         QStringLiteral("a.txt"));
+    EXPECT_EQ(Ui(w).lblMatches->text(),
+              QStringLiteral("Matches in: ") + QString::fromStdString(dir.path()) + QStringLiteral("a.txt"));
     EXPECT_EQ(MatchCaptions(), (QStringList{"1", "3", " "}));
     EXPECT_EQ(Marks(0), (lorvane::TMarks{{4, 3, false}}));
     EXPECT_EQ(Marks(1), (lorvane::TMarks{{0, 3, false}, {8, 3, false}}));
@@ -220,7 +223,8 @@ TEST_F(SearchTest, DeletedFolderStaysChosenAndIsRefusedByName) {
     EXPECT_EQ(tree->SelectedPath(), gone);
 
     Search(QStringLiteral("cat"));
-    EXPECT_EQ(win.prompts->Texts(), QStringList{QStringLiteral("A directory must be selected - You cannot select gone")});
+    EXPECT_EQ(win.prompts->Texts(),
+              QStringList{QStringLiteral("A directory must be selected - You cannot select gone")});
     EXPECT_EQ(w->FileRows().rowCount(), 0);
     EXPECT_EQ(Ui(w).cboSearch->count(), 0);
 
@@ -295,7 +299,8 @@ TEST_F(SearchTest, StopDuringTheSearchCancelsAndRestoresTheWindow) {
     });
     Search(QStringLiteral("cat"));
     EXPECT_TRUE(stopVisible);
-    EXPECT_TRUE(Ui(w).pnlStatus->text().endsWith(QStringLiteral(" - search canceled"))) << Ui(w).pnlStatus->text().toStdString();
+    EXPECT_TRUE(Ui(w).pnlStatus->text().endsWith(QStringLiteral(" - search canceled")))
+        << Ui(w).pnlStatus->text().toStdString();
     EXPECT_FALSE(Ui(w).cmdStop->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -359,7 +364,8 @@ TEST_F(SearchTest, PasswordPromptOffersThePasswordInUse) {
 }
 
 TEST_F(SearchTest, SpreadsheetRowsNameTheirCellsAndOpenTheGridViewer) {
-    lorvane::testsupport::WriteFile(dir / "book.xlsx", lorvane::testsupport::ReadFile(lorvane::testsupport::TestData("spreadsheets/sample.xlsx")));
+    lorvane::testsupport::WriteFile(
+        dir / "book.xlsx", lorvane::testsupport::ReadFile(lorvane::testsupport::TestData("spreadsheets/sample.xlsx")));
     std::vector<lorvane::TViewerRequest> viewed;
     lorvane::TWindowHooks hooks;
     hooks.showViewer = [&viewed](const lorvane::TViewerRequest& r) { viewed.push_back(r); };

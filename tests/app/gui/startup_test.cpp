@@ -172,9 +172,9 @@ TEST(StartupTest, ThousandsSeparatorFallsBackToABlank) {
         char expected;
     };
     const Case cases[] = {
-        {u",", '.', ','}, {u".", ',', '.'}, {u"\u00A0", ',', '\xA0'},
-        {u"\u202F", ',', ' '},  // fr_FR: a narrow no-break space
-        {u",", ',', ' '},       {u"", '.', ' '},
+        {u",", '.', ','},         {u".", ',', '.'},
+        {u"\u00A0", ',', '\xA0'}, {u"\u202F", ',', ' '},  // fr_FR: a narrow no-break space
+        {u",", ',', ' '},         {u"", '.', ' '},
     };
     for (const Case& c : cases) {
         const QString group = QString::fromUtf16(c.group);

@@ -83,12 +83,14 @@ TEST_F(WindowTest, HintsOfControls) {
               QStringLiteral("Click the right mouse button\nfor a menu of file options.\n\nClick on a column header "
                              "to\nsort by that column (successive\nclicks will swtich between\nascending and "
                              "descending)."));
-    EXPECT_EQ(Ui(w).lstLines1->toolTip(),
-              QStringLiteral("Double-click on any match  to view the\nfile with the viewer  positioned at that match."));
+    EXPECT_EQ(
+        Ui(w).lstLines1->toolTip(),
+        QStringLiteral("Double-click on any match  to view the\nfile with the viewer  positioned at that match."));
     EXPECT_EQ(Ui(w).Dir1->toolTip(), QStringLiteral("Right-click for list of files in current directory"));
-    EXPECT_TRUE(Ui(w).cboSearch->toolTip().startsWith(QStringLiteral("If your search text contains any regular expression\n")));
-    const QString spec =
-        QStringLiteral("Multiple file specs may be entered\nby separating them with commas\n(i.e., \" *.txt , *.doc \").");
+    EXPECT_TRUE(
+        Ui(w).cboSearch->toolTip().startsWith(QStringLiteral("If your search text contains any regular expression\n")));
+    const QString spec = QStringLiteral(
+        "Multiple file specs may be entered\nby separating them with commas\n(i.e., \" *.txt , *.doc \").");
     EXPECT_EQ(Ui(w).txtFilespec->toolTip(), spec);
     EXPECT_EQ(Ui(w).txtExclude->toolTip(), spec);
     EXPECT_EQ(Ui(w).chkSearchListed->toolTip(),
@@ -148,8 +150,8 @@ TEST_F(WindowTest, StateAtStart) {
     EXPECT_FALSE(Ui(w).lblMatches->isVisible());
     EXPECT_FALSE(Ui(w).cmdStop->isVisible());
     EXPECT_FALSE(Ui(w).chkSearchListed->isEnabled());
-    for (QCheckBox* c : {Ui(w).chkInclSub, Ui(w).chkSearchListed, Ui(w).chkSearchZip, Ui(w).chkCase, Ui(w).chkWord, Ui(w).chkLiteral,
-                         Ui(w).chkDateRange}) {
+    for (QCheckBox* c : {Ui(w).chkInclSub, Ui(w).chkSearchListed, Ui(w).chkSearchZip, Ui(w).chkCase, Ui(w).chkWord,
+                         Ui(w).chkLiteral, Ui(w).chkDateRange}) {
         EXPECT_FALSE(c->isChecked()) << c->text().toStdString();
     }
     EXPECT_TRUE(Ui(w).chkTextFiles->isChecked());
@@ -178,7 +180,7 @@ TEST_F(WindowTest, ControlVPastesInTheSearchBoxAndViewsInTheFileList) {
     w.FileRows().SetRows({row});
     Ui(w).lstFiles1->setEnabled(true);
     Ui(w).lstFiles1->selectionModel()->select(w.FileRows().index(0, 0),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
     QApplication::clipboard()->setText(QStringLiteral("pasted"));
     w.activateWindow();
@@ -258,9 +260,10 @@ TEST(CompactLayoutTest, SizesAndColumnWidths) {
     for (int c = 0; c < 6; ++c) EXPECT_EQ(Ui(w).lstFiles1->columnWidth(c), widths[c]);
     EXPECT_EQ(Ui(w).lstLines1->columnWidth(0), 45);
     // Every input stays inside the window and keeps its size.
-    for (QWidget* c : std::initializer_list<QWidget*>{Ui(w).cboSearch, Ui(w).txtFilespec, Ui(w).txtExclude, Ui(w).cboFolder,
-                                                      Ui(w).cmdFolder, Ui(w).cmdSearch, Ui(w).cmdPrint, Ui(w).grpOptions,
-                                                      Ui(w).grpFileTypes, Ui(w).txtFromDate, Ui(w).txtToDate, Ui(w).cmdRegexp}) {
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{Ui(w).cboSearch, Ui(w).txtFilespec, Ui(w).txtExclude, Ui(w).cboFolder,
+                                         Ui(w).cmdFolder, Ui(w).cmdSearch, Ui(w).cmdPrint, Ui(w).grpOptions,
+                                         Ui(w).grpFileTypes, Ui(w).txtFromDate, Ui(w).txtToDate, Ui(w).cmdRegexp}) {
         const QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
         EXPECT_TRUE(w.rect().contains(r)) << c->metaObject()->className();
         // A button only needs room for its text; the style asks for more.

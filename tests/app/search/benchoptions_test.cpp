@@ -27,9 +27,9 @@ TEST(BenchCommandLine, SearchTextIsHandedOnAsTyped) {
     lorvane::testsupport::TempDir tempParent;
     lorvane::platform::RunFolder run{tempParent.path()};
     lorvane::app::search::SearchEngine engine(run, lorvane::testsupport::BinDir());
-    tree.Write("accent.txt", "caf\xE9 z\n");            // "café z" in the code page
-    tree.Write("bytes.txt", "caf\xC3\xA9 z\n");         // "cafÃ© z" in the code page
-    tree.Write("question.txt", "wha z\n");         // what "what? z" would find
+    tree.Write("accent.txt", "caf\xE9 z\n");     // "café z" in the code page
+    tree.Write("bytes.txt", "caf\xC3\xA9 z\n");  // "cafÃ© z" in the code page
+    tree.Write("question.txt", "wha z\n");       // what "what? z" would find
     struct Case {
         const char* typed;
         std::vector<std::string> found;
@@ -77,8 +77,8 @@ TEST(BenchCommandLine, RefusesWhatCannotBeSearched) {
 }
 
 TEST(BenchCommandLine, HelpIsAskedForWhateverFollows) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
-                                                 std::vector<std::string>{"--subdirs", "--help", "/nowhere"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"--subdirs", "--help", "/nowhere"}}) {
         std::string error;
         const auto options = Parse(args, error);
         ASSERT_TRUE(options) << error;
@@ -91,10 +91,8 @@ TEST(BenchOutput, FileNamesStayOnOneLine) {
         std::string name, printed;
     };
     const Case cases[] = {
-        {"plain name.txt", "plain name.txt"},
-        {"a\tb\nc.txt", "a\\tb\\nc.txt"},
-        {"back\\slash", "back\\\\slash"},
-        {std::string("bell\x07\r\x1B\x7F", 8), "bell\\x07\\x0D\\x1B\\x7F"},
+        {"plain name.txt", "plain name.txt"}, {"a\tb\nc.txt", "a\\tb\\nc.txt"},
+        {"back\\slash", "back\\\\slash"},     {std::string("bell\x07\r\x1B\x7F", 8), "bell\\x07\\x0D\\x1B\\x7F"},
         {"caf\xC3\xA9", "caf\xC3\xA9"},
     };
     for (const Case& c : cases) EXPECT_EQ(lorvane::bench::EscapeName(c.name), c.printed) << c.printed;

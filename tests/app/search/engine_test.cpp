@@ -116,20 +116,32 @@ TEST_F(EngineTest, ValidationMessagesStopBeforeAnything) {
         std::string prefix;
         std::string rawAfter;
     } cases[] = {
-        {[](SearchRequest& r) { r.folder.clear(); r.selectedNodeText = "Desktop"; }, "Error",
-         "A directory must be selected - You cannot select Desktop", "abc"},
-        {[this](SearchRequest& r) { r.folder = tree / "gone/"; r.selectedNodeText = "gone"; }, "Error",
-         "A directory must be selected - You cannot select gone", "abc"},
-        {[](SearchRequest& r) { r.fileSpec.clear(); r.searchText = "x1"; }, "Error",
-         "File specification and search text must be entered", "x1"},
+        {[](SearchRequest& r) {
+             r.folder.clear();
+             r.selectedNodeText = "Desktop";
+         },
+         "Error", "A directory must be selected - You cannot select Desktop", "abc"},
+        {[this](SearchRequest& r) {
+             r.folder = tree / "gone/";
+             r.selectedNodeText = "gone";
+         },
+         "Error", "A directory must be selected - You cannot select gone", "abc"},
+        {[](SearchRequest& r) {
+             r.fileSpec.clear();
+             r.searchText = "x1";
+         },
+         "Error", "File specification and search text must be entered", "x1"},
         {[](SearchRequest& r) { r.searchText.clear(); }, "Error", "File specification and search text must be entered",
          ""},
         {[](SearchRequest& r) { r.searchText = ".*"; }, "Error",
          "Regular expression error:\nSearch pattern cannot consist only of \".*\"\nunless you check the Literal option",
          ".*"},
         // The pattern is compiled once the dates have been read.
-        {[](SearchRequest& r) { r.searchText = "ab(c"; r.unreadableDate.clear(); }, "Lorvane",
-         "TPcreRegEx.Compile() - Error in regex at offset 4: ", "ab(c"},
+        {[](SearchRequest& r) {
+             r.searchText = "ab(c";
+             r.unreadableDate.clear();
+         },
+         "Lorvane", "TPcreRegEx.Compile() - Error in regex at offset 4: ", "ab(c"},
         {[](SearchRequest& r) { r.searchText = "x2"; }, "Lorvane", "'13/45/2009' is not a valid date", "x2"},
     };
     for (Case& c : cases) {
@@ -158,10 +170,17 @@ TEST_F(EngineTest, KindsCountsAndRows) {
     tree.Write("nul.txt", std::string(2100, 'a') + std::string("cat\0cat cat", 11));
     tree.Write("empty.txt", "");
     tree.Write("vt.txt", "cat\vcat");
-    tree.Write("wide.txt", std::string("\xFF\xFE" "c\0a\0t\0\r\0\n\0c\0" "a\0t\0\xE9\0", 20));
+    tree.Write("wide.txt", std::string("\xFF\xFE"
+                                       "c\0a\0t\0\r\0\n\0c\0"
+                                       "a\0t\0\xE9\0",
+                                       20));
     tree.Write("nobom.txt", std::string("c\0a\0t\0", 6));
     tree.Write("word.doc", std::string("ca\0t cat", 8));
-    tree.Write("wp.wpd", std::string("\xFF" "WPC\0" "ca\x80t\xCF" "cat", 13));
+    tree.Write("wp.wpd", std::string("\xFF"
+                                     "WPC\0"
+                                     "ca\x80t\xCF"
+                                     "cat",
+                                     13));
     ASSERT_EQ(Run(Request("cat")), SearchOutcome::Found);
 
     struct Expect {
@@ -169,8 +188,8 @@ TEST_F(EngineTest, KindsCountsAndRows) {
         const char* count;
         const char* type;
     } expected[] = {
-        {"lines.txt", "5", "T"}, {"nul.txt", "1", "T"}, {"vt.txt", "2", "B"}, {"wide.txt", "2", "U"},
-        {"word.doc", "1", "B"},  {"wp.wpd", "1", "B"},
+        {"lines.txt", "5", "T"}, {"nul.txt", "1", "T"},  {"vt.txt", "2", "B"},
+        {"wide.txt", "2", "U"},  {"word.doc", "1", "B"}, {"wp.wpd", "1", "B"},
     };
     for (const Expect& e : expected) {
         const TResultRow* row = RowNamed(e.name);
@@ -205,7 +224,9 @@ TEST_F(EngineTest, KindsCountsAndRows) {
 
 TEST_F(EngineTest, TypeFiltersAndFailingReaders) {
     tree.Write("a.txt", "cat");
-    tree.Write("u.txt", std::string("\xFF\xFE" "c\0a\0t\0", 8));
+    tree.Write("u.txt", std::string("\xFF\xFE"
+                                    "c\0a\0t\0",
+                                    8));
     tree.Write("b.bin", std::string("cat\0", 4));
     tree.Write("d.docx", "cat");
     tree.Write("s.xls", "cat");
@@ -504,7 +525,8 @@ TEST_F(EngineTest, TheConverterReadsTheFileTheSearchOpened) {
         ASSERT_EQ(::mkfifo(swapped.c_str(), 0600), 0);
     };
     SearchOutcome outcome = SearchOutcome::NotStarted;
-    EXPECT_TRUE(lorvane::testsupport::FinishesWithoutBlocking(swapped, [&] { outcome = copyEngine.Search(Request("needle"), host); }));
+    EXPECT_TRUE(lorvane::testsupport::FinishesWithoutBlocking(
+        swapped, [&] { outcome = copyEngine.Search(Request("needle"), host); }));
     EXPECT_EQ(outcome, SearchOutcome::Found);
     ASSERT_EQ(copyEngine.Rows().size(), 1u);
     EXPECT_EQ(copyEngine.Rows()[0].FileName, "a.pdf");

@@ -34,10 +34,35 @@ int64_t PlainLines(TPcreRegEx& re, const std::string& text) {
 }
 
 TEST(MatchCounter, AgreesWithThePlainLoopOnRandomTexts) {
-    const std::vector<std::string> patterns = {
-        "ab", "AB", "a\\.b", "abc", "\\bab\\b", "ab+c", "ab*c", "x?ab", "[ab]c", "a.c", "^ab", "ab$", "b(c|a)",
-        "(?i)ab", "a|b", "\\x80", "\xC3\xA9t\xC3\xA9", "\xC3\xA9", "ca\\r", "ab{2}", "a{0,2}b", "\\w+ab", "(?<=a)b",
-        "\xE2\x82\xAC\xE2\x82\xAC", "a\\nb", "\\Qab\\E", "ab\\d", "\xCE\xA9?ab", "\xCE\xA9"};
+    const std::vector<std::string> patterns = {"ab",
+                                               "AB",
+                                               "a\\.b",
+                                               "abc",
+                                               "\\bab\\b",
+                                               "ab+c",
+                                               "ab*c",
+                                               "x?ab",
+                                               "[ab]c",
+                                               "a.c",
+                                               "^ab",
+                                               "ab$",
+                                               "b(c|a)",
+                                               "(?i)ab",
+                                               "a|b",
+                                               "\\x80",
+                                               "\xC3\xA9t\xC3\xA9",
+                                               "\xC3\xA9",
+                                               "ca\\r",
+                                               "ab{2}",
+                                               "a{0,2}b",
+                                               "\\w+ab",
+                                               "(?<=a)b",
+                                               "\xE2\x82\xAC\xE2\x82\xAC",
+                                               "a\\nb",
+                                               "\\Qab\\E",
+                                               "ab\\d",
+                                               "\xCE\xA9?ab",
+                                               "\xCE\xA9"};
     const char alphabet[] = {'a', 'b', 'c', 'A', 'B', '.', ' ', '\r', '\n', '\xE9', '\xC9', '\x80', 'x', '1'};
     std::mt19937 rng(12345);
     for (const std::string& p : patterns) {
@@ -62,8 +87,8 @@ TEST(MatchCounter, AgreesWithThePlainLoopOnRandomTexts) {
 // The lines a match list or the viewer runs the pattern on: every line that
 // matches, with its number and text as SplitLines gives them.
 TEST(CandidateLines, HoldEveryMatchingLineWithItsNumber) {
-    const std::vector<std::string> patterns = {"ab", "(?i)ab", "\\bab\\b", "a.c", "^ab", "ab$", "a|b",
-                                               "\xC3\xA9", "ca\\r", "a\\nb", "\\w+ab", "x"};
+    const std::vector<std::string> patterns = {"ab",  "(?i)ab",   "\\bab\\b", "a.c",   "^ab",    "ab$",
+                                               "a|b", "\xC3\xA9", "ca\\r",    "a\\nb", "\\w+ab", "x"};
     const char alphabet[] = {'a', 'b', 'c', 'A', 'B', ' ', '\r', '\n', '\xE9', '\xC9', 'x'};
     std::mt19937 rng(54321);
     for (const std::string& p : patterns) {
@@ -162,8 +187,16 @@ TEST(LiteralFinder, FindsEveryPlaceAndCountsWithoutOverlap) {
     EXPECT_EQ(exact.Count("aaaaa"), 2);
     EXPECT_EQ(exact.Find("xxaa", 0), 2u);
     EXPECT_EQ(exact.Find("xxaa", 3), LiteralFinder::npos);
-    const LiteralFinder caseless("\x9A" "ab", true);  // š
-    const std::string text = std::string(40, 'z') + "\x8A" "AB" + std::string(40, 'z') + "\x9A" "aB";
+    const LiteralFinder caseless(
+        "\x9A"
+        "ab",
+        true);  // š
+    const std::string text = std::string(40, 'z') +
+                             "\x8A"
+                             "AB" +
+                             std::string(40, 'z') +
+                             "\x9A"
+                             "aB";
     EXPECT_EQ(caseless.Count(text), 2);
     EXPECT_EQ(caseless.Find(text, 0), 40u);
 }

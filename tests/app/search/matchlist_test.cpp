@@ -112,12 +112,9 @@ TEST(MatchList, RowsKeepOnlyTheShownPartOfALine) {
 TEST(MatchRows, RowsReadBackAsAdded) {
     // Equal neighbours share their storage; every row still reads as its own.
     const TMatchRow added[] = {
-        {"A1", "cat", {{0, 3}}, false},
-        {"A2", "cat", {{0, 3}}, false},
-        {"A3", "cat", {}, true},
-        {"", "a cat", {{2, 3}}, true},
-        {"A5", "", {}, false},
-        {std::string(300, '9'), std::string(5000, 'c'), {{4990, 30}, {4999, 1}}, false},
+        {"A1", "cat", {{0, 3}}, false}, {"A2", "cat", {{0, 3}}, false},
+        {"A3", "cat", {}, true},        {"", "a cat", {{2, 3}}, true},
+        {"A5", "", {}, false},          {std::string(300, '9'), std::string(5000, 'c'), {{4990, 30}, {4999, 1}}, false},
     };
     TMatchRows rows;
     for (const TMatchRow& r : added) rows.Add(r);
@@ -131,7 +128,8 @@ TEST(MatchRows, RowsReadBackAsAdded) {
         EXPECT_EQ(rows[i].Excerpt, added[i].Excerpt);
         std::vector<MatchMark> marks;
         for (const MatchMark& m : added[i].Marks)
-            if (m.offset < text.size()) marks.push_back({m.offset, std::min<uint32_t>(m.length, text.size() - m.offset)});
+            if (m.offset < text.size())
+                marks.push_back({m.offset, std::min<uint32_t>(m.length, text.size() - m.offset)});
         EXPECT_EQ(std::vector<MatchMark>(rows[i].Marks.begin(), rows[i].Marks.end()), marks);
     }
     rows.clear();

@@ -60,8 +60,19 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"\xC5\xA0", kLazyCaseless, "\x8A\x9A", 2}, CountCase{"\xC5\x93", kLazyCaseless, "\x8C\x9C", 2},
         CountCase{"\xC3\xBF", kLazyCaseless, "\x9F\xFF", 2}, CountCase{"\xC5\xBD", kLazyCaseless, "\x8E\x9E", 2},
         // Letters, digits and spaces of the code page.
-        CountCase{"\\w+", 0, "caf\xE9 \x9A" "est", 2}, CountCase{"^\\w+$", kLazy, "\xE9t\xE9", 1},
-        CountCase{"\\d", kLazy, "\xB2" "1", 1}, CountCase{"\\s", kLazy, "a\xA0" "b", 1},
+        CountCase{"\\w+", 0,
+                  "caf\xE9 \x9A"
+                  "est",
+                  2},
+        CountCase{"^\\w+$", kLazy, "\xE9t\xE9", 1},
+        CountCase{"\\d", kLazy,
+                  "\xB2"
+                  "1",
+                  1},
+        CountCase{"\\s", kLazy,
+                  "a\xA0"
+                  "b",
+                  1},
         CountCase{"\\bcaf\xC3\xA9\\b", kLazy, "caf\xE9s caf\xE9", 1},
         // Escapes of 0x80..0x9F name the code page's characters; typed ones match too.
         CountCase{"\\x80", kLazy, "\x80\x80", 2}, CountCase{"\\x{80}", kLazy, "\x80", 1},
@@ -69,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"\xE2\x82\xAC", kLazy, "a\x80", 1}, CountCase{"\\x9f", kLazyCaseless, "\xFF", 1},
         CountCase{"[\\x80-\\xFF]", kLazy, std::string("\x7F\x80\x9F\xA0\xFF", 5), 4},
         CountCase{"[^\\x00-\\x7f]", kLazy, std::string("a\x80\x99\xE9", 4), 3},
-        CountCase{"[\\x80-\\x8A]", kLazy, std::string("\x80\x85\x8A\x8B", 4), 3},
-        CountCase{"\\xE9", kLazy, "\xE9", 1}, CountCase{"\\t\\x41", kLazy, "\tA", 1},
+        CountCase{"[\\x80-\\x8A]", kLazy, std::string("\x80\x85\x8A\x8B", 4), 3}, CountCase{"\\xE9", kLazy, "\xE9", 1},
+        CountCase{"\\t\\x41", kLazy, "\tA", 1},
         // Back references stay back references.
         CountCase{"(a)\\1", kLazy, "aab", 1}, CountCase{"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)\\10", kLazy, "abcdefghijj", 1},
         // A typed character outside the code page never matches.
@@ -89,7 +100,9 @@ TEST(PcreRegEx, EmptySubjectNeverMatches) {
 
 TEST(PcreRegEx, OffsetsAreOneBasedBytePositions) {
     TPcreRegEx re = Make("b+", 0);
-    re.SetSubjectText("\xE9\x80" "abbc bb");
+    re.SetSubjectText(
+        "\xE9\x80"
+        "abbc bb");
     ASSERT_TRUE(re.MatchFirst());
     EXPECT_EQ(re.MatchOffset(), 4);
     EXPECT_EQ(re.MatchLength(), 2);

@@ -60,46 +60,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Group references, both introducers.
         ExpandCase{"(joe):(host)", "$2 at \\1", "joe:host", "host at joe"},
-        ExpandCase{"(b)", "[\\0|$0]", "abc", "a[b|b]c"},
-        ExpandCase{"(b)(c)", "${2}${1}${0}", "abcd", "acbbcd"},
+        ExpandCase{"(b)", "[\\0|$0]", "abc", "a[b|b]c"}, ExpandCase{"(b)(c)", "${2}${1}${0}", "abcd", "acbbcd"},
         ExpandCase{"(b)", "${007}", "abc", "ac"},
         // Two digits only when the match has that many groups.
-        ExpandCase{"(a)(b)(c)", "$12", "abc", "a2"},
-        ExpandCase{kTwelve, "$12\\11|$1x", "abcdefghijkl", "lk|ax"},
+        ExpandCase{"(a)(b)(c)", "$12", "abc", "a2"}, ExpandCase{kTwelve, "$12\\11|$1x", "abcdefghijkl", "lk|ax"},
         ExpandCase{kTwelveTenTakePart, "$10.$11.\\12", "abcdefghij", "j.a1.a2"},
         ExpandCase{"(b)", "$05", "abc", "ab5c"},
         // References beyond the match's groups, or to groups that did not
         // take part, are removed.
         ExpandCase{"(b)", "<$5|\\7|${12}|${99999999999}>", "abc", "a<|||>c"},
-        ExpandCase{"(a)|(b)", "[$1$2]", "b", "[b]"},
-        ExpandCase{"(a)|(b)(c)?", "[$1|$2|$3]", "b", "[|b|]"},
+        ExpandCase{"(a)|(b)", "[$1$2]", "b", "[b]"}, ExpandCase{"(a)|(b)(c)?", "[$1|$2|$3]", "b", "[|b|]"},
         // Escapes.
-        ExpandCase{"b", "\\\\|\\$|$$", "abc", "a\\|$|$c"},
-        ExpandCase{"b", "\\n\\t$x$\\1", "abc", "a\\n\\t$x$\\1c"},
+        ExpandCase{"b", "\\\\|\\$|$$", "abc", "a\\|$|$c"}, ExpandCase{"b", "\\n\\t$x$\\1", "abc", "a\\n\\t$x$\\1c"},
         // A final backslash or dollar stays.
-        ExpandCase{"b", "x\\", "abc", "ax\\c"},
-        ExpandCase{"b", "x$", "abc", "ax$c"},
+        ExpandCase{"b", "x\\", "abc", "ax\\c"}, ExpandCase{"b", "x$", "abc", "ax$c"},
         ExpandCase{"b", "\\", "abc", "a\\c"},
         // Named groups.
         ExpandCase{"(?P<word>b)", "${word}\\g<word>\\G<word>", "abc", "abbbc"},
-        ExpandCase{"(?P<w_2>b)", "${w_2}", "abc", "abc"},
-        ExpandCase{"(b)", "${x}", "abc", "a${x}c"},
-        ExpandCase{"(b)", "[\\g<x>]", "abc", "a[]c"},
-        ExpandCase{"(b)", "\\g<1>\\g<x\\gx", "abc", "a\\g<1>\\g<x\\gxc"},
-        ExpandCase{"(b)", "${}${1${x", "abc", "a${}${1${xc"},
-        ExpandCase{"(?P<n>b)|(?P<m>c)", "[${m}]", "b", "[]"},
+        ExpandCase{"(?P<w_2>b)", "${w_2}", "abc", "abc"}, ExpandCase{"(b)", "${x}", "abc", "a${x}c"},
+        ExpandCase{"(b)", "[\\g<x>]", "abc", "a[]c"}, ExpandCase{"(b)", "\\g<1>\\g<x\\gx", "abc", "a\\g<1>\\g<x\\gxc"},
+        ExpandCase{"(b)", "${}${1${x", "abc", "a${}${1${xc"}, ExpandCase{"(?P<n>b)|(?P<m>c)", "[${m}]", "b", "[]"},
         // Braces only after a dollar, case letters only after a backslash.
         ExpandCase{"(b)", "\\{1}\\U{1}$U1", "abc", "a\\{1}\\U{1}$U1c"},
         ExpandCase{"(b)", "\\Ux\\U", "abc", "a\\Ux\\Uc"},
         // Case conversions.
         ExpandCase{"(world)", "\\U1", "hello world", "hello WORLD"},
-        ExpandCase{"(WORLD)", "\\L1|\\l1", "WORLD", "world|world"},
-        ExpandCase{"(hELLO)", "\\F1", "hELLO", "Hello"},
+        ExpandCase{"(WORLD)", "\\L1|\\l1", "WORLD", "world|world"}, ExpandCase{"(hELLO)", "\\F1", "hELLO", "Hello"},
         ExpandCase{"(o'neil-smith)", "\\I1", "o'neil-smith", "O'neil-Smith"},
         ExpandCase{"('tis)", "\\I1", "'tis", "'Tis"},
-        ExpandCase{"^(.+)$", "\\i1", "hello wORLD(x)y.z<a?b[c{d\xB7" "e/f:g", "Hello World(X)Y.Z<A?B[C{D\xB7" "E/f:g"},
-        ExpandCase{"^(.+)$", "\\I1", "''x", "''X"},
-        ExpandCase{"(b)(c)", "\\U0\\U2", "abcd", "aBCCd"},
+        ExpandCase{"^(.+)$", "\\i1",
+                   "hello wORLD(x)y.z<a?b[c{d\xB7"
+                   "e/f:g",
+                   "Hello World(X)Y.Z<A?B[C{D\xB7"
+                   "E/f:g"},
+        ExpandCase{"^(.+)$", "\\I1", "''x", "''X"}, ExpandCase{"(b)(c)", "\\U0\\U2", "abcd", "aBCCd"},
         ExpandCase{"(b)", "[\\U7]", "abc", "a[]c"},
         // Accented letters follow the code page: é/É, š/Š, œ/Œ, ÿ/Ÿ; ß, µ
         // and × have no partner.
@@ -139,7 +133,9 @@ TEST(ReplaceMatch, EveryMatchOfTheLineOnceAndNeverTheInsertedText) {
 }
 
 TEST(ReplaceMatch, CaselessPatternAndNothingWithoutAMatch) {
-    EXPECT_EQ(ReplaceInLine("\xC3\x89t\xC3\x89", "x", "\xE9t\xE9 \xC9T\xC9", lorvane::app::search::preUnGreedy | lorvane::app::search::preCaseLess).line,
+    EXPECT_EQ(ReplaceInLine("\xC3\x89t\xC3\x89", "x", "\xE9t\xE9 \xC9T\xC9",
+                            lorvane::app::search::preUnGreedy | lorvane::app::search::preCaseLess)
+                  .line,
               "x x");
 
     TPcreRegEx re;

@@ -25,10 +25,21 @@ TEST(WildcardMatch, BacktracksLikeAStandardMatcher) {
         const char* mask;
         bool match;
     } cases[] = {
-        {"X.BAK", "*.BAK", true},   {"x.bak", "*.BAK", true},   {"ABC", "A?C", true},      {"AC", "A?C", false},
-        {"A.B.TXT", "*.TXT", true}, {"A.TXT.TXT", "*.TXT", true}, {"AAXC", "*A?C", true}, {"B", "*?B", false},
-        {"AB", "*?B", true},        {"README", "*.*", false},   {"a.b", "*.*", true},      {"x", "", false},
-        {"my file.txt", "my file.txt", true}, {"\xC3\xA9.txt", "?.TXT", true}, {"ab", "a*b*", true},
+        {"X.BAK", "*.BAK", true},
+        {"x.bak", "*.BAK", true},
+        {"ABC", "A?C", true},
+        {"AC", "A?C", false},
+        {"A.B.TXT", "*.TXT", true},
+        {"A.TXT.TXT", "*.TXT", true},
+        {"AAXC", "*A?C", true},
+        {"B", "*?B", false},
+        {"AB", "*?B", true},
+        {"README", "*.*", false},
+        {"a.b", "*.*", true},
+        {"x", "", false},
+        {"my file.txt", "my file.txt", true},
+        {"\xC3\xA9.txt", "?.TXT", true},
+        {"ab", "a*b*", true},
         {"\xC3\xA9", "\xC3\x89", false},  // only a to z fold
     };
     for (const Case& c : cases) EXPECT_EQ(WildcardMatch(c.name, c.mask), c.match) << c.name << " / " << c.mask;
@@ -149,7 +160,10 @@ TEST(FileKind, ByExtensionAndFirstBytes) {
     EXPECT_EQ(KindByContent(""), FileKind::Text);
     EXPECT_EQ(KindByContent("a\tb\r\n\f"), FileKind::Text);
     EXPECT_EQ(KindByContent("a\vb"), FileKind::RawBinary);
-    EXPECT_EQ(KindByContent(std::string("\xFF\xFE" "a\0", 4)), FileKind::Utf16);
+    EXPECT_EQ(KindByContent(std::string("\xFF\xFE"
+                                        "a\0",
+                                        4)),
+              FileKind::Utf16);
     EXPECT_EQ(KindByContent(std::string("a\0", 2)), FileKind::RawBinary);
 }
 
@@ -158,8 +172,16 @@ TEST(TextLines, SplitsTrimsAndConverts) {
     EXPECT_EQ(CutAtNul(std::string_view("ab\0cd", 5)), "ab");
     EXPECT_EQ(PdfSearchText("  one \f\r\n\ttwo\n"), "one two ");
     EXPECT_EQ(CrLfToBlank("a\r\nb\nc\rd"), "a b\nc\rd");
-    EXPECT_EQ(Utf16LeToAnsi(std::string("\xFF\xFE" "A\0\xAC\x20\x3D\xD8\x00\xDE" "B", 11)), "?A\x80?");  // the mark has no byte
-    EXPECT_EQ(Utf16LeToAnsi(std::string("A\0" "\x01\x04" "x", 5)), "A?");
+    EXPECT_EQ(Utf16LeToAnsi(std::string("\xFF\xFE"
+                                        "A\0\xAC\x20\x3D\xD8\x00\xDE"
+                                        "B",
+                                        11)),
+              "?A\x80?");  // the mark has no byte
+    EXPECT_EQ(Utf16LeToAnsi(std::string("A\0"
+                                        "\x01\x04"
+                                        "x",
+                                        5)),
+              "A?");
     for (const char* text : {"", "a", "a\r\nb\rc\n\nd\n", "\r\r\n\n", "x\r"}) {
         EXPECT_EQ(CountLineBreaks(text) + 1, SplitLines(std::string(text) + "z").size()) << text;
     }
@@ -174,7 +196,7 @@ TEST(FileReader, LinePiecesEndAfterLineBreaks) {
     const Case cases[] = {
         {"one\ntwo\r\nthree\rfour", 4},  // pieces of every kind of line end
         {"ab\r\ncd\r\nef", 3},           // a CR LF across every read
-        {"a\rb\rc\r", 2},                 // CR alone, one at the very end
+        {"a\rb\rc\r", 2},                // CR alone, one at the very end
         {"a very long line\nx", 2},      // a line longer than a piece
         {"", 4},
         {"no line end", 64},

@@ -42,10 +42,10 @@ TEST_F(RegexpPaletteTest, TokensCaptionsAndSections) {
     EXPECT_EQ(p.cmdClose->text(), QStringLiteral("Close"));
 
     const std::pair<QRadioButton*, const char*> options[] = {
-        {p.optStartOfLine, "^"},  {p.optEndOfLine, "$"},      {p.optAnyCharacter, "."},  {p.optWord, "\\w"},
-        {p.optNonword, "\\W"},    {p.optDigit, "\\d"},        {p.optNondigit, "\\D"},    {p.optWhitespace, "\\s"},
-        {p.optNonWhitespace, "\\S"}, {p.optTab, "\\t"},       {p.optIncludeGroup, "[]"}, {p.optExcludeGroup, "[^]"},
-        {p.optQuantity, "{}"},    {p.optZeroOrMore, "*"},     {p.optOneOrMore, "+"},     {p.optZeroOrOne, "?"},
+        {p.optStartOfLine, "^"},     {p.optEndOfLine, "$"},  {p.optAnyCharacter, "."},  {p.optWord, "\\w"},
+        {p.optNonword, "\\W"},       {p.optDigit, "\\d"},    {p.optNondigit, "\\D"},    {p.optWhitespace, "\\s"},
+        {p.optNonWhitespace, "\\S"}, {p.optTab, "\\t"},      {p.optIncludeGroup, "[]"}, {p.optExcludeGroup, "[^]"},
+        {p.optQuantity, "{}"},       {p.optZeroOrMore, "*"}, {p.optOneOrMore, "+"},     {p.optZeroOrOne, "?"},
     };
     for (int tag = 1; tag <= 16; ++tag) {
         const auto& [button, token] = options[tag - 1];
@@ -64,10 +64,11 @@ TEST_F(RegexpPaletteTest, TokensCaptionsAndSections) {
         EXPECT_TRUE(labels.contains(QString::fromLatin1(t))) << t;
     }
     const QString all = labels.join(QLatin1Char('\n'));
-    for (const char* t : {"<b><font color=\"#ff0000\">[^]</font></b>&nbsp;&nbsp;Exclude any character in group or range",
-                          "<b><font color=\"#ff0000\">\\s</font></b>&nbsp;&nbsp;Whitespace (space, tab, line break, etc.)",
-                          "Repetition examples:", "<b>{3,}</b>", "at least 3 times", "Group and range examples:",
-                          "<b>[a-cg-ks-v]</b>", "any character except a, e or g"}) {
+    for (const char* t :
+         {"<b><font color=\"#ff0000\">[^]</font></b>&nbsp;&nbsp;Exclude any character in group or range",
+          "<b><font color=\"#ff0000\">\\s</font></b>&nbsp;&nbsp;Whitespace (space, tab, line break, etc.)",
+          "Repetition examples:", "<b>{3,}</b>", "at least 3 times", "Group and range examples:", "<b>[a-cg-ks-v]</b>",
+          "any character except a, e or g"}) {
         EXPECT_TRUE(all.contains(QString::fromLatin1(t))) << t;
     }
 }

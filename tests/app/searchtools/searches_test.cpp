@@ -89,7 +89,8 @@ TEST_F(SavedSearchesTest, SavePutsTheNewRecordFirst) {
 
     lorvane::TfrmSearches d(W());
     d.FormActivate();
-    EXPECT_EQ(Column(d, d.colDirectory), QStringList({QString::fromStdString(dataDir), QString::fromStdString(folders.path())}));
+    EXPECT_EQ(Column(d, d.colDirectory),
+              QStringList({QString::fromStdString(dataDir), QString::fromStdString(folders.path())}));
     EXPECT_EQ(Column(d, d.colFiles), QStringList({"*.txt", "*.*"}));
     EXPECT_EQ(Column(d, d.colSearchText), QStringList({"abc", "older"}));
     EXPECT_EQ(Column(d, d.colFlags), QStringList({"XBL", ""}));

@@ -26,7 +26,7 @@ struct Harness {
     std::map<intptr_t, std::string> names;
     intptr_t nextOutput = 1000;
     bool skipAll = false;
-    int abortOn = -1;          // notification type answered -1
+    int abortOn = -1;  // notification type answered -1
     int closeAnswer = 1;
     std::vector<std::string> nextAnswers;  // per NEXT_CABINET: "-" refuses, "" keeps, else a name
     size_t nextAsked = 0;
@@ -56,35 +56,28 @@ int32_t Seek(intptr_t hf, int32_t distance, int type) {
 intptr_t Notify(int type, lorvane_cab_notification* n) {
     if (type == g->abortOn) return -1;
     switch (type) {
-    case LORVANE_CAB_CABINET_INFO:
-        g->events.push_back(std::string("info:") + n->psz1);
-        return 0;
-    case LORVANE_CAB_PARTIAL_FILE:
-        g->events.push_back(std::string("partial:") + n->psz1);
-        return 0;
-    case LORVANE_CAB_COPY_FILE: {
-        g->events.push_back(std::string("copy:") + n->psz1);
-        if (g->skipAll) return 0;
-        intptr_t h = g->nextOutput++;
-        g->outputs[h];
-        g->names[h] = n->psz1;
-        return h;
-    }
-    case LORVANE_CAB_CLOSE_FILE_INFO:
-        g->events.push_back(std::string("close:") + n->psz1);
-        return g->closeAnswer;
-    case LORVANE_CAB_NEXT_CABINET: {
-        g->events.push_back(std::string("next:") + n->psz1 + "/" + std::to_string(n->error));
-        size_t turn = g->nextAsked++;
-        if (turn < g->nextAnswers.size()) {
-            const std::string& a = g->nextAnswers[turn];
-            if (a == "-") return -1;
-            if (!a.empty()) std::snprintf(n->psz1, LORVANE_CAB_NAME_SIZE, "%s", a.c_str());
+        case LORVANE_CAB_CABINET_INFO: g->events.push_back(std::string("info:") + n->psz1); return 0;
+        case LORVANE_CAB_PARTIAL_FILE: g->events.push_back(std::string("partial:") + n->psz1); return 0;
+        case LORVANE_CAB_COPY_FILE: {
+            g->events.push_back(std::string("copy:") + n->psz1);
+            if (g->skipAll) return 0;
+            intptr_t h = g->nextOutput++;
+            g->outputs[h];
+            g->names[h] = n->psz1;
+            return h;
         }
-        return 0;
-    }
-    default:
-        return 0;
+        case LORVANE_CAB_CLOSE_FILE_INFO: g->events.push_back(std::string("close:") + n->psz1); return g->closeAnswer;
+        case LORVANE_CAB_NEXT_CABINET: {
+            g->events.push_back(std::string("next:") + n->psz1 + "/" + std::to_string(n->error));
+            size_t turn = g->nextAsked++;
+            if (turn < g->nextAnswers.size()) {
+                const std::string& a = g->nextAnswers[turn];
+                if (a == "-") return -1;
+                if (!a.empty()) std::snprintf(n->psz1, LORVANE_CAB_NAME_SIZE, "%s", a.c_str());
+            }
+            return 0;
+        }
+        default: return 0;
     }
 }
 
@@ -106,8 +99,8 @@ protected:
     // One pass; the folder part and the name as the component passes them.
     bool Copy(const std::string& path) {
         size_t slash = path.rfind('/');
-        return CabLibrary().copy(context, path.substr(slash + 1).c_str(), path.substr(0, slash + 1).c_str(), 0,
-                                 Notify, nullptr, nullptr) != 0;
+        return CabLibrary().copy(context, path.substr(slash + 1).c_str(), path.substr(0, slash + 1).c_str(), 0, Notify,
+                                 nullptr, nullptr) != 0;
     }
     // Passes over a set from `first`, as the component walks it.
     void CopySet(const std::string& folder, std::vector<std::string> names) {
@@ -170,11 +163,14 @@ TEST_F(CabLayer, SingleCabinetsOfEveryMethodUnpack) {
     };
     const Case cases[] = {
         {"cab/la_test_read_format_cab_1.cab", {{"empty", 0}, {"dir1\\file1", 60}, {"dir2\\file2", 78}}},
-        {"cab/la_test_read_format_cab_2.cab", {{"empty", 0}, {"zero", 33000}, {"dir1\\file1", 60}, {"dir2\\file2", 78}}},
-        {"cab/la_test_read_format_cab_3.cab", {{"empty", 0}, {"zero", 33000}, {"dir1\\file1", 60}, {"dir2\\file2", 78}}},
+        {"cab/la_test_read_format_cab_2.cab",
+         {{"empty", 0}, {"zero", 33000}, {"dir1\\file1", 60}, {"dir2\\file2", 78}}},
+        {"cab/la_test_read_format_cab_3.cab",
+         {{"empty", 0}, {"zero", 33000}, {"dir1\\file1", 60}, {"dir2\\file2", 78}}},
         {"cab/la_test_read_format_cab_lzx_e8.cab", {{"e8.bin", 30}}},
         {"cab/ce_cve-2010-2801-qtm-flush.cab", {{"zeroes", 524159}}},
-        {"cab/ms_normal_2files_2folders.cab", {{"mszip1.txt", 31}, {"mszip2.txt", 36}, {"lzx1.txt", 23}, {"lzx2.txt", 28}}},
+        {"cab/ms_normal_2files_2folders.cab",
+         {{"mszip1.txt", 31}, {"mszip2.txt", 36}, {"lzx1.txt", 23}, {"lzx2.txt", 28}}},
         {"cab/ms_reserve_HFD.cab", {{"test1.txt", 5}, {"test2.txt", 5}}},
     };
     std::string storedFile1;
@@ -212,15 +208,22 @@ TEST_F(CabLayer, SetOfFiveWithOneBlockAcrossAll) {
     REQUIRE_SHARED_FIXTURE(first, "cab/multi-basic/cabd_multi_basic_pt1.cab");
     const std::string folder = first.substr(0, first.rfind('/') + 1);
     ASSERT_TRUE(Copy(first)) << error.oper;
-    const std::vector<std::string> firstPass = {
-        "info:cabd_multi_basic_pt2.cab", "copy:test1.txt",   "next:cabd_multi_basic_pt2.cab/0",
-        "next:cabd_multi_basic_pt3.cab/0", "next:cabd_multi_basic_pt4.cab/0", "next:cabd_multi_basic_pt5.cab/0",
-        "close:test1.txt", "copy:test2.txt", "close:test2.txt", "copy:test3.txt", "close:test3.txt"};
+    const std::vector<std::string> firstPass = {"info:cabd_multi_basic_pt2.cab",
+                                                "copy:test1.txt",
+                                                "next:cabd_multi_basic_pt2.cab/0",
+                                                "next:cabd_multi_basic_pt3.cab/0",
+                                                "next:cabd_multi_basic_pt4.cab/0",
+                                                "next:cabd_multi_basic_pt5.cab/0",
+                                                "close:test1.txt",
+                                                "copy:test2.txt",
+                                                "close:test2.txt",
+                                                "copy:test3.txt",
+                                                "close:test3.txt"};
     EXPECT_EQ(harness.events, firstPass);
     harness.events.clear();
     ASSERT_TRUE(Copy(folder + "cabd_multi_basic_pt3.cab"));
-    const std::vector<std::string> middle = {"info:cabd_multi_basic_pt4.cab", "partial:test1.txt",
-                                             "partial:test2.txt", "partial:test3.txt"};
+    const std::vector<std::string> middle = {"info:cabd_multi_basic_pt4.cab", "partial:test1.txt", "partial:test2.txt",
+                                             "partial:test3.txt"};
     EXPECT_EQ(harness.events, middle);
     auto written = Written();
     EXPECT_EQ(written["test1.txt"].size(), 76u);
@@ -233,9 +236,8 @@ TEST_F(CabLayer, SetWhoseHeadersNameTheCabinetsInOtherCase) {
     const std::string folder = first.substr(0, first.rfind('/') + 1);
     CopySet(folder, {"split-1.cab", "split-2.cab", "split-3.cab", "split-4.cab", "split-5.cab"});
     auto written = Written();
-    const std::map<std::string, size_t> sizes = {{"small1.bin", 2000},  {"small2.bin", 8000},
-                                                 {"medium1.bin", 40000}, {"medium2.bin", 50000},
-                                                 {"small3.bin", 128},   {"medium3.bin", 40000}};
+    const std::map<std::string, size_t> sizes = {{"small1.bin", 2000},   {"small2.bin", 8000}, {"medium1.bin", 40000},
+                                                 {"medium2.bin", 50000}, {"small3.bin", 128},  {"medium3.bin", 40000}};
     ASSERT_EQ(written.size(), sizes.size());
     for (const auto& [name, size] : sizes) EXPECT_EQ(written[name].size(), size) << name;
 }
@@ -263,7 +265,8 @@ TEST_F(CabLayer, FileWhoseFolderBeganInAMissingCabinetIsOnlyNamed) {
     lorvane::testsupport::TempDir dir;
     lorvane::cabtest::SpanningSet set;
     set.names = {"m1.cab", "m2.cab"};
-    set.spanning = {lorvane::cabtest::MakeFile("long.bin", std::string(2500, 'L')), lorvane::cabtest::MakeFile("late.txt", "late")};
+    set.spanning = {lorvane::cabtest::MakeFile("long.bin", std::string(2500, 'L')),
+                    lorvane::cabtest::MakeFile("late.txt", "late")};
     auto cabinets = lorvane::cabtest::StoredSet(set);
     ASSERT_EQ(cabinets.size(), 2u);
     std::string second = dir.Write("m2.cab", cabinets[1]);

@@ -169,14 +169,10 @@ std::vector<std::string> StoredSet(const SpanningSet& set) {
         size_t to = blockCount ? blockLast(last) : 0;
         for (size_t c = from; c <= to; ++c) {
             uint16_t folder;
-            if (from == to)
-                folder = spanningIndex(c);
-            else if (c == from)
-                folder = kToNext;
-            else if (c == to)
-                folder = kFromPrev;
-            else
-                folder = kPrevAndNext;
+            if (from == to) folder = spanningIndex(c);
+            else if (c == from) folder = kToNext;
+            else if (c == to) folder = kFromPrev;
+            else folder = kPrevAndNext;
             layouts[c].files.push_back({&f, offsets[i], folder});
         }
     }

@@ -28,7 +28,8 @@ protected:
     std::string CopyIn(const std::string& folder, const std::vector<std::string>& names) {
         std::string first;
         for (const std::string& n : names) {
-            std::string path = dir.Write(n, lorvane::testsupport::ReadFile(lorvane::testsupport::SharedFixture(folder + n)));
+            std::string path =
+                dir.Write(n, lorvane::testsupport::ReadFile(lorvane::testsupport::SharedFixture(folder + n)));
             if (first.empty()) first = path;
         }
         return first;
@@ -48,7 +49,8 @@ TEST_F(UnCab, SingleCabinetsOfEveryMethod) {
         {"cab/la_test_read_format_cab_3.cab", {{"zero", 33000}, {"dir1/file1", 60}, {"dir2/file2", 78}}},
         {"cab/la_test_read_format_cab_lzx_e8.cab", {{"e8.bin", 30}}},
         {"cab/ce_cve-2010-2801-qtm-flush.cab", {{"zeroes", 524159}}},
-        {"cab/ms_normal_2files_2folders.cab", {{"mszip1.txt", 31}, {"mszip2.txt", 36}, {"lzx1.txt", 23}, {"lzx2.txt", 28}}},
+        {"cab/ms_normal_2files_2folders.cab",
+         {{"mszip1.txt", 31}, {"mszip2.txt", 36}, {"lzx1.txt", 23}, {"lzx2.txt", 28}}},
         {"cab/ms_reserve_HFD.cab", {{"test1.txt", 5}, {"test2.txt", 5}}},
     };
     for (const Case& c : cases) {
@@ -91,8 +93,12 @@ TEST_F(UnCab, SetsAreWalkedCabinetByCabinet) {
         // The headers name "Split-2.CAB" and so on.
         {"cab/multi-split/",
          {"split-1.cab", "split-2.cab", "split-3.cab", "split-4.cab", "split-5.cab"},
-         {{"small1.bin", 2000}, {"small2.bin", 8000}, {"medium1.bin", 40000}, {"medium2.bin", 50000},
-          {"small3.bin", 128}, {"medium3.bin", 40000}}},
+         {{"small1.bin", 2000},
+          {"small2.bin", 8000},
+          {"medium1.bin", 40000},
+          {"medium2.bin", 50000},
+          {"small3.bin", 128},
+          {"medium3.bin", 40000}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -190,7 +196,8 @@ TEST_F(UnCab, SetsThatLeadBackToThemselvesStop) {
         lorvane::testsupport::TempDir scratch;
         for (size_t i = 0; i < c.files.size(); ++i) {
             lorvane::cabtest::Cabinet cabinet;
-            cabinet.folders = {{lorvane::cabtest::MakeFile("f" + std::to_string(i) + ".txt", "member " + std::to_string(i))}};
+            cabinet.folders = {
+                {lorvane::cabtest::MakeFile("f" + std::to_string(i) + ".txt", "member " + std::to_string(i))}};
             cabinet.index = static_cast<uint16_t>(i);
             if (i > 0) cabinet.prevName = c.names[i - 1];
             cabinet.nextName = c.names[i + 1];
@@ -208,7 +215,8 @@ TEST_F(UnCab, FoldersBeforeAndAfterASpanningOne) {
     lorvane::cabtest::SpanningSet set;
     set.names = {"s1.cab", "s2.cab", "s3.cab"};
     set.head = {lorvane::cabtest::MakeFile("head.txt", "head")};
-    set.spanning = {lorvane::cabtest::MakeFile("long.bin", std::string(4200, 'L')), lorvane::cabtest::MakeFile("late.txt", "late")};
+    set.spanning = {lorvane::cabtest::MakeFile("long.bin", std::string(4200, 'L')),
+                    lorvane::cabtest::MakeFile("late.txt", "late")};
     set.tail = {lorvane::cabtest::MakeFile("tail.txt", "tail")};
     auto cabinets = lorvane::cabtest::StoredSet(set);
     ASSERT_EQ(cabinets.size(), 3u);
@@ -259,9 +267,10 @@ TEST_F(UnCab, OutputThatCannotBeCreatedCancelsTheRest) {
 
 TEST_F(UnCab, HostileNamesStayInsideExtractDir) {
     lorvane::cabtest::Cabinet cabinet;
-    cabinet.folders = {{lorvane::cabtest::MakeFile("..\\..\\evil1.txt", "1"), lorvane::cabtest::MakeFile("\\evil2.txt", "2"),
-                        lorvane::cabtest::MakeFile("C:\\evil3.txt", "3"), lorvane::cabtest::MakeFile("a/../../evil4.txt", "4"),
-                        lorvane::cabtest::MakeFile("..", "dots"), lorvane::cabtest::MakeFile("ok.txt", "ok")}};
+    cabinet.folders = {
+        {lorvane::cabtest::MakeFile("..\\..\\evil1.txt", "1"), lorvane::cabtest::MakeFile("\\evil2.txt", "2"),
+         lorvane::cabtest::MakeFile("C:\\evil3.txt", "3"), lorvane::cabtest::MakeFile("a/../../evil4.txt", "4"),
+         lorvane::cabtest::MakeFile("..", "dots"), lorvane::cabtest::MakeFile("ok.txt", "ok")}};
     Extract(dir.Write("hostile.cab", lorvane::cabtest::StoredCabinet(cabinet)));
     for (int i = 1; i <= 4; ++i) {
         const std::string leaf = "evil" + std::to_string(i) + ".txt";
@@ -289,7 +298,8 @@ TEST_F(UnCab, ReadOnlyAttributeAndNewestDateOfTheCountingPass) {
     cabinet.folders = {{locked, newer}};
     cab.DateAttribute = lorvane::archives::TDateAttribute::daMaxFileDate;
     EXPECT_EQ(Extract(dir.Write("attrs.cab", lorvane::cabtest::StoredCabinet(cabinet))), 2);
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     ASSERT_EQ(::stat((out() + "locked.txt").c_str(), &a), 0);
     ASSERT_EQ(::stat((out() + "newer.txt").c_str(), &b), 0);
     EXPECT_EQ(a.st_mode & 0222, 0u);
@@ -306,7 +316,8 @@ namespace {
 TEST_F(UnCab, TheBudgetEndsTheRun) {
     using namespace lorvane::budgettest;
     lorvane::cabtest::Cabinet cabinet;
-    cabinet.folders = {{lorvane::cabtest::MakeFile("a", kA), lorvane::cabtest::MakeFile("b", kB), lorvane::cabtest::MakeFile("c", kC)}};
+    cabinet.folders = {{lorvane::cabtest::MakeFile("a", kA), lorvane::cabtest::MakeFile("b", kB),
+                        lorvane::cabtest::MakeFile("c", kC)}};
     const std::string path = dir.Write("budget.cab", lorvane::cabtest::StoredCabinet(cabinet));
     for (const Case& k : Cases()) {
         SCOPED_TRACE(k.what);

@@ -79,8 +79,8 @@ std::vector<RawMember> ReadRawMembers(const std::string& path) {
     if (Le32(zip, end) != kEndRecordSignature) return members;
     const EndRecord record = DecodeEndRecord(RecordBytes<kEndRecordSize>(zip.data() + end));
     size_t at = static_cast<size_t>(record.directoryOffset);
-    for (uint16_t i = 0; i < record.entriesTotal && at + kCentralHeaderSize <= zip.size() &&
-                         Le32(zip, at) == kCentralHeaderSignature;
+    for (uint16_t i = 0;
+         i < record.entriesTotal && at + kCentralHeaderSize <= zip.size() && Le32(zip, at) == kCentralHeaderSignature;
          ++i) {
         const CentralHeader c = DecodeCentralHeader(RecordBytes<kCentralHeaderSize>(zip.data() + at));
         RawMember m;

@@ -14,7 +14,9 @@ using lorvane::archives::codecs::DecodeStatus;
 using lorvane::codectest::BitWriter;
 
 lorvane::codectest::Decoder ExplodeWith(uint16_t flag) {
-    return [flag](const lorvane::archives::codecs::DecodeJob& job) { return lorvane::archives::codecs::Explode(job, flag); };
+    return [flag](const lorvane::archives::codecs::DecodeJob& job) {
+        return lorvane::archives::codecs::Explode(job, flag);
+    };
 }
 
 std::string Text() {
@@ -43,7 +45,8 @@ TEST(Explode, DecodesEveryVariant) {
 TEST(Explode, MatchesBeforeTheStartGiveZeros) {
     const std::string data = std::string(20, '\0') + "after the zeros";
     for (uint16_t flag : {0, 6}) {
-        const auto out = lorvane::codectest::Run(ExplodeWith(flag), lorvane::codectest::Implode(data, flag, 50), data.size());
+        const auto out =
+            lorvane::codectest::Run(ExplodeWith(flag), lorvane::codectest::Implode(data, flag, 50), data.size());
         EXPECT_EQ(out.status, DecodeStatus::Done);
         EXPECT_TRUE(out.data == data);
     }
@@ -88,10 +91,11 @@ TEST(Explode, RefusesBadTrees) {
 }
 
 TEST(Explode, MembersOfRealArchives) {
-    for (const char* name : {"zip/implode/imploding-4Kdict-2trees.zip", "zip/implode/imploding-8Kdict-3trees.zip",
-                             "zip/implode/la_test_read_format_zip_implode.zip", "zip/implode/la_test_compat_zip_implode.zip",
-                             "zip/implode/la_test_compat_zip_implode_realloc.zip", "zip/implode/cc_lorem-ipsum-implode.zip",
-                             "zip/implode/sc_Zip.implode.zip"}) {
+    for (const char* name :
+         {"zip/implode/imploding-4Kdict-2trees.zip", "zip/implode/imploding-8Kdict-3trees.zip",
+          "zip/implode/la_test_read_format_zip_implode.zip", "zip/implode/la_test_compat_zip_implode.zip",
+          "zip/implode/la_test_compat_zip_implode_realloc.zip", "zip/implode/cc_lorem-ipsum-implode.zip",
+          "zip/implode/sc_Zip.implode.zip"}) {
         REQUIRE_SHARED_FIXTURE(path, name);
         SCOPED_TRACE(name);
         int decoded = 0;
@@ -117,7 +121,8 @@ TEST(Explode, SurvivesDamagedInput) {
             if (round % 4 == 0) {
                 for (char& c : damaged) c = static_cast<char>(rng());
             } else {
-                for (int k = 0; k < 1 + round % 4; ++k) damaged[rng() % damaged.size()] ^= static_cast<char>(1 + rng() % 255);
+                for (int k = 0; k < 1 + round % 4; ++k)
+                    damaged[rng() % damaged.size()] ^= static_cast<char>(1 + rng() % 255);
             }
             const uint64_t stated = rng() % 100000;
             EXPECT_LE(lorvane::codectest::Run(ExplodeWith(flag), damaged, stated).data.size(), stated);

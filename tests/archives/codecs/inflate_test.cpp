@@ -15,7 +15,9 @@ using lorvane::archives::codecs::InflateVariant;
 using lorvane::codectest::BitWriter;
 
 lorvane::codectest::Decoder InflateWith(InflateVariant variant) {
-    return [variant](const lorvane::archives::codecs::DecodeJob& job) { return lorvane::archives::codecs::Inflate(job, variant); };
+    return [variant](const lorvane::archives::codecs::DecodeJob& job) {
+        return lorvane::archives::codecs::Inflate(job, variant);
+    };
 }
 
 std::string RawDeflate(const std::string& data, int level, int strategy) {
@@ -57,10 +59,13 @@ TEST(Inflate, DecodesWhatZlibEncodes) {
         int strategy;
     };
     const Case cases[] = {
-        {0, 26, 6, Z_DEFAULT_STRATEGY},       {1, 26, 6, Z_DEFAULT_STRATEGY},
-        {100000, 4, 0, Z_DEFAULT_STRATEGY},   // stored blocks
-        {200000, 26, 1, Z_DEFAULT_STRATEGY},  {300000, 3, 9, Z_DEFAULT_STRATEGY},
-        {150000, 200, 6, Z_FIXED},            {150000, 26, 6, Z_HUFFMAN_ONLY},
+        {0, 26, 6, Z_DEFAULT_STRATEGY},
+        {1, 26, 6, Z_DEFAULT_STRATEGY},
+        {100000, 4, 0, Z_DEFAULT_STRATEGY},  // stored blocks
+        {200000, 26, 1, Z_DEFAULT_STRATEGY},
+        {300000, 3, 9, Z_DEFAULT_STRATEGY},
+        {150000, 200, 6, Z_FIXED},
+        {150000, 26, 6, Z_HUFFMAN_ONLY},
         {150000, 2, 6, Z_RLE},
     };
     for (const Case& c : cases) {
@@ -91,7 +96,8 @@ TEST(Inflate, DeflateDataThatEndsEarlyOrFailsKeepsWhatWasDecoded) {
     const std::string data = Sample(100000, 9, 26);
     const std::string packed = RawDeflate(data, 6, Z_DEFAULT_STRATEGY);
 
-    auto out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate), packed.substr(0, packed.size() / 2), data.size());
+    auto out =
+        lorvane::codectest::Run(InflateWith(InflateVariant::Deflate), packed.substr(0, packed.size() / 2), data.size());
     EXPECT_EQ(out.status, DecodeStatus::InputEnded);
     EXPECT_GT(out.data.size(), 0u);
     EXPECT_LT(out.data.size(), data.size());
@@ -235,8 +241,8 @@ TEST(Inflate, DynamicBlockCodeSets) {
         DynamicHeader(w, lit, dist);
         PutLit(w, 'x');
         if (matchBack) {
-            PutLit(w, 257);     // length 3
-            w.PutCode(0, 5);    // distance code 0: distance 1
+            PutLit(w, 257);   // length 3
+            w.PutCode(0, 5);  // distance code 0: distance 1
         }
         PutLit(w, 256);
         return w.Bytes();
@@ -246,10 +252,12 @@ TEST(Inflate, DynamicBlockCodeSets) {
     // A single distance code is an incomplete set; it still decodes.
     std::vector<uint8_t> oneDistance(1, 5);
 
-    auto out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate64), block(FullLiteralLengths(), oneDistance, true), 10);
+    auto out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate64),
+                                       block(FullLiteralLengths(), oneDistance, true), 10);
     EXPECT_EQ(out.status, DecodeStatus::Done);
     EXPECT_EQ(out.data, "xxxx");
-    out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate64), block(incompleteLit, std::vector<uint8_t>(32, 5), false), 10);
+    out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate64),
+                                  block(incompleteLit, std::vector<uint8_t>(32, 5), false), 10);
     EXPECT_EQ(out.status, DecodeStatus::BadData);
     EXPECT_EQ(out.data, "");
 }
@@ -290,13 +298,15 @@ TEST(Inflate, StopsWhenCancelledOrTheOutputFails) {
     const std::string data = Sample(300000, 11, 26);
     const std::string packed = RawDeflate(data, 6, Z_DEFAULT_STRATEGY);
     bool cancel = false;
-    auto out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate), packed, data.size(), 0, &cancel, [&](size_t n) {
-        if (n == 2) cancel = true;
-        return true;
-    });
+    auto out =
+        lorvane::codectest::Run(InflateWith(InflateVariant::Deflate), packed, data.size(), 0, &cancel, [&](size_t n) {
+            if (n == 2) cancel = true;
+            return true;
+        });
     EXPECT_EQ(out.status, DecodeStatus::Cancelled);
     EXPECT_EQ(out.blocks.size(), 2u);
-    out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate), packed, data.size(), 0, nullptr, [](size_t n) { return n < 3; });
+    out = lorvane::codectest::Run(InflateWith(InflateVariant::Deflate), packed, data.size(), 0, nullptr,
+                                  [](size_t n) { return n < 3; });
     EXPECT_EQ(out.status, DecodeStatus::OutputFailed);
     EXPECT_EQ(out.blocks.size(), 3u);
 }
@@ -328,7 +338,8 @@ TEST(Inflate, SurvivesDamagedInput) {
         if (round % 3 == 0) {
             for (char& c : damaged) c = static_cast<char>(rng());
         } else {
-            for (int k = 0; k < 1 + round % 5; ++k) damaged[rng() % damaged.size()] ^= static_cast<char>(1 + rng() % 255);
+            for (int k = 0; k < 1 + round % 5; ++k)
+                damaged[rng() % damaged.size()] ^= static_cast<char>(1 + rng() % 255);
         }
         const uint64_t stated = rng() % 200000;
         for (InflateVariant v : {InflateVariant::Deflate, InflateVariant::Deflate64}) {

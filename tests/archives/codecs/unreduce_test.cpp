@@ -15,7 +15,9 @@ using lorvane::archives::codecs::DecodeStatus;
 using lorvane::codectest::BitWriter;
 
 lorvane::codectest::Decoder UnreduceWith(int factor) {
-    return [factor](const lorvane::archives::codecs::DecodeJob& job) { return lorvane::archives::codecs::Unreduce(job, factor); };
+    return [factor](const lorvane::archives::codecs::DecodeJob& job) {
+        return lorvane::archives::codecs::Unreduce(job, factor);
+    };
 }
 
 // Follower sets (byte value -> followers; the others empty), then the bytes
@@ -57,7 +59,11 @@ TEST(Unreduce, ExpansionRulesOfEveryFactor) {
         std::string output;
     };
     const Case cases[] = {
-        {"DLE then 0 is a literal 144", 1, {'A', 144, 0, 'B'}, "A\x90" "B"},
+        {"DLE then 0 is a literal 144",
+         1,
+         {'A', 144, 0, 'B'},
+         "A\x90"
+         "B"},
         {"copy of 5+3 from distance 4", 1, {'a', 'b', 'c', 'd', 144, 5, 3}, "abcdabcdabcd"},
         {"length at the mask takes another byte", 2, {'x', 144, 63, 10, 0}, "x" + std::string(76, 'x')},
         {"distance high bits, factor 4", 4, {'q', 144, 0x10, 255}, "q" + std::string(3, '\0')},
@@ -74,8 +80,8 @@ TEST(Unreduce, ExpansionRulesOfEveryFactor) {
 
 TEST(Unreduce, FollowerSets) {
     // After 'a' the set "bc" (1 index bit); the first byte follows 0.
-    auto out = lorvane::codectest::Run(UnreduceWith(1), Reduced({{'a', "bc"}, {0, "a"}}, {'a', 'c', 'a', 'b', 'q'}, {{0, 0}, {1, 1}, {3, 0}}),
-                              5);
+    auto out = lorvane::codectest::Run(
+        UnreduceWith(1), Reduced({{'a', "bc"}, {0, "a"}}, {'a', 'c', 'a', 'b', 'q'}, {{0, 0}, {1, 1}, {3, 0}}), 5);
     EXPECT_EQ(out.status, DecodeStatus::Done);
     EXPECT_EQ(out.data, "acabq");
 

@@ -26,7 +26,7 @@ struct Listed {
 
 // What the callback saw.
 struct Session {
-    std::vector<std::string> asked;  // volume names asked for
+    std::vector<std::string> asked;    // volume names asked for
     std::vector<std::string> answers;  // replacements, by turn; "-" refuses
     std::string data;
     int stopAfterBlocks = -1;
@@ -272,8 +272,10 @@ TEST_F(RarLayer, VolumeSetIsAskedForUpFrontAndReadAsOne) {
     unsigned open = 99;
     auto members = ReadAll(path, s, open);
     ASSERT_EQ(s.asked.size(), 2u);
-    EXPECT_EQ(s.asked[0], lorvane::testsupport::SharedFixture("rar/v29-multivolume-single/test_rar_multivolume_single_file.part2.rar"));
-    EXPECT_EQ(s.asked[1], lorvane::testsupport::SharedFixture("rar/v29-multivolume-single/test_rar_multivolume_single_file.part3.rar"));
+    EXPECT_EQ(s.asked[0], lorvane::testsupport::SharedFixture(
+                              "rar/v29-multivolume-single/test_rar_multivolume_single_file.part2.rar"));
+    EXPECT_EQ(s.asked[1], lorvane::testsupport::SharedFixture(
+                              "rar/v29-multivolume-single/test_rar_multivolume_single_file.part3.rar"));
     ASSERT_EQ(members.size(), 1u);
     EXPECT_EQ(members[0].result, 0);
     EXPECT_EQ(members[0].data.size(), 20111u);
@@ -373,7 +375,8 @@ TEST_F(RarLayer, DamagedArchivesEndInACode) {
         EXPECT_EQ(members[1].name, "dir/b.txt");
         EXPECT_EQ(members[1].data, b.data);
     };
-    for (size_t cut = 0; cut < good.size(); cut += 3) endsInACodeOrReadsBack(good.substr(0, cut), "cut at " + std::to_string(cut));
+    for (size_t cut = 0; cut < good.size(); cut += 3)
+        endsInACodeOrReadsBack(good.substr(0, cut), "cut at " + std::to_string(cut));
     for (size_t at = 7; at < 120 && at < good.size(); ++at) {
         std::string bad = good;
         bad[at] = static_cast<char>(bad[at] ^ 0xFF);

@@ -30,7 +30,8 @@ TEST(RarVolumeNames, NextName) {
         {"/d/x.rar", true, "/d/x.r00"},
         {"/d.1/x", false, "/d.1/x.r00"},
     };
-    for (const Case& c : cases) EXPECT_EQ(lorvane::archives::rarlib::NextVolumeName(c.path, c.newNumbering), c.next) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(lorvane::archives::rarlib::NextVolumeName(c.path, c.newNumbering), c.next) << c.path;
 }
 
 TEST(RarVolumeWalk, ReadsFileBlocksAndSetFlags) {
@@ -58,7 +59,8 @@ TEST(RarVolumeWalk, FindsArchiveInsideAProgram) {
     lorvane::testsupport::TempDir dir;
     lorvane::rartest::Member a = lorvane::rartest::Stored("a.txt", "x");
     std::string program = "MZ" + std::string(5000, '\x90');
-    auto info = lorvane::archives::rarlib::ReadVolume(dir.Write("sfx.exe", program + lorvane::rartest::StoredArchive({a})));
+    auto info =
+        lorvane::archives::rarlib::ReadVolume(dir.Write("sfx.exe", program + lorvane::rartest::StoredArchive({a})));
     EXPECT_EQ(info.kind, lorvane::archives::rarlib::VolumeKind::Rar4);
     EXPECT_EQ(info.archiveStart, program.size());
     EXPECT_EQ(info.files.size(), 1u);

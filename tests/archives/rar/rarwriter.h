@@ -10,14 +10,14 @@
 namespace lorvane::rartest {
 
 struct Member {
-    std::string name;     // the name field as stored (raw bytes)
+    std::string name;  // the name field as stored (raw bytes)
     std::string data;
-    uint8_t host = 2;     // 2 Windows, 3 Unix
+    uint8_t host = 2;  // 2 Windows, 3 Unix
     uint32_t attr = 0x20;
     uint32_t dosTime = 0x5A8C6B2E;  // 2025-04-12 13:25:28
-    uint16_t flags = 0;   // extra file flags, e.g. 0x00E0 directory, 0x0200 Unicode name, 0x0004 encrypted
+    uint16_t flags = 0;             // extra file flags, e.g. 0x00E0 directory, 0x0200 Unicode name, 0x0004 encrypted
     uint8_t unpVer = 29;
-    uint8_t method = 0x30;  // stored
+    uint8_t method = 0x30;            // stored
     std::optional<uint32_t> crc;      // the stored CRC, when not the data's
     std::optional<uint64_t> unpSize;  // the stated size, when not the data's
     bool largeSizes = false;

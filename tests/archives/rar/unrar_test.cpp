@@ -158,7 +158,8 @@ TEST_F(UnRar, MemberCutByAMissingVolumeKeepsWhatWasRead) {
 }
 
 TEST_F(UnRar, VolumeNamesAreFoundWhateverTheirLetterCase) {
-    auto volumes = lorvane::rartest::StoredVolumes({lorvane::rartest::Stored("a.txt", std::string(3000, 'a'))}, 2000, true);
+    auto volumes =
+        lorvane::rartest::StoredVolumes({lorvane::rartest::Stored("a.txt", std::string(3000, 'a'))}, 2000, true);
     ASSERT_EQ(volumes.size(), 2u);
     std::string first = dir.Write("Case.part1.rar", volumes[0]);
     dir.Write("CASE.PART2.RAR", volumes[1]);
@@ -179,7 +180,8 @@ TEST_F(UnRar, SelectedMembersOfASetWithAHugeOneSkipped) {
 
 TEST_F(UnRar, SetOpenedAtALaterVolumeExtractsWhatStartsThere) {
     auto volumes = lorvane::rartest::StoredVolumes(
-        {lorvane::rartest::Stored("a.txt", std::string(3000, 'a')), lorvane::rartest::Stored("b.txt", "bee")}, 2000, true);
+        {lorvane::rartest::Stored("a.txt", std::string(3000, 'a')), lorvane::rartest::Stored("b.txt", "bee")}, 2000,
+        true);
     ASSERT_EQ(volumes.size(), 2u);
     dir.Write("mid.part1.rar", volumes[0]);
     std::string second = dir.Write("mid.part2.rar", volumes[1]);
@@ -190,8 +192,8 @@ TEST_F(UnRar, SetOpenedAtALaterVolumeExtractsWhatStartsThere) {
 }
 
 TEST_F(UnRar, HostileNamesStayInsideExtractDir) {
-    const char* names[] = {"..\\..\\evil1.txt", "\\evil2.txt", "C:\\evil3.txt", "a\\..\\..\\evil4.txt",
-                           "../evil5.txt", ".."};
+    const char* names[] = {"..\\..\\evil1.txt",    "\\evil2.txt",  "C:\\evil3.txt",
+                           "a\\..\\..\\evil4.txt", "../evil5.txt", ".."};
     std::vector<lorvane::rartest::Member> members;
     for (const char* n : names) members.push_back(lorvane::rartest::Stored(n, n));
     std::string path = dir.Write("hostile.rar", lorvane::rartest::StoredArchive(members));
@@ -215,7 +217,8 @@ TEST_F(UnRar, DamagedOrOddMembers) {
     shortOne.unpSize = 10;
     shortOne.crc = lorvane::rartest::Crc32("abcdefghij");
     lorvane::rartest::Member after = lorvane::rartest::Stored("after.txt", "never reached");
-    std::string path = dir.Write("odd.rar", lorvane::rartest::StoredArchive({folder, inFolder, empty, shortOne, after}));
+    std::string path =
+        dir.Write("odd.rar", lorvane::rartest::StoredArchive({folder, inFolder, empty, shortOne, after}));
     EXPECT_EQ(Extract(path), 2);
     EXPECT_EQ(Read("sub/in.txt"), "inside");
     EXPECT_TRUE(Exists("empty.txt"));
@@ -231,7 +234,8 @@ TEST_F(UnRar, LongNamesAreReadWhole) {
     for (int i = 0; i < 12; ++i) name += "folder-number-" + std::to_string(i) + "-of-a-long-path\\";
     name += "leaf.txt";
     ASSERT_GT(name.size(), 255u);
-    EXPECT_EQ(Extract(dir.Write("long.rar", lorvane::rartest::StoredArchive({lorvane::rartest::Stored(name, "deep")}))), 1);
+    EXPECT_EQ(Extract(dir.Write("long.rar", lorvane::rartest::StoredArchive({lorvane::rartest::Stored(name, "deep")}))),
+              1);
     EXPECT_TRUE(reports.empty());
     std::string rel = name;
     for (char& c : rel)
@@ -265,8 +269,8 @@ TEST_F(UnRar, ArchiveInsideAProgram) {
     // Self-extracting modules are larger than 64 KB, and their size is a
     // multiple of 512 bytes; libarchive looks for the archive only there.
     std::string program = "MZ" + std::string(140 * 512 - 2, '\x90');
-    std::string path =
-        dir.Write("setup.exe", program + lorvane::rartest::StoredArchive({lorvane::rartest::Stored("readme.txt", "inside")}));
+    std::string path = dir.Write(
+        "setup.exe", program + lorvane::rartest::StoredArchive({lorvane::rartest::Stored("readme.txt", "inside")}));
     EXPECT_EQ(Extract(path), 1);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(Read("readme.txt"), "inside");
@@ -286,8 +290,10 @@ namespace {
 // more than a member may hold is passed over.
 TEST_F(UnRar, TheBudgetEndsTheRun) {
     using namespace lorvane::budgettest;
-    const std::string path = dir.Write(
-        "budget.rar", lorvane::rartest::StoredArchive({lorvane::rartest::Stored("a", kA), lorvane::rartest::Stored("b", kB), lorvane::rartest::Stored("c", kC)}));
+    const std::string path =
+        dir.Write("budget.rar",
+                  lorvane::rartest::StoredArchive({lorvane::rartest::Stored("a", kA), lorvane::rartest::Stored("b", kB),
+                                                   lorvane::rartest::Stored("c", kC)}));
     for (const Case& k : Cases()) {
         SCOPED_TRACE(k.what);
         reports.clear();

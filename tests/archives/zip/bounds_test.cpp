@@ -27,7 +27,8 @@ TEST_F(UnZipTest, TheBudgetIsMetLikeAFullDisk) {
         reports.clear();
         messages.clear();
         zip.Budget = k.budget;
-        ExtractBytes(lorvane::ziptest::Build({Make("a.txt", kA), Make("b.txt", kB, 8), Make("c.txt", kC)}), std::string(k.what) + ".zip");
+        ExtractBytes(lorvane::ziptest::Build({Make("a.txt", kA), Make("b.txt", kB, 8), Make("c.txt", kC)}),
+                     std::string(k.what) + ".zip");
         EXPECT_EQ(Found(out(), ".txt"), k.written);
         EXPECT_EQ(CountOf(lorvane::archives::E_DISK_FULL), diskFullReports[i]);
         EXPECT_EQ(messages, boxes[i]);
@@ -70,7 +71,8 @@ TEST_F(UnZipTest, MembersWhoseDataOverlapAreRefused) {
     lorvane::testzip::Header again = StoredHeader("again.txt", "bravo", bOffset);
     const std::string sideBySide = lorvane::testzip::LocalHeader(StoredHeader("a.txt", "alpha")) + "alpha" +
                                    lorvane::testzip::LocalHeader(StoredHeader("b.txt", "bravo")) + "bravo";
-    const auto sideOffset = static_cast<uint32_t>(lorvane::testzip::LocalHeader(StoredHeader("a.txt", "alpha")).size() + 5);
+    const auto sideOffset =
+        static_cast<uint32_t>(lorvane::testzip::LocalHeader(StoredHeader("a.txt", "alpha")).size() + 5);
 
     struct Case {
         const char* what;
@@ -82,7 +84,11 @@ TEST_F(UnZipTest, MembersWhoseDataOverlapAreRefused) {
         {"the member that quotes comes first", {a, bAt}, 1, true, false},
         {"the quoted member comes first", {bAt, a}, 1, false, true},
         {"two entries name one local header", {bAt, again}, 1, false, true},
-        {"members side by side", {StoredHeader("a.txt", "alpha"), StoredHeader("b.txt", "bravo", sideOffset)}, 2, true, true},
+        {"members side by side",
+         {StoredHeader("a.txt", "alpha"), StoredHeader("b.txt", "bravo", sideOffset)},
+         2,
+         true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -46,7 +46,8 @@ TEST_F(UnZipTest, MembersWithoutADecoderLeaveNoFileAndAreNotCounted) {
         m.method = c.method;
         m.flag = c.flag;
         m.packed = std::string(40, 'x');
-        EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build({m, Make("next.txt", "next")}), std::string(c.what) + ".zip"), 1);
+        EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build({m, Make("next.txt", "next")}), std::string(c.what) + ".zip"),
+                  1);
         EXPECT_EQ(Codes(), (std::vector<int>{lorvane::archives::E_UNSUPPORTED_METHOD}));
         EXPECT_EQ(reports[0].file, out() + "member.txt");
         EXPECT_FALSE(Exists("member.txt"));
@@ -125,7 +126,9 @@ TEST_F(UnZipTest, LocalHeadersWhereTheDirectoryDoesNotPoint) {
     // A later member whose header is not where its offset says is left out.
     Member moved = Make("b.txt", "bravo");
     moved.offsetDelta = 3;
-    EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build({Make("a.txt", "alpha"), moved, Make("c.txt", "charlie")}), "moved.zip"), 2);
+    EXPECT_EQ(
+        ExtractBytes(lorvane::ziptest::Build({Make("a.txt", "alpha"), moved, Make("c.txt", "charlie")}), "moved.zip"),
+        2);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].code, lorvane::archives::E_BAD_LOCAL_OFFSET);
     EXPECT_EQ(reports[0].file, "b.txt");
@@ -205,7 +208,9 @@ TEST_F(UnZipTest, FolderEntriesAndFoldersOfMembers) {
 }
 
 TEST_F(UnZipTest, NamesNeverLeaveTheExtractionFolder) {
-    EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build({Make("../evil.txt", "1"), Make("/abs.txt", "2"), Make("a/../../up.txt", "3")})), 3);
+    EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build(
+                  {Make("../evil.txt", "1"), Make("/abs.txt", "2"), Make("a/../../up.txt", "3")})),
+              3);
     EXPECT_EQ(Read("evil.txt"), "1");
     EXPECT_EQ(Read("abs.txt"), "2");
     EXPECT_EQ(Read("a/up.txt"), "3");
@@ -216,7 +221,8 @@ TEST_F(UnZipTest, NamesNeverLeaveTheExtractionFolder) {
 TEST_F(UnZipTest, EncipheredHeadersExtractWithTheHeaderKey) {
     lorvane::ziptest::Options o;
     o.headerKey = lorvane::archives::TZipKeys{11, 22, 33};
-    const std::string bytes = lorvane::ziptest::Build(std::vector<lorvane::ziptest::Entry>{{"a.txt", "alpha"}, {"b.txt", "bravo"}}, o);
+    const std::string bytes =
+        lorvane::ziptest::Build(std::vector<lorvane::ziptest::Entry>{{"a.txt", "alpha"}, {"b.txt", "bravo"}}, o);
     zip.SetHeaderKey(lorvane::archives::TZipKeys{11, 22, 33});
     const int n = ExtractBytes(bytes);
     EXPECT_EQ(n, 2);
@@ -231,7 +237,8 @@ TEST_F(UnZipTest, Zip64EndRecordsAndTheLongEndRecord) {
         o.longEndRecord = !zip64;
         o.prefix = "stub";
         reports.clear();
-        EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build(std::vector<lorvane::ziptest::Entry>{{"a.txt", "alpha"}}, o)), 1);
+        EXPECT_EQ(ExtractBytes(lorvane::ziptest::Build(std::vector<lorvane::ziptest::Entry>{{"a.txt", "alpha"}}, o)),
+                  1);
         EXPECT_TRUE(reports.empty());
         EXPECT_EQ(Read("a.txt"), "alpha");
     }

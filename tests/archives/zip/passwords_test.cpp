@@ -38,17 +38,17 @@ TEST_P(EncryptedArchive, OnePromptOpensEveryMember) {
     EXPECT_EQ(zip.CurrentPassword(), c.password);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ciphers, EncryptedArchive,
-    ::testing::Values(
-        // Sizes after the data: the check byte comes from the time.
-        Case{"data:archives/encrypted-infozip.zip", "secret", 1, "a.txt", 6},
-        Case{"data:archives/encrypted-7z.zip", "secret", 1, "a.txt", 6},
-        Case{"data:zip/d64crypt.zip", "d64pass", 1, "other.txt", 560},
-        Case{"zip/encrypted/la_test_read_format_zip_traditional_encryption_data.zip", "12345678", 2, "bar.txt", 495},
-        Case{"zip/encrypted/sc_Zip.deflate.pkware.zip", "12345678", 1, "Folder/File.txt", 19},
-        Case{"zip/encrypted/sc_zipcrypto.zip", "test", 8, "fox.txt", 4},
-        Case{"zip/encrypted/sc_SharpCompress.Encrypted.zip", "test", 6, "README", 423}));
+INSTANTIATE_TEST_SUITE_P(Ciphers, EncryptedArchive,
+                         ::testing::Values(
+                             // Sizes after the data: the check byte comes from the time.
+                             Case{"data:archives/encrypted-infozip.zip", "secret", 1, "a.txt", 6},
+                             Case{"data:archives/encrypted-7z.zip", "secret", 1, "a.txt", 6},
+                             Case{"data:zip/d64crypt.zip", "d64pass", 1, "other.txt", 560},
+                             Case{"zip/encrypted/la_test_read_format_zip_traditional_encryption_data.zip", "12345678",
+                                  2, "bar.txt", 495},
+                             Case{"zip/encrypted/sc_Zip.deflate.pkware.zip", "12345678", 1, "Folder/File.txt", 19},
+                             Case{"zip/encrypted/sc_zipcrypto.zip", "test", 8, "fox.txt", 4},
+                             Case{"zip/encrypted/sc_SharpCompress.Encrypted.zip", "test", 6, "README", 423}));
 
 TEST_F(UnZipTest, EachPasswordIsAskedForWhereTheLastOneFails) {
     answers = {"one", "two"};
@@ -126,7 +126,6 @@ TEST_F(UnZipTest, AesMembersAreUnsupportedWithoutAPrompt) {
     EXPECT_EQ(CountOf(lorvane::archives::E_CRC_ERROR), 0);
     EXPECT_EQ(Read("unencrypted.txt").size(), 13u);
 }
-
 
 TEST_F(UnZipTest, StrongEncryptionFlagIsUnsupportedWithoutAPrompt) {
     lorvane::ziptest::Member m = lorvane::ziptest::Make("strong.txt", "data", 8);

@@ -16,7 +16,7 @@ uint32_t Crc(const std::string& s) {
 struct Expected {
     std::string member;  // path below the extraction folder
     uint64_t size;
-    uint32_t crc;        // 0: not checked
+    uint32_t crc;  // 0: not checked
 };
 
 struct Case {
@@ -74,9 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
         // PKZIP 1.x, 1990: an archive inside the archive.
         Case{"zip/implode/la_test_compat_zip_implode.zip", 5, {{"EDIT.ZIP", 23303, 0}, {"4MAP.DOC", 16100, 0}}},
         Case{"zip/implode/la_test_compat_zip_implode_realloc.zip", 3, {{"VALIDATE.C", 7513, 0}}},
-        Case{"zip/implode/sc_Zip.implode.zip", 3, {{"EXE/TEST.EXE", 45056, kTestExe}, {"JPG/TEST.JPG", 40372, kTestJpg}}},
+        Case{"zip/implode/sc_Zip.implode.zip",
+             3,
+             {{"EXE/TEST.EXE", 45056, kTestExe}, {"JPG/TEST.JPG", 40372, kTestJpg}}},
         Case{"zip/deflate64/cc_lorem-ipsum-deflate64.zip", 1, {{"lorem-ipsum.txt", 144060, 0}}},
-        Case{"zip/deflate64/sc_Zip.deflate64.zip", 3, {{"exe/test.exe", 45056, kTestExe}, {"jpg/test.jpg", 40372, kTestJpg}}},
+        Case{"zip/deflate64/sc_Zip.deflate64.zip",
+             3,
+             {{"exe/test.exe", 45056, kTestExe}, {"jpg/test.jpg", 40372, kTestJpg}}},
         // Sizes after the data: the central directory gives them.
         Case{"zip/deflate64/COMPRESS-380-dd.zip", 5, {{"META-INF/MANIFEST.MF", 25, 0}, {"test1.xml", 610, 0}}},
         Case{"zip/zip64/sc_Zip.zip64.zip", 3, {{"exe/test.exe", 45056, kTestExe}, {"jpg/test.jpg", 40372, kTestJpg}}},
@@ -89,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"zip/sfx/libzip_junk-at-start.zip", 2, {{"test", 5, 0}, {"testdir/test2", 5, 0}}},
         // Offsets that leave the data descriptors out.
         Case{"zip/misc/cc_bla-stored-dd.zip", 2, {{"test1.xml", 610, 0x0f54eacbu}, {"test2.xml", 82, 0xce356c1cu}}},
-        Case{"zip/misc/la_test_read_format_zip_filename_utf8_jp.zip", 2,
+        Case{"zip/misc/la_test_read_format_zip_filename_utf8_jp.zip",
+             2,
              {{"\xe8\xa1\xa8\xe3\x81\xa0\xe3\x82\x88/\xe6\xbc\xa2\xe5\xad\x97.txt", 5, 0}}}));
 
 TEST_F(UnZipTest, ArchiveInsideAnArchiveIsWrittenAsAFile) {

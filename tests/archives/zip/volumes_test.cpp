@@ -34,7 +34,9 @@ TEST_F(UnZipTest, SplitSetsExtractThroughAVolumeHandler) {
         {"zip/split-infozip-deflate/split_zip_created_by_zip.zip", 243},
     };
     std::vector<std::string> asked;
-    zip.OnNextVolume = [&asked](lorvane::archives::TZipCommon&, std::string& name, int, bool, bool&) { asked.push_back(name); };
+    zip.OnNextVolume = [&asked](lorvane::archives::TZipCommon&, std::string& name, int, bool, bool&) {
+        asked.push_back(name);
+    };
     for (const Case& c : cases) {
         REQUIRE_SHARED_FIXTURE(path, c.archive);
         SCOPED_TRACE(c.archive);

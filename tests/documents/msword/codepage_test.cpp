@@ -16,12 +16,10 @@ TEST(WordCodePage, LanguageTable) {
     };
     const Case cases[] = {
         {0x0405, 1250}, {0x040E, 1250}, {0x0415, 1250}, {0x0424, 1250},  // Czech, Hungarian, Polish, Slovenian
-        {0x0419, 1251}, {0x0402, 1251}, {0x0C1A, 1251}, {0x082C, 1251}, {0x0843, 1251},
-        {0x0409, 1252}, {0x0407, 1252}, {0x040C, 1252}, {0x041A, 1252}, {0x081A, 1252},
-        {0x0408, 1253}, {0x041F, 1254}, {0x040D, 1255}, {0x0401, 1256}, {0x0425, 1257}, {0x0427, 1257},
-        {0x0404, 950},  {0x0C04, 950},  {0x0804, 936},  {0x1004, 0},
-        {0x0411, 932},  {0x0412, 949},  {0x0812, 1361}, {0x0C12, 0},
-        {0x041E, 874},  {0x0439, 0},    {0x0000, 0},
+        {0x0419, 1251}, {0x0402, 1251}, {0x0C1A, 1251}, {0x082C, 1251}, {0x0843, 1251}, {0x0409, 1252}, {0x0407, 1252},
+        {0x040C, 1252}, {0x041A, 1252}, {0x081A, 1252}, {0x0408, 1253}, {0x041F, 1254}, {0x040D, 1255}, {0x0401, 1256},
+        {0x0425, 1257}, {0x0427, 1257}, {0x0404, 950},  {0x0C04, 950},  {0x0804, 936},  {0x1004, 0},    {0x0411, 932},
+        {0x0412, 949},  {0x0812, 1361}, {0x0C12, 0},    {0x041E, 874},  {0x0439, 0},    {0x0000, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(CodePageOfLanguage(c.language), c.codePage) << std::hex << c.language;
 }
@@ -47,7 +45,10 @@ TEST(WordCodePage, DecodesCodePages) {
         {1251, std::string("\xC0\0\0", 3), std::u16string(u"А\0\0", 3)},
         // A bad sequence becomes '?' and the rest is still read; a cut-off
         // one at the end becomes '?'.
-        {932, "a\x81\x20" "b\x82", u"a? b?"},
+        {932,
+         "a\x81\x20"
+         "b\x82",
+         u"a? b?"},
         // A code page iconv does not know is read as Windows-1252.
         {4242, "\xE9", u"é"},
     };

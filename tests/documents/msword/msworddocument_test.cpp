@@ -37,7 +37,8 @@ std::vector<lorvane::wordtest::Placed> BaseBody() {
 const std::vector<uint32_t> kCps = {0, 6, 11, 12};
 const std::vector<uint32_t> kFcs = {(0x410 * 2) | kCompressed, 0x420, (0x430 * 2) | kCompressed};
 
-std::string MakeWordStream(lorvane::wordtest::Fib fib, const std::string& clx, std::vector<lorvane::wordtest::Placed> body = BaseBody()) {
+std::string MakeWordStream(lorvane::wordtest::Fib fib, const std::string& clx,
+                           std::vector<lorvane::wordtest::Placed> body = BaseBody()) {
     fib.lcbClx = static_cast<uint32_t>(clx.size());
     return lorvane::wordtest::WordStream(fib, body);
 }
@@ -76,20 +77,39 @@ TEST(MSWordDocument, PieceTableAndItsFallbacks) {
     };
     const std::vector<Case> cases = {
         {"pieces from 1Table", lorvane::wordtest::kWhichTable, {lorvane::cfbtest::StreamNode(u"1Table", good)}, pieces},
-        {"Prc entries before the piece table", lorvane::wordtest::kWhichTable,
-         {lorvane::cfbtest::StreamNode(u"1Table", Clx(kCps, kFcs, {"\x01\x02\x03", "", std::string(300, 'p')}))}, pieces},
-        {"flag clear takes 0Table although 1Table is there", 0,
-         {lorvane::cfbtest::StreamNode(u"0Table", good), lorvane::cfbtest::StreamNode(u"1Table", Clx({0, 2}, {kFcs[0]}))}, pieces},
+        {"Prc entries before the piece table",
+         lorvane::wordtest::kWhichTable,
+         {lorvane::cfbtest::StreamNode(u"1Table", Clx(kCps, kFcs, {"\x01\x02\x03", "", std::string(300, 'p')}))},
+         pieces},
+        {"flag clear takes 0Table although 1Table is there",
+         0,
+         {lorvane::cfbtest::StreamNode(u"0Table", good),
+          lorvane::cfbtest::StreamNode(u"1Table", Clx({0, 2}, {kFcs[0]}))},
+         pieces},
         {"flag clear and no 0Table", 0, {lorvane::cfbtest::StreamNode(u"1Table", good)}, single},
         {"no table stream", lorvane::wordtest::kWhichTable, {}, single},
-        {"501 pieces are dropped", lorvane::wordtest::kWhichTable, {lorvane::cfbtest::StreamNode(u"1Table", Clx(many, manyFcs))}, single},
-        {"piece table runs past the table stream", lorvane::wordtest::kWhichTable,
-         {lorvane::cfbtest::StreamNode(u"1Table", good.substr(0, good.size() - 3))}, single},
-        {"Prc runs past the table stream", lorvane::wordtest::kWhichTable,
-         {lorvane::cfbtest::StreamNode(u"1Table", std::string("\x01\xFF\x7F" "abc", 6))}, single},
-        {"no Pcdt mark", lorvane::wordtest::kWhichTable, {lorvane::cfbtest::StreamNode(u"1Table", "\x07" + good)}, single},
-        {"Pcdt size below 4", lorvane::wordtest::kWhichTable,
-         {lorvane::cfbtest::StreamNode(u"1Table", std::string("\x02\x03\0\0\0", 5) + good)}, single},
+        {"501 pieces are dropped",
+         lorvane::wordtest::kWhichTable,
+         {lorvane::cfbtest::StreamNode(u"1Table", Clx(many, manyFcs))},
+         single},
+        {"piece table runs past the table stream",
+         lorvane::wordtest::kWhichTable,
+         {lorvane::cfbtest::StreamNode(u"1Table", good.substr(0, good.size() - 3))},
+         single},
+        {"Prc runs past the table stream",
+         lorvane::wordtest::kWhichTable,
+         {lorvane::cfbtest::StreamNode(u"1Table", std::string("\x01\xFF\x7F"
+                                                              "abc",
+                                                              6))},
+         single},
+        {"no Pcdt mark",
+         lorvane::wordtest::kWhichTable,
+         {lorvane::cfbtest::StreamNode(u"1Table", "\x07" + good)},
+         single},
+        {"Pcdt size below 4",
+         lorvane::wordtest::kWhichTable,
+         {lorvane::cfbtest::StreamNode(u"1Table", std::string("\x02\x03\0\0\0", 5) + good)},
+         single},
     };
     lorvane::testsupport::TempDir dir;
     for (const Case& c : cases) {
@@ -125,8 +145,9 @@ TEST(MSWordDocument, PieceBoundsOutOfRange) {
         SCOPED_TRACE(c.what);
         const std::string clx = Clx(c.cps, c.fcs);
         const std::string path = dir / "bad.doc";
-        lorvane::wordtest::WriteDoc(path, {lorvane::cfbtest::StreamNode(u"1Table", clx),
-                                  lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), clx))});
+        lorvane::wordtest::WriteDoc(path,
+                                    {lorvane::cfbtest::StreamNode(u"1Table", clx),
+                                     lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), clx))});
         TMSWordDocument doc;
         doc.Lines.Add(u"old");
         doc.SetFileName(path);
@@ -155,8 +176,9 @@ TEST(MSWordDocument, SinglePieceReadingLimits) {
         lorvane::wordtest::Fib fib = BaseFib();
         fib.fcMac = c.fcMac;
         const std::string path = dir / "edge.doc";
-        lorvane::wordtest::WriteDoc(path, {lorvane::cfbtest::StreamNode(u"1Table", clx),
-                                  lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(fib, clx, {{0x7FC, Utf16(u"ok")}}))});
+        lorvane::wordtest::WriteDoc(
+            path, {lorvane::cfbtest::StreamNode(u"1Table", clx),
+                   lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(fib, clx, {{0x7FC, Utf16(u"ok")}}))});
         TMSWordDocument doc;
         EXPECT_EQ(TextOf(doc, path), c.text);
     }
@@ -185,8 +207,9 @@ TEST(MSWordDocument, LanguageChoosesTheCodePage) {
         fib.lidFE = c.lidFE;
         fib.flags = c.flags;
         const std::string path = dir / "lang.doc";
-        lorvane::wordtest::WriteDoc(path, {lorvane::cfbtest::StreamNode(u"1Table", clx),
-                                  lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(fib, clx, {{0x500, c.bytes}}))});
+        lorvane::wordtest::WriteDoc(
+            path, {lorvane::cfbtest::StreamNode(u"1Table", clx),
+                   lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(fib, clx, {{0x500, c.bytes}}))});
         TMSWordDocument doc;
         EXPECT_EQ(TextOf(doc, path), c.text);
     }
@@ -203,7 +226,7 @@ TEST(MSWordDocument, VersionTable) {
         uint16_t wIdent, nFib;
         int version;
     };
-    const Case cases[] = {{0x37FE, 193, 5}, {0xA5DB, 45, 2}, {0xA5EC, 100, 2}, {0xA5DC, 101, 6}, {0xA5EC, 102, 8},
+    const Case cases[] = {{0x37FE, 193, 5}, {0xA5DB, 45, 2},  {0xA5EC, 100, 2}, {0xA5DC, 101, 6}, {0xA5EC, 102, 8},
                           {0xA5EC, 103, 0}, {0xA5DC, 104, 7}, {0xA5EC, 105, 8}, {0xA5EC, 193, 8}, {0xA5EC, 257, 8}};
     for (const Case& c : cases) EXPECT_EQ(lorvane::documents::WordVersionOf(c.wIdent, c.nFib), c.version) << c.nFib;
 }
@@ -223,8 +246,9 @@ TEST(MSWordDocument, OlderLayoutsInAStorage) {
         fib.fcMac = 0x307;
         fib.ccpText = 7;
         const std::string path = dir / "w6.doc";
-        lorvane::wordtest::WriteDoc(path, {lorvane::cfbtest::StreamNode(
-                                     u"WordDocument", lorvane::wordtest::WordStream(fib, {{0x300, "\xCF\xF0\xE8\xE2\xE5\xF2\r"}}))});
+        lorvane::wordtest::WriteDoc(
+            path, {lorvane::cfbtest::StreamNode(
+                      u"WordDocument", lorvane::wordtest::WordStream(fib, {{0x300, "\xCF\xF0\xE8\xE2\xE5\xF2\r"}}))});
         TMSWordDocument doc;
         EXPECT_EQ(TextOf(doc, path), u"Привет\r\n");
         EXPECT_EQ(doc.DocVersion, 6);
@@ -237,8 +261,10 @@ TEST(MSWordDocument, OlderLayoutsInAStorage) {
         fib.fcMin = 0x400;
         fib.fcMac = 0x409;
         const std::string path = dir / "v0.doc";
-        lorvane::wordtest::WriteDoc(path, {lorvane::cfbtest::StreamNode(u"WordDocument",
-                                                      lorvane::wordtest::WordStream(fib, {{0x400, "caf\xE9\x07\x07" "ab\r!!"}}))});
+        lorvane::wordtest::WriteDoc(
+            path, {lorvane::cfbtest::StreamNode(u"WordDocument", lorvane::wordtest::WordStream(fib, {{0x400,
+                                                                                                      "caf\xE9\x07\x07"
+                                                                                                      "ab\r!!"}}))});
         TMSWordDocument doc;
         EXPECT_EQ(TextOf(doc, path), u"café\r\nab\r\n");
         EXPECT_EQ(doc.DocVersion, 0);
@@ -253,7 +279,11 @@ TEST(MSWordDocument, PlainWordFiles) {
     fib.nFib = 45;
     fib.fcMin = 0x180;
     fib.fcMac = 0x190;
-    const std::string word2 = lorvane::wordtest::WordStream(fib, {{0x180, "Plain\x13 PAGE \x14" "7\x15\r"}}, 0x200);
+    const std::string word2 = lorvane::wordtest::WordStream(fib,
+                                                            {{0x180,
+                                                              "Plain\x13 PAGE \x14"
+                                                              "7\x15\r"}},
+                                                            0x200);
     const std::string path = dir.Write("w2.doc", word2);
     TMSWordDocument doc;
     EXPECT_EQ(TextOf(doc, path), u"Plain7\r\n");
@@ -280,8 +310,9 @@ TEST(MSWordDocument, PlainWordFiles) {
 TEST(MSWordDocument, StoragesWithoutText) {
     lorvane::testsupport::TempDir dir;
     const std::string good = dir / "good.doc";
-    lorvane::wordtest::WriteDoc(good, {lorvane::cfbtest::StreamNode(u"1Table", Clx(kCps, kFcs)),
-                              lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), Clx(kCps, kFcs)))});
+    lorvane::wordtest::WriteDoc(
+        good, {lorvane::cfbtest::StreamNode(u"1Table", Clx(kCps, kFcs)),
+               lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), Clx(kCps, kFcs)))});
     const std::string none = dir / "none.doc";
     lorvane::wordtest::WriteDoc(none, {lorvane::cfbtest::StreamNode(u"Workbook", "x")});
     const std::string empty = dir / "empty.doc";
@@ -314,9 +345,10 @@ TEST(MSWordDocument, PropertySets) {
         {19, 11, Le32(1)},  // a type that is passed over
     });
     const std::string docSummary = lorvane::wordtest::PropertySet({{15, 30, Lpstr("Acme")}, {5, 3, Le32(40)}});
-    std::string damaged = lorvane::wordtest::PropertySet({{2, 30, Lpstr("T")}, {4, 30, Lpstr("A")}, {3, 30, Lpstr("S")}});
-    damaged.replace(48 + 8 + 8 + 4, 4, Le32(0x7FFFFFF0));      // Author's value lies past the stream
-    damaged.replace(48 + 8 + 16 + 4, 4, Le32(0xFFFFFFFC));     // Subject's wraps around in 32 bits
+    std::string damaged =
+        lorvane::wordtest::PropertySet({{2, 30, Lpstr("T")}, {4, 30, Lpstr("A")}, {3, 30, Lpstr("S")}});
+    damaged.replace(48 + 8 + 8 + 4, 4, Le32(0x7FFFFFF0));   // Author's value lies past the stream
+    damaged.replace(48 + 8 + 16 + 4, 4, Le32(0xFFFFFFFC));  // Subject's wraps around in 32 bits
     std::string hugeCount = lorvane::wordtest::PropertySet({{2, 30, Lpstr("Counted")}});
     hugeCount.replace(48 + 4, 4, Le32(0xFFFFFFFF));
     std::string longString = lorvane::wordtest::PropertySet({{2, 30, Lpstr("Long")}, {8, 30, Lpstr("Last")}});
@@ -339,10 +371,13 @@ TEST(MSWordDocument, PropertySets) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = dir / "props.doc";
-        lorvane::wordtest::WriteDoc(path, {lorvane::cfbtest::StreamNode(u"\x05SummaryInformation", c.stream),
-                                  lorvane::cfbtest::StreamNode(u"\x05" u"DocumentSummaryInformation", docSummary),
-                                  lorvane::cfbtest::StreamNode(u"1Table", Clx(kCps, kFcs)),
-                                  lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), Clx(kCps, kFcs)))});
+        lorvane::wordtest::WriteDoc(
+            path, {lorvane::cfbtest::StreamNode(u"\x05SummaryInformation", c.stream),
+                   lorvane::cfbtest::StreamNode(u"\x05"
+                                                u"DocumentSummaryInformation",
+                                                docSummary),
+                   lorvane::cfbtest::StreamNode(u"1Table", Clx(kCps, kFcs)),
+                   lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), Clx(kCps, kFcs)))});
         TMSWordDocument doc;
         doc.SummaryInformation.Title = "stale";
         EXPECT_EQ(TextOf(doc, path), u"Hello Wörld\r\n");
@@ -357,8 +392,10 @@ TEST(MSWordDocument, PropertySets) {
 TEST(MSWordDocument, BrokenPropertyStreamDoesNotFailTheLoad) {
     const std::string clx = Clx(kCps, kFcs);
     lorvane::cfbtest::Image img = lorvane::cfbtest::WriteCompoundFile(
-        {lorvane::cfbtest::StreamNode(u"\x05SummaryInformation", lorvane::wordtest::PropertySet({{2, 30, lorvane::wordtest::Lpstr("T")}})),
-         lorvane::cfbtest::StreamNode(u"1Table", clx), lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), clx))});
+        {lorvane::cfbtest::StreamNode(u"\x05SummaryInformation",
+                                      lorvane::wordtest::PropertySet({{2, 30, lorvane::wordtest::Lpstr("T")}})),
+         lorvane::cfbtest::StreamNode(u"1Table", clx),
+         lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), clx))});
     const uint32_t start = img.StartOf(u"\x05SummaryInformation");
     img.Put32(img.MiniFatEntryOffset(start), start);
     lorvane::testsupport::TempDir dir;
@@ -374,8 +411,10 @@ TEST(MSWordDocument, BrokenPropertyStreamDoesNotFailTheLoad) {
 TEST(MSWordDocument, RandomDamageNeverEscapes) {
     const std::string clx = Clx(kCps, kFcs, {"\x01\x02"});
     const lorvane::cfbtest::Image img = lorvane::cfbtest::WriteCompoundFile(
-        {lorvane::cfbtest::StreamNode(u"\x05SummaryInformation", lorvane::wordtest::PropertySet({{2, 30, lorvane::wordtest::Lpstr("T")}})),
-         lorvane::cfbtest::StreamNode(u"1Table", clx), lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), clx))});
+        {lorvane::cfbtest::StreamNode(u"\x05SummaryInformation",
+                                      lorvane::wordtest::PropertySet({{2, 30, lorvane::wordtest::Lpstr("T")}})),
+         lorvane::cfbtest::StreamNode(u"1Table", clx),
+         lorvane::cfbtest::StreamNode(u"WordDocument", MakeWordStream(BaseFib(), clx))});
     lorvane::testsupport::TempDir dir;
     const std::string path = dir / "fuzz.doc";
     std::mt19937 rng(77);

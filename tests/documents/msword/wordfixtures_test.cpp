@@ -99,7 +99,10 @@ TEST(WordFixtures, AnsiTextForTheViewer) {
     TMSWordDocument doc;
     doc.SetFileName(Sample("central_cs.doc"));
     doc.Execute();
-    EXPECT_EQ(doc.Lines.GetAnsiText(), "\r\nP?\xEDli\x9A \x9Elu?ou?k\xFD k?? \xFAp?l ?\xE1" "belsk\xE9 \xF3" "dy.\r\n\r\n\r\n");
+    EXPECT_EQ(doc.Lines.GetAnsiText(),
+              "\r\nP?\xEDli\x9A \x9Elu?ou?k\xFD k?? \xFAp?l ?\xE1"
+              "belsk\xE9 \xF3"
+              "dy.\r\n\r\n\r\n");
 }
 
 }  // namespace

@@ -42,27 +42,50 @@ TEST(WordTextMap, SpecialCharactersAndFields) {
     const std::u16string r250(250, u'r');
     const std::vector<Case> cases = {
         {"plain text stays", u"Hello, world", u"Hello, world"},
-        {"removed marks", L(u"a\x00\x01\x02\x03\x05\x06\x08\x0C\x1F" u"b"), u"ab"},
+        {"removed marks",
+         L(u"a\x00\x01\x02\x03\x05\x06\x08\x0C\x1F"
+           u"b"),
+         u"ab"},
         {"kept controls", u"\x04\x0A\x0E\x0F\x10\x11\x12\x16\x1E", u"\x04\x0A\x0E\x0F\x10\x11\x12\x16\x1E"},
-        {"tab, line break, paragraph", u"a\tb\x0B" u"c\rd", u"a\tb\r\nc\r\nd"},
-        {"row end: two cell marks", u"a\x07\x07" u"b", u"a\r\nb"},
-        {"single cell mark", u"a\x07" u"b", u"a b"},
+        {"tab, line break, paragraph",
+         u"a\tb\x0B"
+         u"c\rd",
+         u"a\tb\r\nc\r\nd"},
+        {"row end: two cell marks",
+         u"a\x07\x07"
+         u"b",
+         u"a\r\nb"},
+        {"single cell mark",
+         u"a\x07"
+         u"b",
+         u"a b"},
         {"cell mark at the end", u"a\x07", u"a "},
         {"three cell marks", u"\x07\x07\x07", u"\r\n "},
-        {"hyperlink gives its result", u"A\x13HYPERLINK \"http://x\"\x14link\x15" u"B", u"AlinkB"},
+        {"hyperlink gives its result",
+         u"A\x13HYPERLINK \"http://x\"\x14link\x15"
+         u"B",
+         u"AlinkB"},
         {"field without separator or switch", u"p\x13 PAGE \x15q", u"pq"},
-        {"switch without separator keeps the switch text", u"\x13 PAGE \\* MERGEFORMAT \x15",
-         u" \\* MERGEFORMAT "},
+        {"switch without separator keeps the switch text", u"\x13 PAGE \\* MERGEFORMAT \x15", u" \\* MERGEFORMAT "},
         {"embedded object gives nothing", u"x\x13 EMBED Word.Document.8 \x14result\x15y", u"xy"},
-        {"embedded object named before a switch", u"\x13" u"EMBED \\s\x15", u"<embdeded: \\>"},
+        {"embedded object named before a switch",
+         u"\x13"
+         u"EMBED \\s\x15",
+         u"<embdeded: \\>"},
         {"second separator is passed over", u"\x13X\x14\x14res\x15", u"res"},
-        {"result keeps its mapped marks", u"\x13 X \x14" u"a\rb\x15", u"a\r\nb"},
-        {"field begin inside a field closes it", u"\x13 A \x13 B \x14inner\x15 \x14outer\x15!",
-         u"inner \x14outer!"},
+        {"result keeps its mapped marks",
+         u"\x13 X \x14"
+         u"a\rb\x15",
+         u"a\r\nb"},
+        {"field begin inside a field closes it", u"\x13 A \x13 B \x14inner\x15 \x14outer\x15!", u"inner \x14outer!"},
         {"field left open at the end", u"a\x13 TIME \x14 12:00", u"a\x96 TIME \x14 12:00"},
-        {"field over 200 pieces is written out", u"\x13 CODE \x14" + r250 + u"\x15z",
-         u"\x96 CODE \x14" + r250 + u"z"},
-        {"stray separator stays, stray end goes", u"a\x14" u"b\x15" u"c", u"a\x14" u"bc"},
+        {"field over 200 pieces is written out", u"\x13 CODE \x14" + r250 + u"\x15z", u"\x96 CODE \x14" + r250 + u"z"},
+        {"stray separator stays, stray end goes",
+         u"a\x14"
+         u"b\x15"
+         u"c",
+         u"a\x14"
+         u"bc"},
         {"empty text", u"", u""},
     };
     for (const Case& c : cases) {
@@ -104,11 +127,13 @@ TEST(WordTextMap, FieldKeywords) {
 TEST(WordTextMap, HookSeesKindsAndMayReplace) {
     std::vector<TLVWordSysChar> kinds;
     lorvane::documents::WordFieldState state;
-    const std::u16string out = MapWordText(u"a\x07\x07\x07\r\x13PAGE\x14" u"1\x15", state,
-                                           [&](TLVWordSysChar kind, const std::u16string& value, std::u16string& r) {
-                                               kinds.push_back(kind);
-                                               if (value == u"\r") r = u"|";
-                                           });
+    const std::u16string out = MapWordText(
+        u"a\x07\x07\x07\r\x13PAGE\x14"
+        u"1\x15",
+        state, [&](TLVWordSysChar kind, const std::u16string& value, std::u16string& r) {
+            kinds.push_back(kind);
+            if (value == u"\r") r = u"|";
+        });
     EXPECT_EQ(Show(out), Show(u"a\r\n |1"));
     ASSERT_EQ(kinds.size(), 13u);
     EXPECT_EQ(kinds[1], TLVWordSysChar::scRowEnd);

@@ -10,9 +10,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <cmath>
 #include <map>
 #include <optional>
-#include <cmath>
 #include <stdexcept>
 
 #include "platform/locale/locale.h"
@@ -37,9 +37,12 @@ using lorvane::platform::report::TRichRun;
 using lorvane::platform::report::TTemplate;
 
 TMemTable FilesTable() {
-    return TMemTable("tblFiles", {{"FileName", 250, TFieldKind::String}, {"Directory", 250, TFieldKind::String},
-                                  {"FileDate", 20, TFieldKind::String},  {"NumMatches", 6, TFieldKind::String},
-                                  {"FileType", 1, TFieldKind::String},   {"FileSize", 15, TFieldKind::String}});
+    return TMemTable("tblFiles", {{"FileName", 250, TFieldKind::String},
+                                  {"Directory", 250, TFieldKind::String},
+                                  {"FileDate", 20, TFieldKind::String},
+                                  {"NumMatches", 6, TFieldKind::String},
+                                  {"FileType", 1, TFieldKind::String},
+                                  {"FileSize", 15, TFieldKind::String}});
 }
 
 TMemTable MatchesTable() {
@@ -79,7 +82,8 @@ protected:
         for (int i = 0; i < rows; ++i) AddFile(files, QStringLiteral("f%1.txt").arg(i), QStringLiteral("     1,234"));
         auto r = std::make_unique<TReport>(TTemplate::FileList, files);
         r->SetClock(FixedNow);
-        r->SetVariable("Heading", lorvane::platform::report::QuotedStr(QStringLiteral("Search for: \"abc\" in /data/*.txt")));
+        r->SetVariable("Heading",
+                       lorvane::platform::report::QuotedStr(QStringLiteral("Search for: \"abc\" in /data/*.txt")));
         r->PrepareReport();
         return r;
     }
@@ -88,18 +92,20 @@ protected:
         matches.Open();
         AddMatch(matches, QStringLiteral("/data/a.txt - 2 matches"), QStringLiteral("1"), QStringLiteral("one cat"),
                  {TRichRun{4, 3, true, false}});
-        AddMatch(matches, QStringLiteral("/data/a.txt - 2 matches"), QStringLiteral("3"), QStringLiteral("cat, \"dog\""),
-                 {TRichRun{0, 3, true, false}});
-        AddMatch(matches, QStringLiteral("/data/b.bin - 1 matches"), QString(), QString::fromUtf8("..caf\xC3\xA9 cat.."),
-                 {TRichRun{7, 3, true, true}});
+        AddMatch(matches, QStringLiteral("/data/a.txt - 2 matches"), QStringLiteral("3"),
+                 QStringLiteral("cat, \"dog\""), {TRichRun{0, 3, true, false}});
+        AddMatch(matches, QStringLiteral("/data/b.bin - 1 matches"), QString(),
+                 QString::fromUtf8("..caf\xC3\xA9 cat.."), {TRichRun{7, 3, true, true}});
         auto r = std::make_unique<TReport>(TTemplate::Matches, matches);
         r->SetClock(FixedNow);
-        r->SetVariable("Heading", lorvane::platform::report::QuotedStr(QStringLiteral("Search for: \"it's\" in /data/*.*")));
+        r->SetVariable("Heading",
+                       lorvane::platform::report::QuotedStr(QStringLiteral("Search for: \"it's\" in /data/*.*")));
         r->PrepareReport();
         return r;
     }
 
-    static std::vector<const lorvane::platform::report::TReportBand*> Bands(const lorvane::platform::report::TReportPage& page, TBandKind kind) {
+    static std::vector<const lorvane::platform::report::TReportBand*> Bands(
+        const lorvane::platform::report::TReportPage& page, TBandKind kind) {
         std::vector<const lorvane::platform::report::TReportBand*> out;
         for (const auto& b : page.bands) {
             if (b.kind == kind) out.push_back(&b);
@@ -178,7 +184,8 @@ TEST_F(ReportTest, AnEmptyTableStillGivesAPage) {
 TEST_F(ReportTest, MatchesAreGroupedByFileAndRowsGrow) {
     matches.Open();
     // A long line wraps in its 180.3 mm box and its row grows with it.
-    AddMatch(matches, QStringLiteral("/d/long.txt - 1 matches"), QStringLiteral("9"), QString(600, QLatin1Char('w')), {});
+    AddMatch(matches, QStringLiteral("/d/long.txt - 1 matches"), QStringLiteral("9"), QString(600, QLatin1Char('w')),
+             {});
     const auto r = Matches();
     const lorvane::platform::report::TPreparedReport& p = r->Pages();
     EXPECT_FALSE(p.landscape);
@@ -227,11 +234,13 @@ TEST_F(ReportTest, FileListTextKeepsItsColumns) {
 TEST_F(ReportTest, CsvQuotesWhereNeeded) {
     const auto m = Matches();
     const QByteArray csv = lorvane::platform::report::ExportCsv(m->Pages());
-    EXPECT_TRUE(csv.startsWith("\"Search for: \"\"it's\"\" in /data/*.*\",12/14/2026 9:05 AM,Page 1\r\n")) << csv.toStdString();
+    EXPECT_TRUE(csv.startsWith("\"Search for: \"\"it's\"\" in /data/*.*\",12/14/2026 9:05 AM,Page 1\r\n"))
+        << csv.toStdString();
     EXPECT_TRUE(csv.contains("\r\n3,\"cat, \"\"dog\"\"\"\r\n"));
     EXPECT_TRUE(csv.contains("\r\n,..caf\xE9 cat..\r\n"));
     const auto f = Files(1);
-    EXPECT_TRUE(lorvane::platform::report::ExportCsv(f->Pages()).contains("f0.txt,/data/,2,T,\"1,234\",12/14/2026  9:30\r\n"));
+    EXPECT_TRUE(
+        lorvane::platform::report::ExportCsv(f->Pages()).contains("f0.txt,/data/,2,T,\"1,234\",12/14/2026  9:30\r\n"));
 }
 
 TEST_F(ReportTest, HtmlMarksTheMatchesAndIsNotCentred) {
@@ -323,11 +332,17 @@ TEST_F(ReportTest, XlsReadsBackWithTypedCells) {
     EXPECT_EQ(text(0, 2), QStringLiteral("f0.txt"));
     EXPECT_EQ(text(1, 4), QStringLiteral("/data/"));
     const lorvane::spreadsheets::Variant matches = cells.GetCellValue(2, 2);
-    ASSERT_TRUE(matches.Type() == lorvane::spreadsheets::VarType::Double || matches.Type() == lorvane::spreadsheets::VarType::Integer);
-    EXPECT_EQ(matches.Type() == lorvane::spreadsheets::VarType::Double ? matches.AsDouble() : static_cast<double>(matches.AsInteger()), 2.0);
+    ASSERT_TRUE(matches.Type() == lorvane::spreadsheets::VarType::Double ||
+                matches.Type() == lorvane::spreadsheets::VarType::Integer);
+    EXPECT_EQ(matches.Type() == lorvane::spreadsheets::VarType::Double ? matches.AsDouble()
+                                                                       : static_cast<double>(matches.AsInteger()),
+              2.0);
     const lorvane::spreadsheets::Variant size = cells.GetCellValue(5, 4);
-    ASSERT_TRUE(size.Type() == lorvane::spreadsheets::VarType::Double || size.Type() == lorvane::spreadsheets::VarType::Integer);
-    EXPECT_EQ(size.Type() == lorvane::spreadsheets::VarType::Double ? size.AsDouble() : static_cast<double>(size.AsInteger()), 1234.0);
+    ASSERT_TRUE(size.Type() == lorvane::spreadsheets::VarType::Double ||
+                size.Type() == lorvane::spreadsheets::VarType::Integer);
+    EXPECT_EQ(
+        size.Type() == lorvane::spreadsheets::VarType::Double ? size.AsDouble() : static_cast<double>(size.AsInteger()),
+        1234.0);
 }
 
 TEST_F(ReportTest, XlsKeepsTheGapAfterEachGroup) {
@@ -388,8 +403,10 @@ TEST_F(ReportTest, XlsStoresNumbersOnlyFromNumberFields) {
             SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
             const lorvane::spreadsheets::Variant v = got.GetCellValue(c.col, c.row);
             if (c.number) {
-                ASSERT_TRUE(v.Type() == lorvane::spreadsheets::VarType::Double || v.Type() == lorvane::spreadsheets::VarType::Integer);
-                EXPECT_EQ(v.Type() == lorvane::spreadsheets::VarType::Double ? v.AsDouble() : static_cast<double>(v.AsInteger()),
+                ASSERT_TRUE(v.Type() == lorvane::spreadsheets::VarType::Double ||
+                            v.Type() == lorvane::spreadsheets::VarType::Integer);
+                EXPECT_EQ(v.Type() == lorvane::spreadsheets::VarType::Double ? v.AsDouble()
+                                                                             : static_cast<double>(v.AsInteger()),
                           *c.number);
             } else {
                 ASSERT_TRUE(v.IsText());
@@ -459,7 +476,8 @@ TEST_F(ReportTest, ExportReplacesAFileWholeOrNotAtAll) {
     r->Export(TExportFilter::Csv, QString::fromStdString(path));
     EXPECT_NE(lorvane::testsupport::ReadFile(path).find("f0.txt"), std::string::npos);
     EXPECT_THROW(r->Export(TExportFilter::Text, QString::fromStdString(dir / "missing/out.txt")), std::runtime_error);
-    EXPECT_THROW(TReport(TTemplate::FileList, files).Export(TExportFilter::Text, QStringLiteral("x")), std::logic_error);
+    EXPECT_THROW(TReport(TTemplate::FileList, files).Export(TExportFilter::Text, QStringLiteral("x")),
+                 std::logic_error);
 }
 
 // The words of a PDF with their boxes, in mm from the page's top left corner.
@@ -513,10 +531,10 @@ TEST_F(ReportTest, PdfDrawsEachTextInItsBoxWithItsAlignment) {
         double edge;
     };
     const Case cases[] = {
-        {"AM", 1, true, 12.7 + 193 + 43.2},   {"1", 1, true, 12.7 + 238.8 + 17.8},
-        {"2", 3, true, 12.7 + 180.3 + 11.4},  {"1,234", 3, true, 12.7 + 201.9 + 22.9},
+        {"AM", 1, true, 12.7 + 193 + 43.2},        {"1", 1, true, 12.7 + 238.8 + 17.8},
+        {"2", 3, true, 12.7 + 180.3 + 11.4},       {"1,234", 3, true, 12.7 + 201.9 + 22.9},
         {"Matches", 1, true, 12.7 + 180.3 + 11.4}, {"Size", 1, true, 12.7 + 201.9 + 22.9},
-        {"Type", 1, false, 12.7 + 195.6},     {"T", 3, false, 12.7 + 195.6},
+        {"Type", 1, false, 12.7 + 195.6},          {"T", 3, false, 12.7 + 195.6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
@@ -620,9 +638,13 @@ TEST(ShortTimeTest, SecondsGoWithTheirSeparator) {
         const char* shortTime;
     };
     const Case cases[] = {
-        {"h:mm:ss tt", "h:mm tt"}, {"HH:mm:ss", "HH:mm"}, {"H:mm", "H:mm"}, {"HH:mm:ss 'Uhr'", "HH:mm 'Uhr'"},
+        {"h:mm:ss tt", "h:mm tt"},
+        {"HH:mm:ss", "HH:mm"},
+        {"H:mm", "H:mm"},
+        {"HH:mm:ss 'Uhr'", "HH:mm 'Uhr'"},
     };
-    for (const Case& c : cases) EXPECT_EQ(lorvane::platform::report::ShortTimePicture(c.longTime), c.shortTime) << c.longTime;
+    for (const Case& c : cases)
+        EXPECT_EQ(lorvane::platform::report::ShortTimePicture(c.longTime), c.shortTime) << c.longTime;
 }
 
 }  // namespace

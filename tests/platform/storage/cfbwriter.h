@@ -17,7 +17,9 @@ struct Node {
     std::vector<Node> children;  // a storage's elements
 };
 
-inline Node StreamNode(std::u16string name, std::string data) { return Node{std::move(name), false, std::move(data), {}}; }
+inline Node StreamNode(std::u16string name, std::string data) {
+    return Node{std::move(name), false, std::move(data), {}};
+}
 inline Node StorageNode(std::u16string name, std::vector<Node> children) {
     return Node{std::move(name), true, {}, std::move(children)};
 }

@@ -62,7 +62,11 @@ TEST(CompoundFileDamage, EachFaultGivesItsError) {
         {"empty file", [](lorvane::cfbtest::Image& i) { i.bytes.clear(); }, StorageErrc::NotCompoundFile},
         {"header cut short", [](lorvane::cfbtest::Image& i) { i.bytes.resize(300); }, StorageErrc::BadHeader},
         {"unknown version", [](lorvane::cfbtest::Image& i) { i.bytes[0x1A] = 5; }, StorageErrc::BadHeader},
-        {"big-endian mark", [](lorvane::cfbtest::Image& i) { i.bytes[0x1C] = '\xFF'; i.bytes[0x1D] = '\xFE'; },
+        {"big-endian mark",
+         [](lorvane::cfbtest::Image& i) {
+             i.bytes[0x1C] = '\xFF';
+             i.bytes[0x1D] = '\xFE';
+         },
          StorageErrc::BadHeader},
         {"v3 with 4096-byte sectors", [](lorvane::cfbtest::Image& i) { i.bytes[0x1E] = 12; }, StorageErrc::BadHeader},
         {"mini sectors not 64 bytes", [](lorvane::cfbtest::Image& i) { i.bytes[0x20] = 7; }, StorageErrc::BadHeader},
@@ -140,7 +144,8 @@ TEST(CompoundFileDamage, DifatFaults) {
         StorageErrc expected;
     };
     const std::vector<Case> cases = {
-        {"DIFAT chain loops", [](lorvane::cfbtest::Image& i) { i.Put32(i.SectorOffset(i.difatSectors[0]) + 508, i.difatSectors[0]); },
+        {"DIFAT chain loops",
+         [](lorvane::cfbtest::Image& i) { i.Put32(i.SectorOffset(i.difatSectors[0]) + 508, i.difatSectors[0]); },
          StorageErrc::SectorChainCycle},
         {"DIFAT starts past the file", [](lorvane::cfbtest::Image& i) { i.Put32(0x44, 0x01000000); },
          StorageErrc::BadSectorChain},
@@ -207,7 +212,8 @@ TEST(CompoundFileDamage, HugeHeaderCountsAreBoundedByTheFile) {
 // A sibling tree thousands of entries deep is walked without recursion.
 TEST(CompoundFileDamage, DeepSiblingTreeIsListed) {
     std::vector<lorvane::cfbtest::Node> nodes;
-    for (int i = 0; i < 3000; ++i) nodes.push_back(lorvane::cfbtest::StreamNode(u"n" + std::u16string(1, char16_t(0x100 + i)), "x"));
+    for (int i = 0; i < 3000; ++i)
+        nodes.push_back(lorvane::cfbtest::StreamNode(u"n" + std::u16string(1, char16_t(0x100 + i)), "x"));
     lorvane::cfbtest::Image img = lorvane::cfbtest::WriteCompoundFile(nodes);
     // Re-link as one long left spine: entry k's left sibling is entry k+1.
     img.Put32(img.DirEntryOffset(0) + 0x4C, 1);

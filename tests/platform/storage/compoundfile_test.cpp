@@ -23,7 +23,9 @@ std::string Pattern(size_t n, unsigned seed) {
     return s;
 }
 
-CompoundFile Open(const lorvane::cfbtest::Image& img) { return CompoundFile(std::make_shared<MemorySource>(img.bytes)); }
+CompoundFile Open(const lorvane::cfbtest::Image& img) {
+    return CompoundFile(std::make_shared<MemorySource>(img.bytes));
+}
 
 std::vector<std::u16string> Names(const std::vector<lorvane::platform::storage::DirectoryEntry>& entries) {
     std::vector<std::u16string> names;
@@ -40,7 +42,7 @@ TEST_P(CompoundFileVersions, StreamsReadBackExactly) {
     std::vector<lorvane::cfbtest::Node> nodes;
     for (size_t i = 0; i < sizes.size(); ++i) {
         nodes.push_back(lorvane::cfbtest::StreamNode(u"s" + std::u16string(1, static_cast<char16_t>(u'A' + i)),
-                                            Pattern(sizes[i], static_cast<unsigned>(i))));
+                                                     Pattern(sizes[i], static_cast<unsigned>(i))));
     }
     const lorvane::cfbtest::Image img = lorvane::cfbtest::WriteCompoundFile(nodes, {GetParam(), 0});
     const CompoundFile cf = Open(img);
@@ -77,8 +79,8 @@ TEST(CompoundFile, RootElementsComeInStorageOrder) {
     });
     const CompoundFile cf = Open(img);
     const std::vector<lorvane::platform::storage::DirectoryEntry> root = cf.RootEntries();
-    EXPECT_EQ(Names(root), (std::vector<std::u16string>{u"z", u"abc", u"ABD", u"1Table", u"ObjectPool",
-                                                         u"WordDocument", u"\x05SummaryInformation"}));
+    EXPECT_EQ(Names(root), (std::vector<std::u16string>{u"z", u"abc", u"ABD", u"1Table", u"ObjectPool", u"WordDocument",
+                                                        u"\x05SummaryInformation"}));
     EXPECT_TRUE(root[4].isStorage);
     EXPECT_FALSE(root[5].isStorage);
     EXPECT_EQ(root[5].size, 1u);
@@ -126,8 +128,8 @@ TEST(CompoundFile, SeekAndReadNearTheEnd) {
 TEST(CompoundFile, FatListContinuesInDifatSectors) {
     // 240 spare FAT sectors push the FAT's own list through two DIFAT sectors.
     const std::string big = Pattern(20000, 9);
-    const lorvane::cfbtest::Image img =
-        lorvane::cfbtest::WriteCompoundFile({lorvane::cfbtest::StreamNode(u"big", big), lorvane::cfbtest::StreamNode(u"small", "tiny")}, {3, 240});
+    const lorvane::cfbtest::Image img = lorvane::cfbtest::WriteCompoundFile(
+        {lorvane::cfbtest::StreamNode(u"big", big), lorvane::cfbtest::StreamNode(u"small", "tiny")}, {3, 240});
     ASSERT_EQ(img.difatSectors.size(), 2u);
     const CompoundFile cf = Open(img);
     EXPECT_EQ(cf.OpenStream(u"big").ReadAll(), big);
@@ -136,7 +138,8 @@ TEST(CompoundFile, FatListContinuesInDifatSectors) {
 
 TEST(CompoundFile, OpensFilesAndTellsThemApart) {
     lorvane::testsupport::TempDir dir;
-    const std::string cfb = dir.Write("a.doc", lorvane::cfbtest::WriteCompoundFile({lorvane::cfbtest::StreamNode(u"x", "1")}).bytes);
+    const std::string cfb =
+        dir.Write("a.doc", lorvane::cfbtest::WriteCompoundFile({lorvane::cfbtest::StreamNode(u"x", "1")}).bytes);
     const std::string plain = dir.Write("b.doc", std::string("\xDB\xA5-plain Word 2 file", 20));
     EXPECT_TRUE(CompoundFile::IsCompoundFile(cfb));
     EXPECT_FALSE(CompoundFile::IsCompoundFile(plain));

@@ -19,10 +19,11 @@ namespace {
 // Each property read as "id type value-bytes", one per line.
 std::string Read(std::string set, uint32_t maxStringBytes) {
     std::string out;
-    lorvane::platform::storage::ReadPropertySection(lorvane::platform::storage::MemorySource(std::move(set)), maxStringBytes,
-                                 [&](const lorvane::platform::storage::OleProperty& p) {
-                                     out += std::to_string(p.id) + " " + std::to_string(p.type) + " " + p.value + "\n";
-                                 });
+    lorvane::platform::storage::ReadPropertySection(
+        lorvane::platform::storage::MemorySource(std::move(set)), maxStringBytes,
+        [&](const lorvane::platform::storage::OleProperty& p) {
+            out += std::to_string(p.id) + " " + std::to_string(p.type) + " " + p.value + "\n";
+        });
     return out;
 }
 
@@ -49,13 +50,14 @@ TEST(PropertySet, ReadsTheThreeTypesInListOrderWithinTheStringBound) {
         {"no bound", all, lorvane::platform::storage::kAnyStringBytes,
          "4 30 Ann\0\n14 3 1234\n12 64 12345678\n2 30 Title\0\n"s},
         // "Ann" counts 4 bytes with its zero, "Title" 6.
-        {"a string longer than the bound is passed over", all, 5,
-         "4 30 Ann\0\n14 3 1234\n12 64 12345678\n"s},
+        {"a string longer than the bound is passed over", all, 5, "4 30 Ann\0\n14 3 1234\n12 64 12345678\n"s},
         {"a string as long as the bound is read", all, 4, "4 30 Ann\0\n14 3 1234\n12 64 12345678\n"s},
         {"a count past the stream ends the list quietly", hugeCount, lorvane::platform::storage::kAnyStringBytes,
          "2 30 T\0\n"s},
-        {"a value past the stream is passed over", farValue, lorvane::platform::storage::kAnyStringBytes, "4 30 A\0\n"s},
-        {"section past the stream", PropertySet({{2, Lpstr("T")}}, 0xFFFFFFF0), lorvane::platform::storage::kAnyStringBytes, ""},
+        {"a value past the stream is passed over", farValue, lorvane::platform::storage::kAnyStringBytes,
+         "4 30 A\0\n"s},
+        {"section past the stream", PropertySet({{2, Lpstr("T")}}, 0xFFFFFFF0),
+         lorvane::platform::storage::kAnyStringBytes, ""},
         {"shorter than the header", "short", lorvane::platform::storage::kAnyStringBytes, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Read(c.set, c.maxStringBytes), c.read) << c.what;

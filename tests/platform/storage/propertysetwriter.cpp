@@ -14,7 +14,9 @@ std::string Lpstr(std::string_view text) {
 
 std::string I4(int32_t v) { return Le32(3) + Le32(static_cast<uint32_t>(v)); }
 
-std::string Filetime(uint64_t v) { return Le32(64) + Le32(static_cast<uint32_t>(v)) + Le32(static_cast<uint32_t>(v >> 32)); }
+std::string Filetime(uint64_t v) {
+    return Le32(64) + Le32(static_cast<uint32_t>(v)) + Le32(static_cast<uint32_t>(v >> 32));
+}
 
 std::string PropertySet(const std::vector<Property>& properties, uint32_t sectionOffset) {
     // Byte order, version, system, class id, one section whose offset is the

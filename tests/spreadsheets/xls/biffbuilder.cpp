@@ -32,8 +32,12 @@ namespace {
 std::string Cell(uint16_t row, uint16_t col, uint16_t xf) { return U16(row) + U16(col) + U16(xf); }
 }  // namespace
 
-std::string Number(uint16_t row, uint16_t col, uint16_t xf, double v) { return Rec(0x0203, Cell(row, col, xf) + F64(v)); }
-std::string Rk(uint16_t row, uint16_t col, uint16_t xf, uint32_t rk) { return Rec(0x027E, Cell(row, col, xf) + U32(rk)); }
+std::string Number(uint16_t row, uint16_t col, uint16_t xf, double v) {
+    return Rec(0x0203, Cell(row, col, xf) + F64(v));
+}
+std::string Rk(uint16_t row, uint16_t col, uint16_t xf, uint32_t rk) {
+    return Rec(0x027E, Cell(row, col, xf) + U32(rk));
+}
 std::string LabelSst(uint16_t row, uint16_t col, uint16_t xf, uint32_t index) {
     return Rec(0x00FD, Cell(row, col, xf) + U32(index));
 }

@@ -20,9 +20,7 @@ using lorvane::spreadsheets::Variant;
 namespace {
 
 // A BIFF8 LABEL whose data is exactly `length` bytes.
-std::string LabelOfLength(uint16_t row, size_t length) {
-    return Label8(row, 0, 0, std::string(length - 9, 'L'));
-}
+std::string LabelOfLength(uint16_t row, size_t length) { return Label8(row, 0, 0, std::string(length - 9, 'L')); }
 
 }  // namespace
 
@@ -65,8 +63,8 @@ TEST(XlsLoader, RecordLengthLimit) {
         size_t length;
         bool handled;
     } cases[] = {
-        {kBiff8, 8224, true}, {kBiff8, 8225, false}, {kBiff8, 9000, false}, {kBiff5, 2080, true},
-        {kBiff5, 2081, false}, {kPlain, 2080, true}, {kPlain, 2081, false}, {kPlain, 60000, false},
+        {kBiff8, 8224, true},  {kBiff8, 8225, false}, {kBiff8, 9000, false}, {kBiff5, 2080, true},
+        {kBiff5, 2081, false}, {kPlain, 2080, true},  {kPlain, 2081, false}, {kPlain, 60000, false},
     };
     for (const Case& c : cases) {
         // The records after a passed-over one are still read.
@@ -90,8 +88,8 @@ TEST(XlsLoader, TruncatedStreamEndsWithWhatWasRead) {
     const std::string cut = U16(0x0203) + U16(14) + U16(7) + U16(7) + U16(0);
     for (const bool compound : {true, false}) {
         const std::string records = Number(0, 0, 0, 1) + Number(7, 7, 0, 9) + cut;
-        const std::string file = compound ? CompoundFile(Bof8(0x0005) + Eof() + Bof8(0x0010) + records)
-                                          : Bof5(0x0010) + records;
+        const std::string file =
+            compound ? CompoundFile(Bof8(0x0005) + Eof() + Bof8(0x0010) + records) : Bof5(0x0010) + records;
         const Loaded book = LoadBytes(file);
         ASSERT_EQ(book.error, "") << compound;
         EXPECT_EQ(book.Cell(0, 0, 0), Variant::Double(1)) << compound;
@@ -99,7 +97,8 @@ TEST(XlsLoader, TruncatedStreamEndsWithWhatWasRead) {
         EXPECT_EQ(book.CellCount(0), 2u) << compound;
     }
     // A header cut short is the end too.
-    const Loaded header = LoadBytes(CompoundFile(Bof8(0x0005) + Eof() + Bof8(0x0010) + Number(0, 0, 0, 1) + "\x03\x02"));
+    const Loaded header =
+        LoadBytes(CompoundFile(Bof8(0x0005) + Eof() + Bof8(0x0010) + Number(0, 0, 0, 1) + "\x03\x02"));
     EXPECT_EQ(header.error, "");
     EXPECT_EQ(header.Cell(0, 0, 0), Variant::Double(1));
 }
@@ -181,12 +180,12 @@ TEST(XlsLoader, OtherSubstreamsAreNotRead) {
 TEST(XlsLoader, PlainBiffFiles) {
     // BIFF2: INTEGER, NUMBER, LABEL (Windows-1252), BOOLERR, FORMULA.
     const std::string attrs = U8(0) + U8(0) + U8(0);
-    const std::string biff2 =
-        Rec(0x0009, U16(0x0002) + U16(0x0010)) + Rec(0x0002, U16(0) + U16(0) + attrs + U16(42)) +
-        Rec(0x0003, U16(0) + U16(1) + attrs + F64(2.5)) + Rec(0x0004, U16(1) + U16(0) + attrs + U8(4) + "caf\xE9") +
-        Rec(0x0005, U16(1) + U16(1) + U8(0) + U8(0) + U8(3) + U8(1) + U8(0)) +
-        Rec(0x0006, U16(2) + U16(0) + attrs + F64(6) + U8(0) + U8(1) + U8(0)) +
-        Rec(0x0024, U8(1) + U8(2) + U16(0x0A80)) + Rec(0x000A, "");
+    const std::string biff2 = Rec(0x0009, U16(0x0002) + U16(0x0010)) + Rec(0x0002, U16(0) + U16(0) + attrs + U16(42)) +
+                              Rec(0x0003, U16(0) + U16(1) + attrs + F64(2.5)) +
+                              Rec(0x0004, U16(1) + U16(0) + attrs + U8(4) + "caf\xE9") +
+                              Rec(0x0005, U16(1) + U16(1) + U8(0) + U8(0) + U8(3) + U8(1) + U8(0)) +
+                              Rec(0x0006, U16(2) + U16(0) + attrs + F64(6) + U8(0) + U8(1) + U8(0)) +
+                              Rec(0x0024, U8(1) + U8(2) + U16(0x0A80)) + Rec(0x000A, "");
     const Loaded book = LoadBytes(biff2);
     ASSERT_EQ(book.error, "");
     EXPECT_EQ(book.excel->Version, TExcelVersion::evExcel2);
@@ -221,8 +220,7 @@ TEST(XlsLoader, PlainFileVersionAndRefusal) {
         {Number(0, 0, 0, 1), "File is not an Excel file", TExcelVersion::evUnknown},
         {Rec(0x0609, U16(0) + U16(0x10)), "File is not an Excel file", TExcelVersion::evUnknown},
         // A later BOF of an unknown family refuses the file as well.
-        {Bof5(0x0010) + Eof() + Rec(0x1009, U16(0) + U16(0x10)), "File is not an Excel file",
-         TExcelVersion::evExcel5},
+        {Bof5(0x0010) + Eof() + Rec(0x1009, U16(0) + U16(0x10)), "File is not an Excel file", TExcelVersion::evExcel5},
     };
     for (const Case& c : cases) {
         const Loaded book = LoadBytes(c.file);
@@ -237,7 +235,8 @@ TEST(XlsLoader, PlainFileReportsItsExtentWithoutDimensions) {
     };
     const auto load = [](const std::string& file, Seen& seen) {
         return LoadBytes(file, [&](lorvane::spreadsheets::TMSExcel& x) {
-            x.OnDimensions = [&](lorvane::spreadsheets::TCustomSpreadSheetFile&, int, int, int lastRow, int, int lastColumn) {
+            x.OnDimensions = [&](lorvane::spreadsheets::TCustomSpreadSheetFile&, int, int, int lastRow, int,
+                                 int lastColumn) {
                 ++seen.calls;
                 seen.lastRow = lastRow;
                 seen.lastColumn = lastColumn;
@@ -260,9 +259,9 @@ TEST(XlsLoader, PlainFileReportsItsExtentWithoutDimensions) {
 TEST(XlsLoader, DocumentProperties) {
     const std::string summary = PropertySet({{2, Lpstr("Budget 2010")}, {4, Lpstr("Ann")}, {14, I4(3)}});
     const std::string document = PropertySet({{15, Lpstr("Dunmarsh Ltd")}});
-    const Loaded book = LoadBytes(CompoundFile(Biff8Stream("", {{"S", ""}}), u"Workbook",
-                                               {{u"\005SummaryInformation", summary},
-                                                {u"\005DocumentSummaryInformation", document}}));
+    const Loaded book =
+        LoadBytes(CompoundFile(Biff8Stream("", {{"S", ""}}), u"Workbook",
+                               {{u"\005SummaryInformation", summary}, {u"\005DocumentSummaryInformation", document}}));
     ASSERT_EQ(book.error, "");
     EXPECT_EQ(book.excel->SummaryInformation.Title, "Budget 2010");
     EXPECT_EQ(book.excel->SummaryInformation.Author, "Ann");
@@ -278,12 +277,7 @@ TEST(XlsLoader, DamagedPropertiesNeverFailTheWorkbook) {
     std::string farValue = PropertySet({{2, Lpstr("T")}, {4, Lpstr("A")}});
     farValue.replace(48 + 8 + 4, 4, U32(0xFFFFFFF0));  // Title's offset
     const std::string sets[] = {
-        "",
-        "short",
-        PropertySet({{2, Lpstr("T")}}, 0xFFFFFFF0),
-        hugeCount,
-        longString,
-        farValue,
+        "", "short", PropertySet({{2, Lpstr("T")}}, 0xFFFFFFF0), hugeCount, longString, farValue,
     };
     for (const std::string& set : sets) {
         const Loaded book = LoadBytes(CompoundFile(Biff8Stream("", {{"S", Number(0, 0, 0, 1)}}), u"Workbook",
@@ -292,8 +286,8 @@ TEST(XlsLoader, DamagedPropertiesNeverFailTheWorkbook) {
         EXPECT_EQ(book.Cell(0, 0, 0), Variant::Double(1));
     }
     // The readable properties of a damaged set still count.
-    const Loaded partly = LoadBytes(CompoundFile(Biff8Stream("", {{"S", ""}}), u"Workbook",
-                                                 {{u"\005SummaryInformation", farValue}}));
+    const Loaded partly =
+        LoadBytes(CompoundFile(Biff8Stream("", {{"S", ""}}), u"Workbook", {{u"\005SummaryInformation", farValue}}));
     EXPECT_EQ(partly.excel->SummaryInformation.Title, "");
     EXPECT_EQ(partly.excel->SummaryInformation.Author, "A");
 }
@@ -301,8 +295,8 @@ TEST(XlsLoader, DamagedPropertiesNeverFailTheWorkbook) {
 TEST(XlsLoader, FileNamesAreUsedAsTheyAre) {
     const lorvane::testsupport::TempDir dir;
     const std::string longName = std::string(300, 'n').substr(0, 240) + "\xC3\xA9\xE2\x82\xAC.xls";
-    const std::string path = dir.Write(std::string(40, 'd') + "/" + longName,
-                                       CompoundFile(Biff8Stream("", {{"S", Number(0, 0, 0, 1)}})));
+    const std::string path =
+        dir.Write(std::string(40, 'd') + "/" + longName, CompoundFile(Biff8Stream("", {{"S", Number(0, 0, 0, 1)}})));
     ASSERT_GT(path.size(), 259u);
     const Loaded book = LoadFile(path);
     ASSERT_EQ(book.error, "");
@@ -312,8 +306,8 @@ TEST(XlsLoader, FileNamesAreUsedAsTheyAre) {
 
 TEST(XlsLoader, LoadingAgainKeepsOnlyTheNewWorkbook) {
     const lorvane::testsupport::TempDir dir;
-    const std::string first = dir.Write("a.xls", CompoundFile(Biff8Stream(
-                                                     "", {{"A", Number(0, 0, 0, 1)}, {"B", Number(0, 0, 0, 2)}})));
+    const std::string first =
+        dir.Write("a.xls", CompoundFile(Biff8Stream("", {{"A", Number(0, 0, 0, 1)}, {"B", Number(0, 0, 0, 2)}})));
     const std::string second = dir.Write("b.xls", Bof5(0x0010) + Number(4, 4, 0, 3) + Eof());
     lorvane::spreadsheets::TMSExcel excel;
     excel.LoadFromFile(first);

@@ -38,14 +38,11 @@ TEST(XlsRecords, DecodeRK) {
         uint32_t rk;
         double value;
     } cases[] = {
-        {RkOfDouble(1.0), 1.0},
-        {RkOfDouble(1.0) | 1, 0.01},
-        {(123u << 2) | 2, 123},
-        {(123u << 2) | 3, 1.23},
-        {static_cast<uint32_t>(-20) | 2, -5},
-        {RkOfDouble(-0.25), -0.25},
+        {RkOfDouble(1.0), 1.0},  {RkOfDouble(1.0) | 1, 0.01},          {(123u << 2) | 2, 123},
+        {(123u << 2) | 3, 1.23}, {static_cast<uint32_t>(-20) | 2, -5}, {RkOfDouble(-0.25), -0.25},
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(lorvane::spreadsheets::xls::DecodeRK(c.rk), c.value) << std::hex << c.rk;
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(lorvane::spreadsheets::xls::DecodeRK(c.rk), c.value) << std::hex << c.rk;
 }
 
 TEST(XlsRecords, NumbersFollowTheirFormat) {
@@ -65,8 +62,7 @@ TEST(XlsRecords, NumbersFollowTheirFormat) {
         {"percent RK", "", Rk(0, 0, 2, RkOfDouble(0.25)), Variant::Double(25), TLVICellType::ictDecimal},
         {"custom mm is a date", "", Rk(0, 0, 3, (7u << 2) | 2), Variant::DateTime(7), TLVICellType::ictDateTime},
         {"custom percent", "", Number(0, 0, 4, 0.5), Variant::Double(50), TLVICellType::ictDecimal},
-        {"percent formula unscaled", "", FormulaNumber(0, 0, 2, 0.25), Variant::Double(0.25),
-         TLVICellType::ictDecimal},
+        {"percent formula unscaled", "", FormulaNumber(0, 0, 2, 0.25), Variant::Double(0.25), TLVICellType::ictDecimal},
         {"date formula", "", FormulaNumber(0, 0, 1, 40000), Variant::DateTime(40000), TLVICellType::ictDateTime},
         {"XF beyond the list", "", Number(0, 0, 99, 3), Variant::Double(3), TLVICellType::ictDecimal},
     };
@@ -190,10 +186,11 @@ TEST(XlsRecords, ColumnWidths) {
 
     // A damaged range reaching column 65535 stops at the last BIFF column.
     int calls = 0;
-    const Loaded wide = LoadBiff8("", Rec(0x007D, U16(0) + U16(0xFFFF) + U16(1) + U16(0) + U16(0) + U16(0)),
-                                  [&](lorvane::spreadsheets::TMSExcel& x) {
-                                      x.OnColumnWidth = [&](lorvane::spreadsheets::TCustomSpreadSheetFile&, int, int, int) { ++calls; };
-                                  });
+    const Loaded wide =
+        LoadBiff8("", Rec(0x007D, U16(0) + U16(0xFFFF) + U16(1) + U16(0) + U16(0) + U16(0)),
+                  [&](lorvane::spreadsheets::TMSExcel& x) {
+                      x.OnColumnWidth = [&](lorvane::spreadsheets::TCustomSpreadSheetFile&, int, int, int) { ++calls; };
+                  });
     ASSERT_EQ(wide.error, "");
     EXPECT_EQ(calls, 256);
 }
@@ -204,7 +201,8 @@ TEST(XlsRecords, DimensionsByVersion) {
     };
     const auto load = [](const std::string& file, Seen& seen) {
         return LoadBytes(file, [&](lorvane::spreadsheets::TMSExcel& x) {
-            x.OnDimensions = [&](lorvane::spreadsheets::TCustomSpreadSheetFile&, int, int, int lastRow, int, int lastColumn) {
+            x.OnDimensions = [&](lorvane::spreadsheets::TCustomSpreadSheetFile&, int, int, int lastRow, int,
+                                 int lastColumn) {
                 seen.lastRow = lastRow;
                 seen.lastColumn = lastColumn;
             };
@@ -276,15 +274,15 @@ TEST(XlsRecords, SheetNamesByVersion) {
 TEST(XlsRecords, EncryptedWorkbookIsRefused) {
     int asked = 0;
     std::string offered;
-    const Loaded book = LoadBiff8(Rec(0x002F, U16(0) + U16(0x1234) + U16(0x5678)), Number(0, 0, 0, 1),
-                                  [&](lorvane::spreadsheets::TMSExcel& x) {
-                                      x.Password = "abc";
-                                      x.OnPassword = [&](lorvane::spreadsheets::TMSExcel&, std::string& password, bool& cont) {
-                                          ++asked;
-                                          offered = password;
-                                          cont = true;  // keeps asking; the reader must still stop
-                                      };
-                                  });
+    const Loaded book = LoadBiff8(
+        Rec(0x002F, U16(0) + U16(0x1234) + U16(0x5678)), Number(0, 0, 0, 1), [&](lorvane::spreadsheets::TMSExcel& x) {
+            x.Password = "abc";
+            x.OnPassword = [&](lorvane::spreadsheets::TMSExcel&, std::string& password, bool& cont) {
+                ++asked;
+                offered = password;
+                cont = true;  // keeps asking; the reader must still stop
+            };
+        });
     EXPECT_EQ(book.error, "Could not read the password protected file");
     EXPECT_TRUE(book.excel->IsEncrypted());
     EXPECT_EQ(asked, 1);
@@ -294,7 +292,9 @@ TEST(XlsRecords, EncryptedWorkbookIsRefused) {
 
 TEST(XlsRecords, ErrorHandlerCanDropTheFailingRecord) {
     const Loaded book = LoadBiff8(Rec(0x002F, U16(0)), Number(0, 0, 0, 1), [](lorvane::spreadsheets::TMSExcel& x) {
-        x.OnErrorProcess = [](lorvane::spreadsheets::TCustomSpreadSheetFile&, const std::exception&, bool& abort) { abort = false; };
+        x.OnErrorProcess = [](lorvane::spreadsheets::TCustomSpreadSheetFile&, const std::exception&, bool& abort) {
+            abort = false;
+        };
     });
     EXPECT_EQ(book.error, "");
     EXPECT_EQ(book.Cell(0, 0, 0), Variant::Double(1));
@@ -313,8 +313,9 @@ TEST(XlsRecords, XfLayoutsByVersion) {
          TLVICellType::ictDateTime},
         {"BIFF3", Rec(0x0209, U16(0) + U16(0x10)) + Rec(0x0243, U8(0) + U8(14) + rest), TLVICellType::ictDecimal},
         {"BIFF4", Rec(0x0409, U16(0) + U16(0x10)) + Rec(0x0443, U8(0) + U8(14) + rest), TLVICellType::ictDateTime},
-        {"BIFF4 own format", Rec(0x0409, U16(0) + U16(0x10)) + Rec(0x041E, U16(0) + U8(7) + "General") +
-                                 Rec(0x041E, U16(0) + U8(8) + "yy-mm-dd") + Rec(0x0443, U8(0) + U8(1) + rest),
+        {"BIFF4 own format",
+         Rec(0x0409, U16(0) + U16(0x10)) + Rec(0x041E, U16(0) + U8(7) + "General") +
+             Rec(0x041E, U16(0) + U8(8) + "yy-mm-dd") + Rec(0x0443, U8(0) + U8(1) + rest),
          TLVICellType::ictDateTime},
         {"BIFF5", Bof5(0x0010) + Xf(14), TLVICellType::ictDateTime},
         {"BIFF5 percent", Bof5(0x0010) + Xf(10), TLVICellType::ictDecimal},

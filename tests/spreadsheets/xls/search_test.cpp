@@ -57,7 +57,7 @@ TEST(XlsSearch, MatchingCellsOfEveryVersion) {
     for (const Case& c : cases) {
         const std::string file = c.file;
         const std::string path = file.rfind("data:", 0) == 0 ? lorvane::testsupport::TestData(file.substr(5))
-                                                               : lorvane::testsupport::SharedFixture(file);
+                                                             : lorvane::testsupport::SharedFixture(file);
         if (path.empty()) continue;  // the shared samples are absent
         EXPECT_EQ(Search(path, c.regex), c.refs) << c.file << " " << c.regex;
     }
@@ -69,8 +69,9 @@ TEST(XlsSearch, DamagedWorkbooksAreSkipped) {
         "",
         "not a workbook",
         lorvane::xlstest::CompoundFile("data", u"Other"),
-        lorvane::xlstest::CompoundFile(lorvane::xlstest::Biff8Stream(lorvane::xlstest::Rec(0x00FC, lorvane::xlstest::SstHead(1) + lorvane::xlstest::U16(9) + "\x02"),
-                                                   {{"S", ""}})),
+        lorvane::xlstest::CompoundFile(lorvane::xlstest::Biff8Stream(
+            lorvane::xlstest::Rec(0x00FC, lorvane::xlstest::SstHead(1) + lorvane::xlstest::U16(9) + "\x02"),
+            {{"S", ""}})),
     };
     int i = 0;
     for (const std::string& bytes : cases)

@@ -30,10 +30,10 @@ std::string Refs(uint32_t n) {
 }  // namespace
 
 TEST(XlsSharedStrings, StringsAndReferences) {
-    const std::string sst = Sst(SstHead(3) + SstString(5, 0, "first") + SstString(2, 1, Wide(u"\u03A9\u00E9")) +
-                                SstString(3, 0, "a\nb"));
-    const Loaded book = LoadBiff8(sst, Refs(3) + LabelSst(1, 0, 0, 3) + LabelSst(1, 1, 0, 0xFFFFFFFF) +
-                                           LabelSst(2, 0, 0, 0));
+    const std::string sst =
+        Sst(SstHead(3) + SstString(5, 0, "first") + SstString(2, 1, Wide(u"\u03A9\u00E9")) + SstString(3, 0, "a\nb"));
+    const Loaded book =
+        LoadBiff8(sst, Refs(3) + LabelSst(1, 0, 0, 3) + LabelSst(1, 1, 0, 0xFFFFFFFF) + LabelSst(2, 0, 0, 0));
     ASSERT_EQ(book.error, "");
     EXPECT_EQ(book.Cell(0, 0, 0), Variant::Wide(u"first"));
     EXPECT_EQ(book.Cell(0, 0, 1), Variant::Wide(u"\u03A9\u00E9"));
@@ -53,12 +53,10 @@ TEST(XlsSharedStrings, StringsCutAcrossContinueRecords) {
         // 10 wide characters, cut after 3; the rest comes as 8-bit.
         {"wide then 8-bit", Sst(SstHead(1) + SstString(10, 1, Wide(u"abc"))) + Continue(U8(0) + "defghij"),
          u"abcdefghij"},
-        {"8-bit then wide", Sst(SstHead(1) + SstString(4, 0, "ab")) + Continue(U8(1) + Wide(u"\u03A9d")),
-         u"ab\u03A9d"},
-        {"three parts", Sst(SstHead(1) + SstString(6, 0, "ab")) + Continue(U8(0) + "cd") + Continue(U8(1) + Wide(u"ef")),
-         u"abcdef"},
-        {"header in the next record", Sst(SstHead(2) + SstString(1, 0, "x") + "\x01") +
-                                          Continue(SstString(2, 0, "yz")),
+        {"8-bit then wide", Sst(SstHead(1) + SstString(4, 0, "ab")) + Continue(U8(1) + Wide(u"\u03A9d")), u"ab\u03A9d"},
+        {"three parts",
+         Sst(SstHead(1) + SstString(6, 0, "ab")) + Continue(U8(0) + "cd") + Continue(U8(1) + Wide(u"ef")), u"abcdef"},
+        {"header in the next record", Sst(SstHead(2) + SstString(1, 0, "x") + "\x01") + Continue(SstString(2, 0, "yz")),
          u"yz"},
     };
     for (const Case& c : cases) {
@@ -75,9 +73,9 @@ TEST(XlsSharedStrings, RunsAndExtensionsArePassedOver) {
     const std::string runs(12000, '\x07');
     const std::string ext(100, '\x09');
     const std::string all = runs + ext;
-    const std::string records = Sst(SstHead(3) + SstString(3, 0, "one") + SstString(3, 0x0C, "two", 3000, 100) +
-                                    all.substr(0, 8000)) +
-                                Continue(all.substr(8000, 4000)) + Continue(all.substr(12000) + SstString(5, 0, "three"));
+    const std::string records =
+        Sst(SstHead(3) + SstString(3, 0, "one") + SstString(3, 0x0C, "two", 3000, 100) + all.substr(0, 8000)) +
+        Continue(all.substr(8000, 4000)) + Continue(all.substr(12000) + SstString(5, 0, "three"));
     const Loaded book = LoadBiff8(records, Refs(3));
     ASSERT_EQ(book.error, "");
     EXPECT_EQ(book.Cell(0, 0, 0).WideText(), u"one");

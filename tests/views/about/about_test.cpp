@@ -125,8 +125,8 @@ TEST(AboutTest, MenuItemsShowModalWindows) {
         QAction* action;
         const char* title;
     };
-    for (const Case& c : {Case{Ui(win.w).About1, "About"}, Case{Ui(win.w).HowtoFixProblemAccessingHelp1,
-                                                             "How to Fix Problem Accessing Help"}}) {
+    for (const Case& c : {Case{Ui(win.w).About1, "About"},
+                          Case{Ui(win.w).HowtoFixProblemAccessingHelp1, "How to Fix Problem Accessing Help"}}) {
         SCOPED_TRACE(c.title);
         QString seen;
         QPointer<QWidget> shown;

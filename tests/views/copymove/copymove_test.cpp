@@ -67,7 +67,8 @@ TEST(CopyMovePathsTest, UniqueNewFolderName) {
     EXPECT_EQ(lorvane::UniqueNewFolderName(isTaken), "New Folder");
     taken << "New Folder";
     EXPECT_EQ(lorvane::UniqueNewFolderName(isTaken), "New Folder (2)");
-    taken << "New Folder (2)" << "New Folder (4)";
+    taken << "New Folder (2)"
+          << "New Folder (4)";
     EXPECT_EQ(lorvane::UniqueNewFolderName(isTaken), "New Folder (3)");
 }
 
@@ -245,10 +246,9 @@ TEST_F(CopyMoveTest, StatusCountsTheFilesDone) {
     form->AddFile(tmp / "In/missing2.txt", true);
     ChooseOut();
     form->cmdCopyClick();
-    EXPECT_EQ(prompts.Texts(),
-              (QStringList{QString::fromStdString("Unable to copy file " + tmp / "In/missing.txt"),
-                           QString::fromStdString("Unable to copy file " + tmp / "In/missing2.txt"),
-                           "Finished copying 2 files"}));
+    EXPECT_EQ(prompts.Texts(), (QStringList{QString::fromStdString("Unable to copy file " + tmp / "In/missing.txt"),
+                                            QString::fromStdString("Unable to copy file " + tmp / "In/missing2.txt"),
+                                            "Finished copying 2 files"}));
     EXPECT_EQ(prompts.statusAtMessage, (QStringList{" Files copied: 1", " Files copied: 2", ""}));
 }
 
@@ -256,8 +256,8 @@ TEST_F(CopyMoveTest, FileCopiedOntoItselfFailsAndStaysIntact) {
     const std::string a = tmp.Write("Out/a.txt", "alpha");
     form->AddFile(a, true);
     ChooseOut();
-    for (void (lorvane::TfrmCopyMove::*handler)() : {&lorvane::TfrmCopyMove::cmdCopyClick,
-                                                    &lorvane::TfrmCopyMove::cmdMoveClick}) {
+    for (void (lorvane::TfrmCopyMove::*handler)() :
+         {&lorvane::TfrmCopyMove::cmdCopyClick, &lorvane::TfrmCopyMove::cmdMoveClick}) {
         prompts.messages.clear();
         (form.get()->*handler)();
         ASSERT_EQ(prompts.messages.size(), 2u);
@@ -335,7 +335,8 @@ TEST_F(CopyMoveTest, NewFolderFailureIsReported) {
     form->cmdNewFolderClick();
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].icon, lorvane::MsgIcon::Error);
-    EXPECT_TRUE(prompts.messages[0].text.startsWith("Unable to create folder ")) << prompts.messages[0].text.toStdString();
+    EXPECT_TRUE(prompts.messages[0].text.startsWith("Unable to create folder "))
+        << prompts.messages[0].text.toStdString();
     EXPECT_FALSE(Exists(gone));
 }
 

@@ -82,11 +82,11 @@ protected:
         r.Matches = 1;
         w->FileRows().SetRows({r});
         Ui(w).lstFiles1->selectionModel()->select(w->FileRows().index(0, 0),
-                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         w->FileToView = path;
     }
     std::unique_ptr<lorvane::TfrmViewer> Open(int targetLine = -1,
-                                     const QString& caption = QStringLiteral("File Viewer - /x/file.txt")) {
+                                              const QString& caption = QStringLiteral("File Viewer - /x/file.txt")) {
         auto v = std::make_unique<lorvane::TfrmViewer>(*w, w);
         v->setWindowTitle(caption);
         v->TargetLine = targetLine;
@@ -317,7 +317,10 @@ TEST_F(FileViewerTest, RawBinaryTextIsCleanedBeforeItIsShown) {
 
     // Not WordPerfect: the pair is no line break and 0x80 no blank; all
     // control characters but TAB, LF, FF and CR go, and so does 127..255.
-    SelectFile(dir.Write("plain.bin", std::string("a\x01\tb\x7F\xE9two\x80\xD0\x04" "c\x0C\r\n", 16)), "B");
+    SelectFile(dir.Write("plain.bin", std::string("a\x01\tb\x7F\xE9two\x80\xD0\x04"
+                                                  "c\x0C\r\n",
+                                                  16)),
+               "B");
     auto raw = Open();
     EXPECT_EQ(raw->edtFile->toPlainText(), QStringLiteral("a\tbtwoc\x0C\n"));
     EXPECT_EQ(raw->MatchCount, 1);
@@ -334,7 +337,7 @@ TEST_F(FileViewerTest, PdfRowShowsItsWholeConvertedText) {
     r.Size = 3;
     w->FileRows().SetRows({r});
     Ui(w).lstFiles1->selectionModel()->select(w->FileRows().index(0, 0),
-                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     w->FileToView = converted;
     auto v = Open();
     EXPECT_EQ(v->edtFile->toPlainText(), QStringLiteral("first page\nsecond page\nthird page\n"));
@@ -348,8 +351,9 @@ TEST_F(FileViewerTest, DocxTextComesFromTheReaderUnstripped) {
         "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
         "<w:p><w:r><w:t>Cr\xC3\xA8me abc</w:t></w:r></w:p><w:p><w:r><w:t>second abc</w:t></w:r></w:p>"
         "</w:body></w:document>";
-    SelectFile(dir.Write("doc.docx", lorvane::testzip::Build({{.name = "word/document.xml", .content = xml, .flag = 6}})),
-               "B");
+    SelectFile(
+        dir.Write("doc.docx", lorvane::testzip::Build({{.name = "word/document.xml", .content = xml, .flag = 6}})),
+        "B");
     auto v = Open();
     ASSERT_TRUE(win.prompts->messages.empty()) << win.prompts->Texts().join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(v->edtFile->toPlainText(), QStringLiteral("Cr\u00E8me abc\nsecond abc\n"));
@@ -423,9 +427,10 @@ TEST_F(FileViewerTest, ReaderErrorsAreReportedAndTheWindowStillOpens) {
 
 TEST_F(FileViewerTest, DamagedDocumentsGiveAnErrorOrNoTextNeverACrash) {
     Pattern("abc");
-    const std::string zip = lorvane::testzip::Build({{.name = "word/document.xml", .content = std::string(4000, 'a')},
-                                            {.name = "content.xml", .content = "<office:body>abc</office:body>"},
-                                            {.name = "META-INF/container.xml", .content = "<container/>"}});
+    const std::string zip =
+        lorvane::testzip::Build({{.name = "word/document.xml", .content = std::string(4000, 'a')},
+                                 {.name = "content.xml", .content = "<office:body>abc</office:body>"},
+                                 {.name = "META-INF/container.xml", .content = "<container/>"}});
     std::string noise;
     uint32_t x = 12345;
     for (int i = 0; i < 5000; ++i) {

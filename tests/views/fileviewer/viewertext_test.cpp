@@ -4,9 +4,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 #include "app/search/filekind.h"
 #include "app/search/matchlist.h"
@@ -33,11 +33,15 @@ TEST(ViewerTextTest, RawBinaryTextCleaning) {
         std::string out;
     };
     const Case cases[] = {
-        {"WordPerfect: blanks, line breaks, no NULs",
-         std::string("\xFFWPC\x80x\xCFy\xD0\x04z\0w", 13), "WPC x y\r\nzw"},
+        {"WordPerfect: blanks, line breaks, no NULs", std::string("\xFFWPC\x80x\xCFy\xD0\x04z\0w", 13),
+         "WPC x y\r\nzw"},
         {"WordPerfect marker must open the file", std::string("a\xFFWPC\x80\xD0\x04", 8), "aWPC"},
         {"tab, LF, FF and CR stay; other controls and 127..255 go",
-         std::string("a\x01\tb\n\x0C\r\x7F\xE9\x80\x1F" "c\0", 13), "a\tb\n\x0C\r" "c"},
+         std::string("a\x01\tb\n\x0C\r\x7F\xE9\x80\x1F"
+                     "c\0",
+                     13),
+         "a\tb\n\x0C\r"
+         "c"},
         {"too short for the marker", "\xFFWP", "WP"},
         {"empty", "", ""},
     };

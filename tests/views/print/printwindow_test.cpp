@@ -77,7 +77,9 @@ protected:
     void SaveAs(const std::string& name, int filter) {
         dialogs->save = lorvane::TSaveChoice{QString::fromStdString(out / name), filter};
     }
-    QString Heading() const { return QStringLiteral("Search for: \"cat\" in ") + QString::fromStdString(dir.path()) + "*.txt"; }
+    QString Heading() const {
+        return QStringLiteral("Search for: \"cat\" in ") + QString::fromStdString(dir.path()) + "*.txt";
+    }
 
     lorvane::guitest::Environment env;
     lorvane::testsupport::TempDir dir;
@@ -120,10 +122,12 @@ TEST_F(PrintWindowTest, FileListExportsThreeRowsUnderTheHeading) {
               QStringLiteral("Export to ") + file + QStringLiteral(" is complete.\nDo you want to open the file?"));
     EXPECT_EQ(win.desktop->opened, QStringList{file});
 
-    const QList<QByteArray> lines = QByteArray::fromStdString(lorvane::testsupport::ReadFile(file.toStdString())).split('\n');
+    const QList<QByteArray> lines =
+        QByteArray::fromStdString(lorvane::testsupport::ReadFile(file.toStdString())).split('\n');
     ASSERT_EQ(lines.size(), 6);  // heading, titles, three rows, end
     // The heading is cut by its 188 mm box only when it is long; this one fits.
-    EXPECT_TRUE(lines[0].startsWith(Heading().left(lorvane::platform::report::TextColumns(188)).toUtf8())) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith(Heading().left(lorvane::platform::report::TextColumns(188)).toUtf8()))
+        << lines[0].toStdString();
     EXPECT_TRUE(lines[2].startsWith("a.txt"));
     EXPECT_TRUE(lines[3].startsWith("b.txt"));
     EXPECT_TRUE(lines[4].startsWith("c.txt"));
@@ -182,7 +186,8 @@ TEST_F(PrintWindowTest, MatchesForAllFilesGiveOneGroupPerFile) {
         }
     }
     const QString d = QString::fromStdString(dir.path());
-    EXPECT_EQ(groups, (std::vector<QString>{d + "a.txt - 3 matches", d + "b.txt - 1 matches", d + "c.txt - 1 matches"}));
+    EXPECT_EQ(groups,
+              (std::vector<QString>{d + "a.txt - 3 matches", d + "b.txt - 1 matches", d + "c.txt - 1 matches"}));
     const std::string csv = lorvane::testsupport::ReadFile(out / "all.csv");
     EXPECT_NE(csv.find("\r\n1,one cat\r\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\r\n3,cat and cat\r\n"), std::string::npos);
@@ -269,7 +274,9 @@ TEST_F(PrintWindowTest, RetryAfterAFailedExportListsEachRowOnce) {
     };
     const Case cases[] = {
         {0, lorvane::platform::report::TBandKind::Data, {"a.txt", "b.txt", "c.txt"}},
-        {2, lorvane::platform::report::TBandKind::GroupHeader, {d + "a.txt - 3 matches", d + "b.txt - 1 matches", d + "c.txt - 1 matches"}},
+        {2,
+         lorvane::platform::report::TBandKind::GroupHeader,
+         {d + "a.txt - 3 matches", d + "b.txt - 1 matches", d + "c.txt - 1 matches"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);

@@ -64,8 +64,8 @@ TEST_F(ReplaceWindowTest, OffersCheckedPlainTextFilesOnly) {
     member.MemberPath = "/run/arc.zip/m.txt";
     lorvane::app::search::TResultRow pdf = Row("/d/", "p.pdf", "T");
     pdf.PdfTextPath = "/run/PDF1";
-    w->FileRows().SetRows({Row("/d/", "a.txt", "T"), Row("/d/", "b.doc", "B"), Row("/e/", "c.txt", "T"), member,
-                           pdf, Row("/d/", "w.txt", "U"), Row("/d/", "a.txt", "T")});
+    w->FileRows().SetRows({Row("/d/", "a.txt", "T"), Row("/d/", "b.doc", "B"), Row("/e/", "c.txt", "T"), member, pdf,
+                           Row("/d/", "w.txt", "U"), Row("/d/", "a.txt", "T")});
     Ui(w).cboSearch->setEditText(QStringLiteral("<b>typed</b> & more"));
 
     const std::unique_ptr<lorvane::TfrmReplace> f = lorvane::NewReplaceWindow(*w);
@@ -85,10 +85,12 @@ TEST_F(ReplaceWindowTest, OffersCheckedPlainTextFilesOnly) {
         {f->cmdUnselectAll, "&Unselect\nAll Files"},
         {f->cmdReplace, "&Replace"},
         {f->cmdClose, "Close"},
-        {f->lblWarning, "WARNING: Replacement cannot be undone, so it is higly recommended\n"
-                        "that you backup your files before doing a mass replacement."},
-        {f->lblNote, "Replacement is only available in plain text files, not binary files such as word "
-                     "processing\ndocuments. It is not available in files extracted from ZIP/RAR/CAB archives."},
+        {f->lblWarning,
+         "WARNING: Replacement cannot be undone, so it is higly recommended\n"
+         "that you backup your files before doing a mass replacement."},
+        {f->lblNote,
+         "Replacement is only available in plain text files, not binary files such as word "
+         "processing\ndocuments. It is not available in files extracted from ZIP/RAR/CAB archives."},
     };
     for (const auto& [widget, text] : texts) {
         if (auto* b = qobject_cast<QPushButton*>(widget)) {

@@ -55,10 +55,9 @@ TEST(ViewerText, CellValuesAsTheGridShowsThem) {
 TEST(ViewerText, NumericTextDecidesTheAlignment) {
     lorvane::platform::SetLocale(lorvane::platform::LocaleInfo{});
     const std::pair<const char*, bool> cases[] = {
-        {"3.14", true},   {"-12", true},     {"", true},      {"  42\t\r\n", true}, {"-", true},
-        {"12.", true},    {"1.2.3", true},   {"1,234", false}, {"1E5", false},      {"$5", false},
-        {"--1", false},   {"1-2", false},    {".5", false},   {"+1", false},        {"12a", false},
-        {"1 2", false},   {"True", false},
+        {"3.14", true},  {"-12", true},    {"", true},     {"  42\t\r\n", true}, {"-", true},     {"12.", true},
+        {"1.2.3", true}, {"1,234", false}, {"1E5", false}, {"$5", false},        {"--1", false},  {"1-2", false},
+        {".5", false},   {"+1", false},    {"12a", false}, {"1 2", false},       {"True", false},
     };
     for (const auto& [text, numeric] : cases) {
         EXPECT_EQ(IsNumericText(text), numeric) << '"' << text << '"';

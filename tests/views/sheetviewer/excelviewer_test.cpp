@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QTreeView>
 #include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <filesystem>
 #include <memory>
 
@@ -53,7 +53,9 @@ protected:
         return *viewer;
     }
     std::string Book(const std::vector<Sheet>& sheets) { return dir.Write("book.xlsx", Xlsx(sheets)); }
-    static std::string Fixture(const char* name) { return lorvane::testsupport::TestData(std::string("sheetviewer/") + name); }
+    static std::string Fixture(const char* name) {
+        return lorvane::testsupport::TestData(std::string("sheetviewer/") + name);
+    }
     // Row and column of the current cell of the grid on show.
     std::pair<int, int> Current() const {
         return {lorvane::TfrmExcelviewer::Row(viewer->CurrentGrid), lorvane::TfrmExcelviewer::Col(viewer->CurrentGrid)};
@@ -123,11 +125,10 @@ TEST_F(Viewer, ShowsEverySheetOfAnXlsWorkbook) {
     EXPECT_EQ(grid->model()->columnCount(), 28);
     // LibreOffice writes TRUE and FALSE into .xls files as numbers.
     const std::pair<Cell, std::string> cells[] = {
-        {{1, 1}, "apple"},  {{2, 1}, "3.14"},     {{3, 1}, "-12"},       {{4, 1}, "1,234"},
-        {{5, 1}, "1E5"},    {{6, 1}, "1.00"},     {{7, 1}, "0.00"},      {{2, 2}, "-2.50"},
-        {{1, 3}, "pear"},   {{28, 3}, "apple tart"}, {{2, 14}, "apple pie"}, {{3, 14}, ""},
-        {{1, 0}, "A"},      {{26, 0}, "Z"},       {{27, 0}, "AA"},       {{28, 0}, "AB"},
-        {{0, 1}, "1"},      {{0, 14}, "14"},      {{0, 0}, ""},
+        {{1, 1}, "apple"},      {{2, 1}, "3.14"}, {{3, 1}, "-12"},   {{4, 1}, "1,234"}, {{5, 1}, "1E5"},
+        {{6, 1}, "1.00"},       {{7, 1}, "0.00"}, {{2, 2}, "-2.50"}, {{1, 3}, "pear"},  {{28, 3}, "apple tart"},
+        {{2, 14}, "apple pie"}, {{3, 14}, ""},    {{1, 0}, "A"},     {{26, 0}, "Z"},    {{27, 0}, "AA"},
+        {{28, 0}, "AB"},        {{0, 1}, "1"},    {{0, 14}, "14"},   {{0, 0}, ""},
     };
     for (const auto& [at, text] : cells)
         EXPECT_EQ(lorvane::TfrmExcelviewer::Cells(grid, at.first, at.second), text) << at.first << "," << at.second;
@@ -209,12 +210,11 @@ TEST_F(Viewer, PositionsOnTheCellOfTheMatchRow) {
         Cell cell;  // row, column
     };
     const Case cases[] = {
-        {"B14", {14, 2}},
-        {"AB3", {3, 28}},    // found through its two-letter title
-        {"S5", {5, 19}},     // column S, not a sheet prefix
-        {"ZZ9", {9, 1}},     // letters the sheet has no column for: the column stays
-        {"B99", {1, 2}},     // a row the sheet does not have: the row stays
-        {"S9-C4", {1, 1}},   // a sheet the workbook does not have: first page, A1
+        {"B14", {14, 2}},  {"AB3", {3, 28}},  // found through its two-letter title
+        {"S5", {5, 19}},                      // column S, not a sheet prefix
+        {"ZZ9", {9, 1}},                      // letters the sheet has no column for: the column stays
+        {"B99", {1, 2}},                      // a row the sheet does not have: the row stays
+        {"S9-C4", {1, 1}},                    // a sheet the workbook does not have: first page, A1
         {"", {1, 1}},
     };
     for (const Case& c : cases) {
@@ -567,8 +567,8 @@ TEST_F(Viewer, ShowingAgainReplacesThePages) {
 
 TEST_F(Viewer, EmptySheetsAndFarCells) {
     // A sheet without cells: a grid of the fixed cells only.
-    lorvane::TfrmExcelviewer& v = Open(Book({Sheet{"Empty", {}}, Sheet{"Far", {{"A1048576", "apple"}, {"SR1", "x"}}}}),
-                              "S1-A1");
+    lorvane::TfrmExcelviewer& v =
+        Open(Book({Sheet{"Empty", {}}, Sheet{"Far", {{"A1048576", "apple"}, {"SR1", "x"}}}}), "S1-A1");
     EXPECT_EQ(v.SheetCount, 2);
     EXPECT_EQ(v.Grid(1)->model()->rowCount(), 0);
     EXPECT_EQ(Current(), Cell(0, 0));
@@ -607,8 +607,8 @@ TEST_F(Viewer, TheWidestSheetIsSizedAndSteppedThrough) {
 
 TEST_F(Viewer, PagesAreBoundedForWorkbooksOfThousandsOfSheets) {
     EXPECT_EQ(lorvane::TfrmExcelviewer(*win.w).MaxPages, 1000);
-    const std::string book = Book({Sheet{"One", {{"A1", "a"}}}, Sheet{"Two", {{"A1", "b"}}},
-                                   Sheet{"Three", {{"A1", "apple"}}}});
+    const std::string book =
+        Book({Sheet{"One", {{"A1", "a"}}}, Sheet{"Two", {{"A1", "b"}}}, Sheet{"Three", {{"A1", "apple"}}}});
     win.w->FileToView = book;
     viewer = std::make_unique<lorvane::TfrmExcelviewer>(*win.w);
     viewer->MaxPages = 2;
@@ -627,9 +627,9 @@ TEST_F(Viewer, SheetCaptionsAreShownInTheCodePageAsTheyAre) {
 }
 
 TEST_F(Viewer, RealWorkbooksOpenOrFailWithTheirError) {
-    const char* names[] = {"xls/poi_SampleSS.xls",   "xls/tika_testEXCEL_95.xls", "xls/poi_password.xls",
-                           "xlsx/poi_SampleSS.xlsx", "xlsx/poi_Booleans.xlsx",    "xlsx/cc_zipbomb.xlsx",
-                           "xlsx/poi_poc-xmlbomb.xlsx", "ods/poi_SampleSS.ods",   "ods/xlrd_sample.ods"};
+    const char* names[] = {"xls/poi_SampleSS.xls",      "xls/tika_testEXCEL_95.xls", "xls/poi_password.xls",
+                           "xlsx/poi_SampleSS.xlsx",    "xlsx/poi_Booleans.xlsx",    "xlsx/cc_zipbomb.xlsx",
+                           "xlsx/poi_poc-xmlbomb.xlsx", "ods/poi_SampleSS.ods",      "ods/xlrd_sample.ods"};
     for (const char* name : names) {
         const std::string path = lorvane::testsupport::SharedFixture(name);
         if (path.empty()) continue;
@@ -697,7 +697,8 @@ TEST_F(Viewer, AReaderErrorReachesTheCallerWithoutAWindow) {
 TEST(SheetViewerAfterASearch, OpensOnTheCellOfTheChosenMatchRow) {
     lorvane::guitest::Environment env;
     lorvane::testsupport::TempDir folder;
-    lorvane::testsupport::WriteFile(folder / "book.xls", lorvane::testsupport::ReadFile(lorvane::testsupport::TestData("sheetviewer/book.xls")));
+    lorvane::testsupport::WriteFile(
+        folder / "book.xls", lorvane::testsupport::ReadFile(lorvane::testsupport::TestData("sheetviewer/book.xls")));
     lorvane::guitest::Window win;
     win.Make({QString::fromStdString(folder.path())});
     win.Show();

@@ -42,8 +42,9 @@ std::string WideOds(const std::string& text) {
         text +
         "</text:p></table:table-cell>"
         "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
-    return testzip::Build({{.name = "mimetype", .content = "application/vnd.oasis.opendocument.spreadsheet", .method = 0},
-                           {.name = "content.xml", .content = content}});
+    return testzip::Build(
+        {{.name = "mimetype", .content = "application/vnd.oasis.opendocument.spreadsheet", .method = 0},
+         {.name = "content.xml", .content = content}});
 }
 
 namespace {
@@ -76,8 +77,8 @@ std::string Biff2Row() {
     Record(out, 0x0003, number);
     Record(out, 0x0005, CellHead(1) + std::string("\x01\x00", 2));  // BOOLERR TRUE
     Record(out, 0x0005, CellHead(2) + std::string("\x00\x00", 2));  // BOOLERR FALSE
-    Record(out, 0x0004, CellHead(3) + "\x03" + "1E5");                // LABEL
-    Record(out, 0x000A, "");                                          // EOF
+    Record(out, 0x0004, CellHead(3) + "\x03" + "1E5");              // LABEL
+    Record(out, 0x000A, "");                                        // EOF
     return out;
 }
 
