@@ -19,10 +19,14 @@
 #include "app/gui/matchlistmodel.h"
 #include "app/gui/richtextdelegate.h"
 #include "app/gui/services.h"
+#include "app/search/searchpattern.h"
 #include "platform/settings/settingsstore.h"
 #include "tests/app/gui/fakeservices.h"
 
 namespace {
+
+// The message of a search without its mask or its text.
+QString MissingInputs() { return QString::fromUtf8(lorvane::app::search::kSpecAndTextMessage); }
 
 class SearchTest : public ::testing::Test {
 protected:
@@ -166,8 +170,8 @@ TEST_F(SearchTest, ValidationStopsBeforeAnyChange) {
         QString message;
     };
     const Case cases[] = {
-        {QString(), QStringLiteral("*.*"), false, QStringLiteral("File specification and search text must be entered")},
-        {QStringLiteral("cat"), QString(), false, QStringLiteral("File specification and search text must be entered")},
+        {QString(), QStringLiteral("*.*"), false, MissingInputs()},
+        {QStringLiteral("cat"), QString(), false, MissingInputs()},
         {QStringLiteral(".*"), QStringLiteral("*.*"), false,
          QStringLiteral("Regular expression error:\nSearch pattern cannot consist only of \".*\"\nunless you check the "
                         "Literal option")},
@@ -267,8 +271,8 @@ TEST_F(SearchTest, UnreadableDateStopsTheSearch) {
         QString message;
     };
     const Case cases[] = {
-        {QString(), QStringLiteral("*.*"), QStringLiteral("File specification and search text must be entered")},
-        {QStringLiteral("dog"), QString(), QStringLiteral("File specification and search text must be entered")},
+        {QString(), QStringLiteral("*.*"), MissingInputs()},
+        {QStringLiteral("dog"), QString(), MissingInputs()},
         {QStringLiteral("*"), QStringLiteral("*.*"),
          QStringLiteral("Regular expression error:\nSearch pattern cannot consist only of \"*\"\nunless you check the "
                         "Literal option")},

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/search/searchpattern.h"
 #include "platform/files/runfolder.h"
 #include "tests/support/testsupport.h"
 
@@ -130,9 +131,8 @@ TEST_F(EngineTest, ValidationMessagesStopBeforeAnything) {
              r.fileSpec.clear();
              r.searchText = "x1";
          },
-         "Error", "File specification and search text must be entered", "x1"},
-        {[](SearchRequest& r) { r.searchText.clear(); }, "Error", "File specification and search text must be entered",
-         ""},
+         "Error", kSpecAndTextMessage, "x1"},
+        {[](SearchRequest& r) { r.searchText.clear(); }, "Error", kSpecAndTextMessage, ""},
         {[](SearchRequest& r) { r.searchText = ".*"; }, "Error",
          "Regular expression error:\nSearch pattern cannot consist only of \".*\"\nunless you check the Literal option",
          ".*"},
