@@ -5,17 +5,17 @@
 #include "documents/readers/epubreader.h"
 #include "documents/readers/odtreader.h"
 
-namespace lorvane::documents {
+namespace lorvane::app::documentsearch {
 
-std::unique_ptr<TMSWBaseDocument> MakeDocumentReader(app::search::DocumentKind kind) {
+std::unique_ptr<documents::TMSWBaseDocument> MakeDocumentReader(search::DocumentKind kind) {
     switch (kind) {
-        case app::search::DocumentKind::Docx: return std::make_unique<TMSWordXDocument>();
-        case app::search::DocumentKind::Odt: return std::make_unique<TOpenOfficeTextDocument>();
-        case app::search::DocumentKind::Epub: return std::make_unique<TLVWEPub>();
-        case app::search::DocumentKind::Doc: return std::make_unique<TMSWordDocument>();
-        case app::search::DocumentKind::None: break;
+        case search::DocumentKind::Docx: return std::make_unique<documents::TMSWordXDocument>();
+        case search::DocumentKind::Odt: return std::make_unique<documents::TOpenOfficeTextDocument>();
+        case search::DocumentKind::Epub: return std::make_unique<documents::TLVWEPub>();
+        case search::DocumentKind::Doc: return std::make_unique<documents::TMSWordDocument>();
+        case search::DocumentKind::None: break;
     }
     return nullptr;
 }
 
-}  // namespace lorvane::documents
+}  // namespace lorvane::app::documentsearch

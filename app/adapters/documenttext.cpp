@@ -4,12 +4,12 @@
 
 #include "app/adapters/documentreader.h"
 
-namespace lorvane::documents {
+namespace lorvane::app::documentsearch {
 
 bool ReadDocumentText(const std::string& path, app::search::DocumentKind kind, std::string& text) {
     text.clear();
     try {
-        const std::unique_ptr<TMSWBaseDocument> reader = MakeDocumentReader(kind);
+        const std::unique_ptr<documents::TMSWBaseDocument> reader = MakeDocumentReader(kind);
         if (!reader) return false;
         reader->SetFileName(path);
         reader->Execute();
@@ -22,4 +22,4 @@ bool ReadDocumentText(const std::string& path, app::search::DocumentKind kind, s
     return false;
 }
 
-}  // namespace lorvane::documents
+}  // namespace lorvane::app::documentsearch

@@ -6,11 +6,11 @@
 
 #include "app/search/formattable.h"
 
-namespace lorvane::documents {
+namespace lorvane::app::documentsearch {
 
 // The text of the document at `path` read by the reader of `kind`; false
 // (and an empty text) when the reader fails or the kind has none, which the
 // search treats as a document without text.
 bool ReadDocumentText(const std::string& path, app::search::DocumentKind kind, std::string& text);
 
-}  // namespace lorvane::documents
+}  // namespace lorvane::app::documentsearch

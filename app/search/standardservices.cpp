@@ -10,7 +10,7 @@ SearchServices StandardServices() {
     SearchServices services;
     // The program's document, spreadsheet and archive readers are connected
     // here, each by one assignment.
-    services.readDocument = documents::ReadDocumentText;
+    services.readDocument = documentsearch::ReadDocumentText;
     services.searchSpreadsheet = app::sheetsearch::SearchSpreadsheet;
     services.extractArchive = app::archivephase::MakeArchiveExtractor();
     return services;

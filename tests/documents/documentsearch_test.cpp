@@ -19,7 +19,7 @@ namespace {
 
 lorvane::app::search::SearchServices DocumentServices() {
     lorvane::app::search::SearchServices services;
-    services.readDocument = lorvane::documents::ReadDocumentText;
+    services.readDocument = lorvane::app::documentsearch::ReadDocumentText;
     return services;
 }
 
@@ -27,15 +27,15 @@ lorvane::app::search::SearchServices DocumentServices() {
 
 TEST(DocumentSearch, TextIsCodePageLinesWithCrLf) {
     std::string text;
-    ASSERT_TRUE(lorvane::documents::ReadDocumentText(lorvane::readertest::DataFile("sample.epub"),
-                                                     lorvane::app::search::DocumentKind::Epub, text));
+    ASSERT_TRUE(lorvane::app::documentsearch::ReadDocumentText(lorvane::readertest::DataFile("sample.epub"),
+                                                               lorvane::app::search::DocumentKind::Epub, text));
     EXPECT_EQ(text.substr(0, 2), "\r\n");  // the (empty) text header line
     EXPECT_NE(text.find("\r\nFirst paragraph about the Caf\xE9 in Z\xFCrich.\r\n"), std::string::npos);
 
     lorvane::testsupport::TempDir dir;
     text = "stale";
-    EXPECT_FALSE(lorvane::documents::ReadDocumentText(dir.Write("bad.docx", "plain text"),
-                                                      lorvane::app::search::DocumentKind::Docx, text));
+    EXPECT_FALSE(lorvane::app::documentsearch::ReadDocumentText(dir.Write("bad.docx", "plain text"),
+                                                                lorvane::app::search::DocumentKind::Docx, text));
     EXPECT_EQ(text, "");
 }
 
@@ -102,7 +102,7 @@ TEST(DocumentSearch, FifoInADocumentsPlaceIsRefusedWithoutWaiting) {
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_EQ(lines[0].rfind("error: ", 0), 0u) << lines[0];
             std::string text = "stale";
-            EXPECT_FALSE(lorvane::documents::ReadDocumentText(fifo, c.kind, text));
+            EXPECT_FALSE(lorvane::app::documentsearch::ReadDocumentText(fifo, c.kind, text));
             EXPECT_EQ(text, "");
         })) << c.name;
     }

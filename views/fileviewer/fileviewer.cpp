@@ -250,7 +250,7 @@ lorvane::documents::TMSWBaseDocument* lorvane::TfrmViewer::DocumentReader(lorvan
             break;
         case lorvane::app::search::DocumentKind::None: return nullptr;
     }
-    if (!*slot) *slot = lorvane::documents::MakeDocumentReader(kind);
+    if (!*slot) *slot = lorvane::app::documentsearch::MakeDocumentReader(kind);
     return slot->get();
 }
 

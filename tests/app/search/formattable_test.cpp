@@ -63,7 +63,7 @@ TEST(FormatTable, EveryExtensionAndUnknownNames) {
         EXPECT_EQ(ArchiveSignature(ext), c.signature);
         EXPECT_EQ(row ? row->caption : "", c.caption);
         // Each family's factory has a reader exactly for its kinds.
-        EXPECT_EQ(lorvane::documents::MakeDocumentReader(c.document) != nullptr, c.document != noDoc);
+        EXPECT_EQ(lorvane::app::documentsearch::MakeDocumentReader(c.document) != nullptr, c.document != noDoc);
         EXPECT_EQ(lorvane::app::sheetsearch::MakeSpreadsheetReader(c.spreadsheet) != nullptr, c.spreadsheet != noSheet);
         // The spreadsheet viewer reads whatever is no workbook as .xlsx.
         EXPECT_EQ(SheetViewerKindOf(ext), c.spreadsheet == noSheet ? SpreadsheetKind::Xlsx : c.spreadsheet);
