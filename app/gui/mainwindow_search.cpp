@@ -57,6 +57,15 @@ void lorvane::TfrmMain::cmdSearchClick() {
         case lorvane::app::search::SearchOutcome::Ignored:
         case lorvane::app::search::SearchOutcome::NotStarted: break;
     }
+    const bool ran = outcome == lorvane::app::search::SearchOutcome::NoFiles ||
+                     outcome == lorvane::app::search::SearchOutcome::NoMatches ||
+                     outcome == lorvane::app::search::SearchOutcome::Found;
+    if (ran && !engine_->PassedOver().Empty()) {
+        // Once per search, after the finish and its own box: what the size
+        // and room bounds left out, so a partial result never looks whole.
+        services_.prompts->Message(this, MsgIcon::Information, QStringLiteral("Information"),
+                                   QString::fromStdString(engine_->PassedOver().Text()));
+    }
     if (closePending_) {
         closePending_ = false;
         close();

@@ -1,5 +1,6 @@
 // What a running search hands down to every step that loops or waits: the
-// window's message pump and the state of its Stop button.
+// window's message pump, the state of its Stop button, and the tally of
+// what its bounds passed over (passedover.h).
 //
 // The search pumps at fixed points only: at every folder of a walk, for
 // every file that passes the exclude and date tests, before every archive,
@@ -12,6 +13,7 @@
 
 #include <functional>
 
+#include "app/search/passedover.h"
 #include "app/search/searchhost.h"
 #include "platform/messagepump.h"
 
@@ -19,11 +21,14 @@ namespace lorvane::app::search {
 
 class TSearchContext {
 public:
-    // Both must outlive the context; `stopRequested` is the engine's Stop.
-    TSearchContext(SearchHost& host, const bool& stopRequested) : host_(host), stop_(stopRequested) {}
+    // All must outlive the context; `stopRequested` is the engine's Stop.
+    TSearchContext(SearchHost& host, const bool& stopRequested, TPassedOver& passedOver)
+        : host_(host), stop_(stopRequested), passedOver_(passedOver) {}
 
     void Pump() const { host_.PumpMessages(); }
     bool StopRequested() const { return stop_; }
+    // Counts a file, a member or a text that a bound passed over.
+    void PassedOver(PassedOverReason reason, int64_t count = 1) const { passedOver_.Add(reason, count); }
 
     // The two as the plain hooks of the parts that know no search (the
     // folder walk, the process runner, the archive components).
@@ -37,6 +42,7 @@ public:
 private:
     SearchHost& host_;
     const bool& stop_;
+    TPassedOver& passedOver_;
 };
 
 }  // namespace lorvane::app::search

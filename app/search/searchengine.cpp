@@ -28,6 +28,7 @@ struct SearchEngine::State {
     std::string searchPattern;
     std::vector<TResultRow> rows;
     SearchTotals totals;
+    TPassedOver passedOver;
     double elapsed = 0;
     std::string summary;
     std::string dateTimeFormat;
@@ -88,6 +89,7 @@ const std::vector<TResultRow>& SearchEngine::Rows() const { return s_->rows; }
 int64_t SearchEngine::FilesSearched() const { return s_->totals.filesSearched; }
 int64_t SearchEngine::FilesWithMatches() const { return s_->totals.filesWithMatches; }
 int64_t SearchEngine::TotalMatches() const { return s_->totals.totalMatches; }
+const TPassedOver& SearchEngine::PassedOver() const { return s_->passedOver; }
 double SearchEngine::ElapsedSeconds() const { return s_->elapsed; }
 const std::string& SearchEngine::Summary() const { return s_->summary; }
 const std::string& SearchEngine::DateTimeFormat() const { return s_->dateTimeFormat; }
@@ -161,6 +163,7 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
     s.inArchivePhase = false;
     s.stopRequested = false;
     s.totals = SearchTotals{};
+    s.passedOver.Clear();
     s.pattern = std::move(scratch);
     const std::vector<TResultRow> listed = request.searchListedOnly ? request.listedRows : std::vector<TResultRow>{};
     s.rows.clear();
@@ -190,7 +193,7 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
     options.dateTo = dateTo;
     options.dateTimeFormat = s.dateTimeFormat;
     options.programFolder = s.programFolder;
-    const TSearchContext context(host, s.stopRequested);
+    const TSearchContext context(host, s.stopRequested, s.passedOver);
     FileSearch files(std::move(options), working, counter, s.services, s.temp, host, context,
                      FileSearchOutput{s.rows, s.totals, s.archiveList});
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/search/passedover.h"
 #include "app/search/pcreregex.h"
 #include "app/search/resultrow.h"
 #include "app/search/searchhost.h"
@@ -62,6 +63,9 @@ public:
     int64_t FilesSearched() const;
     int64_t FilesWithMatches() const;
     int64_t TotalMatches() const;
+    // What the last search's bounds passed over; the window says it in one
+    // notice after the finish.
+    const TPassedOver& PassedOver() const;
     double ElapsedSeconds() const;
     // The status text of the finish (" Found 3 matches in 2 files of ...").
     const std::string& Summary() const;

@@ -32,4 +32,15 @@ using TOnGetZipFirstDisk = std::function<void(TZipCommon& sender, bool& cancel)>
 using TOnGetZipLastDisk = std::function<void(TZipCommon& sender, bool& cancel)>;
 using TOnGetZipNextDisk = std::function<void(TZipCommon& sender, const std::string& volumeName, bool& cancel)>;
 
+// Why a member was left out, or written only in part, by a bound of the run
+// rather than by a fault of its own data; the application counts these so a
+// partial result is never taken for a whole one.
+enum class TPassOverReason {
+    poNoRoom,    // the free-space reserve or the archive's share of the room
+    poTooLarge,  // the size bound of one member or of the archive
+    poDamaged,   // data that overlaps other data or lies outside the archive
+    poNoSizes,   // read from local headers, its sizes stored after its data
+};
+using TOnPassOver = std::function<void(TZipCommon& sender, const std::string& fileName, TPassOverReason reason)>;
+
 }  // namespace lorvane::archives

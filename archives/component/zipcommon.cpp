@@ -176,6 +176,10 @@ void TZipCommon::UpdateCrc(uint8_t kind, const uint8_t* buffer, int count) {
     else if (kind == 16) RunningCrc16 = UpdateCrc16Register(RunningCrc16, buffer, static_cast<size_t>(count));
 }
 
+void TZipCommon::PassOver(const std::string& fileName, TPassOverReason reason) {
+    if (OnPassOver) OnPassOver(*this, fileName, reason);
+}
+
 void TZipCommon::ShowMessage(const std::string& text) {
     if (Notifier) Notifier->ShowMessage(text);
 }

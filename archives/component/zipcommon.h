@@ -77,6 +77,7 @@ public:
     TOnGetZipFirstDisk OnGetZipFirstDisk;
     TOnGetZipLastDisk OnGetZipLastDisk;
     TOnGetZipNextDisk OnGetZipNextDisk;
+    TOnPassOver OnPassOver;
 
     // Called at every progress report so the window stays responsive.
     platform::MessagePump Pump;
@@ -129,6 +130,8 @@ public:
     void UpdateCrc(uint8_t kind, const uint8_t* buffer, int count);
     // Shows a text through the notifier.
     void ShowMessage(const std::string& text);
+    // Tells OnPassOver, when assigned, that a member was left out or cut.
+    void PassOver(const std::string& fileName, TPassOverReason reason);
 
     // Volumes. NextVolume serves RAR and CAB sets: a name without a folder is
     // looked up in the archive's folder, and a file whose name differs only

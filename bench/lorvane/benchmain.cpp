@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
             }
         }
         std::fwrite(out.data(), 1, out.size(), stdout);
+        if (!engine.PassedOver().Empty()) std::printf("%s\n", engine.PassedOver().Text().c_str());
         std::printf("files searched %lld, files with matches %lld, matches %lld, seconds %.3f, peak memory %.1f MB\n",
                     static_cast<long long>(engine.FilesSearched()), static_cast<long long>(engine.FilesWithMatches()),
                     static_cast<long long>(engine.TotalMatches()), fastest, PeakMegabytes());

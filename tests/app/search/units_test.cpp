@@ -3,10 +3,14 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+#include <vector>
+
 #include "app/search/filedate.h"
 #include "app/search/filekind.h"
 #include "app/search/filereader.h"
 #include "app/search/masks.h"
+#include "app/search/passedover.h"
 #include "app/search/searchpattern.h"
 #include "app/search/searchrequest.h"
 #include "app/search/summary.h"
@@ -149,6 +153,30 @@ TEST(FileDate, FormatsDatesSizesAndSummary) {
     EXPECT_EQ(SummaryText(3, 2, 2, true, 9), " Found 3 matches in 2 files of 2 searched - search canceled");
     EXPECT_EQ(SummaryText(0, 0, 0, false, 0), " Found 0 matches in 0 files of 0 searched - elapsed time 0,0 seconds");
     lorvane::platform::SetLocale(saved);
+}
+
+TEST(PassedOver, SaysEachReasonWithItsCount) {
+    using R = PassedOverReason;
+    const struct {
+        std::vector<std::pair<R, int64_t>> counts;
+        const char* text;
+    } cases[] = {
+        {{}, ""},
+        {{{R::MemberNoRoom, 3}, {R::DocumentCut, 2}},
+         "Not searched: 3 archive members (not enough room in the temporary folder); cut at the size limit: 2 "
+         "documents"},
+        {{{R::FileTooLarge, 1}, {R::MemberTooLarge, 1}},
+         "Not searched: 1 archive member (over the size limit), 1 file (over the size limit)"},
+        {{{R::PdfTextCut, 1}, {R::WorkbookCut, 4}}, "Cut at the size limit: 4 workbooks, 1 PDF file"},
+    };
+    for (const auto& c : cases) {
+        TPassedOver tally;
+        for (const auto& [reason, n] : c.counts) tally.Add(reason, n);
+        EXPECT_EQ(tally.Text(), c.text);
+        EXPECT_EQ(tally.Empty(), c.counts.empty());
+        tally.Clear();
+        EXPECT_TRUE(tally.Empty());
+    }
 }
 
 TEST(FileKind, ByExtensionAndFirstBytes) {

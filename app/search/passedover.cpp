@@ -1,0 +1,58 @@
+#include "app/search/passedover.h"
+
+namespace lorvane::app::search {
+
+namespace {
+
+struct ReasonText {
+    PassedOverReason reason;
+    const char* one;
+    const char* many;
+    const char* why;  // empty for the cut texts: their group says it
+};
+
+constexpr ReasonText kNotSearched[] = {
+    {PassedOverReason::MemberNoRoom, "archive member", "archive members", "not enough room in the temporary folder"},
+    {PassedOverReason::MemberTooLarge, "archive member", "archive members", "over the size limit"},
+    {PassedOverReason::MemberDamaged, "archive member", "archive members", "overlapping or misplaced data"},
+    {PassedOverReason::MemberNoSizes, "archive member", "archive members", "sizes stored after the data"},
+    {PassedOverReason::FileTooLarge, "file", "files", "over the size limit"},
+    {PassedOverReason::TextNoRoom, "file", "files", "not enough room in the temporary folder"},
+};
+
+constexpr ReasonText kCut[] = {
+    {PassedOverReason::DocumentCut, "document", "documents", ""},
+    {PassedOverReason::WorkbookCut, "workbook", "workbooks", ""},
+    {PassedOverReason::PdfTextCut, "PDF file", "PDF files", ""},
+};
+
+template <size_t N>
+std::string Group(const TPassedOver& tally, const char* title, const ReasonText (&reasons)[N]) {
+    std::string out;
+    for (const ReasonText& r : reasons) {
+        const int64_t n = tally.Count(r.reason);
+        if (n == 0) continue;
+        out += out.empty() ? title : ", ";
+        out += std::to_string(n) + " " + (n == 1 ? r.one : r.many);
+        if (*r.why != '\0') out += std::string(" (") + r.why + ")";
+    }
+    return out;
+}
+
+}  // namespace
+
+bool TPassedOver::Empty() const {
+    for (const int64_t n : counts_) {
+        if (n != 0) return false;
+    }
+    return true;
+}
+
+std::string TPassedOver::Text() const {
+    const std::string notSearched = Group(*this, "Not searched: ", kNotSearched);
+    const std::string cut = Group(*this, "cut at the size limit: ", kCut);
+    if (notSearched.empty()) return cut.empty() ? cut : std::string(1, 'C') + cut.substr(1);
+    return cut.empty() ? notSearched : notSearched + "; " + cut;
+}
+
+}  // namespace lorvane::app::search

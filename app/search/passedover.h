@@ -1,0 +1,45 @@
+// What the bounds of a search passed over: files and archive members not
+// searched, and texts cut at their size limit. Without this a bomb, a full
+// temporary disk or an oversized file would end in a result that looks
+// complete. The search counts each case through its TSearchContext and says
+// them all in one notice at its end.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace lorvane::app::search {
+
+enum class PassedOverReason {
+    // Not searched at all.
+    MemberNoRoom,    // refused by the free-space reserve or the archive's share of the room
+    MemberTooLarge,  // over the size limit of one member or of one archive
+    MemberDamaged,   // its data overlaps other data or lies outside the archive
+    MemberNoSizes,   // read from local headers, with sizes stored only after its data
+    FileTooLarge,    // over the size limit of one file
+    TextNoRoom,      // its text could not be kept in the temporary folder
+    // Searched only up to a limit.
+    DocumentCut,  // a document's text at its bound
+    WorkbookCut,  // a workbook's cell text at its bound
+    PdfTextCut,   // the PDF converter's output at its bound
+    Count_
+};
+
+class TPassedOver {
+public:
+    void Add(PassedOverReason reason, int64_t count = 1) { counts_[static_cast<size_t>(reason)] += count; }
+    int64_t Count(PassedOverReason reason) const { return counts_[static_cast<size_t>(reason)]; }
+    bool Empty() const;
+    void Clear() { counts_.fill(0); }
+
+    // "Not searched: 3 archive members (not enough room in the temporary
+    // folder); cut at the size limit: 2 documents"; empty when nothing was
+    // passed over.
+    std::string Text() const;
+
+private:
+    std::array<int64_t, static_cast<size_t>(PassedOverReason::Count_)> counts_{};
+};
+
+}  // namespace lorvane::app::search
