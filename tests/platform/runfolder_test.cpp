@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "platform/files/freespace.h"
 #include "platform/files/runfolder.h"
 #include "tests/support/testsupport.h"
 
@@ -35,4 +36,21 @@ TEST(RunFolder, PrivateAndRemovedWithContentButNotLinkTargets) {
     }
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(fs::exists(keep));
+}
+
+TEST(FreeSpace, ReserveScalesWithTheDiskAndFolderNotMadeYetCounts) {
+    constexpr uint64_t MiB = uint64_t{1} << 20;
+    const struct {
+        uint64_t size;
+        uint64_t reserve;
+    } cases[] = {{512 * MiB, 512 * MiB / 10}, {10240 * MiB, 1024 * MiB}, {4096 * MiB * 1024, 1024 * MiB}, {0, 0}};
+    for (const auto& c : cases) EXPECT_EQ(ReserveBytes(DiskSpace{0, c.size}), c.reserve) << c.size;
+
+    lorvane::testsupport::TempDir dir;
+    const auto disk = DiskSpaceAt(dir.path() + "/not/made/yet");
+    ASSERT_TRUE(disk.has_value());
+    EXPECT_GT(disk->sizeBytes, 0u);
+    const auto room = RoomAboveReserve(dir.path() + "/not/made/yet");
+    ASSERT_TRUE(room.has_value());
+    EXPECT_EQ(*room, disk->freeBytes > ReserveBytes(*disk) ? disk->freeBytes - ReserveBytes(*disk) : 0);
 }
