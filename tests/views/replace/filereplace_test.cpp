@@ -326,20 +326,25 @@ TEST(RewriteTextFile, ExtendedAttributesAreKept) {
 
 // Where no new file can take the original's place as the same file, the
 // original is written over in place, and the copy goes: a folder that
-// takes no new file, an owner that cannot be given to one.
+// takes no new file, an owner that cannot be given to one, an attribute the
+// user may read but not set (only the superuser sets the security ones).
 TEST(RewriteTextFile, FileThatCannotBeReplacedIsWrittenInPlace) {
     struct Case {
         const char* name;
         mode_t folderMode;
         bool fileIsTheUsers;
+        bool folderIsTheUsers;
+        const char* guardedAttribute;
     };
     const Case cases[] = {
-        {"folder takes no new file", 0555, true},
-        {"owner cannot be kept", 0777, false},
+        {"folder takes no new file", 0555, true, false, nullptr},
+        {"owner cannot be kept", 0777, false, true, nullptr},
+        {"attribute cannot be set", 0777, true, true, "security.lorvane"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.fileIsTheUsers && ::geteuid() != 0) continue;  // needs a file of someone else's
+        // A file of someone else's, or a guarded attribute, takes the superuser.
+        if ((!c.fileIsTheUsers || c.guardedAttribute != nullptr) && ::geteuid() != 0) continue;
         lorvane::testsupport::TempDir dir;
         const std::string copies = dir.MakeDir("run");
         const std::string folder = dir.MakeDir("files");
@@ -352,7 +357,10 @@ TEST(RewriteTextFile, FileThatCannotBeReplacedIsWrittenInPlace) {
             ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
             ASSERT_EQ(::chown(copies.c_str(), user, user), 0);
             if (c.fileIsTheUsers) ASSERT_EQ(::chown(file.c_str(), user, user), 0);
-            if (!c.fileIsTheUsers) ASSERT_EQ(::chown(folder.c_str(), user, user), 0);
+            if (c.folderIsTheUsers) ASSERT_EQ(::chown(folder.c_str(), user, user), 0);
+            if (c.guardedAttribute != nullptr) {
+                ASSERT_EQ(::setxattr(file.c_str(), c.guardedAttribute, "1", 1, 0), 0) << std::strerror(errno);
+            }
         };
         ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
         const auto rewritten = [&] {
@@ -369,6 +377,7 @@ TEST(RewriteTextFile, FileThatCannotBeReplacedIsWrittenInPlace) {
         EXPECT_EQ(after.st_uid, ::geteuid() == 0 && c.fileIsTheUsers ? 65534u : before.st_uid);
         EXPECT_EQ(CountEntries(copies), 0);
         EXPECT_EQ(CountEntries(folder), 1);
+        if (c.guardedAttribute != nullptr) EXPECT_EQ(::getxattr(file.c_str(), c.guardedAttribute, nullptr, 0), 1);
     }
 }
 
