@@ -1,10 +1,15 @@
 #!/bin/bash
-# checkoptions.sh PROGRAM...: each program, run in an empty folder with an
-# empty temporary folder and home, must print its usage and exit 0 on
-# --help, exit 2 on an unknown option, and leave all three folders empty.
+# checkoptions.sh PROGRAM...: each program, and each executable script of
+# the bench folder, run in an empty folder with an empty temporary folder
+# and home, must print its usage and exit 0 on --help, exit 2 on an unknown
+# option, and leave all three folders empty.
 set -u
 status=0
-for program in "$@"; do
+here=$(cd "$(dirname "$0")" && pwd)
+mapfile -t scripts < <(find "$here" -type f -perm -u+x \( -name '*.sh' -o -name '*.py' \) \
+    ! -name "$(basename "$0")" | sort)
+[ $# -gt 0 ] || { echo "no programs given"; exit 1; }
+for program in "$@" "${scripts[@]}"; do
     name=$(basename "$program")
     for case in "--help 0" "--bogus 2" "-x 2" "--help --bogus 0" "somewhere --bogus 2"; do
         read -r -a args <<< "${case% *}"
@@ -31,5 +36,4 @@ for program in "$@"; do
     done
     echo "$name: checked"
 done
-[ $# -gt 0 ] || { echo "no programs given"; exit 1; }
 exit $status

@@ -318,7 +318,9 @@ TEST(RewriteTextFile, ExtendedAttributesAreKept) {
     lorvane::views::replace::RewriteTextFile(file, "new\n", dir.path());
     EXPECT_EQ(lorvane::testsupport::ReadFile(file), "new\n");
     EXPECT_EQ(get("user.lorvane"), value);
-    if (withAcl) EXPECT_EQ(get("system.posix_acl_access"), aclBefore);
+    if (withAcl) {
+        EXPECT_EQ(get("system.posix_acl_access"), aclBefore);
+    }
     struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode, before.st_mode);
@@ -356,8 +358,12 @@ TEST(RewriteTextFile, FileThatCannotBeReplacedIsWrittenInPlace) {
         const auto prepare = [&](uid_t user) {
             ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
             ASSERT_EQ(::chown(copies.c_str(), user, user), 0);
-            if (c.fileIsTheUsers) ASSERT_EQ(::chown(file.c_str(), user, user), 0);
-            if (c.folderIsTheUsers) ASSERT_EQ(::chown(folder.c_str(), user, user), 0);
+            if (c.fileIsTheUsers) {
+                ASSERT_EQ(::chown(file.c_str(), user, user), 0);
+            }
+            if (c.folderIsTheUsers) {
+                ASSERT_EQ(::chown(folder.c_str(), user, user), 0);
+            }
             if (c.guardedAttribute != nullptr) {
                 ASSERT_EQ(::setxattr(file.c_str(), c.guardedAttribute, "1", 1, 0), 0) << std::strerror(errno);
             }
@@ -377,7 +383,9 @@ TEST(RewriteTextFile, FileThatCannotBeReplacedIsWrittenInPlace) {
         EXPECT_EQ(after.st_uid, ::geteuid() == 0 && c.fileIsTheUsers ? 65534u : before.st_uid);
         EXPECT_EQ(CountEntries(copies), 0);
         EXPECT_EQ(CountEntries(folder), 1);
-        if (c.guardedAttribute != nullptr) EXPECT_EQ(::getxattr(file.c_str(), c.guardedAttribute, nullptr, 0), 1);
+        if (c.guardedAttribute != nullptr) {
+            EXPECT_EQ(::getxattr(file.c_str(), c.guardedAttribute, nullptr, 0), 1);
+        }
     }
 }
 
