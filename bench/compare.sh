@@ -6,6 +6,8 @@
 #   bench/compare.sh            (builds a Release lorvane-bench in build-bench/)
 #   BENCH_BUILD=dir TREE=dir bench/compare.sh
 set -euo pipefail
+source "$(dirname "$0")/common/options.sh"
+bench_answer_options "usage: [BENCH_BUILD=dir] [TREE=dir] compare.sh" "$@"
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${BENCH_BUILD:-$ROOT/build-bench}

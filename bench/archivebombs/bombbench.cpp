@@ -21,6 +21,7 @@
 #include "app/search/searchhost.h"
 #include "app/search/searchservices.h"
 #include "bench/archivebombs/bombwriters.h"
+#include "bench/common/commandline.h"
 #include "platform/files/runfolder.h"
 
 namespace {
@@ -91,7 +92,14 @@ int Extract(const std::string& archive, const std::string& parent) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: archive_bombs make FOLDER\n"
+    "       archive_bombs extract ARCHIVE [TEMP-PARENT]\n"
+    "  writes the archive bombs into FOLDER, or extracts ARCHIVE as the\n"
+    "  search's archive phase does and prints time, bytes left and memory.\n";
+
 int main(int argc, char** argv) {
+    lorvane::bench::AnswerOptions(argc, argv, kUsage);
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         if (args.size() == 2 && args[0] == "make") return Make(args[1]);
@@ -101,6 +109,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "archive_bombs: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: archive_bombs make FOLDER | archive_bombs extract ARCHIVE [TEMP-PARENT]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }

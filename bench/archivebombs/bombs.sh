@@ -6,6 +6,8 @@
 #
 #   BUILD=build/rel bench/archivebombs/bombs.sh   (a Release build with tests on)
 set -euo pipefail
+source "$(dirname "$0")/../common/options.sh"
+bench_answer_options "usage: [BUILD=build/rel] [BOMBS=folder] bombs.sh" "$@"
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${BUILD:-$ROOT/build/rel}

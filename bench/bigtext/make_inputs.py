@@ -11,8 +11,8 @@ small files that stand for gigabytes of text, and large single-line files.
 
 Each input sits in a folder of its own, so one search reads one of them.
 """
+import argparse
 import os
-import sys
 import zipfile
 
 NEEDLE = 'needle'
@@ -71,7 +71,11 @@ def single_line(path, size):
 
 
 def main():
-    out = sys.argv[1]
+    # An option is answered before anything is written, never taken for the
+    # folder.
+    parser = argparse.ArgumentParser(description='Writes the inputs of the big-text benchmark.')
+    parser.add_argument('folder', help='where the inputs go (about 1.2 GB)')
+    out = parser.parse_args().folder
     makers = {
         'repeat100k.ods': lambda p: ods(p, NEEDLE + 'a' * (100 * 1024 - len(NEEDLE)), 16384, 1024),
         'repeatshort.ods': lambda p: ods(p, NEEDLE, 16384, 1048576),

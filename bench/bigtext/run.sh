@@ -6,6 +6,8 @@
 #
 # The inputs are made by make_inputs.py when missing (about 1.2 GB of disk).
 set -euo pipefail
+source "$(dirname "$0")/../common/options.sh"
+bench_answer_options "usage: run.sh BUILD-DIR [INPUT-DIR]" "$@"
 
 HERE=$(cd "$(dirname "$0")" && pwd)
 BENCH=${1:?usage: run.sh BUILD-DIR [INPUT-DIR]}/bin/lorvane-bench

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/common/commandline.h"
 #include "bench/docx/bigdocx.h"
 #include "documents/readers/docxreader.h"
 
@@ -19,7 +20,14 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: docx_bench [FOLDER] [MEGABYTES]\n"
+    "  writes a .docx of about MEGABYTES (100) of document.xml into FOLDER (the\n"
+    "  temporary folder), extracts its text and times it against unzip piped\n"
+    "  into Python's iterparse.\n";
+
 int main(int argc, char** argv) {
+    lorvane::bench::AnswerOptions(argc, argv, kUsage);
     const std::string folder = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
     const int megabytes = argc > 2 ? std::atoi(argv[2]) : 100;
     const std::string path = folder + "/lorvane-bench-big.docx";

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/common/commandline.h"
 #include "spreadsheets/ods/odsreader.h"
 #include "tests/support/testzip.h"
 
@@ -62,7 +63,14 @@ double BestLoadSeconds(const std::string& path, int runs, int& cellsRead) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: ods_style_bench [FOLDER] [CELLS] [STYLES] [RUNS]\n"
+    "  loads a generated .ods of CELLS (200000) cells naming STYLES (3000)\n"
+    "  automatic styles, written into FOLDER (/tmp), against the same cells\n"
+    "  under one style; prints the best of RUNS (3) load times.\n";
+
 int main(int argc, char** argv) {
+    lorvane::bench::AnswerOptions(argc, argv, kUsage);
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     const int cells = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200000;
     const int styles = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3000;

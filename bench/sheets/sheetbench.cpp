@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/common/commandline.h"
 #include "bench/sheets/bigxlsx.h"
 #include "spreadsheets/model/celltext.h"
 #include "spreadsheets/xlsx/msexcelx.h"
@@ -96,7 +97,17 @@ int LoadStyles(int runs) {
     return ok && best <= 0.5 ? 0 : 1;
 }
 
+constexpr char kUsage[] =
+    "usage: sheet_bench [FOLDER] [ROWS] [RUNS]\n"
+    "       sheet_bench numbers FILE ROWS\n"
+    "       sheet_bench load FILE\n"
+    "       sheet_bench styles [RUNS]\n"
+    "  loads and walks a generated .xlsx of ROWS (50000) x 5 cells, written\n"
+    "  into FOLDER (/tmp), against openpyxl; or writes, loads or times the\n"
+    "  single cases.\n";
+
 int main(int argc, char** argv) {
+    lorvane::bench::AnswerOptions(argc, argv, kUsage);
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "numbers" && argc > 3) {
         const size_t xml = lorvane::sheetbench::WriteNumbersXlsx(argv[2], std::atoi(argv[3]));

@@ -22,6 +22,7 @@
 
 #include "app/gui/filelistmodel.h"
 #include "app/search/pcreregex.h"
+#include "bench/common/commandline.h"
 #include "tests/app/gui/fakeservices.h"
 #include "views/fileviewer/fileviewer.h"
 
@@ -77,7 +78,14 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: viewer_bench [FOLDER] [MEGABYTES] [OPEN-SECONDS]\n"
+    "  opens a generated text file of MEGABYTES (200), written into FOLDER\n"
+    "  (/tmp), in the file viewer and checks the time and memory bounds\n"
+    "  (opening within OPEN-SECONDS, 8).\n";
+
 int main(int argc, char** argv) {
+    lorvane::bench::AnswerOptions(argc, argv, kUsage);
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     const int64_t megabytes = argc > 2 ? std::atoll(argv[2]) : 200;
     const double openBound = argc > 3 ? std::atof(argv[3]) : 8.0;

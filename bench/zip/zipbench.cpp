@@ -20,6 +20,7 @@
 
 #include "archives/codecs/inflate64.h"
 #include "archives/zip/unzip.h"
+#include "bench/common/commandline.h"
 #include "platform/zipformat/ziprecords.h"
 
 namespace {
@@ -134,7 +135,14 @@ uint64_t ZlibInflate(const Member& m) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: zip_bench [FOLDER] [MEGABYTES]\n"
+    "  writes a text of MEGABYTES (100) into FOLDER (the temporary folder),\n"
+    "  packs it with 7-Zip and times our decoders and extractor against zlib\n"
+    "  and unzip.\n";
+
 int main(int argc, char** argv) {
+    lorvane::bench::AnswerOptions(argc, argv, kUsage);
     const std::string folder =
         (argc > 1 ? std::string(argv[1]) : fs::temp_directory_path().string()) + "/lorvane-zip-bench";
     const int megabytes = argc > 2 ? std::atoi(argv[2]) : 100;

@@ -21,9 +21,11 @@ std::string_view LineEnd(std::string_view text, std::string_view line) {
 std::string ReplaceInText(app::search::TPcreRegEx& re, std::string_view text, int64_t& occurrences) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
-    // A NUL byte is kept as an ordinary character: cutting the text there
-    // would drop the rest of the file when it is written back.
-    for (std::string_view line : app::search::SplitLines(text)) {
+    // The search's text of a file ends at its first NUL byte, also in the
+    // middle of a line: only what it counted and listed is replaced, and
+    // every byte from the NUL on is written back as it was.
+    const std::string_view searched = app::search::CutAtNul(text);
+    for (std::string_view line : app::search::SplitLines(searched)) {
         re.SetSubjectText(std::string(line));
         if (re.MatchFirst()) {
             re.ReplaceMatch();
@@ -38,16 +40,17 @@ std::string ReplaceInText(app::search::TPcreRegEx& re, std::string_view text, in
         }
         // Each line keeps its own end: a shell script with LF ends must still
         // run, and a file that mixes them must not change where nothing matched.
-        out += LineEnd(text, line);
+        out += LineEnd(searched, line);
     }
+    out += text.substr(searched.size());
     return out;
 }
 
-int64_t ReplaceInFile(app::search::TPcreRegEx& re, const std::string& path) {
+int64_t ReplaceInFile(app::search::TPcreRegEx& re, const std::string& path, const std::string& copyFolder) {
     const std::string text = ReadTextFile(path);
     int64_t occurrences = 0;
     const std::string replaced = ReplaceInText(re, text, occurrences);
-    if (occurrences > 0) RewriteTextFile(path, replaced);
+    if (occurrences > 0) RewriteTextFile(path, replaced, copyFolder);
     return occurrences;
 }
 

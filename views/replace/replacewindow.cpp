@@ -172,7 +172,7 @@ void lorvane::TfrmReplace::cmdReplaceClick() {
         // A failure ends the run here: the files before it stay rewritten,
         // the failing one is as it was, and no summary is shown.
         for (const std::string& path : CheckedFiles()) {
-            occurrences += lorvane::views::replace::ReplaceInFile(re, path);
+            occurrences += lorvane::views::replace::ReplaceInFile(re, path, main_.TempFolder);
             ++files;
         }
     }

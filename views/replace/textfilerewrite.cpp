@@ -9,11 +9,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/search/filereader.h"
+#include "views/replace/extendedattributes.h"
 
 namespace lorvane::views::replace {
 namespace {
+
+// The block by which the copy of an original is made and written back.
+constexpr size_t kCopyBlock = 1 << 20;
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -77,6 +82,85 @@ std::string RealPath(const std::string& path) {
     return real.get();
 }
 
+// Writes the content of `from` (from its start) over `to` from offset 0,
+// truncates `to` to it and flushes it to the disk. Returns the byte count
+// written, or -1 with errno set.
+int64_t CopyContent(int from, int to) {
+    if (::lseek(from, 0, SEEK_SET) != 0 || ::lseek(to, 0, SEEK_SET) != 0) return -1;
+    std::vector<char> block(kCopyBlock);
+    int64_t total = 0;
+    for (;;) {
+        const ssize_t n = ::read(from, block.data(), block.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        if (!WriteAll(to, std::string_view(block.data(), static_cast<size_t>(n)))) return -1;
+        total += n;
+    }
+    if (::ftruncate(to, total) != 0 || ::fsync(to) != 0) return -1;
+    return total;
+}
+
+// The new content goes to a file beside the original, renamed over it once
+// whole. False, with nothing changed, where the result would not be the
+// same file in all but its content: the folder takes no new file, or the
+// owner or an extended attribute cannot be given to the new one.
+bool ReplaceByRename(const std::string& path, const std::string& target, const struct stat& st,
+                     std::string_view content) {
+    const size_t slash = target.rfind('/');
+    std::string pattern = target.substr(0, slash + 1) + ".lorvane-XXXXXX";
+    const int raw = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (raw < 0) return false;
+    TempFile temp(pattern);
+    Fd fd(raw);
+
+    if (!WriteAll(fd.get(), content) || ::fsync(fd.get()) != 0) Fail("Cannot write file", path, errno);
+    if (::fchown(fd.get(), st.st_uid, st.st_gid) != 0) return false;
+    if (::fchmod(fd.get(), st.st_mode & 07777) != 0) Fail("Cannot create file", path, errno);
+    if (!CopyExtendedAttributes(target, fd.get())) return false;
+    if (fd.Close() != 0) Fail("Cannot write file", path, errno);
+    if (::rename(temp.path().c_str(), target.c_str()) != 0) Fail("Cannot create file", path, errno);
+    temp.Keep();
+    return true;
+}
+
+// Writes over the original itself, so that its other names, its owner and
+// everything else about it stay. A copy of the original, on the disk
+// before the first byte is written, is written back if any step fails.
+void WriteInPlace(const std::string& path, const std::string& target, const struct stat& st, std::string_view content,
+                  const std::string& copyFolder) {
+    Fd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (fd.get() < 0) Fail("Cannot create file", path, errno);
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0) Fail("Cannot create file", path, errno);
+    if (!S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+        Fail("Cannot create file", path, EINVAL);
+    }
+
+    std::string copyPattern = copyFolder;
+    if (!copyPattern.empty() && copyPattern.back() != '/') copyPattern += '/';
+    copyPattern += "RPL-XXXXXX";
+    const int rawCopy = ::mkostemp(copyPattern.data(), O_CLOEXEC);
+    if (rawCopy < 0) Fail("Cannot create file", path, errno);
+    TempFile copy(copyPattern);
+    Fd copyFd(rawCopy);
+    if (CopyContent(fd.get(), copyFd.get()) < 0) Fail("Cannot create file", path, errno);
+
+    const bool written = ::lseek(fd.get(), 0, SEEK_SET) == 0 && WriteAll(fd.get(), content) &&
+                         ::ftruncate(fd.get(), static_cast<off_t>(content.size())) == 0 && ::fsync(fd.get()) == 0;
+    if (written) return;
+    const int error = errno;
+    if (CopyContent(copyFd.get(), fd.get()) < 0) {
+        // The original is only in the copy now: it stays there for the user.
+        copy.Keep();
+        throw TFileError("Cannot write file \"" + path + "\". " + Reason(error) + ". The original is kept in \"" +
+                         copyPattern + "\".");
+    }
+    Fail("Cannot write file", path, error);
+}
+
 }  // namespace
 
 std::string ReadTextFile(const std::string& path) {
@@ -94,31 +178,16 @@ std::string ReadTextFile(const std::string& path) {
     Fail("Cannot read file", path, error != 0 ? error : EIO);
 }
 
-void RewriteTextFile(const std::string& path, std::string_view content) {
+void RewriteTextFile(const std::string& path, std::string_view content, const std::string& copyFolder) {
     const std::string target = RealPath(path);
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0) Fail("Cannot create file", path, errno);
     if (!S_ISREG(st.st_mode)) Fail("Cannot create file", path, EINVAL);
     // Renaming would replace a read-only file too; writing it would not.
     if (::access(target.c_str(), W_OK) != 0) Fail("Cannot create file", path, errno);
-
-    const size_t slash = target.rfind('/');
-    std::string pattern = target.substr(0, slash + 1) + ".lorvane-XXXXXX";
-    const int raw = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (raw < 0) Fail("Cannot create file", path, errno);
-    TempFile temp(pattern);
-    Fd fd(raw);
-
-    if (!WriteAll(fd.get(), content) || ::fsync(fd.get()) != 0) Fail("Cannot write file", path, errno);
-    // The owner is kept where the system allows it; the permissions always.
-    if (::fchown(fd.get(), st.st_uid, st.st_gid) != 0) {
-        // Another owner cannot be given away by an ordinary user; the file
-        // then belongs to whoever replaced text in it.
-    }
-    if (::fchmod(fd.get(), st.st_mode & 07777) != 0) Fail("Cannot create file", path, errno);
-    if (fd.Close() != 0) Fail("Cannot write file", path, errno);
-    if (::rename(temp.path().c_str(), target.c_str()) != 0) Fail("Cannot create file", path, errno);
-    temp.Keep();
+    // A rename would part a file from its other names.
+    if (st.st_nlink == 1 && ReplaceByRename(path, target, st, content)) return;
+    WriteInPlace(path, target, st, content, copyFolder);
 }
 
 }  // namespace lorvane::views::replace

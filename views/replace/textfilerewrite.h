@@ -18,13 +18,18 @@ public:
 // The bytes of a regular file. Throws TFileError ("Cannot open file ...").
 std::string ReadTextFile(const std::string& path);
 
-// Replaces the content of the file at `path` (UTF-8) by `content`: the new
-// bytes go to a temporary file in the same folder, which is then renamed
-// over the original, keeping its permissions. A path that is a symbolic
-// link rewrites the file it points to and keeps the link. A file the user
-// may not write is refused, as writing it directly would be. Throws
-// TFileError ("Cannot create file ..." / "Cannot write file ...") with the
-// original untouched.
-void RewriteTextFile(const std::string& path, std::string_view content);
+// Replaces the content of the file at `path` (UTF-8) by `content`. The new
+// bytes go to a temporary file in the same folder, which takes the
+// original's owner, permissions and extended attributes and is then renamed
+// over it. Where that would not give the same file in all but its content
+// (a file with several hard links, an owner or an attribute that cannot be
+// given, a folder that takes no new file), the original is written over in
+// place instead, after a copy of it has been put into `copyFolder`; that
+// copy is written back if the writing fails, and removed afterwards. A path
+// that is a symbolic link rewrites the file it points to and keeps the
+// link. A file the user may not write is refused, as writing it directly
+// would be. Throws TFileError ("Cannot create file ..." / "Cannot write
+// file ...") with the original as it was.
+void RewriteTextFile(const std::string& path, std::string_view content, const std::string& copyFolder);
 
 }  // namespace lorvane::views::replace

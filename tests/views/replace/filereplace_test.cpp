@@ -5,12 +5,16 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/search/pcreregex.h"
 #include "tests/support/testsupport.h"
@@ -43,7 +47,12 @@ TEST(ReplaceInText, LinesKeepTheirOwnEnds) {
         {"banana\nabc", "baanaanaa\naabc", 4},
         {"a\r\na\ra\n", "aa\r\naa\raa\n", 3},
         {"a\r", "aa\r", 1},
-        {std::string("a\0a\nb", 5), std::string("aa\0aa\nb", 7), 2},  // a NUL byte is text like any other
+        // As for the search, the text ends at its first NUL byte, also in
+        // the middle of a line: every byte from it on stays as it was.
+        {std::string("a\0a\nb", 5), std::string("aa\0a\nb", 6), 1},
+        {std::string("a\na\r\0a\r\na", 9), std::string("aa\naa\r\0a\r\na", 11), 2},
+        {std::string("\0a", 2), std::string("\0a", 2), 0},
+        {std::string("ba\0\0a", 5), std::string("baa\0\0a", 6), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -64,15 +73,16 @@ TEST(ReplaceInText, EachLineIsItsOwnSubject) {
 
 // Whole files, byte for byte: mixed line ends, a missing final line end,
 // NUL bytes and Windows-1252 bytes (also in the pattern and the
-// replacement) change only where a match was replaced.
+// replacement) change only where a match was replaced; from the first NUL
+// byte on, where the search's text ends, nothing is replaced.
 TEST(ReplaceInFile, ChangesOnlyTheReplacedBytes) {
     lorvane::testsupport::TempDir dir;
     using namespace std::string_literals;
     const std::string before = "caf\xE9\r\nno\rcaf\xE9 \x80\x81\x8D\x9F\xFF\n\0caf\xE9\0\r\n\n\r\ncaf\xE9"s;
-    const std::string after = "th\xE9\r\nno\rth\xE9 \x80\x81\x8D\x9F\xFF\n\0th\xE9\0\r\n\n\r\nth\xE9"s;
+    const std::string after = "th\xE9\r\nno\rth\xE9 \x80\x81\x8D\x9F\xFF\n\0caf\xE9\0\r\n\n\r\ncaf\xE9"s;
     const std::string file = dir.Write("mixed.txt", before);
     lorvane::app::search::TPcreRegEx re = Pattern("caf\xE9", "th\xE9");
-    EXPECT_EQ(lorvane::views::replace::ReplaceInFile(re, file), 4);
+    EXPECT_EQ(lorvane::views::replace::ReplaceInFile(re, file, dir.path()), 2);
     EXPECT_EQ(lorvane::testsupport::ReadFile(file), after);
 }
 
@@ -85,7 +95,7 @@ TEST(ReplaceInFile, FileWithoutMatchIsNotWritten) {
     const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
     lorvane::app::search::TPcreRegEx re = Pattern("cat", "dog");
-    EXPECT_EQ(lorvane::views::replace::ReplaceInFile(re, file), 0);
+    EXPECT_EQ(lorvane::views::replace::ReplaceInFile(re, file, dir.path()), 0);
     EXPECT_EQ(lorvane::testsupport::ReadFile(file), text);
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
@@ -99,7 +109,7 @@ TEST(RewriteTextFile, KeepsPermissionsAndLinksAndLeavesNoTemporaryFile) {
     const std::string link = dir / "link.txt";
     ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
 
-    lorvane::views::replace::RewriteTextFile(link, "new\r\n");
+    lorvane::views::replace::RewriteTextFile(link, "new\r\n", dir.path());
     EXPECT_EQ(lorvane::testsupport::ReadFile(file), "new\r\n");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     struct stat st {};
@@ -115,7 +125,8 @@ TEST(RewriteTextFile, MissingFileAndFolderAreErrors) {
     lorvane::testsupport::TempDir dir;
     EXPECT_THROW(lorvane::views::replace::ReadTextFile(dir / "none.txt"), lorvane::views::replace::TFileError);
     EXPECT_THROW(lorvane::views::replace::ReadTextFile(dir.path()), lorvane::views::replace::TFileError);
-    EXPECT_THROW(lorvane::views::replace::RewriteTextFile(dir / "none.txt", "x"), lorvane::views::replace::TFileError);
+    EXPECT_THROW(lorvane::views::replace::RewriteTextFile(dir / "none.txt", "x", dir.path()),
+                 lorvane::views::replace::TFileError);
     try {
         lorvane::views::replace::ReadTextFile(dir / "none.txt");
     } catch (const lorvane::views::replace::TFileError& e) {
@@ -139,7 +150,7 @@ TEST(RewriteTextFile, FailedWriteKeepsTheOriginal) {
     bool threw = false;
     std::string message;
     try {
-        lorvane::views::replace::RewriteTextFile(file, big);
+        lorvane::views::replace::RewriteTextFile(file, big, dir.path());
     } catch (const lorvane::views::replace::TFileError& e) {
         threw = true;
         message = e.what();
@@ -192,7 +203,7 @@ TEST(RewriteTextFile, ReadOnlyFileIsRefused) {
     };
     const auto refused = [&] {
         try {
-            lorvane::views::replace::RewriteTextFile(file, "new");
+            lorvane::views::replace::RewriteTextFile(file, "new", dir.path());
         } catch (const lorvane::views::replace::TFileError&) {
             return true;
         }
@@ -200,6 +211,182 @@ TEST(RewriteTextFile, ReadOnlyFileIsRefused) {
     };
     EXPECT_EQ(ExitStatusAsOrdinaryUser(giveAway, refused), 0);
     EXPECT_EQ(lorvane::testsupport::ReadFile(file), "original\n");
+}
+
+ino_t Inode(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+int CountEntries(const std::string& folder) {
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++entries;
+    return entries;
+}
+
+// A file with a second name is written over in place: one file, both names
+// see the new text, and the passing copy of the original is gone.
+TEST(RewriteTextFile, HardLinkedFileIsWrittenInPlace) {
+    lorvane::testsupport::TempDir dir;
+    const std::string copies = dir.MakeDir("run");
+    const std::string file = dir.Write("files/a.txt", "a longer original text\n");
+    const std::string other = dir / "files/b.txt";
+    ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+    const ino_t inode = Inode(file);
+
+    lorvane::views::replace::RewriteTextFile(file, "new\r\n", copies);
+    EXPECT_EQ(lorvane::testsupport::ReadFile(file), "new\r\n");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(other), "new\r\n");
+    EXPECT_EQ(Inode(file), inode);
+    EXPECT_EQ(Inode(other), inode);
+    EXPECT_EQ(CountEntries(copies), 0);
+    EXPECT_EQ(CountEntries(dir / "files"), 2);
+}
+
+// The writing in place fails half-way (beyond the process's file size
+// limit): the copy is written back, and then removed.
+TEST(RewriteTextFile, FailedWriteInPlaceRestoresTheOriginal) {
+    lorvane::testsupport::TempDir dir;
+    const std::string copies = dir.MakeDir("run");
+    const std::string file = dir.Write("files/a.txt", "original\n");
+    const std::string other = dir / "files/b.txt";
+    ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+    const std::string big(64 * 1024, 'x');
+
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    try {
+        lorvane::views::replace::RewriteTextFile(file, big, copies);
+    } catch (const lorvane::views::replace::TFileError& e) {
+        message = e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_EQ(message, "Cannot write file \"" + file + "\". " + std::strerror(EFBIG));
+    EXPECT_EQ(lorvane::testsupport::ReadFile(file), "original\n");
+    EXPECT_EQ(Inode(other), Inode(file));
+    EXPECT_EQ(CountEntries(copies), 0);
+}
+
+// Without a copy of the original nothing is written.
+TEST(RewriteTextFile, NoCopyOfTheOriginalNoWriting) {
+    lorvane::testsupport::TempDir dir;
+    const std::string file = dir.Write("a.txt", "original\n");
+    ASSERT_EQ(::link(file.c_str(), (dir / "b.txt").c_str()), 0);
+    std::string message;
+    try {
+        lorvane::views::replace::RewriteTextFile(file, "new", dir / "missing/");
+    } catch (const lorvane::views::replace::TFileError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, "Cannot create file \"" + file + "\". No such file or directory");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(file), "original\n");
+}
+
+// The new file takes the original's extended attributes, its access
+// control list among them.
+TEST(RewriteTextFile, ExtendedAttributesAreKept) {
+    lorvane::testsupport::TempDir dir;
+    const std::string file = dir.Write("a.txt", "original\n");
+    const std::string value = "kept";
+    if (::setxattr(file.c_str(), "user.lorvane", value.data(), value.size(), 0) != 0) {
+        GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+    }
+    // version 2; owner rw-, user 65534 r--, group r--, mask r--, others ---
+    const unsigned char acl[] = {2,    0, 0, 0,                          //
+                                 1,    0, 6, 0, 0xFF, 0xFF, 0xFF, 0xFF,  //
+                                 2,    0, 4, 0, 0xFE, 0xFF, 0,    0,     //
+                                 4,    0, 4, 0, 0xFF, 0xFF, 0xFF, 0xFF,  //
+                                 0x10, 0, 4, 0, 0xFF, 0xFF, 0xFF, 0xFF,  //
+                                 0x20, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    const bool withAcl = ::setxattr(file.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) == 0;
+    const auto get = [&](const char* name) {
+        std::vector<char> buf(256);
+        const ssize_t n = ::getxattr(file.c_str(), name, buf.data(), buf.size());
+        return n < 0 ? std::string("(none)") : std::string(buf.data(), static_cast<size_t>(n));
+    };
+    const std::string aclBefore = get("system.posix_acl_access");
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+    lorvane::views::replace::RewriteTextFile(file, "new\n", dir.path());
+    EXPECT_EQ(lorvane::testsupport::ReadFile(file), "new\n");
+    EXPECT_EQ(get("user.lorvane"), value);
+    if (withAcl) {
+        EXPECT_EQ(get("system.posix_acl_access"), aclBefore);
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+// Where no new file can take the original's place as the same file, the
+// original is written over in place, and the copy goes: a folder that
+// takes no new file, an owner that cannot be given to one, an attribute the
+// user may read but not set (only the superuser sets the security ones).
+TEST(RewriteTextFile, FileThatCannotBeReplacedIsWrittenInPlace) {
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        bool fileIsTheUsers;
+        bool folderIsTheUsers;
+        const char* guardedAttribute;
+    };
+    const Case cases[] = {
+        {"folder takes no new file", 0555, true, false, nullptr},
+        {"owner cannot be kept", 0777, false, true, nullptr},
+        {"attribute cannot be set", 0777, true, true, "security.lorvane"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A file of someone else's, or a guarded attribute, takes the superuser.
+        if ((!c.fileIsTheUsers || c.guardedAttribute != nullptr) && ::geteuid() != 0) continue;
+        lorvane::testsupport::TempDir dir;
+        const std::string copies = dir.MakeDir("run");
+        const std::string folder = dir.MakeDir("files");
+        const std::string file = dir.Write("files/a.txt", "a longer original text\n");
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        const ino_t inode = Inode(file);
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        const auto prepare = [&](uid_t user) {
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+            ASSERT_EQ(::chown(copies.c_str(), user, user), 0);
+            if (c.fileIsTheUsers) {
+                ASSERT_EQ(::chown(file.c_str(), user, user), 0);
+            }
+            if (c.folderIsTheUsers) {
+                ASSERT_EQ(::chown(folder.c_str(), user, user), 0);
+            }
+            if (c.guardedAttribute != nullptr) {
+                ASSERT_EQ(::setxattr(file.c_str(), c.guardedAttribute, "1", 1, 0), 0) << std::strerror(errno);
+            }
+        };
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        const auto rewritten = [&] {
+            lorvane::views::replace::RewriteTextFile(file, "new\n", copies);
+            return true;
+        };
+        EXPECT_EQ(ExitStatusAsOrdinaryUser(prepare, rewritten), 0);
+        ::chmod(folder.c_str(), 0755);
+
+        EXPECT_EQ(lorvane::testsupport::ReadFile(file), "new\n");
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, inode);
+        EXPECT_EQ(after.st_uid, ::geteuid() == 0 && c.fileIsTheUsers ? 65534u : before.st_uid);
+        EXPECT_EQ(CountEntries(copies), 0);
+        EXPECT_EQ(CountEntries(folder), 1);
+        if (c.guardedAttribute != nullptr) {
+            EXPECT_EQ(::getxattr(file.c_str(), c.guardedAttribute, nullptr, 0), 1);
+        }
+    }
 }
 
 }  // namespace

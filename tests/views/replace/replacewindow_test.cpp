@@ -213,7 +213,30 @@ TEST_F(ReplaceWindowTest, FileReachedUnderSeveralNamesIsReplacedOnce) {
     f->cmdReplaceClick();
     EXPECT_EQ(lorvane::testsupport::ReadFile(a), "cats\n");
     EXPECT_EQ(lorvane::testsupport::ReadFile(b), "cats\n");
+    // Still one file under its three names.
+    EXPECT_EQ(lorvane::testsupport::ReadFile(dir / "hard.txt"), "cats\n");
     EXPECT_EQ(Messages(), QStringList{"Replaced 2 occurrences in 2 files"});
+}
+
+// A NUL byte past the first 2000 bytes leaves the file a text file whose
+// searched text ends there, in the middle of its line: Replace changes what
+// the search counted and nothing after it, so the summary agrees with the
+// rows.
+TEST_F(ReplaceWindowTest, TextEndsAtTheFirstNulByteAsInTheSearch) {
+    using namespace std::string_literals;
+    const std::string head = std::string(2100, '.') + "\ncat and c";
+    const std::string tail = "\0at cat\r\ncat\n"s;
+    const std::string file = dir.Write("nul.txt", head + tail);
+    SearchLiteral(QStringLiteral("cat"));
+    ASSERT_EQ(w->FileRows().rowCount(), 1);
+    ASSERT_EQ(w->FileRows().Rows()[0].FileType, "T");
+    ASSERT_EQ(w->FileRows().Rows()[0].NumMatches, "1");
+
+    const std::unique_ptr<lorvane::TfrmReplace> f = lorvane::NewReplaceWindow(*w);
+    f->txtReplace->setText(QStringLiteral("dog"));
+    f->cmdReplaceClick();
+    EXPECT_EQ(lorvane::testsupport::ReadFile(file), std::string(2100, '.') + "\ndog and c" + tail);
+    EXPECT_EQ(Messages(), QStringList{"Replaced 1 occurrences in 1 files"});
 }
 
 // A replacement text with characters the files' code page lacks would be
