@@ -47,7 +47,9 @@ TEST(ConverterText, KeepsAtMostTheBound) {
             const bool first = text.Add(output.substr(0, at));
             const bool second = first && text.Add(output.substr(at));
             EXPECT_EQ(second, !c.cut);
-            if (c.cut) EXPECT_FALSE(text.Add("more"));
+            if (c.cut) {
+                EXPECT_FALSE(text.Add("more"));
+            }
             EXPECT_EQ(text.Cut(), c.cut);
             EXPECT_EQ(text.Take(), c.kept);
         }

@@ -103,7 +103,9 @@ TEST_F(FileSearchTest, ConverterOutputIsKeptUpToItsBound) {
         ASSERT_EQ(rows.size(), 1u);
         const std::string kept = lorvane::testsupport::ReadFile(rows[0].PdfTextPath);
         EXPECT_EQ(kept.size(), c.size);
-        if (!c.kept.empty()) EXPECT_EQ(kept, c.kept);
+        if (!c.kept.empty()) {
+            EXPECT_EQ(kept, c.kept);
+        }
         EXPECT_EQ(passedOver.Count(PassedOverReason::PdfTextCut), c.cut ? 1 : 0);
     }
 }
