@@ -24,7 +24,6 @@
 #include "app/search/wildcard.h"
 #include "platform/files/regularfile.h"
 #include "platform/files/runfolder.h"
-#include "platform/text/cp1252.h"
 #include "platform/text/wordperfect.h"
 
 namespace lorvane::app::search {
