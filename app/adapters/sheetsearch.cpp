@@ -10,19 +10,27 @@
 namespace lorvane::app::sheetsearch {
 
 int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search::TPcreRegEx& pattern,
-                       app::search::TMatchRows* rows, uint64_t maxText) {
+                       app::search::TMatchRows* rows, uint64_t maxText, bool* cut) {
     int64_t count = 0;
     uint64_t room = maxText;
+    bool stopped = false;  // text was left over at the bound
     std::vector<app::search::MatchMark> marks;
     const int sheetCount = reader.Sheets.Count();
-    for (int s = 0; s < sheetCount && room > 0; ++s) {
+    for (int s = 0; s < sheetCount && !stopped; ++s) {
         const spreadsheets::TSpreadSheet* sheet = reader.Sheets.Sheet(s);
         sheet->Cells.ForEachCell([&](int col, int row, const spreadsheets::VariantView& value) {
-            if (room == 0) return;
+            if (stopped) return;
             std::string text = spreadsheets::CellText(value);
             if (text.empty()) return;
+            if (room == 0) {
+                stopped = true;
+                return;
+            }
             // The cell that reaches the bound is searched as far as it goes.
-            if (text.size() > room) text.resize(static_cast<size_t>(room));
+            if (text.size() > room) {
+                text.resize(static_cast<size_t>(room));
+                stopped = true;
+            }
             room -= text.size();
             pattern.SetSubjectText(std::move(text));
             if (!pattern.MatchFirst()) return;
@@ -38,11 +46,14 @@ int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search
             rows->Add(CellRef(s + 1, col + 1, row + 1, sheetCount > 1), pattern.SubjectText(), marks);
         });
     }
+    if (cut != nullptr) *cut = stopped;
     return count;
 }
 
 std::optional<int64_t> SearchSpreadsheet(const std::string& path, app::search::SpreadsheetKind kind,
-                                         app::search::TPcreRegEx& pattern, app::search::TMatchRows* rows) {
+                                         app::search::TPcreRegEx& pattern, app::search::TMatchRows* rows, bool* cut,
+                                         uint64_t maxText) {
+    if (cut != nullptr) *cut = false;
     std::unique_ptr<spreadsheets::TSpreadSheetFile> reader = MakeSpreadsheetReader(kind);
     if (!reader) return std::nullopt;
     try {
@@ -50,7 +61,7 @@ std::optional<int64_t> SearchSpreadsheet(const std::string& path, app::search::S
     } catch (const std::exception&) {
         return std::nullopt;  // damaged, encrypted or not a workbook: skipped quietly
     }
-    return SearchWorkbook(*reader, pattern, rows);
+    return SearchWorkbook(*reader, pattern, rows, maxText, cut);
 }
 
 }  // namespace lorvane::app::sheetsearch

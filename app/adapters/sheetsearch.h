@@ -28,14 +28,16 @@ inline constexpr uint64_t kMaxWorkbookText = uint64_t{256} << 20;
 // matching cell is appended, captioned with its cell reference and with
 // every match of the cell's text marked. The search stops once the cells
 // searched hold `maxText` characters; the cell that reaches it is searched
-// up to there.
+// up to there. `cut`, when given, tells whether any text was left unsearched
+// by that bound.
 int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search::TPcreRegEx& pattern,
-                       app::search::TMatchRows* rows, uint64_t maxText = kMaxWorkbookText);
+                       app::search::TMatchRows* rows, uint64_t maxText = kMaxWorkbookText, bool* cut = nullptr);
 
 // Loads and searches a workbook; nullopt when it cannot be loaded (any
 // error of the reader, or a kind without a reader), so the caller takes back
 // its count of searched files. No message is shown.
 std::optional<int64_t> SearchSpreadsheet(const std::string& path, app::search::SpreadsheetKind kind,
-                                         app::search::TPcreRegEx& pattern, app::search::TMatchRows* rows);
+                                         app::search::TPcreRegEx& pattern, app::search::TMatchRows* rows,
+                                         bool* cut = nullptr, uint64_t maxText = kMaxWorkbookText);
 
 }  // namespace lorvane::app::sheetsearch

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/messagepump.h"
@@ -49,11 +50,21 @@ constexpr int kChildInputFd = 3;
 // `cancel` every few milliseconds while it runs. The child runs hidden: no
 // input, output discarded, and of the program's open files only `input`
 // (when not -1), as kChildInputFd. When `cancel` returns true the child and
-// its own processes are ended. Returns its exit code (128 + the signal
-// number when a signal ended it), or -1 when it could not be started or was
-// ended through `cancel`.
+// its own processes are ended. The child is killed when the thread that
+// started it ends, so a program that is killed leaves no helper behind.
+// Returns its exit code (128 + the signal number when a signal ended it),
+// or -1 when it could not be started or was ended through `cancel`.
 int RunAndWait(const std::string& program, const std::vector<std::string>& args, const platform::MessagePump& pump,
                const std::function<bool()>& cancel = {}, int input = -1);
+
+// Takes the child's standard output piece by piece; returning false ends
+// the child (nothing more is read).
+using OutputSink = std::function<bool(std::string_view piece)>;
+
+// RunAndWait with the child's standard output handed to `output` as it
+// comes instead of discarded. Returns -1 also when `output` ended the child.
+int RunAndRead(const std::string& program, const std::vector<std::string>& args, const platform::MessagePump& pump,
+               const std::function<bool()>& cancel, int input, const OutputSink& output);
 
 // The size query of a file.
 class TFileInfo {

@@ -11,9 +11,11 @@
 #include "app/core/fileops.h"
 #include "app/core/treescan.h"
 #include "app/core/uniquefd.h"
+#include "app/search/convertertext.h"
 #include "app/search/filedate.h"
 #include "app/search/filekind.h"
 #include "app/search/filereader.h"
+#include "app/search/keptext.h"
 #include "app/search/matchcounter.h"
 #include "app/search/pcreregex.h"
 #include "app/search/searchcontext.h"
@@ -22,7 +24,6 @@
 #include "app/search/wildcard.h"
 #include "platform/files/regularfile.h"
 #include "platform/files/runfolder.h"
-#include "platform/text/cp1252.h"
 #include "platform/text/wordperfect.h"
 
 namespace lorvane::app::search {
@@ -171,47 +172,54 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
         case FileKind::Spreadsheet: {
             file->Close();
             std::optional<int64_t> cells;
+            bool cut = false;
             if (services_.searchSpreadsheet)
-                cells = services_.searchSpreadsheet(path, SpreadsheetKindOf(f.ext), pattern_, nullptr);
+                cells = services_.searchSpreadsheet(path, SpreadsheetKindOf(f.ext), pattern_, nullptr, &cut);
             if (!cells) {
                 --out_.totals.filesSearched;  // a workbook that does not load was not searched
                 return 0;
             }
+            if (cut) context_.PassedOver(PassedOverReason::WorkbookCut);
             return *cells;
         }
         case FileKind::Pdf: {
             file->Close();
+            f.size = app::fileops::TFileInfo(path).GetSize();
             f.pdfText = temp_.MakeTempFile("PDF", ".txt");
+            if (f.pdfText.empty()) return TextNotKept(f);
+            // Read through a pipe and kept up to its bound: the converter's
+            // text never lands whole on the disk.
+            ConverterText text(options_.maxPdfTextChars);
             // The converter reads the file opened here, never its path: what
             // stands there now may be a FIFO, which would keep it waiting.
             const app::fileops::detail::UniqueFd pdf(platform::OpenRegularFile(path));
-            if (!f.pdfText.empty() && pdf) {
+            if (pdf) {
                 const std::vector<std::string> args = {
-                    "-layout", "-q", "-enc", "UTF-8", platform::DescriptorPath(app::fileops::kChildInputFd), f.pdfText};
-                app::fileops::RunAndWait(options_.programFolder + "pdftext", args, context_.PumpHook(),
-                                         context_.StopHook(), pdf.get());
+                    "-layout", "-q", "-enc", "UTF-8", platform::DescriptorPath(app::fileops::kChildInputFd), "-"};
+                app::fileops::RunAndRead(options_.programFolder + "pdftext", args, context_.PumpHook(),
+                                         context_.StopHook(), pdf.get(),
+                                         [&text](std::string_view piece) { return text.Add(piece); });
             }
-            f.size = app::fileops::TFileInfo(path).GetSize();
             if (context_.StopRequested()) {
                 // The converter was ended: its partial text is of no use.
                 f.RemoveTempFiles();
                 return 0;
             }
-            if (f.pdfText.empty()) return 0;
-            std::string content;
-            if (!ReadOnlyFile(f.pdfText).ReadAll(content)) content.clear();
             // The converter writes UTF-8; everything after it reads code-page text.
-            content = platform::Utf8ToAnsi(content);
-            WriteWholeFile(f.pdfText, content);
+            const std::string content = text.Take();
+            if (!Keep(f.pdfText, content)) return TextNotKept(f);
+            if (text.Cut()) context_.PassedOver(PassedOverReason::PdfTextCut);
             return counter_.CountWhole(PdfSearchText(content));
         }
         case FileKind::Document: {
             file->Close();
             f.docText = temp_.MakeTempFile("DX", ".txt");
             std::string text;
-            const bool ok = services_.readDocument && services_.readDocument(path, DocumentKindOf(f.ext), text);
+            bool cut = false;
+            const bool ok = services_.readDocument && services_.readDocument(path, DocumentKindOf(f.ext), text, &cut);
             if (!ok) text.clear();
-            if (!f.docText.empty()) WriteWholeFile(f.docText, JoinLinesCrLf(text));
+            if (!Keep(f.docText, JoinLinesCrLf(text))) return TextNotKept(f);
+            if (ok && cut) context_.PassedOver(PassedOverReason::DocumentCut);
             f.size = app::fileops::TFileInfo(path).GetSize();
             return counter_.CountWhole(CrLfToBlank(text));
         }
@@ -238,10 +246,23 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
             std::string ansi = Utf16LeToAnsi(bytes);
             std::string().swap(bytes);
             if (!ansi.empty()) ansi.erase(0, 1);  // the byte-order mark
-            if (!f.ansiCopy.empty()) WriteWholeFile(f.ansiCopy, ansi);
+            if (!Keep(f.ansiCopy, ansi)) return TextNotKept(f);
             return counter_.CountLines(CutAtNul(ansi));
         }
     }
+    return 0;
+}
+
+bool FileSearch::Keep(std::string& tempPath, std::string_view text) {
+    if (KeepText(tempPath, text, temp_.path(), options_.roomAboveReserve)) return true;
+    tempPath.clear();
+    return false;
+}
+
+int64_t FileSearch::TextNotKept(Found& f) {
+    f.RemoveTempFiles();
+    --out_.totals.filesSearched;
+    context_.PassedOver(PassedOverReason::TextNoRoom);
     return 0;
 }
 

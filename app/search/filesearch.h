@@ -5,13 +5,18 @@
 // when it has any.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/search/convertertext.h"
+#include "app/search/keptext.h"
 #include "app/search/resultrow.h"
 #include "app/search/searchservices.h"
+#include "platform/files/freespace.h"
 
 namespace lorvane::app {
 class TTreeScanner;
@@ -46,6 +51,10 @@ struct FileSearchOptions {
     std::optional<int64_t> dateTo;
     std::string dateTimeFormat;
     std::string programFolder;  // ends in '/'
+    // The bound of a PDF's text, and the room above the reserve where the
+    // converted texts are kept; both lowered or replaced by tests.
+    size_t maxPdfTextChars = kMaxConverterTextChars;
+    RoomFunction roomAboveReserve = platform::RoomAboveReserve;
 };
 
 // Where the rows and counters go; owned by the driver.
@@ -73,6 +82,12 @@ private:
     struct Found;
     int64_t CountText(const std::string& path, Found& f, class ReadOnlyFile* file);
     void AddRow(const std::string& path, const Found& f, int64_t count);
+    // Keeps a converted text in its temporary file; false (the file
+    // removed) when it cannot be kept whole.
+    bool Keep(std::string& tempPath, std::string_view text);
+    // A file whose text could not be kept: not searched after all, and
+    // said at the end of the search.
+    int64_t TextNotKept(Found& f);
 
     FileSearchOptions options_;
     TPcreRegEx& pattern_;

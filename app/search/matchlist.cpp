@@ -95,7 +95,7 @@ int64_t BuildMatchRows(const TResultRow& row, TPcreRegEx& pattern, const SearchS
     const SpreadsheetKind sheet = SpreadsheetKindOf(UpperPathExtension(path));
     if (sheet != SpreadsheetKind::None) {
         if (!services.searchSpreadsheet) return 0;
-        return services.searchSpreadsheet(path, sheet, pattern, &rows).value_or(0);
+        return services.searchSpreadsheet(path, sheet, pattern, &rows, nullptr).value_or(0);
     }
     if (row.FileType != "B") return TextRows(pattern, row.FileType == "U" ? row.AnsiCopyPath : path, rows);
 

@@ -33,14 +33,16 @@ struct ArchiveJob {
 
 struct SearchServices {
     // The document's text as 8-bit lines, each ending in CR LF; false when
-    // the reader fails (the file then has an empty text).
-    std::function<bool(const std::string& path, DocumentKind kind, std::string& text)> readDocument;
+    // the reader fails (the file then has an empty text). `cut` (when given)
+    // is set when the reader stopped at its text bound.
+    std::function<bool(const std::string& path, DocumentKind kind, std::string& text, bool* cut)> readDocument;
 
     // Searches a workbook cell by cell with `pattern`: the number of
     // matching cells, with one row per matching cell appended to `rows` when
-    // it is given; nullopt when the workbook cannot be loaded.
+    // it is given; nullopt when the workbook cannot be loaded. `cut` (when
+    // given) is set when the search stopped at the workbook's text bound.
     std::function<std::optional<int64_t>(const std::string& path, SpreadsheetKind kind, TPcreRegEx& pattern,
-                                         TMatchRows* rows)>
+                                         TMatchRows* rows, bool* cut)>
         searchSpreadsheet;
 
     // Extracts every member of the archive into job.extractDir, asking for

@@ -10,8 +10,13 @@ SearchServices StandardServices() {
     SearchServices services;
     // The program's document, spreadsheet and archive readers are connected
     // here, each by one assignment.
-    services.readDocument = documentsearch::ReadDocumentText;
-    services.searchSpreadsheet = app::sheetsearch::SearchSpreadsheet;
+    services.readDocument = [](const std::string& path, DocumentKind kind, std::string& text, bool* cut) {
+        return documentsearch::ReadDocumentText(path, kind, text, cut);
+    };
+    services.searchSpreadsheet = [](const std::string& path, SpreadsheetKind kind, TPcreRegEx& pattern,
+                                    TMatchRows* rows, bool* cut) {
+        return app::sheetsearch::SearchSpreadsheet(path, kind, pattern, rows, cut);
+    };
     services.extractArchive = app::archivephase::MakeArchiveExtractor();
     return services;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/adapters/documenttext.h"
 #include "app/search/matchlist.h"
@@ -19,7 +20,10 @@ namespace {
 
 lorvane::app::search::SearchServices DocumentServices() {
     lorvane::app::search::SearchServices services;
-    services.readDocument = lorvane::app::documentsearch::ReadDocumentText;
+    services.readDocument = [](const std::string& path, lorvane::app::search::DocumentKind kind, std::string& text,
+                               bool* cut) {
+        return lorvane::app::documentsearch::ReadDocumentText(path, kind, text, cut);
+    };
     return services;
 }
 
@@ -37,6 +41,27 @@ TEST(DocumentSearch, TextIsCodePageLinesWithCrLf) {
     EXPECT_FALSE(lorvane::app::documentsearch::ReadDocumentText(dir.Write("bad.docx", "plain text"),
                                                                 lorvane::app::search::DocumentKind::Docx, text));
     EXPECT_EQ(text, "");
+}
+
+// A text stopped at its bound says so, in every format; a whole one does not.
+TEST(DocumentSearch, TextStoppedAtItsBoundIsSaidToBeCut) {
+    using lorvane::app::search::DocumentKind;
+    for (const auto& [name, kind] :
+         {std::pair{"sample.docx", DocumentKind::Docx}, std::pair{"sample.odt", DocumentKind::Odt},
+          std::pair{"sample.epub", DocumentKind::Epub}}) {
+        SCOPED_TRACE(name);
+        const std::string path = lorvane::readertest::DataFile(name);
+        std::string whole;
+        bool cut = true;
+        ASSERT_TRUE(lorvane::app::documentsearch::ReadDocumentText(path, kind, whole, &cut));
+        EXPECT_FALSE(cut);
+        ASSERT_GT(whole.size(), 40u);
+        std::string text;
+        ASSERT_TRUE(lorvane::app::documentsearch::ReadDocumentText(path, kind, text, &cut, 40));
+        EXPECT_TRUE(cut);
+        EXPECT_LE(text.size(), 40u);
+        EXPECT_EQ(whole.substr(0, 10), text.substr(0, 10));
+    }
 }
 
 TEST(DocumentSearch, FindsAccentedWordsInEveryFormatAndShowsExcerpts) {

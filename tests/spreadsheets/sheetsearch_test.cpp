@@ -207,16 +207,25 @@ TEST(SheetSearch, SearchedCellTextIsBounded) {
         uint64_t maxText;
         int64_t cells;  // matching cells searched
         const char* lastText;
+        bool cut;  // text was left unsearched
     };
-    // The cell that reaches the bound is searched as far as it goes.
-    for (const Case c : {Case{kMaxWorkbookText, 1000, "cat."}, Case{40, 10, "cat."}, Case{42, 10, "cat."},
-                         Case{43, 11, "cat"}, Case{2, 0, ""}}) {
+    // The cell that reaches the bound is searched as far as it goes; a
+    // bound that the whole text just fills cuts nothing.
+    for (const Case c :
+         {Case{kMaxWorkbookText, 1000, "cat.", false}, Case{4000, 1000, "cat.", false}, Case{3999, 1000, "cat", true},
+          Case{40, 10, "cat.", true}, Case{42, 10, "cat.", true}, Case{43, 11, "cat", true}, Case{2, 0, "", true}}) {
         SCOPED_TRACE(c.maxText);
         TPcreRegEx pattern = Pattern("cat");
         EXPECT_EQ(SearchWorkbook(book, pattern, nullptr, c.maxText), c.cells);
         TMatchRows rows;
-        EXPECT_EQ(SearchWorkbook(book, pattern, &rows, c.maxText), c.cells);
+        bool cut = !c.cut;
+        EXPECT_EQ(SearchWorkbook(book, pattern, &rows, c.maxText, &cut), c.cells);
+        EXPECT_EQ(cut, c.cut);
         ASSERT_EQ(rows.size(), static_cast<size_t>(c.cells));
         if (!rows.empty()) EXPECT_EQ(rows[rows.size() - 1].LineText, c.lastText);
+        cut = !c.cut;
+        EXPECT_EQ(SearchSpreadsheet(dir / "repeat.ods", SpreadsheetKind::Ods, pattern, nullptr, &cut, c.maxText),
+                  c.cells);
+        EXPECT_EQ(cut, c.cut);
     }
 }

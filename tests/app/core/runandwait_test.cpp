@@ -1,21 +1,34 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/core/fileops.h"
 #include "tests/support/testsupport.h"
 
+using lorvane::app::fileops::RunAndRead;
 using lorvane::app::fileops::RunAndWait;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
 double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// True when the process is gone or only a zombie waiting for its parent.
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const size_t paren = line.rfind(')');
+    return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z';
+}
 
 }  // namespace
 
@@ -107,4 +120,55 @@ TEST(RunAndWait, CancelEndsTheChild) {
             << c.name;
         EXPECT_LT(SecondsSince(start), 5.0) << c.name;
     }
+}
+
+// The output arrives piece by piece; the child is ended as soon as the
+// reader has had enough, also when it would write for ever.
+TEST(RunAndRead, HandsOverTheOutputUntilTheReaderHasEnough) {
+    std::string got;
+    EXPECT_EQ(RunAndRead("sh", {"-c", "printf 'one\\ntwo'; echo noise >&2; exit 3"}, {}, {}, -1,
+                         [&](std::string_view piece) {
+                             got += piece;
+                             return true;
+                         }),
+              3);
+    EXPECT_EQ(got, "one\ntwo");
+
+    size_t total = 0;
+    const auto start = Clock::now();
+    EXPECT_EQ(RunAndRead("yes", {"endless"}, {}, {}, -1,
+                         [&](std::string_view piece) {
+                             total += piece.size();
+                             return total < (size_t{1} << 20);
+                         }),
+              -1);
+    EXPECT_LT(SecondsSince(start), 5.0);
+    EXPECT_GE(total, size_t{1} << 20);
+    EXPECT_LT(total, (size_t{1} << 20) + (size_t{1} << 17));
+}
+
+// A helper outlives neither a program that is killed nor one that ends
+// without waiting for it.
+TEST(RunAndWait, TheChildEndsWithItsParent) {
+    lorvane::testsupport::TempDir dir;
+    const std::string pidFile = dir / "pid";
+    const pid_t parent = ::fork();
+    ASSERT_GE(parent, 0);
+    if (parent == 0) {
+        RunAndWait("sh", {"-c", "echo $$ > \"$0.part\"; mv \"$0.part\" \"$0\"; exec sleep 30", pidFile}, {});
+        ::_exit(0);
+    }
+    pid_t child = 0;
+    for (int i = 0; i < 500 && child == 0; ++i) {
+        std::ifstream in(pidFile);
+        if (!(in >> child)) child = 0;
+        if (child == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(parent, SIGKILL);
+    ::waitpid(parent, nullptr, 0);
+    ASSERT_GT(child, 0);
+    const auto start = Clock::now();
+    while (!Ended(child) && SecondsSince(start) < 1.0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(Ended(child));
+    if (!Ended(child)) ::kill(child, SIGKILL);
 }

@@ -260,11 +260,11 @@ TEST_F(EngineTest, TypeFiltersAndFailingReaders) {
 
 TEST_F(EngineTest, ReadersFromServicesAreUsed) {
     SearchServices services;
-    services.readDocument = [](const std::string&, DocumentKind kind, std::string& text) {
+    services.readDocument = [](const std::string&, DocumentKind kind, std::string& text, bool*) {
         text = kind == DocumentKind::Odt ? "one cat\r\ntwo cat\r\n" : "";
         return kind == DocumentKind::Odt;
     };
-    services.searchSpreadsheet = [](const std::string&, SpreadsheetKind, TPcreRegEx&, TMatchRows*) {
+    services.searchSpreadsheet = [](const std::string&, SpreadsheetKind, TPcreRegEx&, TMatchRows*, bool*) {
         return std::optional<int64_t>(4);
     };
     SearchEngine withReaders(run, lorvane::testsupport::BinDir(), services);
@@ -491,7 +491,7 @@ TEST_F(EngineTest, PdfThroughTheConverter) {
 
 TEST_F(EngineTest, StopEndsARunningConverter) {
     lorvane::testsupport::TempDir programs;
-    const std::string slow = programs.Write("pdftext", "#!/bin/sh\necho cat > \"$6\"\nexec sleep 30\n");
+    const std::string slow = programs.Write("pdftext", "#!/bin/sh\necho cat\nexec sleep 30\n");
     ASSERT_EQ(::chmod(slow.c_str(), 0700), 0);
     SearchEngine slowEngine(run, programs.path());
     host.engine = &slowEngine;
@@ -512,7 +512,7 @@ TEST_F(EngineTest, StopEndsARunningConverter) {
 // place after the walk is refused before a converter could wait on it.
 TEST_F(EngineTest, TheConverterReadsTheFileTheSearchOpened) {
     lorvane::testsupport::TempDir programs;
-    const std::string copy = programs.Write("pdftext", "#!/bin/sh\nexec cat \"$5\" > \"$6\"\n");
+    const std::string copy = programs.Write("pdftext", "#!/bin/sh\nexec cat \"$5\"\n");
     ASSERT_EQ(::chmod(copy.c_str(), 0700), 0);
     SearchEngine copyEngine(run, programs.path());
     host.engine = &copyEngine;

@@ -1,0 +1,179 @@
+// The per-file step's converted texts: a PDF's text read from the
+// converter up to its bound, every kept text within the free-space reserve,
+// and texts cut by a reader's bound, each said at the end of the search.
+#include "app/search/filesearch.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/search/matchcounter.h"
+#include "app/search/pcreregex.h"
+#include "app/search/searchcontext.h"
+#include "app/search/searchhost.h"
+#include "platform/files/runfolder.h"
+#include "tests/support/testsupport.h"
+
+using namespace lorvane::app::search;
+
+namespace {
+
+TPcreRegEx Pattern(const std::string& regex) {
+    TPcreRegEx p;
+    p.SetRegEx(regex);
+    p.SetOptions(preCaseLess | preUnGreedy);
+    return p;
+}
+
+class FileSearchTest : public ::testing::Test {
+protected:
+    lorvane::testsupport::TempDir tree;
+    lorvane::testsupport::TempDir programs;
+    lorvane::testsupport::TempDir tempParent;
+    lorvane::platform::RunFolder run{tempParent.path()};
+    TPcreRegEx pattern = Pattern("cat");
+    MatchCounter counter{pattern};
+    SearchServices services;
+    SearchHost host;
+    bool stop = false;
+    TPassedOver passedOver;
+    TSearchContext context{host, stop, passedOver};
+    std::vector<TResultRow> rows;
+    SearchTotals totals;
+    std::vector<std::string> archives;
+    FileSearchOptions options;
+
+    void SetUp() override { options.programFolder = programs.path(); }
+
+    void Converter(const std::string& script) {
+        const std::string path = programs.Write("pdftext", "#!/bin/sh\n" + script + "\n");
+        ASSERT_EQ(::chmod(path.c_str(), 0700), 0);
+    }
+
+    void Search(const std::string& path) {
+        FileSearch files(options, pattern, counter, services, run, host, context,
+                         FileSearchOutput{rows, totals, archives});
+        files.SearchFile(path, nullptr);
+    }
+
+    // The names of the files kept in the run folder.
+    std::vector<std::string> Kept() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(run.path()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+}  // namespace
+
+// The converter's output is kept up to the bound, converted to the code
+// page; a converter that writes for ever is ended there.
+TEST_F(FileSearchTest, ConverterOutputIsKeptUpToItsBound) {
+    struct Case {
+        const char* script;
+        size_t maxChars;
+        std::string kept;  // empty: check the size only
+        size_t size;
+        bool cut;
+    };
+    const std::string text = "caf\xE9 cat\n";
+    const Case cases[] = {
+        {"printf 'caf\\303\\251 cat\\n'", kMaxConverterTextChars, text, text.size(), false},
+        {"printf 'caf\\303\\251 cat\\n'", text.size(), text, text.size(), false},
+        {"printf 'caf\\303\\251 cat\\n'", text.size() - 1, "caf\xE9 cat", text.size() - 1, true},
+        {"exec yes 'a cat'", size_t{1} << 20, "", size_t{1} << 20, true},
+    };
+    const std::string pdf = tree.Write("p.pdf", "%PDF-1.4");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " " + std::to_string(c.maxChars));
+        Converter(c.script);
+        options.maxPdfTextChars = c.maxChars;
+        rows.clear();
+        passedOver.Clear();
+        const auto start = std::chrono::steady_clock::now();
+        Search(pdf);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        ASSERT_EQ(rows.size(), 1u);
+        const std::string kept = lorvane::testsupport::ReadFile(rows[0].PdfTextPath);
+        EXPECT_EQ(kept.size(), c.size);
+        if (!c.kept.empty()) {
+            EXPECT_EQ(kept, c.kept);
+        }
+        EXPECT_EQ(passedOver.Count(PassedOverReason::PdfTextCut), c.cut ? 1 : 0);
+    }
+}
+
+// A text that does not fit above the reserve is not kept and its file not
+// searched: no row, not counted, no temporary file left, said at the end.
+TEST_F(FileSearchTest, TextsThatCannotBeKeptLeaveTheirFilesUnsearched) {
+    Converter("printf 'a cat\\n'");
+    services.readDocument = [](const std::string&, DocumentKind, std::string& text, bool*) {
+        text = "a cat\r\n";
+        return true;
+    };
+    const std::string files[] = {
+        tree.Write("p.pdf", "%PDF-1.4"),
+        tree.Write("d.odt", "PK"),
+        tree.Write("u.txt", std::string("\xFF\xFE"
+                                        "a\0 \0c\0a\0t\0",
+                                        12)),
+    };
+    struct Case {
+        std::optional<uint64_t> room;
+        bool kept;
+    };
+    for (const Case c : {Case{0, false}, Case{4, false}, Case{std::nullopt, true}, Case{uint64_t{1} << 30, true}}) {
+        for (const std::string& file : files) {
+            SCOPED_TRACE(file + " " + (c.room ? std::to_string(*c.room) : "unknown"));
+            std::string asked;
+            options.roomAboveReserve = [&](const std::string& folder) {
+                asked = folder;
+                return c.room;
+            };
+            rows.clear();
+            totals = {};
+            passedOver.Clear();
+            for (const std::string& name : Kept()) std::filesystem::remove(run.path() + name);
+            Search(file);
+            EXPECT_EQ(asked, run.path());
+            EXPECT_EQ(rows.size(), c.kept ? 1u : 0u);
+            EXPECT_EQ(totals.filesSearched, c.kept ? 1 : 0);
+            EXPECT_EQ(totals.filesWithMatches, c.kept ? 1 : 0);
+            EXPECT_EQ(Kept().size(), c.kept ? 1u : 0u);
+            EXPECT_EQ(passedOver.Count(PassedOverReason::TextNoRoom), c.kept ? 0 : 1);
+        }
+    }
+}
+
+// A document or workbook that its reader stopped at the text bound is
+// searched as far as it goes and said to be cut.
+TEST_F(FileSearchTest, ReadersCutAtTheirBoundAreSaid) {
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut);
+        services.readDocument = [cut](const std::string&, DocumentKind, std::string& text, bool* wasCut) {
+            text = "a cat\r\n";
+            *wasCut = cut;
+            return true;
+        };
+        services.searchSpreadsheet = [cut](const std::string&, SpreadsheetKind, TPcreRegEx&, TMatchRows*,
+                                           bool* wasCut) {
+            *wasCut = cut;
+            return std::optional<int64_t>(2);
+        };
+        rows.clear();
+        passedOver.Clear();
+        Search(tree.Write("d.odt", "PK"));
+        Search(tree.Write("s.ods", "PK"));
+        EXPECT_EQ(rows.size(), 2u);
+        EXPECT_EQ(passedOver.Count(PassedOverReason::DocumentCut), cut ? 1 : 0);
+        EXPECT_EQ(passedOver.Count(PassedOverReason::WorkbookCut), cut ? 1 : 0);
+        EXPECT_EQ(passedOver.Text(), cut ? "Cut at the size limit: 1 document, 1 workbook" : "");
+    }
+}
