@@ -463,6 +463,7 @@ TEST_F(EngineTest, EachArchiveTakesItsShareAndKeepsOnlyMembersWithARow) {
     SearchRequest r = Request("cat");
     r.fileSpec = "*.txt";
     r.searchArchives = true;
+    r.includeSubdirs = true;
     ASSERT_EQ(withArchives.Search(r, host), SearchOutcome::Found);
     EXPECT_EQ(shares, (std::vector<uint64_t>{500, 500, 1000}));
     ASSERT_EQ(folders.size(), 3u);
