@@ -35,10 +35,7 @@ inline archives::TRoomQuery Room(uint64_t room) {
 // written, and the members after it that fit are extracted.
 inline std::vector<Case> Cases() {
     using archives::TPassOverReason;
-    Case member{"a member declares more than a member may hold",
-                {},
-                {kA, kMissing, kC},
-                {TPassOverReason::poTooLarge}};
+    Case member{"a member declares more than a member may hold", {}, {kA, kMissing, kC}, {TPassOverReason::poTooLarge}};
     member.budget.maxMemberBytes = 1000;
     Case archive{"the archive's budget runs out",
                  {},
