@@ -10,9 +10,11 @@
 #     text) on a 512 MB tmpfs.
 # Mounting needs root; without it the script says so and skips the cases.
 #
-#   BUILD=build/release bench/archivebombs/tmpfs.sh   (a Release build)
+#   BUILD=build/release bench/archivebombs/tmpfs.sh [zip] [cab] [pdf]
+# (a Release build; the cases named, all three by default)
 set -euo pipefail
 
+CASES=" ${*:-zip cab pdf} "
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${BUILD:-$ROOT/build/release}
 if [ "$(id -u)" -ne 0 ]; then
@@ -55,29 +57,35 @@ run() {
 }
 
 # 1. A 10 KB ZIP.
-mkdir "$WORK/small"
-python3 - "$WORK/small/small.zip" <<'PY'
+if [[ $CASES == *" zip "* ]]; then
+    mkdir "$WORK/small"
+    python3 - "$WORK/small/small.zip" <<'PY'
 import os, sys, zipfile
-with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
-    z.writestr("notes.txt", os.urandom(4800).hex() + "\nneedle\n")
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as z:
+    z.writestr("notes.txt", os.urandom(5000).hex() + "\nneedle\n")
 PY
-ls -l "$WORK/small/small.zip" | awk '{print "small.zip: " $5 " bytes"}'
-run "10 KB ZIP" 512M "$WORK/small"
+    ls -l "$WORK/small/small.zip" | awk '{print "small.zip: " $5 " bytes"}'
+    run "10 KB ZIP" 512M "$WORK/small"
+fi
 
 # 2. The cabinet bomb, then a small ZIP.
-mkdir "$WORK/starve"
-"$BUILD/bin/archive_bombs" make "$WORK/bombs" >/dev/null
-cp "$WORK/bombs/needles.cab" "$WORK/starve/a-needles.cab"
-python3 - "$WORK/starve/z.zip" <<'PY'
+if [[ $CASES == *" cab "* ]]; then
+    mkdir "$WORK/starve"
+    "$BUILD/bin/archive_bombs" make "$WORK/bombs" >/dev/null
+    cp "$WORK/bombs/needles.cab" "$WORK/starve/a-needles.cab"
+    python3 - "$WORK/starve/z.zip" <<'PY'
 import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("found.txt", "the needle after the bomb\n")
 PY
-run "cabinet bomb, then a small ZIP" 4G "$WORK/starve"
-grep -q "found.txt" "$WORK/out" && echo "   the ZIP after the bomb was searched" ||
-    echo "   the ZIP after the bomb was NOT searched"
+    run "cabinet bomb, then a small ZIP" 4G "$WORK/starve"
+    grep -q "found.txt" "$WORK/out" && echo "   the ZIP after the bomb was searched" ||
+        echo "   the ZIP after the bomb was NOT searched"
+fi
 
 # 3. The PDF.
-mkdir "$WORK/pdf"
-python3 "$ROOT/bench/archivebombs/pdfbomb.py" "$WORK/pdf/pages.pdf"
-run "3.2 MB PDF of 20,000 pages" 512M "$WORK/pdf"
+if [[ $CASES == *" pdf "* ]]; then
+    mkdir "$WORK/pdf"
+    python3 "$ROOT/bench/archivebombs/pdfbomb.py" "$WORK/pdf/pages.pdf"
+    run "3.2 MB PDF of 20,000 pages" 512M "$WORK/pdf"
+fi
