@@ -94,10 +94,16 @@ TEST_F(UnZipTest, MembersWhoseDataOverlapAreRefused) {
         SCOPED_TRACE(c.what);
         reports.clear();
         std::filesystem::remove_all(out());
+        // A refused member is told to the tally as damaged: its data is not
+        // its own, whatever room there is.
+        std::vector<lorvane::archives::TPassOverReason> passedOver;
+        lorvane::budgettest::RecordPassOvers(zip, passedOver);
         EXPECT_EQ(ExtractBytes(WithDirectory(c.extracted == 2 ? sideBySide : aLocal, c.central)), c.extracted);
         EXPECT_EQ(Exists("a.txt"), c.aWritten);
         EXPECT_EQ(Exists("b.txt"), c.bWritten);
         EXPECT_EQ(CountOf(lorvane::archives::E_BAD_LOCAL_OFFSET), 2 - c.extracted);
+        EXPECT_EQ(passedOver, std::vector<lorvane::archives::TPassOverReason>(
+                                  static_cast<size_t>(2 - c.extracted), lorvane::archives::TPassOverReason::poDamaged));
     }
 }
 
