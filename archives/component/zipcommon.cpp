@@ -147,9 +147,10 @@ int TZipCommon::WriteOutput(TStream32* outStream, const uint8_t* buffer, int cou
         filesExtracted_ = 0;
         RaiseError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
     }
-    // Data that runs past what its member declared meets the end of the
-    // budget: what was written stays, the member ends there, and only the
-    // tally hears of it (no box, as for a real full disk).
+    // Data that runs past what its member declared, or a disk that others
+    // filled meanwhile, meets the end of the budget: what was written stays,
+    // the member ends there, and only the tally hears of it (the box is for
+    // a disk that is really full).
     if (fits < count && written == fits) {
         filesExtracted_ = 0;
         PassOver(outputPath_, size <= room ? TPassOverReason::poTooLarge : TPassOverReason::poNoRoom);
