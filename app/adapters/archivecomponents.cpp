@@ -12,8 +12,23 @@
 #include "archives/uncab/uncab.h"
 #include "archives/unrar/unrar.h"
 #include "archives/zip/unzip.h"
+#include "platform/files/freespace.h"
 
 namespace lorvane::app::archivephase {
+
+namespace {
+
+app::search::PassedOverReason PassedOverReasonOf(archives::TPassOverReason reason) {
+    switch (reason) {
+        case archives::TPassOverReason::poNoRoom: return app::search::PassedOverReason::MemberNoRoom;
+        case archives::TPassOverReason::poTooLarge: return app::search::PassedOverReason::MemberTooLarge;
+        case archives::TPassOverReason::poDamaged: return app::search::PassedOverReason::MemberDamaged;
+        case archives::TPassOverReason::poNoSizes: return app::search::PassedOverReason::MemberNoSizes;
+    }
+    return app::search::PassedOverReason::MemberDamaged;
+}
+
+}  // namespace
 
 struct ArchiveComponents::State : archives::TArchiveNotifier {
     archives::TUnZip unZip1;
@@ -74,6 +89,11 @@ struct ArchiveComponents::State : archives::TArchiveNotifier {
                 if (context->StopRequested() && !c->GetCancel()) c->SetCancel(true);
             };
         }
+        for (archives::TUnBase* c : {static_cast<archives::TUnBase*>(&unZip1), static_cast<archives::TUnBase*>(&unRar1),
+                                     static_cast<archives::TUnBase*>(&unCab1)})
+            c->OnPassOver = [this](archives::TZipCommon&, const std::string&, archives::TPassOverReason reason) {
+                if (context) context->PassedOver(PassedOverReasonOf(reason));
+            };
         unZip1.CreateStoredDirs = true;
         unZip1.PasswordAttempts = 1;
         unZip1.Notifier = this;
@@ -113,6 +133,8 @@ void ArchiveComponents::Extract(const app::search::ArchiveJob& job, app::search:
     s_->damageBoxShown = false;
     s_->passwordBoxShown = false;
     s_->promptCancelled = false;
+    component->Budget.shareBytes = job.roomShare;
+    component->Budget.roomAt = job.roomAt ? job.roomAt : archives::TRoomQuery(platform::RoomAboveReserve);
     try {
         component->SetArchiveFile(job.archivePath);
         component->SetExtractDir(job.extractDir);

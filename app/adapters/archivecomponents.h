@@ -28,7 +28,9 @@ public:
     // that failed (not after a cancelled prompt), the ZIP component's own
     // message for damaged data; at most one box of each per archive. The
     // component pumps through job.context, and a Stop found set there
-    // cancels it.
+    // cancels it. It writes within job.roomShare and the room job.roomAt
+    // gives, and each member a bound passes over is counted in the
+    // context's tally.
     void Extract(const app::search::ArchiveJob& job, app::search::SearchHost& host);
 
 private:

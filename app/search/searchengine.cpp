@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "app/core/treescan.h"
 #include "app/search/filedate.h"
@@ -13,6 +14,7 @@
 #include "app/search/searchcontext.h"
 #include "app/search/searchpattern.h"
 #include "app/search/summary.h"
+#include "platform/files/freespace.h"
 #include "platform/files/runfolder.h"
 #include "platform/locale/locale.h"
 
@@ -67,6 +69,31 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// One archive may take half of the room above the reserve as it stands when
+// its turn begins, the last one all of it: a bomb whose members all match
+// still leaves room for the archives after it.
+uint64_t ArchiveRoomShare(const std::optional<uint64_t>& room, bool last) {
+    if (!room) return UINT64_MAX;
+    return last ? *room : *room / 2;
+}
+
+// Members that gave no row take room the archives after them need; those
+// with a row stay for the match list, the viewers, Replace and a later
+// listed-files search.
+void DeleteMembersWithoutRow(const std::string& dir, const std::vector<TResultRow>& rows, size_t firstRow) {
+    namespace fs = std::filesystem;
+    std::set<fs::path> kept;
+    for (size_t i = firstRow; i < rows.size(); ++i)
+        if (!rows[i].MemberPath.empty()) kept.insert(fs::path(rows[i].MemberPath).lexically_normal());
+    std::vector<fs::path> unwanted;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
+        if (!kept.count(it->path().lexically_normal())) unwanted.push_back(it->path());
+    }
+    for (const fs::path& member : unwanted) fs::remove(member, ec);
 }
 
 }  // namespace
@@ -223,6 +250,8 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
     if (!s.archiveList.empty() && s.services.extractArchive) {
         const size_t queued = s.archiveList.size();
         const std::vector<std::string> masks = ArchivePhaseMasks(request.fileSpec);
+        const std::function<std::optional<uint64_t>(const std::string&)> roomAt =
+            s.services.roomAboveReserve ? s.services.roomAboveReserve : platform::RoomAboveReserve;
         s.inArchivePhase = true;
         for (size_t i = 0; i < queued; ++i) {
             context.Pump();
@@ -241,15 +270,19 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
                 job.extractDir = dir;
                 job.kind = format->archive;
                 job.context = &context;
+                job.roomAt = roomAt;
+                job.roomShare = ArchiveRoomShare(roomAt(dir), i + 1 == queued);
                 host.ShowStatus(std::string(format->caption) + archive);
                 s.services.extractArchive(job, host);
             }
             files.SetArchive(archive, dir);
+            const size_t firstRow = s.rows.size();
             for (const std::string& mask : masks) {
                 walker.InitialDirectory = dir;
                 walker.FileMask = mask;
                 walker.Execute();
             }
+            DeleteMembersWithoutRow(dir, s.rows, firstRow);
         }
     }
 

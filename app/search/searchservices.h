@@ -29,6 +29,11 @@ struct ArchiveJob {
     // progress report, and a Stop found set there ends the extraction at
     // its next block. May be null (no pumping, no Stop).
     const TSearchContext* context = nullptr;
+    // The most this archive may write: its share of the room above the
+    // free-space reserve, so that one archive cannot starve those after it.
+    uint64_t roomShare = UINT64_MAX;
+    // The room above the reserve on a folder's disk; unset asks the disk.
+    std::function<std::optional<uint64_t>(const std::string& folder)> roomAt;
 };
 
 struct SearchServices {
@@ -48,6 +53,11 @@ struct SearchServices {
     // Extracts every member of the archive into job.extractDir, asking for
     // passwords and reporting errors through `host`.
     std::function<void(const ArchiveJob& job, SearchHost& host)> extractArchive;
+
+    // The room above the free-space reserve on the disk of a folder,
+    // nullopt when the system cannot tell; unset asks the disk (a test puts
+    // a small disk here).
+    std::function<std::optional<uint64_t>(const std::string& folder)> roomAboveReserve;
 };
 
 }  // namespace lorvane::app::search

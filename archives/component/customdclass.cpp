@@ -184,7 +184,14 @@ bool TCustomDClass::IsMemberSelected(const std::string& name, std::vector<std::s
 bool TCustomDClass::MemberWithinBudget(uint64_t declaredSize) {
     memberWritten_ = 0;
     freeRoom_.reset();
-    if (declaredSize <= Budget.maxMemberBytes && (declaredSize == 0 || WritableBytes(declaredSize) > 0)) return true;
+    // Refused whole, before anything is written: a part of a member would
+    // be searched as if it were all of it.
+    TPassOverReason reason = TPassOverReason::poTooLarge;
+    if (declaredSize <= SizeLeft()) {
+        if (declaredSize <= RoomLeft(declaredSize)) return true;
+        reason = TPassOverReason::poNoRoom;
+    }
+    PassOver(outputPath_, reason);
     ReportError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
     return false;
 }

@@ -27,9 +27,10 @@ public:
                           const std::vector<std::string>* excludeSpec);
 
     // Per-member steps, called by the extractors.
-    // False, with the full-disk report, for a member that is not to be
-    // extracted: it declares more than Budget lets a member hold, or the run
-    // has no room left.
+    // False, with the full-disk report and OnPassOver, for a member that is
+    // not to be extracted: it declares more than the size bounds of Budget
+    // leave (poTooLarge), or more than the room above the reserve or the
+    // archive's share leaves (poNoRoom).
     bool MemberWithinBudget(uint64_t declaredSize);
     bool BeginMember(bool isFolder);
     // Creates `path` (which must lie below ExtractDir) as a new file.

@@ -110,23 +110,32 @@ uint64_t Left(uint64_t bound, uint64_t used) { return used < bound ? bound - use
 
 }  // namespace
 
-uint64_t TZipCommon::WritableBytes(uint64_t wanted) {
-    const uint64_t room =
-        std::min(Left(Budget.maxMemberBytes, memberWritten_), Left(Budget.maxArchiveBytes, archiveWritten_));
-    if (!freeRoom_ || *freeRoom_ < std::min(wanted, room) || writtenSinceFreeAsked_ >= kFreeSpaceRecheckBytes) {
-        const std::optional<uint64_t> free = FreeBytesAt(extractDir_);
+uint64_t TZipCommon::SizeLeft() const {
+    return std::min(Left(Budget.maxMemberBytes, memberWritten_), Left(Budget.maxArchiveBytes, archiveWritten_));
+}
+
+uint64_t TZipCommon::RoomLeft(uint64_t wanted) {
+    if (!freeRoom_ || *freeRoom_ < wanted || writtenSinceFreeAsked_ >= kFreeSpaceRecheckBytes) {
+        const std::optional<uint64_t> room = Budget.roomAt ? Budget.roomAt(extractDir_) : std::nullopt;
         // A disk that cannot tell is bounded by the other limits and by
         // its own full-disk answer.
-        freeRoom_ = free ? Left(*free, Budget.minFreeBytes) : UINT64_MAX;
+        freeRoom_ = room ? *room : UINT64_MAX;
         writtenSinceFreeAsked_ = 0;
     }
-    return std::min(room, *freeRoom_);
+    return std::min(*freeRoom_, Left(Budget.shareBytes, archiveWritten_));
+}
+
+uint64_t TZipCommon::WritableBytes(uint64_t wanted) {
+    const uint64_t size = SizeLeft();
+    return std::min(size, RoomLeft(std::min(wanted, size)));
 }
 
 int TZipCommon::WriteOutput(TStream32* outStream, const uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind) {
     if (count <= 0 || !outStream) return 0;
-    const int fits =
-        static_cast<int>(std::min<uint64_t>(WritableBytes(static_cast<uint64_t>(count)), static_cast<uint64_t>(count)));
+    const auto wanted = static_cast<uint64_t>(count);
+    const uint64_t size = SizeLeft();
+    const uint64_t room = RoomLeft(std::min(wanted, size));
+    const int fits = static_cast<int>(std::min({size, room, wanted}));
     const int written = fits > 0 ? std::max(outStream->Write(buffer, fits), 0) : 0;
     const auto n = static_cast<uint64_t>(written);
     memberWritten_ += n;
@@ -134,10 +143,19 @@ int TZipCommon::WriteOutput(TStream32* outStream, const uint8_t* buffer, int cou
     writtenSinceFreeAsked_ += n;
     if (freeRoom_) *freeRoom_ = Left(*freeRoom_, n);
     const int err = fits > 0 ? outStream->LastError() : 0;
-    // The end of the budget is met as a full disk: what was written stays.
-    if (err == ENOSPC || err == EDQUOT || (fits < count && written == fits)) {
+    if (err == ENOSPC || err == EDQUOT) {
         filesExtracted_ = 0;
         RaiseError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
+    }
+    // Data that runs past what its member declared, or a disk that others
+    // filled meanwhile, meets the end of the budget: what was written stays,
+    // the member ends there, and only the tally hears of it (the box is for
+    // a disk that is really full).
+    if (fits < count && written == fits) {
+        filesExtracted_ = 0;
+        PassOver(outputPath_, size <= room ? TPassOverReason::poTooLarge : TPassOverReason::poNoRoom);
+        ReportError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
+        if (!GetCancel()) throw EBudgetCut();
     }
     if (written < count) {
         if (filesExtracted_ > 0) --filesExtracted_;

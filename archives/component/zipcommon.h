@@ -14,6 +14,7 @@
 #include "archives/component/events.h"
 #include "archives/component/notifier.h"
 #include "archives/core/diskmanager.h"
+#include "archives/core/errorcodes.h"
 #include "archives/core/extractbudget.h"
 #include "archives/core/streams.h"
 #include "archives/detect/registerarchive.h"
@@ -50,7 +51,8 @@ public:
     int PasswordAttempts = 3;
     std::vector<std::string> Passwords;
     std::string Password;  // handed to the RAR layer
-    // What one run may write; reaching it is met like a full disk.
+    // What one run may write. A member that declares more than is left is
+    // not extracted; one whose data runs past it is cut there.
     TExtractBudget Budget;
 
     // Always ends with '/'. Empty takes the archive's folder.
@@ -122,8 +124,9 @@ public:
     virtual void DecryptBuffer(bool decrypt, uint8_t* buffer, int count);
     virtual int WriteBlock(TStream32* outStream, uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind,
                            bool decrypt);
-    // Writes within Budget; a full disk or the end of the budget raises 25160
-    // once the bytes that fit are written.
+    // Writes within Budget. A full disk raises 25160 (E_RAISE); the end of
+    // the budget reports 25160, tells OnPassOver and raises EBudgetCut, once
+    // the bytes that fit are written.
     int WriteOutput(TStream32* outStream, const uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind);
     // Copies a stored member; the bytes not copied.
     int64_t CopyStoredData(TStream32& archiveStream, TStream32* outStream, const TMemberInfo& info, uint8_t crcKind);
@@ -152,6 +155,11 @@ protected:
     void SetCancelFlag(bool value) { *cancelPtr_ = value; }
     // How many of `wanted` bytes the budget lets the member at hand write.
     uint64_t WritableBytes(uint64_t wanted);
+    // What the size bounds of a member and of the archive leave.
+    uint64_t SizeLeft() const;
+    // What the room above the reserve and the archive's share leave; the
+    // disk is asked again when `wanted` exceeds its last answer.
+    uint64_t RoomLeft(uint64_t wanted);
 
     std::string extractDir_;
     int zipCmntBufSize_ = 0;
@@ -175,7 +183,7 @@ protected:
     int volumeNumber_ = -1;
     size_t arjKeyPos_ = 0;
     // Budget accounting: bytes written by the run and by the member at hand,
-    // and the free space above Budget.minFreeBytes when last asked.
+    // and the room above the reserve when last asked.
     uint64_t archiveWritten_ = 0;
     uint64_t memberWritten_ = 0;
     std::optional<uint64_t> freeRoom_;
@@ -190,6 +198,13 @@ protected:
     // reports instead of asking.
     TDiskCommon::DriveEvent notReady_;
     TDiskCommon::DriveEvent writeProtect_;
+};
+
+// The end of the budget met inside a member's data: the member ends with no
+// box, unlike a full disk.
+class EBudgetCut : public E_RAISE {
+public:
+    EBudgetCut() : E_RAISE(E_DISK_FULL) {}
 };
 
 // ".z" and the number with at least two digits.

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+
+#include "platform/files/freespace.h"
 
 namespace lorvane::archives {
 
@@ -15,21 +18,22 @@ namespace lorvane::archives {
 inline constexpr uint64_t kMaxMemberBytes = uint64_t{1} << 30;
 // All members of one archive together.
 inline constexpr uint64_t kMaxArchiveBytes = uint64_t{4} << 30;
-// Free space that extraction never takes from the extraction folder's disk.
-inline constexpr uint64_t kMinFreeBytes = uint64_t{1} << 30;
 // Free space is asked again after this much was written since the last
 // answer, so a disk others fill meanwhile is noticed.
 inline constexpr uint64_t kFreeSpaceRecheckBytes = uint64_t{64} << 20;
 
+// The room above the free-space reserve on the disk of a folder; nullopt
+// when the system cannot tell, which leaves the other bounds and the disk's
+// own full answer.
+using TRoomQuery = std::function<std::optional<uint64_t>(const std::string& folder)>;
+
 struct TExtractBudget {
     uint64_t maxMemberBytes = kMaxMemberBytes;
     uint64_t maxArchiveBytes = kMaxArchiveBytes;
-    uint64_t minFreeBytes = kMinFreeBytes;
+    // The part of the room this archive may take, so that one archive cannot
+    // starve those after it; the search sets it for each archive.
+    uint64_t shareBytes = UINT64_MAX;
+    TRoomQuery roomAt = platform::RoomAboveReserve;
 };
-
-// The bytes an ordinary user may still write on the disk that holds `path`
-// (or, while it does not exist, its nearest parent); nullopt when the system
-// cannot tell.
-std::optional<uint64_t> FreeBytesAt(const std::string& path);
 
 }  // namespace lorvane::archives

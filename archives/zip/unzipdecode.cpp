@@ -91,6 +91,8 @@ void TUnZip::DecodeMember(std::unique_ptr<TStream32>& archiveStream) {
         }
         // A buffer of unshrink or unreduce that could not be written.
         if (status == archives::codecs::DecodeStatus::OutputFailed) RaiseError(outputPath_, "", "0", E_WRITE_ERROR);
+    } catch (const EBudgetCut&) {
+        // Told to the tally by the write step; no box.
     } catch (const E_RAISE& e) {
         // One box per run: a damaged archive would otherwise show one for
         // every member.

@@ -90,6 +90,7 @@ void TUnZip::ExtractEntries(std::unique_ptr<TStream32>& archiveStream, bool cent
         const int64_t dataEnd = dataAt + static_cast<int64_t>(memberInfo_.compressedSize);
         if (!spans_.Take(entry.disk, entry.position, std::min(dataEnd, std::max(archiveSize_, dataAt)))) {
             ReportError(storedName_, "", currentVolume_, E_BAD_LOCAL_OFFSET);
+            PassOver(outputPath_, TPassOverReason::poDamaged);
             SkipMemberProgress(memberInfo_);
             continue;
         }

@@ -51,6 +51,7 @@ int Make(const std::string& folder) {
         {"overlap.zip", lorvane::bombs::WriteOverlappingZip},
         {"member10g.zip", lorvane::bombs::WriteHugeMemberZip},
         {"sharedfolder.cab", lorvane::bombs::WriteSharedFolderCabinet},
+        {"needles.cab", lorvane::bombs::WriteSharedNeedleCabinet},
     };
     for (const auto& b : bombs) {
         const std::string path = folder + "/" + b.name;

@@ -18,4 +18,8 @@ void WriteHugeMemberZip(const std::string& path);
 // folder (about 117 KB).
 void WriteSharedFolderCabinet(const std::string& path);
 
+// The same, its folder's data beginning with the line "needle": every file
+// matches a search for it, so none would be deleted as giving no row.
+void WriteSharedNeedleCabinet(const std::string& path);
+
 }  // namespace lorvane::bombs

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "archives/component/zipcommon.h"
 #include "archives/core/extractbudget.h"
 #include "tests/support/testsupport.h"
 
@@ -21,18 +23,42 @@ struct Case {
     const char* what;
     archives::TExtractBudget budget;
     std::vector<std::string> written;  // a, b, c as extracted; kMissing: no file
+    std::vector<archives::TPassOverReason> passedOver;
 };
 
+// A disk whose room above its reserve is always `room`.
+inline archives::TRoomQuery Room(uint64_t room) {
+    return [room](const std::string&) { return std::optional<uint64_t>(room); };
+}
+
+// A member that does not fit is refused whole, before anything of it is
+// written, and the members after it that fit are extracted.
 inline std::vector<Case> Cases() {
-    Case member{"a member declares more than a member may hold", {}, {kA, kMissing, kC}};
+    using archives::TPassOverReason;
+    Case member{"a member declares more than a member may hold", {}, {kA, kMissing, kC}, {TPassOverReason::poTooLarge}};
     member.budget.maxMemberBytes = 1000;
-    // Writing stops at the budget and what was written stays; nothing after
-    // it is extracted.
-    Case archive{"the archive's budget runs out", {}, {kA, std::string(400, 'b'), kMissing}};
+    Case archive{"the archive's budget runs out",
+                 {},
+                 {kA, kMissing, kMissing},
+                 {TPassOverReason::poTooLarge, TPassOverReason::poTooLarge}};
     archive.budget.maxArchiveBytes = 1000;
-    Case disk{"the disk keeps its free space", {}, {kMissing, kMissing, kMissing}};
-    disk.budget.minFreeBytes = UINT64_MAX;
-    return {member, archive, disk};
+    Case disk{"the disk keeps its free space",
+              {},
+              {kMissing, kMissing, kMissing},
+              {TPassOverReason::poNoRoom, TPassOverReason::poNoRoom, TPassOverReason::poNoRoom}};
+    disk.budget.roomAt = Room(0);
+    Case small{"a small disk takes what fits above its reserve", {}, {kA, kMissing, kC}, {TPassOverReason::poNoRoom}};
+    small.budget.roomAt = Room(1000);
+    Case share{"the archive's share of the room", {}, {kA, kMissing, kC}, {TPassOverReason::poNoRoom}};
+    share.budget.shareBytes = 1300;
+    return {member, archive, disk, small, share};
+}
+
+// The reasons the component tells OnPassOver, in turn.
+inline void RecordPassOvers(archives::TZipCommon& component, std::vector<archives::TPassOverReason>& into) {
+    component.OnPassOver = [&into](archives::TZipCommon&, const std::string&, archives::TPassOverReason reason) {
+        into.push_back(reason);
+    };
 }
 
 // Members a, b and c (each name followed by `suffix`) as found in `folder`.

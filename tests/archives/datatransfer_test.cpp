@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "archives/core/crc.h"
 #include "archives/core/errorcodes.h"
@@ -161,31 +162,50 @@ TEST_F(DataTransfer, RealFullDeviceIsDiskFull) {
     if (fd < 0) GTEST_SKIP() << "no /dev/full";
     auto out = archives::TFileStream32::Adopt(fd);
     const uint8_t b[4] = {1, 2, 3, 4};
-    EXPECT_THROW(x.WriteOutput(out.get(), b, 4, false, 0), archives::E_RAISE);
+    try {
+        x.WriteOutput(out.get(), b, 4, false, 0);
+        ADD_FAILURE() << "no full-disk report";
+    } catch (const archives::E_RAISE& e) {
+        // A disk that is really full keeps its box.
+        EXPECT_EQ(dynamic_cast<const archives::EBudgetCut*>(&e), nullptr);
+    }
     EXPECT_EQ(log.Codes(), std::vector<int>{25160});
 }
 
 // Members that may say less than they write: the write step itself holds
-// every bound, stopping each member where the bound falls.
+// every bound, stopping each member where the bound falls and telling the
+// tally why, with EBudgetCut rather than the full disk's box.
 TEST_F(DataTransfer, TheBudgetCutsWritesWhereItFalls) {
+    using archives::TPassOverReason;
     struct Case {
         const char* what;
         archives::TExtractBudget budget;
         uint64_t declared;
         std::vector<size_t> written;  // of each of three members of 600 bytes
         int diskFullReports;
+        std::vector<TPassOverReason> passedOver;
     };
     archives::TExtractBudget member;
     member.maxMemberBytes = 250;
     archives::TExtractBudget archive;
     archive.maxArchiveBytes = 1000;
     archives::TExtractBudget disk;
-    disk.minFreeBytes = UINT64_MAX;
+    disk.roomAt = [](const std::string&) { return std::optional<uint64_t>(0); };
+    archives::TExtractBudget share;
+    share.shareBytes = 1000;
+    const std::vector<TPassOverReason> large3(3, TPassOverReason::poTooLarge);
     const Case cases[] = {
-        {"members that write past what a member may hold", member, 100, {250, 250, 250}, 3},
-        {"members that declare more than a member may hold", member, 600, {0, 0, 0}, 3},
-        {"the run's budget", archive, 600, {600, 400, 0}, 2},
-        {"the disk's free space", disk, 600, {0, 0, 0}, 3},
+        {"members that write past what a member may hold", member, 100, {250, 250, 250}, 3, large3},
+        {"members that declare more than a member may hold", member, 600, {0, 0, 0}, 3, large3},
+        {"the run's budget", archive, 100, {600, 400, 0}, 2, {2, TPassOverReason::poTooLarge}},
+        {"a member that declares more than the run has left",
+         archive,
+         600,
+         {600, 0, 0},
+         2,
+         {2, TPassOverReason::poTooLarge}},
+        {"the disk's free space", disk, 600, {0, 0, 0}, 3, {3, TPassOverReason::poNoRoom}},
+        {"the archive's share of the room", share, 100, {600, 400, 0}, 2, {2, TPassOverReason::poNoRoom}},
     };
     testsupport::TempDir dir;
     x.SetArchiveFile(dir.Write("a.zip", testsupport::ReadFile(testsupport::TestData("archives/plain.zip"))));
@@ -195,6 +215,10 @@ TEST_F(DataTransfer, TheBudgetCutsWritesWhereItFalls) {
         SCOPED_TRACE(c.what);
         log.items.clear();
         x.Budget = c.budget;
+        std::vector<TPassOverReason> passedOver;
+        x.OnPassOver = [&](archives::TZipCommon&, const std::string&, TPassOverReason reason) {
+            passedOver.push_back(reason);
+        };
         std::vector<size_t> written;
         x.OnWalk = [&](TScriptedExtractor& self, std::unique_ptr<archives::TStream32>&) {
             const std::string block(100, 'm');
@@ -207,6 +231,7 @@ TEST_F(DataTransfer, TheBudgetCutsWritesWhereItFalls) {
                         self.WriteOutput(&out, reinterpret_cast<const uint8_t*>(block.data()), 100, true, 32);
                 } catch (const archives::E_RAISE& e) {
                     EXPECT_EQ(e.Code(), archives::E_DISK_FULL);
+                    EXPECT_NE(dynamic_cast<const archives::EBudgetCut*>(&e), nullptr);
                 }
                 written.back() = out.data.size();
             }
@@ -214,6 +239,7 @@ TEST_F(DataTransfer, TheBudgetCutsWritesWhereItFalls) {
         x.Extract();
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(log.Codes(), std::vector<int>(static_cast<size_t>(c.diskFullReports), archives::E_DISK_FULL));
+        EXPECT_EQ(passedOver, c.passedOver);
     }
 }
 

@@ -3,6 +3,7 @@
 // with the window's texts, and the user sees at most one box per archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -319,6 +320,51 @@ TEST_F(ArchivePhaseTest, StopEndsTheExtractionUnderWay) {
         engine->DeleteExtractFolders();
         EXPECT_FALSE(std::filesystem::exists(folder));
     }
+}
+
+// A cabinet sorted first whose members all hold the searched text, on a
+// small disk: it may take only half of the room, so the ZIP after it is
+// still searched, and the members it could not take are counted.
+TEST_F(ArchivePhaseTest, ABombLeavesRoomForTheArchivesAfterIt) {
+    const std::string member = "needle" + std::string(10000, 'x');
+    lorvane::cabtest::Cabinet cabinet;
+    cabinet.folders.emplace_back();
+    for (int i = 0; i < 20; ++i)
+        cabinet.folders[0].push_back(lorvane::cabtest::MakeFile("m" + std::to_string(i) + ".txt", member));
+    tree.Write("a.cab", lorvane::cabtest::StoredCabinet(cabinet));
+    tree.Write("z.zip", lorvane::testzip::Build({{"found.txt", "the needle", 0}}));
+    // 100 KB above the reserve, less what the run folder holds.
+    const std::string runPath = run.path();
+    SearchServices services;
+    services.extractArchive = lorvane::app::archivephase::MakeArchiveExtractor();
+    services.roomAboveReserve = [runPath](const std::string&) {
+        uint64_t used = 0;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(runPath))
+            if (e.is_regular_file()) used += e.file_size();
+        return std::optional<uint64_t>(used < 100000 ? 100000 - used : 0);
+    };
+    engine = std::make_unique<SearchEngine>(run, lorvane::testsupport::BinDir(), services);
+    Search("needle");
+    const std::vector<std::string> rows = Rows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "found.txt@z.zip"), rows.end());
+    // Half of 100 KB holds four members of 10 KB.
+    EXPECT_EQ(rows.size(), 5u);
+    EXPECT_EQ(engine->PassedOver().Count(PassedOverReason::MemberNoRoom), 16);
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+// Members that gave no row are deleted once their archive's walks are done;
+// a later listed-files search finds only those with a row.
+TEST_F(ArchivePhaseTest, OnlyMembersWithARowStay) {
+    tree.Write("m.zip", lorvane::testzip::Build(
+                            {{"hit.txt", "a needle", 0}, {"miss.txt", "nothing", 0}, {"in/deep.txt", "needle", 8}}));
+    Search("needle", "*.txt,hit.*");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"hit.txt@m.zip", "in/deep.txt@m.zip", "hit.txt@m.zip"}));
+    ASSERT_EQ(engine->ExtractFolders().size(), 1u);
+    const std::string folder = engine->ExtractFolders()[0];
+    EXPECT_TRUE(std::filesystem::exists(folder + "hit.txt"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "in/deep.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "miss.txt"));
 }
 
 TEST_F(ArchivePhaseTest, RarArchivesGoThroughTheirComponent) {

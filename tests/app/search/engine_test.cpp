@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -431,6 +432,49 @@ TEST_F(EngineTest, ArchivePhaseWalksEachExtractionFolder) {
     withArchives.Search(r, host);
     EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_TRUE(withArchives.ExtractFolders().empty());
+}
+
+// Each archive may take half of the room above the reserve as it stands when
+// its turn begins, the last one all of it; once an archive's walks are done
+// its members that gave no row are deleted, before the next archive.
+TEST_F(EngineTest, EachArchiveTakesItsShareAndKeepsOnlyMembersWithARow) {
+    SearchServices services;
+    services.roomAboveReserve = [](const std::string&) { return std::optional<uint64_t>(1000); };
+    std::vector<uint64_t> shares;
+    std::vector<std::string> folders;
+    services.extractArchive = [&](const ArchiveJob& job, SearchHost&) {
+        if (!folders.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(folders.back() + "miss.txt"));
+            EXPECT_TRUE(std::filesystem::exists(folders.back() + "hit.txt"));
+        }
+        shares.push_back(job.roomShare);
+        folders.push_back(job.extractDir);
+        ASSERT_TRUE(job.roomAt);
+        EXPECT_EQ(job.roomAt(job.extractDir), std::optional<uint64_t>(1000));
+        lorvane::testsupport::WriteFile(job.extractDir + "hit.txt", "cat");
+        lorvane::testsupport::WriteFile(job.extractDir + "miss.txt", "dog");
+        lorvane::testsupport::WriteFile(job.extractDir + "other.doc", "cat");
+        std::filesystem::create_directories(job.extractDir + "in");
+        lorvane::testsupport::WriteFile(job.extractDir + "in/deep.txt", "cat");
+        lorvane::testsupport::WriteFile(job.extractDir + "in/deepmiss.txt", "dog");
+    };
+    SearchEngine withArchives(run, lorvane::testsupport::BinDir(), services);
+    for (const char* name : {"a.zip", "b.zip", "c.zip"}) tree.Write(name, "PK cat");
+    SearchRequest r = Request("cat");
+    r.fileSpec = "*.txt";
+    r.searchArchives = true;
+    r.includeSubdirs = true;
+    ASSERT_EQ(withArchives.Search(r, host), SearchOutcome::Found);
+    EXPECT_EQ(shares, (std::vector<uint64_t>{500, 500, 1000}));
+    ASSERT_EQ(folders.size(), 3u);
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
+        EXPECT_TRUE(std::filesystem::exists(folder + "hit.txt"));
+        EXPECT_TRUE(std::filesystem::exists(folder + "in/deep.txt"));
+        EXPECT_FALSE(std::filesystem::exists(folder + "miss.txt"));
+        EXPECT_FALSE(std::filesystem::exists(folder + "other.doc"));
+        EXPECT_FALSE(std::filesystem::exists(folder + "in/deepmiss.txt"));
+    }
 }
 
 TEST_F(EngineTest, DateRangeIsExclusiveAndOpenWhenBlank) {

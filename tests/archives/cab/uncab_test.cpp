@@ -311,9 +311,9 @@ TEST_F(UnCab, ReadOnlyAttributeAndNewestDateOfTheCountingPass) {
 
 namespace {
 
-// Reaching the budget ends the run like a full disk; a member that declares
-// more than a member may hold is passed over.
-TEST_F(UnCab, TheBudgetEndsTheRun) {
+// A member the budget does not take is refused whole, before anything of it
+// is written, and told to the tally; the members after it that fit follow.
+TEST_F(UnCab, TheBudgetRefusesMembersWhole) {
     using namespace lorvane::budgettest;
     lorvane::cabtest::Cabinet cabinet;
     cabinet.folders = {{lorvane::cabtest::MakeFile("a", kA), lorvane::cabtest::MakeFile("b", kB),
@@ -323,9 +323,12 @@ TEST_F(UnCab, TheBudgetEndsTheRun) {
         SCOPED_TRACE(k.what);
         reports.clear();
         std::filesystem::remove_all(out());
+        std::vector<lorvane::archives::TPassOverReason> passedOver;
+        RecordPassOvers(cab, passedOver);
         cab.Budget = k.budget;
         Extract(path);
         EXPECT_EQ(Found(out()), k.written);
+        EXPECT_EQ(passedOver, k.passedOver);
         ASSERT_FALSE(reports.empty());
         EXPECT_EQ(reports[0].code, lorvane::archives::E_DISK_FULL);
     }

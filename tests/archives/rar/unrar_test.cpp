@@ -286,9 +286,9 @@ TEST_F(UnRar, NotARarArchive) {
 
 namespace {
 
-// Reaching the budget ends the run like a full disk; a member that declares
-// more than a member may hold is passed over.
-TEST_F(UnRar, TheBudgetEndsTheRun) {
+// A member the budget does not take is refused whole, before anything of it
+// is written, and told to the tally; the members after it that fit follow.
+TEST_F(UnRar, TheBudgetRefusesMembersWhole) {
     using namespace lorvane::budgettest;
     const std::string path =
         dir.Write("budget.rar",
@@ -298,9 +298,12 @@ TEST_F(UnRar, TheBudgetEndsTheRun) {
         SCOPED_TRACE(k.what);
         reports.clear();
         std::filesystem::remove_all(out());
+        std::vector<lorvane::archives::TPassOverReason> passedOver;
+        RecordPassOvers(rar, passedOver);
         rar.Budget = k.budget;
         Extract(path);
         EXPECT_EQ(Found(out()), k.written);
+        EXPECT_EQ(passedOver, k.passedOver);
         ASSERT_FALSE(reports.empty());
         EXPECT_EQ(reports[0].code, lorvane::archives::E_DISK_FULL);
     }

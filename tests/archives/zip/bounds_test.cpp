@@ -14,24 +14,24 @@ using lorvane::ziptest::Make;
 using lorvane::ziptest::Member;
 using lorvane::ziptest::UnZipTest;
 
-// The box is shown once, as for a full disk; the walk goes on, and finds
-// no room for what follows.
-TEST_F(UnZipTest, TheBudgetIsMetLikeAFullDisk) {
+// A member the budget does not take is refused whole and told to the tally,
+// never with a box: the box is for a disk that is really full.
+TEST_F(UnZipTest, TheBudgetRefusesMembersWhole) {
     using namespace lorvane::budgettest;
-    const int diskFullReports[] = {1, 2, 3};
-    const std::vector<std::string> boxes[] = {{}, {"Disk full"}, {}};
     const std::vector<Case> cases = Cases();
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const Case& k = cases[i];
+    for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         reports.clear();
         messages.clear();
+        std::vector<lorvane::archives::TPassOverReason> passedOver;
+        RecordPassOvers(zip, passedOver);
         zip.Budget = k.budget;
         ExtractBytes(lorvane::ziptest::Build({Make("a.txt", kA), Make("b.txt", kB, 8), Make("c.txt", kC)}),
                      std::string(k.what) + ".zip");
         EXPECT_EQ(Found(out(), ".txt"), k.written);
-        EXPECT_EQ(CountOf(lorvane::archives::E_DISK_FULL), diskFullReports[i]);
-        EXPECT_EQ(messages, boxes[i]);
+        EXPECT_EQ(CountOf(lorvane::archives::E_DISK_FULL), static_cast<int>(k.passedOver.size()));
+        EXPECT_EQ(passedOver, k.passedOver);
+        EXPECT_TRUE(messages.empty());
         std::filesystem::remove_all(out());
     }
 }
@@ -94,10 +94,16 @@ TEST_F(UnZipTest, MembersWhoseDataOverlapAreRefused) {
         SCOPED_TRACE(c.what);
         reports.clear();
         std::filesystem::remove_all(out());
+        // A refused member is told to the tally as damaged: its data is not
+        // its own, whatever room there is.
+        std::vector<lorvane::archives::TPassOverReason> passedOver;
+        lorvane::budgettest::RecordPassOvers(zip, passedOver);
         EXPECT_EQ(ExtractBytes(WithDirectory(c.extracted == 2 ? sideBySide : aLocal, c.central)), c.extracted);
         EXPECT_EQ(Exists("a.txt"), c.aWritten);
         EXPECT_EQ(Exists("b.txt"), c.bWritten);
         EXPECT_EQ(CountOf(lorvane::archives::E_BAD_LOCAL_OFFSET), 2 - c.extracted);
+        EXPECT_EQ(passedOver, std::vector<lorvane::archives::TPassOverReason>(
+                                  static_cast<size_t>(2 - c.extracted), lorvane::archives::TPassOverReason::poDamaged));
     }
 }
 

@@ -2,6 +2,8 @@
 // and that nothing reaches past a member's data.
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "archives/core/errorcodes.h"
 #include "archives/core/zipcipher.h"
 #include "archives/detect/zipheaders.h"
@@ -178,8 +180,11 @@ TEST_F(UnZipTest, SizesAndCrcFromTheCentralDirectory) {
         {"CRC after the data: the central one is used", descriptor, 0},
         {"CRC after the data, central one wrong", wrongCentral, 1},
     };
-    // The ZIP64 members declare more than a member may hold by default.
+    // The ZIP64 members declare more than a member, an archive or the disk
+    // may hold by default.
     zip.Budget.maxMemberBytes = huge;
+    zip.Budget.maxArchiveBytes = huge;
+    zip.Budget.roomAt = [](const std::string&) { return std::optional<uint64_t>(); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reports.clear();
