@@ -220,6 +220,9 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
     options.dateTo = dateTo;
     options.dateTimeFormat = s.dateTimeFormat;
     options.programFolder = s.programFolder;
+    // One view of the disk's room for the kept texts and the extractions.
+    const RoomFunction roomAt = s.services.roomAboveReserve ? s.services.roomAboveReserve : platform::RoomAboveReserve;
+    options.roomAboveReserve = roomAt;
     const TSearchContext context(host, s.stopRequested, s.passedOver);
     FileSearch files(std::move(options), working, counter, s.services, s.temp, host, context,
                      FileSearchOutput{s.rows, s.totals, s.archiveList});
@@ -250,8 +253,6 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
     if (!s.archiveList.empty() && s.services.extractArchive) {
         const size_t queued = s.archiveList.size();
         const std::vector<std::string> masks = ArchivePhaseMasks(request.fileSpec);
-        const std::function<std::optional<uint64_t>(const std::string&)> roomAt =
-            s.services.roomAboveReserve ? s.services.roomAboveReserve : platform::RoomAboveReserve;
         s.inArchivePhase = true;
         for (size_t i = 0; i < queued; ++i) {
             context.Pump();

@@ -9,7 +9,21 @@ import sys
 import zlib
 
 
+USAGE = "usage: pdfbomb.py OUT.pdf [PAGES]"
+
+
 def main():
+    args = sys.argv[1:]
+    if "--help" in args or "-h" in args:
+        print(USAGE)
+        return 0
+    for arg in args:
+        if arg.startswith("-"):
+            print("pdfbomb.py: unknown option %s\n%s" % (arg, USAGE), file=sys.stderr)
+            return 2
+    if not args:
+        print(USAGE, file=sys.stderr)
+        return 2
     out = sys.argv[1]
     pages = int(sys.argv[2]) if len(sys.argv) > 2 else 20000
     line = b"(needle in a haystack of text that repeats on every line of the page) Tj T*\n"
@@ -38,7 +52,8 @@ def main():
     pdf += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
     with open(out, "wb") as f:
         f.write(pdf)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -13,6 +13,8 @@
 #   BUILD=build/release bench/archivebombs/tmpfs.sh [zip] [cab] [pdf]
 # (a Release build; the cases named, all three by default)
 set -euo pipefail
+source "$(dirname "$0")/../common/options.sh"
+bench_answer_options "usage: [BUILD=build/release] tmpfs.sh [zip] [cab] [pdf]" "$@"
 
 CASES=" ${*:-zip cab pdf} "
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
