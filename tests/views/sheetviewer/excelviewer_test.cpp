@@ -546,6 +546,22 @@ TEST_F(Viewer, AWorkbookThatCannotBeReadShowsNoSheet) {
     }
 }
 
+// A factory without a reader for the kind fails the window as a reader that
+// cannot read the workbook does.
+TEST_F(Viewer, NoReaderFromTheFactoryFailsLikeAReader) {
+    win.w->FileToView = Fixture("book.xlsx");
+    lorvane::TfrmExcelviewer v(*win.w);
+    v.MakeReader = [](lorvane::app::search::SpreadsheetKind) {
+        return std::unique_ptr<lorvane::spreadsheets::TSpreadSheetFile>();
+    };
+    EXPECT_THROW(v.FormShow(), std::exception);
+    EXPECT_EQ(v.PageControl1->count(), 0);
+    EXPECT_EQ(v.CurrentGrid, nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    v.cmdNextClick();
+    v.cmdPrevClick();
+}
+
 TEST_F(Viewer, ShowingAgainReplacesThePages) {
     lorvane::TfrmExcelviewer& v = Open(Fixture("book.xls"));
     // A workbook that fails leaves no page of the one before.
