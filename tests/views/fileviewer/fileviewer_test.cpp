@@ -273,7 +273,9 @@ TEST_F(BinaryViewTest, HighlightsAndStoresUpToMaxMatches) {
         }
         const QTextDocument& doc = *v->edtFile->document();
         EXPECT_TRUE(lorvane::HighlightAt(doc, EditorPos(c.highlighted - 1)).isValid());
-        if (c.highlighted < 800) EXPECT_FALSE(lorvane::HighlightAt(doc, EditorPos(c.highlighted)).isValid());
+        if (c.highlighted < 800) {
+            EXPECT_FALSE(lorvane::HighlightAt(doc, EditorPos(c.highlighted)).isValid());
+        }
     }
 }
 

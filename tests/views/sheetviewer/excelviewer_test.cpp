@@ -176,7 +176,9 @@ TEST_F(Viewer, NumbersAreRightAlignedFixedCellsIncluded) {
         EXPECT_EQ(a, expected) << at.first << "," << at.second;
     }
     // What the grid and its fixed row and column are given to draw.
-    const auto alignment = [](const QVariant& v) { return Qt::Alignment(v.toInt()) & Qt::AlignHorizontal_Mask; };
+    const auto alignment = [](const QVariant& value) {
+        return Qt::Alignment(value.toInt()) & Qt::AlignHorizontal_Mask;
+    };
     EXPECT_EQ(alignment(grid->model()->index(0, 1).data(Qt::TextAlignmentRole)), Qt::AlignRight);
     EXPECT_EQ(alignment(grid->model()->index(0, 3).data(Qt::TextAlignmentRole)), Qt::AlignLeft);
     EXPECT_EQ(alignment(grid->model()->headerData(4, Qt::Vertical, Qt::TextAlignmentRole)), Qt::AlignRight);
@@ -454,7 +456,9 @@ TEST_F(Viewer, AutoSizeShowsTheWidestTextWhole) {
         for (int c = 0; c < 7; ++c) {
             EXPECT_GE(grid->columnWidth(c), sizeHintForColumn(c)) << c;
             // No more than that where the text, not the title, is the widest.
-            if (c != 5) EXPECT_LE(grid->columnWidth(c), sizeHintForColumn(c) + 2) << c;
+            if (c != 5) {
+                EXPECT_LE(grid->columnWidth(c), sizeHintForColumn(c) + 2) << c;
+            }
         }
     }
 }
