@@ -46,12 +46,6 @@ struct FileSearch::Found {
     }
 };
 
-namespace {
-
-bool IsArchiveExtension(const std::string& ext) { return !ArchiveSignature(ext).empty(); }
-
-}  // namespace
-
 FileSearch::FileSearch(FileSearchOptions options, TPcreRegEx& pattern, MatchCounter& counter,
                        const SearchServices& services, const platform::RunFolder& temp, SearchHost& host,
                        const TSearchContext& context, FileSearchOutput out)

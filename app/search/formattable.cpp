@@ -7,22 +7,49 @@ namespace {
 
 using enum FileKind;
 
+// One maker per family takes every value that family needs and fills the
+// rest, so that each row states all of its fields.
+constexpr FormatRow SearchedAs(std::string_view extension, FileKind kind) {
+    return FormatRow{extension, kind, DocumentKind::None, SpreadsheetKind::None, ArchiveKind::None, {}, {}};
+}
+
+constexpr FormatRow DocumentRow(std::string_view extension, FileKind kind, DocumentKind document) {
+    FormatRow row = SearchedAs(extension, kind);
+    row.document = document;
+    return row;
+}
+
+constexpr FormatRow SpreadsheetRow(std::string_view extension, SpreadsheetKind spreadsheet) {
+    FormatRow row = SearchedAs(extension, Spreadsheet);
+    row.spreadsheet = spreadsheet;
+    return row;
+}
+
+// Archives are queued by their first bytes and never searched themselves.
+constexpr FormatRow ArchiveRow(std::string_view extension, ArchiveKind archive, std::string_view signature,
+                               std::string_view caption) {
+    FormatRow row = SearchedAs(extension, Text);
+    row.archive = archive;
+    row.signature = signature;
+    row.caption = caption;
+    return row;
+}
+
 constexpr std::array kFormats = {
-    FormatRow{.extension = ".DOCX", .kind = Document, .document = DocumentKind::Docx},
-    FormatRow{.extension = ".ODT", .kind = Document, .document = DocumentKind::Odt},
-    FormatRow{.extension = ".EPUB", .kind = Document, .document = DocumentKind::Epub},
+    DocumentRow(".DOCX", Document, DocumentKind::Docx),
+    DocumentRow(".ODT", Document, DocumentKind::Odt),
+    DocumentRow(".EPUB", Document, DocumentKind::Epub),
     // Read by the file viewer only; the search takes .doc files by their bytes.
-    FormatRow{.extension = ".DOC", .kind = Text, .document = DocumentKind::Doc},
-    FormatRow{.extension = ".PDF", .kind = Pdf},
-    FormatRow{.extension = ".XLS", .kind = Spreadsheet, .spreadsheet = SpreadsheetKind::Xls},
-    FormatRow{.extension = ".XLSX", .kind = Spreadsheet, .spreadsheet = SpreadsheetKind::Xlsx},
-    FormatRow{.extension = ".ODS", .kind = Spreadsheet, .spreadsheet = SpreadsheetKind::Ods},
+    DocumentRow(".DOC", Text, DocumentKind::Doc),
+    SearchedAs(".PDF", Pdf),
+    SpreadsheetRow(".XLS", SpreadsheetKind::Xls),
+    SpreadsheetRow(".XLSX", SpreadsheetKind::Xlsx),
+    SpreadsheetRow(".ODS", SpreadsheetKind::Ods),
     // Searched as raw bytes without looking at them first.
-    FormatRow{.extension = ".DRW", .kind = RawBinary},
-    // Archives are queued by their first bytes and never searched themselves.
-    FormatRow{.extension = ".ZIP", .archive = ArchiveKind::Zip, .signature = "PK", .caption = "Extracting Zip file "},
-    FormatRow{.extension = ".RAR", .archive = ArchiveKind::Rar, .signature = "Rar", .caption = "Extracting RAR file "},
-    FormatRow{.extension = ".CAB", .archive = ArchiveKind::Cab, .signature = "MSCF", .caption = "Extracting CAB file "},
+    SearchedAs(".DRW", RawBinary),
+    ArchiveRow(".ZIP", ArchiveKind::Zip, "PK", "Extracting Zip file "),
+    ArchiveRow(".RAR", ArchiveKind::Rar, "Rar", "Extracting RAR file "),
+    ArchiveRow(".CAB", ArchiveKind::Cab, "MSCF", "Extracting CAB file "),
 };
 
 }  // namespace
@@ -35,6 +62,13 @@ const FormatRow* FindFormat(std::string_view upperExt) {
 }
 
 std::span<const FormatRow> Formats() { return kFormats; }
+
+bool IsArchive(const FormatRow& row) { return row.archive != ArchiveKind::None; }
+
+bool IsArchiveExtension(std::string_view upperExt) {
+    const FormatRow* row = FindFormat(upperExt);
+    return row != nullptr && IsArchive(*row);
+}
 
 DocumentKind DocumentKindOf(std::string_view upperExt) {
     const FormatRow* row = FindFormat(upperExt);

@@ -5,11 +5,58 @@
 // archive phase, the viewers) reads this table; the readers themselves know
 // nothing of it.
 //
-// A new document format takes its reader, a DocumentKind below, one row in
-// formattable.cpp and one case in MakeDocumentReader
-// (app/adapters/documentreader.cpp); a spreadsheet format the same with
-// MakeSpreadsheetReader (app/adapters/sheetreader.cpp), an archive format
-// with ArchiveComponents (app/adapters/archivecomponents.cpp).
+// Adding a format, step by step, and what catches a step left out:
+//
+// A document format (read into lines of text):
+//  1. Its reader, a TMSWBaseDocument in documents/, in a library of its own.
+//  2. A DocumentKind below.
+//  3. A DocumentRow in formattable.cpp: FileKind Document when the search
+//     reads it through the reader, Text when only the file viewer does (as
+//     .doc). Left out: FormatTable.EveryKindHasARow fails.
+//  4. Its case in MakeDocumentReader (app/adapters/documentreader.cpp), and
+//     its library among those that lorvane_app_adapters_documents links
+//     (app/adapters/CMakeLists.txt). Left out: the build fails (-Wswitch;
+//     an undefined reference).
+//  5. The kind named in tests/app/search/formatkinds.h. Left out: the tests'
+//     build fails (-Wswitch).
+//  6. A sample tests/data/documents/conformance.<ext>, made from
+//     conformance.fodt there, and the kind's row in
+//     tests/app/adapters/documentconformance_test.cpp. Left out:
+//     DocumentConformance.OneSampleTextInEveryFormat fails, and without the
+//     sample FileViewerTest.EveryDocumentKindOpensItsSample too.
+//  The search (through the factory) and the file viewer (a reader of its own
+//  for any kind without a member) need nothing more.
+//
+// A spreadsheet format (read into sheets and cells):
+//  1. Its reader, a TSpreadSheetFile in spreadsheets/, in a library of its own.
+//  2. A SpreadsheetKind below.
+//  3. A SpreadsheetRow in formattable.cpp. Left out:
+//     FormatTable.EveryKindHasARow fails.
+//  4. Its case in MakeSpreadsheetReader (app/adapters/sheetreader.cpp), and
+//     its library among those that lorvane_app_adapters_sheets links. Left
+//     out: the build fails (-Wswitch; an undefined reference).
+//  5. The kind named in tests/app/search/formatkinds.h. Left out: the tests'
+//     build fails (-Wswitch).
+//  6. A sample tests/data/spreadsheets/conformance.<ext>, made from
+//     conformance.fods there, and the kind's row in
+//     tests/app/adapters/sheetconformance_test.cpp. Left out:
+//     SpreadsheetConformance.OneSampleWorkbookInEveryFormat fails.
+//  The search, the match list and the spreadsheet viewer need nothing more.
+//
+// An archive format (extracted into a folder that is then searched):
+//  1. Its component, a TUnBase in archives/, in a library of its own.
+//  2. An ArchiveKind below.
+//  3. An ArchiveRow in formattable.cpp, which takes the first bytes and the
+//     status line (the build fails without them;
+//     FormatTable.EveryRowKeepsThePromisesOfItsFamily fails when either is
+//     empty). Its mask joins a search of archives in the row's order. Left
+//     out: FormatTable.EveryKindHasARow fails.
+//  4. Its component in ArchiveComponents (app/adapters/archivecomponents.cpp):
+//     a member with its events set up, and its case in Extract; its library
+//     among those that lorvane_app_adapters_archives links. Left out: the
+//     build fails (-Wswitch; an undefined reference).
+//  5. The kind named in tests/app/search/formatkinds.h. Left out: the tests'
+//     build fails (-Wswitch).
 #pragma once
 
 #include <span>
@@ -49,6 +96,12 @@ const FormatRow* FindFormat(std::string_view upperExt);
 
 // Every row; the archive rows in the order their masks are added to a search.
 std::span<const FormatRow> Formats();
+
+// A file is an archive when its row names an archive kind; every such row
+// has a signature and a caption. The search queues these files for
+// extraction and adds their masks to a search of archives.
+bool IsArchive(const FormatRow& row);
+bool IsArchiveExtension(std::string_view upperExt);
 
 // The family kinds of an extension; None for any other extension. The
 // search's document step and its spreadsheet step are only reached for

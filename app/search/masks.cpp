@@ -44,7 +44,7 @@ std::string IncludeMasks(std::string_view fileSpec, bool searchArchives) {
     if (s.rfind("*.*", 0) == 0 || s.find(",*.*") != std::string::npos) s = "*.*";
     if (searchArchives && s != "*.*") {
         for (const FormatRow& row : Formats()) {
-            if (row.archive == ArchiveKind::None) continue;
+            if (!IsArchive(row)) continue;
             const std::string mask = "*" + std::string(row.extension);
             if (s.find(mask) == std::string::npos) s += "," + mask;
         }

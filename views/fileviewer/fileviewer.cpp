@@ -23,6 +23,7 @@
 #include "app/search/filekind.h"
 #include "app/search/pcreregex.h"
 #include "app/search/textlines.h"
+#include "documents/base/documenterror.h"
 #include "platform/text/cp1252.h"
 #include "views/fileviewer/unwrappededit.h"
 #include "views/fileviewer/viewertext.h"
@@ -35,6 +36,8 @@ constexpr int kButtonWidth = 105;
 constexpr int kButtonHeight = 25;
 constexpr int kButtonGap = 8;
 
+constexpr std::string_view kNoReader = "File %s has no reader.";
+
 QFont ViewerFont(const lorvane::TSettings& s) {
     QFont f(QString::fromStdString(s.ViewerFontName));
     if (s.ViewerFontSize > 0) f.setPointSize(s.ViewerFontSize);
@@ -43,7 +46,8 @@ QFont ViewerFont(const lorvane::TSettings& s) {
 
 }  // namespace
 
-lorvane::TfrmViewer::TfrmViewer(TfrmMain& main, QWidget* parent) : QDialog(parent), main_(main) {
+lorvane::TfrmViewer::TfrmViewer(TfrmMain& main, QWidget* parent)
+    : QDialog(parent), MakeReader(lorvane::app::documentsearch::MakeDocumentReader), main_(main) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("File Viewer"));
@@ -239,7 +243,7 @@ void lorvane::TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
 }
 
 lorvane::documents::TMSWBaseDocument* lorvane::TfrmViewer::DocumentReader(lorvane::app::search::DocumentKind kind) {
-    std::unique_ptr<lorvane::documents::TMSWBaseDocument>* slot = nullptr;
+    std::unique_ptr<lorvane::documents::TMSWBaseDocument>* slot = &otherReader_;
     switch (kind) {
         case lorvane::app::search::DocumentKind::Docx: slot = &DocX1; break;
         case lorvane::app::search::DocumentKind::Doc: slot = &Doc1; break;
@@ -248,9 +252,11 @@ lorvane::documents::TMSWBaseDocument* lorvane::TfrmViewer::DocumentReader(lorvan
             ViewerEpubReader.reset();
             slot = &ViewerEpubReader;
             break;
-        case lorvane::app::search::DocumentKind::None: return nullptr;
+        // Any further format is read by a reader of this view alone, so a
+        // kind added to the table needs no member of its own here.
+        default: otherReader_.reset(); break;
     }
-    if (!*slot) *slot = lorvane::app::documentsearch::MakeDocumentReader(kind);
+    if (!*slot && MakeReader) *slot = MakeReader(kind);
     return slot->get();
 }
 
@@ -260,7 +266,11 @@ std::string lorvane::TfrmViewer::BinaryText(const std::string& path, const std::
     // Document texts are shown as their readers give them, not stripped.
     // The viewer reads them again rather than taking the search's converted
     // text; its reader's errors reach the window.
-    if (lorvane::documents::TMSWBaseDocument* reader = DocumentReader(kind)) {
+    if (kind != lorvane::app::search::DocumentKind::None) {
+        lorvane::documents::TMSWBaseDocument* reader = DocumentReader(kind);
+        // No reader: the file fails to open as it would in a reader.
+        if (reader == nullptr)
+            throw lorvane::documents::EDocumentError(lorvane::documents::FormatErrorText(kNoReader, path));
         reader->SetFileName(path);
         reader->Execute();
         // The EPUB text is taken wide and converted whole.

@@ -71,10 +71,13 @@ public:
     lorvane::platform::TPreviewPrinter Preview1;
     // The document readers, made by the format table's factory: one per kind
     // with its default settings, and a new EPUB reader for each .epub shown.
+    // A kind without a reader of its own here gets one for that view.
     std::unique_ptr<lorvane::documents::TMSWBaseDocument> DocX1;
     std::unique_ptr<lorvane::documents::TMSWBaseDocument> Doc1;
     std::unique_ptr<lorvane::documents::TMSWBaseDocument> ODT1;
     std::unique_ptr<lorvane::documents::TMSWBaseDocument> ViewerEpubReader;
+    // The factory the readers come from; tests put a stand-in here.
+    std::function<std::unique_ptr<lorvane::documents::TMSWBaseDocument>(lorvane::app::search::DocumentKind)> MakeReader;
 
     // ---- the stored matches (1-based, as many as MatchCount) ----
     // Text view: the 0-based line of each matching line and the editor
@@ -99,7 +102,8 @@ private:
     void LoadTextView(std::vector<lorvane::TTextRange>& highlights);
     // Returns the last highlighted match (length 0 when none).
     lorvane::TTextRange LoadBinaryView(std::vector<lorvane::TTextRange>& highlights);
-    // The form's reader for a document kind; none for any other file.
+    // The form's reader for a document kind other than None; nullptr when
+    // the factory has none.
     lorvane::documents::TMSWBaseDocument* DocumentReader(lorvane::app::search::DocumentKind kind);
     std::string BinaryText(const std::string& path, const std::string& stripSet);
     // The line of editor position `pos`: the paragraph in a text view, the
@@ -111,6 +115,8 @@ private:
     void SetCaret(int pos);
 
     TfrmMain& main_;
+    // The reader of a kind that has none of its own above.
+    std::unique_ptr<lorvane::documents::TMSWBaseDocument> otherReader_;
     lorvane::TTextPositions positions_;
     bool shown_ = false;
 };

@@ -30,6 +30,7 @@
 #include "app/search/pcreregex.h"
 #include "platform/text/cp1252.h"
 #include "spreadsheets/model/cellrefparts.h"
+#include "spreadsheets/model/sheeterror.h"
 #include "spreadsheets/model/spreadsheetfile.h"
 #include "views/sheetviewer/celltext.h"
 #include "views/sheetviewer/sheetgriddelegate.h"
@@ -52,7 +53,8 @@ QString TabCaption(const std::u16string& caption) {
 
 }  // namespace
 
-lorvane::TfrmExcelviewer::TfrmExcelviewer(TfrmMain& main) : QDialog(&main), main_(main) {
+lorvane::TfrmExcelviewer::TfrmExcelviewer(TfrmMain& main)
+    : QDialog(&main), MakeReader(lorvane::app::sheetsearch::MakeSpreadsheetReader), main_(main) {
     setObjectName(QStringLiteral("frmExcelviewer"));
     setWindowTitle(QStringLiteral("Excel File Viewer"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -123,8 +125,11 @@ void lorvane::TfrmExcelviewer::FormShow() {
     }
     RemovePages();
 
-    std::unique_ptr<lorvane::spreadsheets::TSpreadSheetFile> reader = lorvane::app::sheetsearch::MakeSpreadsheetReader(
-        lorvane::app::search::SheetViewerKindOf(lorvane::app::search::UpperPathExtension(main_.FileToView)));
+    const lorvane::app::search::SpreadsheetKind kind =
+        lorvane::app::search::SheetViewerKindOf(lorvane::app::search::UpperPathExtension(main_.FileToView));
+    std::unique_ptr<lorvane::spreadsheets::TSpreadSheetFile> reader = MakeReader ? MakeReader(kind) : nullptr;
+    // No reader: the workbook fails to open as it would in a reader.
+    if (!reader) throw lorvane::spreadsheets::ESpreadSheetError("File " + main_.FileToView + " has no reader.");
     reader->LoadFromFile(main_.FileToView);
     SheetCount = std::min(reader->Sheets.Count(), MaxPages);
     for (int n = 1; n <= SheetCount; ++n) AddSheetPage(n, *reader->Sheets.Sheet(n - 1));

@@ -12,8 +12,12 @@
 #include <QDialog>
 #include <QSize>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "app/search/formattable.h"
+#include "spreadsheets/model/spreadsheetfile.h"
 
 class QCheckBox;
 class QPushButton;
@@ -77,6 +81,9 @@ public:
 
     // The screen width FormShow assumes (0: the screen's own); for tests.
     void UseScreenWidth(int width) { screenWidth_ = width; }
+    // The factory the workbook's reader comes from; tests put a stand-in here.
+    std::function<std::unique_ptr<lorvane::spreadsheets::TSpreadSheetFile>(lorvane::app::search::SpreadsheetKind)>
+        MakeReader;
 
     // ---- controls ----
     QTabWidget* PageControl1 = nullptr;

@@ -1,8 +1,10 @@
 // The format table against the choices the search and the viewers made by
 // extension before it existed, row by row, and what a name of no known
-// format gets from each family.
+// format gets from each family; then what every row and every kind of the
+// table must hold, whatever rows it has.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "app/adapters/documentreader.h"
@@ -10,6 +12,7 @@
 #include "app/search/filekind.h"
 #include "app/search/formattable.h"
 #include "app/search/masks.h"
+#include "tests/app/search/formatkinds.h"
 
 namespace {
 
@@ -70,6 +73,59 @@ TEST(FormatTable, EveryExtensionAndUnknownNames) {
     }
     // The archive rows give the masks a search adds, in this order.
     EXPECT_EQ(IncludeMasks("*.txt", true), "*.TXT,*.ZIP,*.RAR,*.CAB");
+}
+
+TEST(FormatTable, EveryRowKeepsThePromisesOfItsFamily) {
+    std::set<std::string_view> seen;
+    for (const FormatRow& row : Formats()) {
+        SCOPED_TRACE(std::string(row.extension));
+        // Found by its upper-cased extension, and only one row per extension.
+        EXPECT_TRUE(seen.insert(row.extension).second);
+        ASSERT_GT(row.extension.size(), 1u);
+        EXPECT_EQ(row.extension[0], '.');
+        EXPECT_EQ(UpperExtension(std::string("a") + std::string(row.extension)), row.extension);
+        EXPECT_EQ(FindFormat(row.extension), &row);
+        // One family at most.
+        EXPECT_LE((row.document != DocumentKind::None) + (row.spreadsheet != SpreadsheetKind::None) +
+                      (row.archive != ArchiveKind::None),
+                  1);
+        if (row.document != DocumentKind::None) {
+            EXPECT_NE(lorvane::app::documentsearch::MakeDocumentReader(row.document), nullptr);
+        }
+        if (row.spreadsheet != SpreadsheetKind::None) {
+            EXPECT_EQ(row.kind, FileKind::Spreadsheet);
+            EXPECT_NE(lorvane::app::sheetsearch::MakeSpreadsheetReader(row.spreadsheet), nullptr);
+        }
+        // An archive by one rule: its kind. It is queued by its first bytes
+        // and extracted under a status line; no other row has either.
+        EXPECT_EQ(IsArchive(row), row.archive != ArchiveKind::None);
+        EXPECT_EQ(IsArchiveExtension(row.extension), IsArchive(row));
+        EXPECT_EQ(!row.signature.empty(), IsArchive(row));
+        EXPECT_EQ(!row.caption.empty(), IsArchive(row));
+        if (IsArchive(row)) {
+            EXPECT_EQ(row.kind, FileKind::Text);
+            EXPECT_NE(IncludeMasks("*.txt", true).find("*" + std::string(row.extension)), std::string::npos);
+        }
+    }
+}
+
+// A kind of no row could never be reached by extension.
+TEST(FormatTable, EveryKindHasARow) {
+    auto rowOf = [](auto kind, auto member) {
+        for (const FormatRow& row : Formats()) {
+            if (row.*member == kind) return &row;
+        }
+        return static_cast<const FormatRow*>(nullptr);
+    };
+    for (DocumentKind kind : lorvane::formatkinds::DocumentKinds()) {
+        EXPECT_NE(rowOf(kind, &FormatRow::document), nullptr) << "document kind " << static_cast<int>(kind);
+    }
+    for (SpreadsheetKind kind : lorvane::formatkinds::SpreadsheetKinds()) {
+        EXPECT_NE(rowOf(kind, &FormatRow::spreadsheet), nullptr) << "spreadsheet kind " << static_cast<int>(kind);
+    }
+    for (ArchiveKind kind : lorvane::formatkinds::ArchiveKinds()) {
+        EXPECT_NE(rowOf(kind, &FormatRow::archive), nullptr) << "archive kind " << static_cast<int>(kind);
+    }
 }
 
 }  // namespace

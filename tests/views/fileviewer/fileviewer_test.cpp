@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "app/gui/filelistmodel.h"
+#include "app/search/formattable.h"
 #include "app/search/pcreregex.h"
 #include "tests/app/gui/fakeservices.h"
+#include "tests/app/search/formatkinds.h"
 #include "tests/support/testzip.h"
 #include "views/fileviewer/fileviewer.h"
 #include "views/fileviewer/showfileviewer.h"
@@ -271,7 +273,9 @@ TEST_F(BinaryViewTest, HighlightsAndStoresUpToMaxMatches) {
         }
         const QTextDocument& doc = *v->edtFile->document();
         EXPECT_TRUE(lorvane::HighlightAt(doc, EditorPos(c.highlighted - 1)).isValid());
-        if (c.highlighted < 800) EXPECT_FALSE(lorvane::HighlightAt(doc, EditorPos(c.highlighted)).isValid());
+        if (c.highlighted < 800) {
+            EXPECT_FALSE(lorvane::HighlightAt(doc, EditorPos(c.highlighted)).isValid());
+        }
     }
 }
 
@@ -440,9 +444,11 @@ TEST_F(FileViewerTest, DamagedDocumentsGiveAnErrorOrNoTextNeverACrash) {
     const std::string bodies[] = {zip.substr(0, zip.size() / 2), zip.substr(0, zip.size() - 10), noise,
                                   "PK\x03\x04" + noise, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + noise};
     int n = 0;
-    for (const char* ext : {".docx", ".doc", ".odt", ".epub"}) {
+    for (const lorvane::app::search::FormatRow& row : lorvane::app::search::Formats()) {
+        if (row.document == lorvane::app::search::DocumentKind::None) continue;
+        const std::string ext(row.extension);
         for (const std::string& body : bodies) {
-            SCOPED_TRACE(std::string(ext) + " #" + std::to_string(n));
+            SCOPED_TRACE(ext + " #" + std::to_string(n));
             win.prompts->messages.clear();
             SelectFile(dir.Write("d" + std::to_string(n++) + ext, body), "B");
             auto v = Open(2);
@@ -452,6 +458,44 @@ TEST_F(FileViewerTest, DamagedDocumentsGiveAnErrorOrNoTextNeverACrash) {
             v->cmdPrevClick();
         }
     }
+}
+
+// Every document kind opens through a reader of its own, whether the form
+// keeps a member for its kind or not.
+TEST_F(FileViewerTest, EveryDocumentKindOpensItsSample) {
+    Pattern("paragraph");
+    for (const lorvane::app::search::DocumentKind kind : lorvane::formatkinds::DocumentKinds()) {
+        const std::string file =
+            lorvane::formatkinds::ConformanceSample(kind, &lorvane::app::search::FormatRow::document);
+        SCOPED_TRACE(file);
+        win.prompts->messages.clear();
+        SelectFile(lorvane::testsupport::TestData("documents/" + file), "B");
+        auto v = Open();
+        EXPECT_TRUE(win.prompts->messages.empty()) << win.prompts->Texts().join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(v->edtFile->toPlainText().contains(QStringLiteral("Last paragraph."))) << file;
+        EXPECT_EQ(v->MatchCount, 1);
+    }
+}
+
+// A factory without a reader for the kind is reported as a reader's error
+// is, and the window still opens.
+TEST_F(FileViewerTest, NoReaderFromTheFactoryIsReportedLikeAReaderError) {
+    Pattern("paragraph");
+    SelectFile(lorvane::testsupport::TestData("documents/conformance.odt"), "B");
+    lorvane::TfrmViewer v(*w, w);
+    v.MakeReader = [](lorvane::app::search::DocumentKind) {
+        return std::unique_ptr<lorvane::documents::TMSWBaseDocument>();
+    };
+    v.FormShow();
+    ASSERT_EQ(win.prompts->messages.size(), 1u);
+    EXPECT_EQ(win.prompts->messages[0].icon, lorvane::MsgIcon::Error);
+    EXPECT_TRUE(win.prompts->messages[0].text.contains(QStringLiteral("has no reader")))
+        << win.prompts->messages[0].text.toStdString();
+    EXPECT_TRUE(v.edtFile->toPlainText().isEmpty());
+    EXPECT_EQ(v.MatchCount, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    v.cmdNextClick();
+    v.cmdPrevClick();
 }
 
 TEST_F(FileViewerTest, PrintPreviewTitleHeaderAndFont) {

@@ -176,7 +176,9 @@ TEST_F(Viewer, NumbersAreRightAlignedFixedCellsIncluded) {
         EXPECT_EQ(a, expected) << at.first << "," << at.second;
     }
     // What the grid and its fixed row and column are given to draw.
-    const auto alignment = [](const QVariant& v) { return Qt::Alignment(v.toInt()) & Qt::AlignHorizontal_Mask; };
+    const auto alignment = [](const QVariant& value) {
+        return Qt::Alignment(value.toInt()) & Qt::AlignHorizontal_Mask;
+    };
     EXPECT_EQ(alignment(grid->model()->index(0, 1).data(Qt::TextAlignmentRole)), Qt::AlignRight);
     EXPECT_EQ(alignment(grid->model()->index(0, 3).data(Qt::TextAlignmentRole)), Qt::AlignLeft);
     EXPECT_EQ(alignment(grid->model()->headerData(4, Qt::Vertical, Qt::TextAlignmentRole)), Qt::AlignRight);
@@ -454,7 +456,9 @@ TEST_F(Viewer, AutoSizeShowsTheWidestTextWhole) {
         for (int c = 0; c < 7; ++c) {
             EXPECT_GE(grid->columnWidth(c), sizeHintForColumn(c)) << c;
             // No more than that where the text, not the title, is the widest.
-            if (c != 5) EXPECT_LE(grid->columnWidth(c), sizeHintForColumn(c) + 2) << c;
+            if (c != 5) {
+                EXPECT_LE(grid->columnWidth(c), sizeHintForColumn(c) + 2) << c;
+            }
         }
     }
 }
@@ -544,6 +548,22 @@ TEST_F(Viewer, AWorkbookThatCannotBeReadShowsNoSheet) {
         v.cmdNextClick();  // nothing to step through
         v.cmdPrevClick();
     }
+}
+
+// A factory without a reader for the kind fails the window as a reader that
+// cannot read the workbook does.
+TEST_F(Viewer, NoReaderFromTheFactoryFailsLikeAReader) {
+    win.w->FileToView = Fixture("book.xlsx");
+    lorvane::TfrmExcelviewer v(*win.w);
+    v.MakeReader = [](lorvane::app::search::SpreadsheetKind) {
+        return std::unique_ptr<lorvane::spreadsheets::TSpreadSheetFile>();
+    };
+    EXPECT_THROW(v.FormShow(), std::exception);
+    EXPECT_EQ(v.PageControl1->count(), 0);
+    EXPECT_EQ(v.CurrentGrid, nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    v.cmdNextClick();
+    v.cmdPrevClick();
 }
 
 TEST_F(Viewer, ShowingAgainReplacesThePages) {
