@@ -265,7 +265,7 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
             // An archive of no known kind (the per-file step queues none)
             // extracts nothing; its empty folder is walked all the same.
             const FormatRow* format = FindFormat(UpperExtension(NameOf(archive)));
-            if (format && format->archive != ArchiveKind::None) {
+            if (format && IsArchive(*format)) {
                 ArchiveJob job;
                 job.archivePath = archive;
                 job.extractDir = dir;
