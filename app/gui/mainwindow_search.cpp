@@ -12,6 +12,7 @@
 #include "app/gui/filelistmodel.h"
 #include "app/gui/foldertree.h"
 #include "app/gui/guards.h"
+#include "app/gui/inputdrop.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/matchlistmodel.h"
 #include "app/search/searchengine.h"
@@ -31,6 +32,8 @@ void lorvane::TfrmMain::cmdSearchClick() {
             TfrmMain* w;
             ~Restore() {
                 w->searchCursor_.reset();
+                // A search left by an error ends here, not in SearchEnding.
+                if (w->cmdStop->isVisible()) lorvane::DropPendingInput();
                 w->cmdStop->hide();
             }
         } restore{this};
@@ -116,6 +119,10 @@ void lorvane::TfrmMain::RowAdded(const lorvane::app::search::TResultRow& row, si
 }
 
 void lorvane::TfrmMain::SearchEnding() {
+    // What the user clicked or typed while a long step held the window was
+    // meant for the search that ran (mostly a click on Stop); it must not
+    // reach Search, back under the pointer, as a new command.
+    lorvane::DropPendingInput();
     cmdStop->hide();
     cmdReplace->setEnabled(false);
     searchCursor_.reset();

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeDatabase>
@@ -29,8 +30,10 @@ QMessageBox::Icon ToQt(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-// Room the title bar takes beside the caption (its icon and buttons), in lines of the caption's font.
-constexpr int kTitleBarReserveLines = 5;
+// Room the title bar takes beside the caption: the window's icon and its
+// three buttons with their gaps, in lines of the caption's font (under
+// openbox about seven; five cut "Information" to "Inf... on").
+constexpr int kTitleBarReserveLines = 8;
 // A caption never makes a box wider than this share of the screen.
 constexpr double kMaxCaptionShare = 2.0 / 3.0;
 
@@ -46,9 +49,20 @@ int CaptionWidth(const QWidget& box) {
     return width;
 }
 
+// What the box's own layout needs to show its text whole, from the sizes its
+// controls ask for rather than from a layout pass, which may not have run
+// yet when the box is shown.
+QSize ContentMinimum(const QWidget& box) {
+    const QLayout* layout = box.layout();
+    return layout ? layout->totalMinimumSize() : QSize();
+}
+
 // Message boxes fix their own size from their text, and the input dialog its
-// own minimum, whenever they lay themselves out; so the caption's width is
-// applied after they have done so.
+// own minimum, whenever they lay themselves out; so the caption's and the
+// text's widths are applied after they have done so. A box raised while the
+// focus leaves a control (a click elsewhere) can be shown before its layout
+// ran: its width then comes from its controls' own sizes, and the minimum
+// set here is what the window manager is told.
 template <class Dialog>
 class CaptionFitted final : public Dialog {
 public:
@@ -57,17 +71,29 @@ public:
 protected:
     bool event(QEvent* e) override {
         const bool handled = Dialog::event(e);
-        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show) FitCaption();
+        switch (e->type()) {
+            case QEvent::LayoutRequest:
+            case QEvent::Show: Fit(); break;
+            // A box shown while the focus changed can be given a size the
+            // window manager worked out before the box's own: the box asks
+            // again for what it needs.
+            case QEvent::Resize:
+                if (this->isVisible()) Fit();
+                break;
+            default: break;
+        }
         return handled;
     }
 
 private:
-    void FitCaption() {
-        const int wanted = CaptionWidth(*this);
-        if (this->width() >= wanted) return;
-        this->setMinimumWidth(wanted);
-        this->setMaximumWidth(std::max(this->maximumWidth(), wanted));
-        this->resize(wanted, this->height());
+    void Fit() {
+        const QSize content = ContentMinimum(*this);
+        const QSize wanted(std::max(CaptionWidth(*this), content.width()), content.height());
+        // A fixed size from the box's own pass is widened, never narrowed.
+        this->setMaximumSize(this->maximumSize().expandedTo(wanted));
+        this->setMinimumSize(this->minimumSize().expandedTo(wanted));
+        if (this->width() < wanted.width() || this->height() < wanted.height())
+            this->resize(this->size().expandedTo(wanted));
     }
 };
 using CaptionedMessageBox = CaptionFitted<QMessageBox>;

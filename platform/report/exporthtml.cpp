@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "platform/report/exportfilters.h"
+#include "platform/report/textmetrics.h"
 
 namespace lorvane::platform::report {
 namespace {
@@ -37,7 +38,7 @@ QByteArray ExportHtml(const TPreparedReport& r) {
         "body { margin: 0; }\n"
         ".page { position: relative; overflow: hidden; border-bottom: 1px solid #c0c0c0; }\n"
         ".t { position: absolute; overflow: hidden; font-family: Arial, sans-serif; line-height: 1.15; }\n"
-        ".nw { white-space: pre; }\n"
+        ".nw { white-space: pre; min-width: max-content; }\n"
         ".w { white-space: pre-wrap; overflow-wrap: anywhere; }\n"
         ".l { position: absolute; height: 0; border-top: 1px solid #000000; }\n"
         "</style>\n</head>\n<body>\n");
@@ -50,8 +51,11 @@ QByteArray ExportHtml(const TPreparedReport& r) {
                          .arg(Mm(l.x1()), Mm(l.y1()), Mm(l.x2() - l.x1()));
             }
             for (const TReportText& t : band.texts) {
+                // A box is never narrower than its text: what the printed
+                // column cuts, the file keeps.
+                const QRectF box = WholeTextBox(t);
                 QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;font-size:%5pt")
-                                    .arg(Mm(t.box.x()), Mm(t.box.y()), Mm(t.box.width()), Mm(t.box.height()))
+                                    .arg(Mm(box.x()), Mm(box.y()), Mm(box.width()), Mm(box.height()))
                                     .arg(t.points);
                 if (t.bold) style += QStringLiteral(";font-weight:bold");
                 if (t.alignRight) style += QStringLiteral(";text-align:right");

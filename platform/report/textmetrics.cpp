@@ -85,8 +85,13 @@ double TextWidthMm(const QString& text, double points, bool bold) {
 }
 
 QRectF DrawingBox(const TReportText& t) {
+    if (t.wrap || t.clipped) return t.box;
+    return WholeTextBox(t);
+}
+
+QRectF WholeTextBox(const TReportText& t) {
     QRectF box = t.box;
-    if (t.wrap || t.clipped) return box;
+    if (t.wrap) return box;
     // Widened away from the side the text is aligned to, so that the text
     // stays where its alignment puts it and shows whole.
     const double need = TextWidthMm(t.text, t.points, t.bold);

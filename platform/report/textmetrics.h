@@ -30,6 +30,9 @@ struct TReportText;
 // clipped and does not fit, the box widened to the text's width on the side
 // away from its alignment.
 QRectF DrawingBox(const TReportText& t);
+// The box of an unwrapped text widened, as above, to the whole text's width
+// whether it is clipped or not; a wrapped text's own box.
+QRectF WholeTextBox(const TReportText& t);
 // Draws one text box with its alignment; the painter works in hundredths of
 // a millimetre.
 void DrawReportText(QPainter& painter, const TReportText& t);

@@ -2,34 +2,60 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
+#include "app/gui/dateedit.h"
 #include "app/gui/services.h"
+#include "tests/app/gui/fakeservices.h"
 
 namespace {
 
 struct Shown {
     int width = 0;
     int captionWidth = 0;
+    int lineHeight = 0;  // of the bold title font
+    // The widest label the box holds, and the width its text asks for.
+    int labelWidth = 0;
+    int labelNeeds = 0;
     Qt::WindowType type = Qt::Widget;
 };
 
 // Runs `ask`, and closes the first dialog it puts up, noting its width and
-// the width its caption takes in a bold title font.
-Shown ShowAndClose(const std::function<void()>& ask) {
+// the width its caption takes in a bold title font; `meanwhile` acts on the
+// shown dialog first, as the window system might.
+Shown ShowAndClose(const std::function<void()>& ask, const std::function<void(QDialog&)>& meanwhile = {}) {
     Shown shown;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) return;
         poll.stop();
+        if (meanwhile) {
+            meanwhile(*dialog);
+            QApplication::processEvents();
+        }
         QFont bold = dialog->font();
         bold.setBold(true);
         shown.width = dialog->width();
         shown.captionWidth = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle());
+        shown.lineHeight = QFontMetrics(bold).height();
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || label->wordWrap()) continue;
+            const int needs = label->fontMetrics().horizontalAdvance(label->text());
+            if (needs > shown.labelNeeds) {
+                shown.labelNeeds = needs;
+                shown.labelWidth = label->contentsRect().width();
+            }
+        }
         shown.type = dialog->windowType();
         dialog->reject();
     });
@@ -60,5 +86,93 @@ TEST(DialogsTest, BoxesAreDialogsWideEnoughForTheirCaption) {
         EXPECT_EQ(shown.type, Qt::Dialog);
         // The title bar also holds an icon and its buttons beside the caption.
         EXPECT_GT(shown.width, shown.captionWidth + 60);
+    }
+}
+
+// The real boxes of "Search saved" and "No files found" under their short
+// captions: the title bar's icon and three buttons take about seven lines
+// of its font beside the caption.
+TEST(DialogsTest, ShortCaptionsKeepRoomForTheTitleBarsButtons) {
+    const auto prompts = lorvane::DesktopServices().prompts;
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    const std::pair<const char*, const char*> cases[] = {
+        {"Information", "Search saved"}, {"Message", "No files found"}, {"Lorvane", "OK"}};
+    for (const auto& [caption, text] : cases) {
+        SCOPED_TRACE(caption);
+        const Shown shown = ShowAndClose([&, caption = caption, text = text] {
+            prompts->Message(&owner, lorvane::MsgIcon::Information, QString::fromLatin1(caption),
+                             QString::fromLatin1(text));
+        });
+        EXPECT_GE(shown.width, shown.captionWidth + 8 * shown.lineHeight);
+        EXPECT_GE(shown.labelWidth, shown.labelNeeds);
+    }
+}
+
+namespace {
+
+// Real message boxes; every other question answered by the fakes.
+class RealMessages final : public lorvane::TPrompts {
+public:
+    void Message(QWidget* parent, lorvane::MsgIcon icon, const QString& caption, const QString& text) override {
+        real->Message(parent, icon, caption, text);
+    }
+    bool Confirm(QWidget* parent, const QString& caption, const QString& text) override {
+        return fake.Confirm(parent, caption, text);
+    }
+    int NoticeWithCheck(QWidget* parent, const QString& caption, const QString& text, const QString& checkText,
+                        bool& checked) override {
+        return fake.NoticeWithCheck(parent, caption, text, checkText, checked);
+    }
+    std::optional<QString> ChooseFile(QWidget* parent, const QString& title, const QString& startPath) override {
+        return fake.ChooseFile(parent, title, startPath);
+    }
+    std::optional<QString> ChooseFolder(QWidget* parent, const QString& startPath) override {
+        return fake.ChooseFolder(parent, startPath);
+    }
+    std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) override {
+        return fake.ChooseFont(parent, initial);
+    }
+    std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override {
+        return fake.ChooseColor(parent, initial);
+    }
+    std::optional<QString> AskPassword(QWidget* parent, const QString& caption, const QString& prompt,
+                                       const QString& initial) override {
+        return fake.AskPassword(parent, caption, prompt, initial);
+    }
+
+    std::shared_ptr<lorvane::TPrompts> real = lorvane::DesktopServices().prompts;
+    lorvane::guitest::FakePrompts fake;
+};
+
+}  // namespace
+
+// A date box left with a bad date by a press on Search: the box comes up
+// while the focus changes, inside the press, and the window manager may
+// then give it the size it had before its own layout ran. Its own width,
+// once shown, holds its whole text and its caption with the title bar's
+// buttons.
+TEST(DialogsTest, BoxRaisedWhileAPressTakesTheFocusIsWhole) {
+    lorvane::guitest::Environment env;
+    lorvane::TfrmMain w(
+        lorvane::TServices{std::make_shared<RealMessages>(), std::make_shared<lorvane::guitest::FakeDesktop>()}, {},
+        nullptr, lorvane::testsupport::BinDir());
+    w.show();
+    Ui(w).chkDateRange->setChecked(true);
+    for (lorvane::TDateEdit* box : {Ui(w).txtFromDate, Ui(w).txtToDate}) {
+        SCOPED_TRACE(box == Ui(w).txtFromDate ? "From" : "To");
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        box->setFocus(Qt::TabFocusReason);
+        box->setText(QStringLiteral("13/45/2009"));
+        const Shown shown = ShowAndClose([&] { QTest::mousePress(Ui(w).cmdSearch, Qt::LeftButton); },
+                                         [](QDialog& dialog) { dialog.windowHandle()->resize(104, dialog.height()); });
+        EXPECT_GE(shown.labelNeeds, QFontMetrics(w.font()).horizontalAdvance(QStringLiteral("13/45/2009")));
+        EXPECT_GE(shown.labelWidth, shown.labelNeeds);
+        EXPECT_GE(shown.width, shown.captionWidth + 8 * shown.lineHeight);
+        // Let go away from Search, so that no search starts.
+        QTest::mouseRelease(Ui(w).txtFilespec, Qt::LeftButton);
+        box->clear();
     }
 }

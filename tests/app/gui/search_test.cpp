@@ -5,13 +5,18 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "app/gui/dateedit.h"
 #include "app/gui/filelistmodel.h"
@@ -307,6 +312,49 @@ TEST_F(SearchTest, StopDuringTheSearchCancelsAndRestoresTheWindow) {
         << Ui(w).pnlStatus->text().toStdString();
     EXPECT_FALSE(Ui(w).cmdStop->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// While the last file is searched the window reads no input: a click on
+// Stop or a key waits. Once the search has ended it reaches nothing, not
+// Search (back under the pointer) nor the list that has the focus.
+TEST_F(SearchTest, InputThatWaitedOnTheSearchIsDroppedAtItsEnd) {
+    QWindow* window = w->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint atSearch = Ui(w).cmdSearch->mapTo(w, Ui(w).cmdSearch->rect().center());
+    const auto click = [&] {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QCoreApplication::postEvent(window, new QMouseEvent(type, atSearch, w->mapToGlobal(atSearch),
+                                                                Qt::LeftButton, held, Qt::NoModifier));
+        }
+    };
+    const auto down = [&] {
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {{"click on Search", click}, {"key", down}};
+    for (const auto& [name, input] : cases) {
+        SCOPED_TRACE(name);
+        bool posted = false;
+        const QMetaObject::Connection hook =
+            QObject::connect(&w->FileRows(), &QAbstractItemModel::rowsInserted, w, [&, input = input] {
+                // c.bin, the last file searched; no message is handled after it.
+                if (posted || w->FileRows().rowCount() < 2) return;
+                posted = true;
+                input();
+            });
+        const int history = Ui(w).cboSearch->count();
+        Search(QStringLiteral("cat"));
+        QCoreApplication::processEvents();
+        QObject::disconnect(hook);
+        ASSERT_TRUE(posted);
+        EXPECT_EQ(Ui(w).cboSearch->count(), history + 1);  // one search, not two
+        EXPECT_EQ(Ui(w).lstFiles1->currentIndex().row(), 0);
+        EXPECT_EQ(w->FileRows().rowCount(), 2);
+        EXPECT_TRUE(Ui(w).pnlStatus->text().contains(QStringLiteral(" - elapsed time ")));
+    }
+    // Input that comes after the end works as ever.
+    QTest::keyClick(Ui(w).lstFiles1, Qt::Key_Down);
+    EXPECT_EQ(Ui(w).lstFiles1->currentIndex().row(), 1);
 }
 
 TEST_F(SearchTest, ClosingDuringTheSearchStopsItFirst) {

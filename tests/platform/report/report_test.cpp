@@ -231,6 +231,59 @@ TEST_F(ReportTest, FileListTextKeepsItsColumns) {
     EXPECT_EQ(lines[4], "");
 }
 
+// A file list whose values and titles are wider than their printed columns:
+// a long name, a long date, a four-digit count under "Matches".
+TEST_F(ReportTest, FileListTextAndHtmlKeepEveryCharacter) {
+    const QString name = QStringLiteral("a-rather-long-file-name-that-the-column-cuts-when-printed.txt");
+    const QString date = QStringLiteral("2026-12-14  21:37");
+    files.Open();
+    AddFile(files, name, QStringLiteral("    12,345"), QStringLiteral("1234"));
+    files.Append();
+    files.SetField("FileName", QStringLiteral("b.txt"));
+    files.SetField("Directory", QStringLiteral("/data/"));
+    files.SetField("FileDate", date);
+    files.SetField("NumMatches", QStringLiteral("7"));
+    files.SetField("FileType", QStringLiteral("U"));
+    files.SetField("FileSize", QStringLiteral("         1"));
+    files.Post();
+    TReport r(TTemplate::FileList, files);
+    r.SetClock(FixedNow);
+    r.SetVariable("Heading", lorvane::platform::report::QuotedStr(QStringLiteral("Search for: \"x\" in /data/*.*")));
+    r.PrepareReport();
+
+    const QList<QByteArray> lines = lorvane::platform::report::ExportText(r.Pages()).split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    const QByteArray& titles = lines[1];
+    for (const char* title : {"File Name", "Directory", "Matches", "Type", "Size", "Date/Time"}) {
+        EXPECT_TRUE(titles.contains(title)) << title << " in " << titles.toStdString();
+    }
+    EXPECT_TRUE(lines[2].startsWith(name.toLatin1() + ' ')) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].contains(date.toLatin1())) << lines[3].toStdString();
+    // Titles and values still share their columns: left-aligned ones start
+    // together, right-aligned ones end together.
+    EXPECT_EQ(lines[2].indexOf("/data/"), titles.indexOf("Directory"));
+    EXPECT_EQ(lines[3].indexOf(date.toLatin1()), titles.indexOf("Date/Time"));
+    EXPECT_EQ(lines[2].indexOf("1234") + 4, titles.indexOf("Matches") + 7);
+    EXPECT_EQ(lines[3].indexOf("7 "), titles.indexOf("Matches") + 6);
+    EXPECT_EQ(lines[3].indexOf(" U ") + 1, titles.indexOf("Type"));
+    EXPECT_LT(titles.indexOf("Matches") + 7, titles.indexOf("Type"));
+
+    // Every unwrapped box of the HTML is at least as wide as its text.
+    const QString html = QString::fromUtf8(lorvane::platform::report::ExportHtml(r.Pages()));
+    const QRegularExpression box(
+        QStringLiteral("<div class=\"t nw\" style=\"[^\"]*width:([0-9.]+)mm;[^\"]*"
+                       "font-size:([0-9.]+)pt(;font-weight:bold)?[^\"]*\">([^<]*)</div>"));
+    int boxes = 0;
+    for (const QRegularExpressionMatch& m : box.globalMatch(html)) {
+        ++boxes;
+        const QString text = m.captured(4).replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+        const double need =
+            lorvane::platform::report::TextWidthMm(text, m.captured(2).toDouble(), !m.captured(3).isEmpty());
+        EXPECT_GE(m.captured(1).toDouble() + 0.01, need) << text.toStdString();
+    }
+    EXPECT_EQ(boxes, 3 + 6 + 2 * 6);
+}
+
 TEST_F(ReportTest, CsvQuotesWhereNeeded) {
     const auto m = Matches();
     const QByteArray csv = lorvane::platform::report::ExportCsv(m->Pages());
