@@ -64,8 +64,8 @@ class Vocabulary {
 public:
     Vocabulary(TLVXMLEngine& engine, std::string_view ns)
         : ns_(ns), byLocalName_(engine.FindItemIf(nullptr, [ns](const TLVXMLItem& item) {
-                                    return item.IsElement() && item.NamespaceUri == ns;
-                                }) == nullptr) {}
+              return item.IsElement() && item.NamespaceUri == ns;
+          }) == nullptr) {}
 
     bool Is(const TLVXMLItem& item, std::string_view localName, std::string_view undeclaredName) const {
         if (!item.IsElement()) return false;
@@ -169,8 +169,7 @@ void TLVWEPub::ReadEpubPackage(TZipArchive& zip, const std::string& path, std::s
     }
 
     if (!HasParseItem(wpiText)) return;
-    TLVXMLItem* manifest =
-        engine.FindItemIf(nullptr, [&](const TLVXMLItem& item) { return opf.Is(item, "manifest"); });
+    TLVXMLItem* manifest = engine.FindItemIf(nullptr, [&](const TLVXMLItem& item) { return opf.Is(item, "manifest"); });
     if (manifest == nullptr) return;
     std::vector<std::string> chapters;
     for (const auto& item : manifest->Items) {

@@ -134,13 +134,15 @@ TEST(EpubReader, PackageElementsByNamespace) {
          {"", "C", ""},
          ""},
         {"the package namespace with a trailing slash, prefixed",
-         "<o:package xmlns:o=\"" + opf + "/\"><o:manifest>"
-         "<o:item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></o:manifest></o:package>",
+         "<o:package xmlns:o=\"" + opf +
+             "/\"><o:manifest>"
+             "<o:item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></o:manifest></o:package>",
          {"", "C", ""},
          ""},
         {"a container in another namespace",
-         "<package xmlns=\"" + opf + "\"><manifest><item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>"
-         "</manifest></package>",
+         "<package xmlns=\"" + opf +
+             "\"><manifest><item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>"
+             "</manifest></package>",
          {"", "C", ""},
          "",
          "<container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container/\"><rootfiles>"
@@ -148,11 +150,10 @@ TEST(EpubReader, PackageElementsByNamespace) {
     };
     for (const Case& c : cases) {
         lorvane::testsupport::TempDir dir;
-        const std::string path =
-            Epub(dir, {{.name = "META-INF/container.xml", .content = c.container},
-                       {.name = "p.opf", .content = c.package},
-                       {.name = "c.xhtml", .content = Xhtml("<p>C</p>")},
-                       {.name = "d.xhtml", .content = Xhtml("<p>D</p>")}});
+        const std::string path = Epub(dir, {{.name = "META-INF/container.xml", .content = c.container},
+                                            {.name = "p.opf", .content = c.package},
+                                            {.name = "c.xhtml", .content = Xhtml("<p>C</p>")},
+                                            {.name = "d.xhtml", .content = Xhtml("<p>D</p>")}});
         TLVWEPub reader;
         EXPECT_EQ(Read(reader, path), c.lines) << c.what;
         EXPECT_EQ(reader.SummaryInformation.Author, c.author) << c.what;

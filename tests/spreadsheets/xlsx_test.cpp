@@ -195,18 +195,12 @@ TEST(Xlsx, CellReferencesAndLimits) {
         int row, column;
     };
     const Case cases[] = {
-        {u"B14", 13, 1},
-        {u"SR1", 0, 511},
-        {u"SS1", 0, -1},
-        {u"AAA1", 0, -1},
-        {u"b14", 13, 1},
-        {u"sR1", 0, 511},
-        {u"'\"C3", 2, 2},
-        {u"A1048576", 1048575, 0},
-        {u"A1048577", -1, 0},
-        {u"A99999999999999999999", -1, 0},
-        {u"A", -1, 0},
-        {u"7", 6, 0},
+        {u"B14", 13, 1},      {u"SR1", 0, 511},
+        {u"SS1", 0, -1},      {u"AAA1", 0, -1},
+        {u"b14", 13, 1},      {u"sR1", 0, 511},
+        {u"'\"C3", 2, 2},     {u"A1048576", 1048575, 0},
+        {u"A1048577", -1, 0}, {u"A99999999999999999999", -1, 0},
+        {u"A", -1, 0},        {u"7", 6, 0},
         {u"C3:D4", 2, 2},
     };
     for (const Case& c : cases) {
@@ -375,11 +369,12 @@ TEST(Xlsx, DamageAfterTheCellsStillFailsTheLoad) {
     for (int i = 0; i < 100; ++i) strings += "<si><t>more</t></si>";
     strings += "</sst>\n";
     const auto book = [&](size_t damageAt) {
-        std::string bytes = ZipBuilder()
-                                .Add("xl/workbook.xml", "<workbook " + ns + "><sheets><sheet name=\"S\"/></sheets></workbook>")
-                                .Add("xl/worksheets/sheet1.xml", sheet, false)
-                                .Add("xl/sharedStrings.xml", strings, false)
-                                .Build();
+        std::string bytes =
+            ZipBuilder()
+                .Add("xl/workbook.xml", "<workbook " + ns + "><sheets><sheet name=\"S\"/></sheets></workbook>")
+                .Add("xl/worksheets/sheet1.xml", sheet, false)
+                .Add("xl/sharedStrings.xml", strings, false)
+                .Build();
         if (damageAt != std::string::npos) bytes[damageAt] ^= 1;
         return bytes;
     };
@@ -405,8 +400,8 @@ TEST(Xlsx, LineEndsInCellTextAreReadAsXmlReadsThem) {
     TMSExcelX reader;
     LoadBytes(reader, MinimalXlsx({data}, strings));
     TSpreadSheet* sheet = reader.Sheets.GetSheet(0);
-    const std::u16string expected[] = {u"line\nsecond", u"lone\ncr",   u"ref\r\nx",      u"run\n\nnext",
-                                       u"esc\r\ny",     u"in\nline",   u"val\n\nue\r"};
+    const std::u16string expected[] = {u"line\nsecond", u"lone\ncr", u"ref\r\nx",   u"run\n\nnext",
+                                       u"esc\r\ny",     u"in\nline", u"val\n\nue\r"};
     for (int column = 0; column < static_cast<int>(std::size(expected)); ++column)
         EXPECT_EQ(sheet->Cells.GetCellValue(column, 0), Variant::Wide(expected[column])) << column;
 }
