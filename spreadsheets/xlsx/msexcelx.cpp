@@ -271,14 +271,14 @@ void TMSExcelX::ReadSharedStrings(const PackageParts& parts) {
                 if (name == "sst") tableDepth = reader.Depth();
             } else if (reader.Depth() == tableDepth + 1 && (name == "si" || name == "sstItem")) {
                 // A string without text still takes its index.
-                if (SharedStrings.Count() >= kMaxSharedStrings) return;
+                if (SharedStrings.Count() >= kMaxSharedStrings) break;
                 SharedStrings.Add(ReadStringItem(reader));
             }
         } else if (event == XmlEvent::EndElement && tableDepth != 0 && reader.Depth() + 1 == tableDepth) {
+            ReadToEnd(member.get());
             break;
         }
     }
-    ReadToEnd(member.get());
 }
 
 void TMSExcelX::ReadStyles(const PackageParts& parts) {
@@ -433,7 +433,10 @@ void TMSExcelX::ReadSheet(int sheetNo, const PackageParts& parts, const std::str
             if (dataDepth == 0) continue;
             const size_t depth = reader.Depth() + 1;
             if (depth == valueDepth) valueDepth = 0;
-            if (depth == dataDepth) break;  // only the first sheetData holds cells
+            if (depth == dataDepth) {  // only the first sheetData holds cells
+                ReadToEnd(member.get());
+                break;
+            }
             if (depth != dataDepth + 2 || !inCell) continue;
             inCell = false;
             int row = rowIndex, column = nextColumn;
@@ -448,7 +451,6 @@ void TMSExcelX::ReadSheet(int sheetNo, const PackageParts& parts, const std::str
             EmitCell(sheetNo, row, column, type, style.empty() ? -1 : IntegerOr(style, -1), value);
         }
     }
-    ReadToEnd(member.get());
 }
 
 void TMSExcelX::EmitCell(int sheetNo, int row, int column, const std::u16string& type, int formatIndex,
