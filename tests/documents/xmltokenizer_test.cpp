@@ -297,8 +297,12 @@ TEST(XmlTokenizer, LineEndsReadAsXmlReadsThem) {
     // CR LF and a lone CR become LF wherever a piece of the input ends,
     // also in UTF-16; a reference stays CR. Without the option line ends
     // are as written.
-    const std::string in = "<a b=\"x\r\ny\">one\r\ntwo\rthree\r\r\nfour&#13;\n<![CDATA[c\r\nd]]>\r</a>\r";
-    const std::string normalized = "S(a b=x\ny)T(one\ntwo\nthree\n\nfour&#13;\n)D(c\nd)T(\n)E(a)T(\n)";
+    // The comment takes the head read to tell the encoding, so that what
+    // follows comes in pieces.
+    const std::string head = "<!--" + std::string(XmlDecoder::kDeclarationWindow, 'h') + "-->";
+    const std::string in = head + "<a b=\"x\r\ny\">one\r\ntwo\rthree\r\r\nfour&#13;\n<![CDATA[c\r\nd]]>\r</a>\r";
+    const std::string normalized =
+        "C(" + head.substr(4, head.size() - 7) + ")S(a b=x\ny)T(one\ntwo\nthree\n\nfour&#13;\n)D(c\nd)T(\n)E(a)T(\n)";
     XmlTokenizer whole(in, XmlEntitySet::Xml, XmlLineEnds::Normalized);
     EXPECT_EQ(Dump(whole), normalized);
     for (const size_t piece : {1, 2, 3, 1024}) {
@@ -315,5 +319,6 @@ TEST(XmlTokenizer, LineEndsReadAsXmlReadsThem) {
     ASSERT_EQ(reader.Next(), XmlEvent::Text);
     EXPECT_EQ(reader.Text(), u"a\nb\r");
 
-    EXPECT_EQ(Dump(in), "S(a b=x\r\ny)T(one\r\ntwo\rthree\r\r\nfour&#13;\n)D(c\r\nd)T(\r)E(a)T(\r)");
+    EXPECT_EQ(Dump(in), "C(" + head.substr(4, head.size() - 7) +
+                            ")S(a b=x\r\ny)T(one\r\ntwo\rthree\r\r\nfour&#13;\n)D(c\r\nd)T(\r)E(a)T(\r)");
 }

@@ -399,11 +399,10 @@ TEST(Xlsx, LineEndsInCellTextAreReadAsXmlReadsThem) {
         "<c r=\"G1\" t=\"str\"><v>val\r\rue&#13;</v></c></row>";
     TMSExcelX reader;
     LoadBytes(reader, MinimalXlsx({data}, strings));
-    TSpreadSheet* sheet = reader.Sheets.GetSheet(0);
-    const std::u16string expected[] = {u"line\nsecond", u"lone\ncr", u"ref\r\nx",   u"run\n\nnext",
-                                       u"esc\r\ny",     u"in\nline", u"val\n\nue\r"};
-    for (int column = 0; column < static_cast<int>(std::size(expected)); ++column)
-        EXPECT_EQ(sheet->Cells.GetCellValue(column, 0), Variant::Wide(expected[column])) << column;
+    const Cells expected = {{"Sheet1!A1", "line\nsecond"}, {"Sheet1!B1", "lone\ncr"}, {"Sheet1!C1", "ref\r\nx"},
+                            {"Sheet1!D1", "run\n\nnext"},  {"Sheet1!E1", "esc\r\ny"}, {"Sheet1!F1", "in\nline"},
+                            {"Sheet1!G1", "val\n\nue\r"}};
+    EXPECT_EQ(Dump(reader), expected);
 }
 
 TEST(Xlsx, SharedFixtures) {
