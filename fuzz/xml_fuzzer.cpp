@@ -1,7 +1,7 @@
 // The XML tokenizer, the balanced element reader and the item tree over any
-// bytes. The first byte chooses the entity set (bit 0) and the size of the
-// pieces in which the tokenizer is fed once more (bits 1-4), the rest is
-// the document.
+// bytes. The first byte chooses the entity set (bit 0), the size of the
+// pieces in which the tokenizer is fed once more (bits 1-4) and whether that
+// second pass reads line ends as XML does (bit 5), the rest is the document.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -47,8 +47,8 @@ bool SameToken(const XmlToken& a, const XmlToken& b) {
 constexpr size_t kMaxUtf8PerByte = 3;
 
 // Input in pieces gives the tokens of the whole.
-void TokenizeInPieces(std::string_view text, XmlEntitySet entities, size_t piece) {
-    XmlTokenizer whole(text, entities);
+void TokenizeInPieces(std::string_view text, XmlEntitySet entities, size_t piece, XmlLineEnds lineEnds) {
+    XmlTokenizer whole(text, entities, lineEnds);
     size_t at = 0;
     XmlTokenizer pieces(
         [&](char* buffer, size_t count) {
@@ -57,7 +57,7 @@ void TokenizeInPieces(std::string_view text, XmlEntitySet entities, size_t piece
             at += n;
             return n;
         },
-        kMaxUtf8PerByte * text.size() + 1, entities);
+        kMaxUtf8PerByte * text.size() + 1, entities, lineEnds);
     XmlToken a;
     XmlToken b;
     for (;;) {
@@ -111,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const XmlEntitySet entities = html ? XmlEntitySet::Html : XmlEntitySet::Xml;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     Tokenize(text, entities);
-    TokenizeInPieces(text, entities, 1 + ((data[0] >> 1) & 15));
+    const XmlLineEnds lineEnds = (data[0] & 32) != 0 ? XmlLineEnds::Normalized : XmlLineEnds::AsWritten;
+    TokenizeInPieces(text, entities, 1 + ((data[0] >> 1) & 15), lineEnds);
     Read(text, entities);
     Tree(text, html);
     return 0;

@@ -29,7 +29,20 @@ enum class DocxElement { Other, Paragraph, Text, Tab, TabStops, Break, Fallback 
 
 bool IsOneOf(std::string_view uri, const std::string_view (&uris)[2]) { return uri == uris[0] || uri == uris[1]; }
 
+// A part whose writer never declared its prefixes is still read, by the
+// names such parts write.
+DocxElement ClassifyUndeclaredElement(std::string_view qualifiedName) {
+    if (qualifiedName == "w:p") return DocxElement::Paragraph;
+    if (qualifiedName == "w:t" || qualifiedName == "m:t") return DocxElement::Text;
+    if (qualifiedName == "w:tab") return DocxElement::Tab;
+    if (qualifiedName == "w:tabs") return DocxElement::TabStops;
+    if (qualifiedName == "w:br" || qualifiedName == "w:cr") return DocxElement::Break;
+    if (qualifiedName == "mc:Fallback") return DocxElement::Fallback;
+    return DocxElement::Other;
+}
+
 DocxElement ClassifyDocxElement(std::string_view uri, std::string_view qualifiedName) {
+    if (uri.empty()) return ClassifyUndeclaredElement(qualifiedName);
     const std::string_view name = XmlNamespaces::LocalName(qualifiedName);
     if (IsOneOf(uri, kWordNamespaces)) {
         if (name == "p") return DocxElement::Paragraph;

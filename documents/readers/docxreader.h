@@ -3,7 +3,8 @@
 // go to their lists, the properties to SummaryInformation.
 //
 // Elements are known by namespace (WordprocessingML, transitional or
-// Strict), not by prefix.
+// Strict), not by prefix; where a prefix is bound to nothing, by the name
+// as written (w:p, w:t, m:t, mc:Fallback ...).
 // Line rules: a paragraph's line holds the text of all its w:t and m:t
 // elements at any depth, a TAB for each w:tab (except the tab stops under
 // w:tabs) and a blank for each line break; a paragraph nested in it (a

@@ -54,24 +54,30 @@ constexpr std::string_view kContainerNamespace = "urn:oasis:names:tc:opendocumen
 constexpr std::string_view kOpfNamespace = "http://www.idpf.org/2007/opf";
 constexpr std::string_view kDcNamespace = "http://purl.org/dc/elements/1.1/";
 
-// An element of a vocabulary, matched by namespace and local name, not by
-// the prefix its writer chose. A part that declares no namespace for it is
-// still read, by the name such parts write (`undeclaredName`). Letter case
-// is not compared.
-bool IsElementOf(const TLVXMLItem& item, std::string_view ns, std::string_view localName,
-                 std::string_view undeclaredName) {
-    if (!item.IsElement()) return false;
-    if (item.NamespaceUri.empty()) return XmlCompareName(false, item.TagName, undeclaredName);
-    return item.NamespaceUri == ns && XmlCompareName(false, item.LocalName(), localName);
-}
+// The elements of one vocabulary in one part: matched by namespace and
+// local name, not by the prefix their writer chose. A part that has no
+// element of the namespace at all (an OEBPS 1 package, a URI written with a
+// trailing slash) is read by local name, whatever its namespace; one that
+// declares no namespace for them, by the name such parts write
+// (`undeclaredName`). Letter case is not compared.
+class Vocabulary {
+public:
+    Vocabulary(TLVXMLEngine& engine, std::string_view ns)
+        : ns_(ns), byLocalName_(engine.FindItemIf(nullptr, [ns](const TLVXMLItem& item) {
+              return item.IsElement() && item.NamespaceUri == ns;
+          }) == nullptr) {}
 
-bool IsOpf(const TLVXMLItem& item, std::string_view localName) {
-    return IsElementOf(item, kOpfNamespace, localName, localName);
-}
+    bool Is(const TLVXMLItem& item, std::string_view localName, std::string_view undeclaredName) const {
+        if (!item.IsElement()) return false;
+        if (item.NamespaceUri.empty()) return XmlCompareName(false, item.TagName, undeclaredName);
+        return (byLocalName_ || item.NamespaceUri == ns_) && XmlCompareName(false, item.LocalName(), localName);
+    }
+    bool Is(const TLVXMLItem& item, std::string_view localName) const { return Is(item, localName, localName); }
 
-bool IsDc(const TLVXMLItem& item, std::string_view localName) {
-    return IsElementOf(item, kDcNamespace, localName, "dc:" + std::string(localName));
-}
+private:
+    std::string_view ns_;
+    bool byLocalName_;
+};
 
 // The value of the attribute `name` of `item` (caseless, found from the
 // item in pre-order), in Windows-1252.
@@ -112,9 +118,9 @@ void TLVWEPub::ReadEpubContainer(TZipArchive& zip) {
     TLVXMLEngine engine;
     engine.MaxItems = kMaxPackageItems;
     engine.LoadFromBytes(zip.GetDataByName("META-INF/container.xml"));
-    TLVXMLItem* rootfiles = engine.FindItemIf(nullptr, [](const TLVXMLItem& item) {
-        return IsElementOf(item, kContainerNamespace, "rootfiles", "rootfiles");
-    });
+    const Vocabulary container(engine, kContainerNamespace);
+    TLVXMLItem* rootfiles =
+        engine.FindItemIf(nullptr, [&](const TLVXMLItem& item) { return container.Is(item, "rootfiles"); });
     if (rootfiles == nullptr) return;
     std::vector<std::string> paths;
     for (const auto& item : rootfiles->Items) {
@@ -135,19 +141,24 @@ void TLVWEPub::ReadEpubPackage(TZipArchive& zip, const std::string& path, std::s
     engine.MaxItems = kMaxPackageItems;
     engine.LoadFromBytes(zip.GetDataByName(path));
 
+    const Vocabulary opf(engine, kOpfNamespace);
     if (HasParseItem(wpiSummaryInformation)) {
+        const Vocabulary dc(engine, kDcNamespace);
+        const auto isDc = [&dc](const TLVXMLItem& item, std::string_view localName) {
+            return dc.Is(item, localName, "dc:" + std::string(localName));
+        };
         if (TLVXMLItem* metadata =
-                engine.FindItemIf(nullptr, [](const TLVXMLItem& item) { return IsOpf(item, "metadata"); })) {
+                engine.FindItemIf(nullptr, [&](const TLVXMLItem& item) { return opf.Is(item, "metadata"); })) {
             for (const auto& item : metadata->Items) {
                 if (!item->IsElement()) continue;
                 const std::string text = platform::WideToAnsi(item->GetDecodedValue());
                 // Several values of one kind run together, as the
                 // properties have one field each.
-                if (IsDc(*item, "title")) SummaryInformation.Title += text;
-                else if (IsDc(*item, "subject")) SummaryInformation.Subject += text;
-                else if (IsDc(*item, "publisher") || IsDc(*item, "creator")) SummaryInformation.Author += text;
-                else if (IsDc(*item, "description")) SummaryInformation.Comments += text;
-                else if (IsOpf(*item, "meta")) {
+                if (isDc(*item, "title")) SummaryInformation.Title += text;
+                else if (isDc(*item, "subject")) SummaryInformation.Subject += text;
+                else if (isDc(*item, "publisher") || isDc(*item, "creator")) SummaryInformation.Author += text;
+                else if (isDc(*item, "description")) SummaryInformation.Comments += text;
+                else if (opf.Is(*item, "meta")) {
                     const TLVXMLItem* metaName = item->Attribute("name");
                     if (metaName != nullptr &&
                         XmlCompareName(false, platform::WideToAnsi(metaName->Value), "calibre:timestamp"))
@@ -158,11 +169,11 @@ void TLVWEPub::ReadEpubPackage(TZipArchive& zip, const std::string& path, std::s
     }
 
     if (!HasParseItem(wpiText)) return;
-    TLVXMLItem* manifest = engine.FindItemIf(nullptr, [](const TLVXMLItem& item) { return IsOpf(item, "manifest"); });
+    TLVXMLItem* manifest = engine.FindItemIf(nullptr, [&](const TLVXMLItem& item) { return opf.Is(item, "manifest"); });
     if (manifest == nullptr) return;
     std::vector<std::string> chapters;
     for (const auto& item : manifest->Items) {
-        if (!IsOpf(*item, "item")) continue;
+        if (!opf.Is(*item, "item")) continue;
         if (!XmlCompareName(false, EpubAttribute(engine, item.get(), "media-type"), "application/xhtml+xml")) continue;
         const std::string href = platform::WideToUtf8(Utf8Attribute(engine, item.get(), "href"));
         const std::string member = ResolveEpubHref(folder, href);

@@ -2,10 +2,11 @@
 
 namespace lorvane::documents {
 
-XmlReader::XmlReader(std::string_view bytes, XmlEntitySet entities) : tokenizer_(bytes, entities) {}
+XmlReader::XmlReader(std::string_view bytes, XmlEntitySet entities, XmlLineEnds lineEnds)
+    : tokenizer_(bytes, entities, lineEnds) {}
 
-XmlReader::XmlReader(XmlInput input, size_t maxToken, XmlEntitySet entities)
-    : tokenizer_(std::move(input), maxToken, entities) {}
+XmlReader::XmlReader(XmlInput input, size_t maxToken, XmlEntitySet entities, XmlLineEnds lineEnds)
+    : tokenizer_(std::move(input), maxToken, entities, lineEnds) {}
 
 void XmlReader::Push(std::string_view name) {
     open_.push_back(openNames_.emplace_back(name));

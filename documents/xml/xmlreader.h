@@ -25,9 +25,11 @@ enum class XmlEvent { StartElement, EndElement, Text, Comment, EndOfDocument };
 
 class XmlReader {
 public:
-    explicit XmlReader(std::string_view bytes, XmlEntitySet entities = XmlEntitySet::Xml);
+    explicit XmlReader(std::string_view bytes, XmlEntitySet entities = XmlEntitySet::Xml,
+                       XmlLineEnds lineEnds = XmlLineEnds::AsWritten);
     // Input in pieces; see XmlTokenizer.
-    XmlReader(XmlInput input, size_t maxToken, XmlEntitySet entities = XmlEntitySet::Xml);
+    XmlReader(XmlInput input, size_t maxToken, XmlEntitySet entities = XmlEntitySet::Xml,
+              XmlLineEnds lineEnds = XmlLineEnds::AsWritten);
 
     XmlEvent Next();
 

@@ -30,19 +30,25 @@ bool StartsWith(std::string_view s, size_t at, std::string_view prefix) {
 
 }  // namespace
 
-XmlTokenizer::XmlTokenizer(std::string_view bytes, XmlEntitySet entities)
-    : entities_(entities), decoder_(std::make_unique<XmlDecoder>(bytes)) {
+XmlTokenizer::XmlTokenizer(std::string_view bytes, XmlEntitySet entities, XmlLineEnds lineEnds)
+    : entities_(entities),
+      decoder_(std::make_unique<XmlDecoder>(bytes)),
+      normalizeLineEnds_(lineEnds == XmlLineEnds::Normalized) {
     bytes.remove_prefix(decoder_->MarkSize());
-    if (decoder_->IsUtf8()) {
+    if (decoder_->IsUtf8() && !(normalizeLineEnds_ && bytes.find('\r') != std::string_view::npos)) {
         text_ = bytes;
     } else {
-        decoder_->Convert(bytes, true, storage_);
+        Append(bytes, true);
         text_ = storage_;
     }
 }
 
-XmlTokenizer::XmlTokenizer(XmlInput input, size_t maxToken, XmlEntitySet entities)
-    : entities_(entities), input_(std::move(input)), ended_(false), maxToken_(maxToken) {
+XmlTokenizer::XmlTokenizer(XmlInput input, size_t maxToken, XmlEntitySet entities, XmlLineEnds lineEnds)
+    : entities_(entities),
+      input_(std::move(input)),
+      ended_(false),
+      maxToken_(maxToken),
+      normalizeLineEnds_(lineEnds == XmlLineEnds::Normalized) {
     // The head that tells the encoding.
     std::string head;
     while (head.size() < XmlDecoder::kDeclarationWindow) {
@@ -56,11 +62,31 @@ XmlTokenizer::XmlTokenizer(XmlInput input, size_t maxToken, XmlEntitySet entitie
         }
     }
     decoder_ = std::make_unique<XmlDecoder>(head);
-    decoder_->Convert(std::string_view(head).substr(std::min(head.size(), decoder_->MarkSize())), ended_, storage_);
+    Append(std::string_view(head).substr(std::min(head.size(), decoder_->MarkSize())), ended_);
     text_ = storage_;
 }
 
 XmlTokenizer::~XmlTokenizer() = default;
+
+void XmlTokenizer::Append(std::string_view piece, bool last) {
+    const size_t from = storage_.size();
+    decoder_->Convert(piece, last, storage_);
+    if (!normalizeLineEnds_) return;
+    // A CR LF may be split between two pieces: the CR ending one has become
+    // an LF already, so the LF starting the next is dropped.
+    if (!afterCr_ && std::memchr(storage_.data() + from, '\r', storage_.size() - from) == nullptr) return;
+    size_t out = from;
+    for (size_t i = from; i < storage_.size(); ++i) {
+        const char c = storage_[i];
+        if (c == '\n' && afterCr_) {
+            afterCr_ = false;
+            continue;
+        }
+        afterCr_ = c == '\r';
+        storage_[out++] = afterCr_ ? '\n' : c;
+    }
+    storage_.resize(out);
+}
 
 void XmlTokenizer::Refill(size_t keep) {
     storage_.erase(0, keep);
@@ -75,7 +101,7 @@ void XmlTokenizer::Refill(size_t keep) {
         piece_.resize(want);
         const size_t n = input_(piece_.data(), piece_.size());
         if (n == 0) ended_ = true;
-        decoder_->Convert(std::string_view(piece_).substr(0, n), ended_, storage_);
+        Append(std::string_view(piece_).substr(0, n), ended_);
     }
     text_ = storage_;
 }

@@ -42,6 +42,11 @@ public:
 // 0 at the end of the input.
 using XmlInput = std::function<size_t(char* buffer, size_t count)>;
 
+// Line ends as the input writes them, or read as XML reads them: CR LF and
+// a lone CR become LF before anything is scanned (a CR written as a
+// reference, &#13;, stays CR).
+enum class XmlLineEnds { AsWritten, Normalized };
+
 enum class XmlTokenType {
     None,
     Text,                   // character data; raw holds it with its references
@@ -70,8 +75,10 @@ public:
     // Input is read in pieces of this size.
     static constexpr size_t kInputPiece = 256 * 1024;
 
-    explicit XmlTokenizer(std::string_view bytes, XmlEntitySet entities = XmlEntitySet::Xml);
-    XmlTokenizer(XmlInput input, size_t maxToken, XmlEntitySet entities = XmlEntitySet::Xml);
+    explicit XmlTokenizer(std::string_view bytes, XmlEntitySet entities = XmlEntitySet::Xml,
+                          XmlLineEnds lineEnds = XmlLineEnds::AsWritten);
+    XmlTokenizer(XmlInput input, size_t maxToken, XmlEntitySet entities = XmlEntitySet::Xml,
+                 XmlLineEnds lineEnds = XmlLineEnds::AsWritten);
     ~XmlTokenizer();
     XmlTokenizer(const XmlTokenizer&) = delete;
     XmlTokenizer& operator=(const XmlTokenizer&) = delete;
@@ -104,6 +111,8 @@ private:
     void ScanDelimited(XmlToken& token, XmlTokenType type, size_t open, std::string_view close);
     void ScanProcessingInstruction(XmlToken& token);
     void SkipDeclaration();
+    // Appends the next piece of input, converted to UTF-8, to storage_.
+    void Append(std::string_view piece, bool last);
 
     std::string storage_;  // the input as UTF-8 when it came in another encoding or in pieces
     std::string_view text_;
@@ -117,6 +126,8 @@ private:
     size_t maxToken_ = 0;
     size_t dropped_ = 0;  // bytes of the window dropped so far
     std::string piece_;   // raw input waiting to be converted
+    bool normalizeLineEnds_ = false;
+    bool afterCr_ = false;  // the last byte appended was a CR (now LF): an LF after it is dropped
 };
 
 }  // namespace lorvane::documents

@@ -38,6 +38,47 @@ bool EqualsAsciiCaseless(std::string_view a, std::string_view b) {
 
 std::string Quoted(const std::string& text, const std::string& name) { return text + " \"" + name + "\"."; }
 
+// A size field that says the size is in the ZIP64 extended information
+// field (extra block 0x0001).
+constexpr uint32_t kZip64Mark = 0xFFFFFFFFu;
+constexpr uint16_t kZip64ExtraId = 0x0001;
+
+uint64_t LittleEndian(std::string_view bytes, size_t at, size_t width) {
+    uint64_t v = 0;
+    for (size_t i = width; i-- > 0;) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return v;
+}
+
+// A central size, from the ZIP64 field when the header holds the mark. That
+// field lists the uncompressed size, then the compressed size, each only
+// when its header field holds the mark; the mark stays when it is not
+// there.
+uint64_t CentralSize(const TLocalFile& f, bool compressed) {
+    const uint32_t field = compressed ? f.CentralCompressedSize : f.CentralUncompressedSize;
+    if (field != kZip64Mark) return field;
+    const std::string_view extra = f.CentralExtraField;
+    for (size_t at = 0; extra.size() - at >= 4;) {
+        const auto id = static_cast<uint16_t>(LittleEndian(extra, at, 2));
+        const auto length = static_cast<size_t>(LittleEndian(extra, at + 2, 2));
+        const size_t body = at + 4;
+        if (length > extra.size() - body) break;
+        if (id == kZip64ExtraId) {
+            const size_t slot = compressed && f.CentralUncompressedSize == kZip64Mark ? 8 : 0;
+            return slot + 8 <= length ? LittleEndian(extra, body + slot, 8) : field;
+        }
+        at = body + length;
+    }
+    return field;
+}
+
+// A member's size: the local header's, else the central one's. A data
+// descriptor leaves the local sizes 0, a ZIP64 writer the mark (its local
+// ZIP64 field repeats what the directory says).
+uint64_t StatedSize(const TLocalFile& f, bool compressed) {
+    const uint32_t local = compressed ? f.CompressedSize : f.UncompressedSize;
+    return local != 0 && local != kZip64Mark ? local : CentralSize(f, compressed);
+}
+
 // The end-of-directory record: the last signature whose comment length
 // reaches exactly to the end of the data, else the last signature at all
 // (some writers leave bytes after the comment). Found through a trailing
@@ -80,10 +121,9 @@ struct ZipMemberReader::Inflater {
 };
 
 ZipMemberReader::ZipMemberReader(TZipArchive& zip, const TLocalFile& file) : zip_(zip), file_(file) {
-    // A data descriptor leaves the local sizes 0; the central ones stand.
     // Sizes are only claims: nothing is read that the container does not
     // hold.
-    const uint64_t stated = file.CompressedSize != 0 ? file.CompressedSize : file.CentralCompressedSize;
+    const uint64_t stated = StatedSize(file, true);
     const uint64_t size = zip.source_->Size();
     const uint64_t held = file.DataOffset < size ? size - file.DataOffset : 0;
     compressed_ = std::min(stated, held);
@@ -92,7 +132,7 @@ ZipMemberReader::ZipMemberReader(TZipArchive& zip, const TLocalFile& file) : zip
         // A stored member cut short cannot be whole.
         if (stated > held) inputEnded_ = true;
     } else {
-        expected_ = file.UncompressedSize != 0 ? file.UncompressedSize : file.CentralUncompressedSize;
+        expected_ = StatedSize(file, false);
         inflater_ = std::make_unique<Inflater>();
         if (!inflater_->ok) throw EZipError("Error");
         input_.resize(static_cast<size_t>(std::min<uint64_t>(compressed_, kInputChunk)));

@@ -8,7 +8,8 @@
 // ZIP bomb costs at most that much memory; a member read in pieces
 // (OpenMember) costs only the pieces. All members read from one archive
 // together may not exceed MaxTotalSize, so a container that asks for the
-// same large member again and again ends. No ZIP64, no split archives.
+// same large member again and again ends. Sizes held in ZIP64 fields are
+// taken from the central directory; no ZIP64 end record, no split archives.
 #pragma once
 
 #include <cstdint>

@@ -98,12 +98,12 @@ void TLVXMLEngine::Build(documents::XmlReader& reader, bool element) {
             case documents::XmlEvent::StartElement: {
                 current.hasChildElement = true;
                 current.pendingSpace.clear();
-                TLVXMLItem* element = add(*current.item, TLVXMLItemKind::ikProperty, reader.Name());
+                TLVXMLItem* started = add(*current.item, TLVXMLItemKind::ikProperty, reader.Name());
                 for (const documents::XmlAttribute& a : reader.Attributes()) {
-                    TLVXMLItem* attribute = add(*element, TLVXMLItemKind::ikAttribute, a.name);
+                    TLVXMLItem* attribute = add(*started, TLVXMLItemKind::ikAttribute, a.name);
                     reader.Tokenizer().AppendValue(a, attribute->Value);
                 }
-                open.emplace_back(element);
+                open.emplace_back(started);
                 break;
             }
             case documents::XmlEvent::EndElement:

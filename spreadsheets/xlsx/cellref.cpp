@@ -13,7 +13,8 @@ void ParseCellRef(std::u16string_view ref, int& row, int& column) {
     std::string letters;
     // Past three letters no column can be within the limit; the count only
     // needs to show that.
-    while (i < ref.size() && ref[i] >= u'A' && ref[i] <= u'Z') {
+    const auto isLetter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    while (i < ref.size() && isLetter(ref[i])) {
         if (letters.size() < 4) letters += static_cast<char>(ref[i]);
         ++i;
     }

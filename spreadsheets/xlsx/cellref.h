@@ -1,6 +1,6 @@
 // A cell reference of an .xlsx worksheet ("B14") as zero-based row and
-// column. Leading quotes and apostrophes are skipped; the capital letters
-// A-Z, then the digits are read and anything after them ignored.
+// column. Leading quotes and apostrophes are skipped; the column letters
+// (either case), then the digits are read and anything after them ignored.
 //
 // Limits: the column is read with the limit of 512 columns (SR), so any
 // column past it gives -1; a row above 1,048,576, or digits that do not fit,

@@ -27,6 +27,23 @@ documents::XmlInput PartInput(documents::ZipMemberReader* member) {
     return [member](char* buffer, size_t count) { return member ? member->Read(buffer, count) : 0; };
 }
 
+// Cell texts are read with their line ends as XML has them: a cell of two
+// lines holds one LF between them, whatever the writer's line ends.
+XmlReader CellTextReader(documents::ZipMemberReader* member, size_t maxToken) {
+    return XmlReader(PartInput(member), maxToken, documents::XmlEntitySet::Xml, documents::XmlLineEnds::Normalized);
+}
+
+// A part whose reading ended early at its closing element is read on to the
+// member's end, where its size and CRC are checked: its cells are not
+// taken from a damaged member. (A part cut by a bound is not: the rest was
+// not wanted.)
+void ReadToEnd(documents::ZipMemberReader* member) {
+    if (member == nullptr) return;
+    char sink[16 * 1024];
+    while (member->Read(sink, sizeof sink) > 0) {
+    }
+}
+
 std::u16string_view Trimmed(std::u16string_view s) {
     while (!s.empty() && (s.front() == u' ' || s.front() == u'\t' || s.front() == u'\r' || s.front() == u'\n'))
         s.remove_prefix(1);
@@ -243,7 +260,7 @@ void TMSExcelX::ReadSheetNamesFromTitles(const PackageParts& parts) {
 
 void TMSExcelX::ReadSharedStrings(const PackageParts& parts) {
     const auto member = parts.Open("xl/sharedStrings.xml");
-    XmlReader reader(PartInput(member.get()), MaxPartSize);
+    XmlReader reader = CellTextReader(member.get(), MaxPartSize);
     size_t tableDepth = 0;
     for (;;) {
         const XmlEvent event = reader.Next();
@@ -258,6 +275,7 @@ void TMSExcelX::ReadSharedStrings(const PackageParts& parts) {
                 SharedStrings.Add(ReadStringItem(reader));
             }
         } else if (event == XmlEvent::EndElement && tableDepth != 0 && reader.Depth() + 1 == tableDepth) {
+            ReadToEnd(member.get());
             break;
         }
     }
@@ -369,7 +387,7 @@ std::map<std::string, std::string> TMSExcelX::ReadRelationships(const PackagePar
 
 void TMSExcelX::ReadSheet(int sheetNo, const PackageParts& parts, const std::string& partName) {
     const auto member = parts.Open(partName);
-    XmlReader reader(PartInput(member.get()), MaxPartSize);
+    XmlReader reader = CellTextReader(member.get(), MaxPartSize);
     size_t dataDepth = 0;  // depth of sheetData, 0 until it is met
     int rowIndex = -1;     // zero-based row of the current row element
     int nextColumn = 0;    // where a cell without a reference goes
@@ -415,7 +433,10 @@ void TMSExcelX::ReadSheet(int sheetNo, const PackageParts& parts, const std::str
             if (dataDepth == 0) continue;
             const size_t depth = reader.Depth() + 1;
             if (depth == valueDepth) valueDepth = 0;
-            if (depth == dataDepth) break;  // only the first sheetData holds cells
+            if (depth == dataDepth) {  // only the first sheetData holds cells
+                ReadToEnd(member.get());
+                break;
+            }
             if (depth != dataDepth + 2 || !inCell) continue;
             inCell = false;
             int row = rowIndex, column = nextColumn;

@@ -4,10 +4,11 @@
 //
 // Values: a shared string (its runs joined), an inline string, or the text
 // of the cell's "v" element as written; a number whose style names a date
-// format becomes a date-time (the 1904 date system honoured). Worksheets
-// are found through the workbook's relationships, else by position
-// ("xl/worksheets/sheet<n>.xml"). Formulas, comments, merged cells and the
-// rest of the package are not read.
+// format becomes a date-time (the 1904 date system honoured). Line ends in
+// cell text are read as XML reads them: CR LF and a lone CR are LF, while
+// &#13; and _x000D_ stay CR. Worksheets are found through the workbook's
+// relationships, else by position ("xl/worksheets/sheet<n>.xml"). Formulas,
+// comments, merged cells and the rest of the package are not read.
 //
 // Limits: columns past SR (512) and rows past 1,048,576 are dropped, and
 // sheets past TSpreadSheets::kMaxSheets, shared strings past

@@ -66,6 +66,9 @@ TEST(DocxReader, ParagraphLineRules) {
         {"quotes, a leading '>' and entities are kept as written, decoded once",
          "<w:p><w:r><w:t>\"q\" </w:t><w:t>&gt;b &amp;lt; &#233;</w:t></w:r></w:p>",
          {"\"q\" >b &lt; é"}},
+        {"line ends inside a text are kept as written",
+         "<w:p><w:r><w:t xml:space=\"preserve\">wrapped\r\nline\rend</w:t></w:r></w:p>",
+         {"wrapped\r\nline\rend"}},
         {"line breaks separate words",
          "<w:p><w:r><w:t>one</w:t><w:br/><w:t>two</w:t><w:cr/><w:t>3</w:t></w:r></w:p>",
          {"one two 3"}},
@@ -103,6 +106,12 @@ TEST(DocxReader, ElementsByNamespace) {
              "\"><body><p><r><t>a</t></r></p><w:p xmlns:w=\"urn:other\"><w:r><w:t>no</w:t>"
              "</w:r></w:p><p><r><t>b</t></r></p></body></document>",
          {"a", "b"}},
+        {"prefixes never declared: the names as written",
+         "<w:document><w:body><w:p><w:pPr><w:tabs><w:tab/></w:tabs></w:pPr><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t>"
+         "<w:br/><m:t>c</m:t></w:r><mc:AlternateContent><mc:Choice><w:t>d</w:t></mc:Choice><mc:Fallback>"
+         "<w:t>d</w:t></mc:Fallback></mc:AlternateContent></w:p><p><t>unnamed</t></p><a:p><a:t>shape</a:t></a:p>"
+         "</w:body></w:document>",
+         {"a\tb cd"}},
     };
     for (const auto& c : cases) {
         lorvane::testsupport::TempDir dir;
@@ -117,6 +126,7 @@ TEST(DocxReader, ElementsByNamespace) {
 TEST(DocxReader, ContainerAndSignature) {
     lorvane::testsupport::TempDir dir;
     TMSWordXDocument reader;
+    EXPECT_EQ(Read(reader, lorvane::readertest::DataFile("zip64local.docx")), Lines{"Sizes in ZIP64 fields"});
     // Any local-header signature is accepted, whatever the flag bytes.
     const std::string flagged = Docx(dir, "<w:p><w:r><w:t>flags</w:t></w:r></w:p>");
     std::string bytes = lorvane::testsupport::ReadFile(flagged);

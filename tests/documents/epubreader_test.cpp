@@ -101,6 +101,9 @@ TEST(EpubReader, PackageElementsByNamespace) {
         std::string package;
         Lines lines;
         std::string author;
+        std::string container =
+            "<container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+            "<rootfile full-path=\"p.opf\"/></rootfiles></container>";
     } cases[] = {
         {"prefixed; an element of another vocabulary named item is no chapter",
          "<opf:package xmlns:opf=\"" + opf + "\" xmlns:dc=\"" + dc +
@@ -123,16 +126,34 @@ TEST(EpubReader, PackageElementsByNamespace) {
              "<item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></manifest></package>",
          {"", "C", ""},
          ""},
+        // A part without any element of the expected namespace is read by
+        // local name.
+        {"an OEBPS 1 package",
+         "<package xmlns=\"http://openebook.org/namespaces/oeb-package/1.0/\"><manifest>"
+         "<item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></manifest></package>",
+         {"", "C", ""},
+         ""},
+        {"the package namespace with a trailing slash, prefixed",
+         "<o:package xmlns:o=\"" + opf +
+             "/\"><o:manifest>"
+             "<o:item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></o:manifest></o:package>",
+         {"", "C", ""},
+         ""},
+        {"a container in another namespace",
+         "<package xmlns=\"" + opf +
+             "\"><manifest><item href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>"
+             "</manifest></package>",
+         {"", "C", ""},
+         "",
+         "<container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container/\"><rootfiles>"
+         "<rootfile full-path=\"p.opf\"/></rootfiles></container>"},
     };
     for (const Case& c : cases) {
         lorvane::testsupport::TempDir dir;
-        const std::string path =
-            Epub(dir, {{.name = "META-INF/container.xml",
-                        .content = "<container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
-                                   "<rootfile full-path=\"p.opf\"/></rootfiles></container>"},
-                       {.name = "p.opf", .content = c.package},
-                       {.name = "c.xhtml", .content = Xhtml("<p>C</p>")},
-                       {.name = "d.xhtml", .content = Xhtml("<p>D</p>")}});
+        const std::string path = Epub(dir, {{.name = "META-INF/container.xml", .content = c.container},
+                                            {.name = "p.opf", .content = c.package},
+                                            {.name = "c.xhtml", .content = Xhtml("<p>C</p>")},
+                                            {.name = "d.xhtml", .content = Xhtml("<p>D</p>")}});
         TLVWEPub reader;
         EXPECT_EQ(Read(reader, path), c.lines) << c.what;
         EXPECT_EQ(reader.SummaryInformation.Author, c.author) << c.what;

@@ -292,3 +292,33 @@ TEST(XmlTokenizer, InputInPiecesHoldsOneTokenAtMost) {
     EXPECT_TRUE(tok.Next(t));
     EXPECT_THROW(tok.Next(t), EXmlError);
 }
+
+TEST(XmlTokenizer, LineEndsReadAsXmlReadsThem) {
+    // CR LF and a lone CR become LF wherever a piece of the input ends,
+    // also in UTF-16; a reference stays CR. Without the option line ends
+    // are as written.
+    // The comment takes the head read to tell the encoding, so that what
+    // follows comes in pieces.
+    const std::string head = "<!--" + std::string(XmlDecoder::kDeclarationWindow, 'h') + "-->";
+    const std::string in = head + "<a b=\"x\r\ny\">one\r\ntwo\rthree\r\r\nfour&#13;\n<![CDATA[c\r\nd]]>\r</a>\r";
+    const std::string normalized =
+        "C(" + head.substr(4, head.size() - 7) + ")S(a b=x\ny)T(one\ntwo\nthree\n\nfour&#13;\n)D(c\nd)T(\n)E(a)T(\n)";
+    XmlTokenizer whole(in, XmlEntitySet::Xml, XmlLineEnds::Normalized);
+    EXPECT_EQ(Dump(whole), normalized);
+    for (const size_t piece : {1, 2, 3, 1024}) {
+        XmlTokenizer tok(InPieces(in, piece), 1 << 20, XmlEntitySet::Xml, XmlLineEnds::Normalized);
+        EXPECT_EQ(Dump(tok), normalized) << piece;
+    }
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : in) utf16 += {c, '\0'};
+    XmlTokenizer wide(InPieces(utf16, 3), 1 << 20, XmlEntitySet::Xml, XmlLineEnds::Normalized);
+    EXPECT_EQ(Dump(wide), normalized);
+
+    XmlReader reader(InPieces("<t>a\r\nb&#13;</t>", 1), 1 << 20, XmlEntitySet::Xml, XmlLineEnds::Normalized);
+    reader.Next();
+    ASSERT_EQ(reader.Next(), XmlEvent::Text);
+    EXPECT_EQ(reader.Text(), u"a\nb\r");
+
+    EXPECT_EQ(Dump(in), "C(" + head.substr(4, head.size() - 7) +
+                            ")S(a b=x\r\ny)T(one\r\ntwo\rthree\r\r\nfour&#13;\n)D(c\r\nd)T(\r)E(a)T(\r)");
+}

@@ -147,6 +147,35 @@ TEST(ZipArchive, SizesBeyondTheContainerReadWhatIsThere) {
     EXPECT_EQ(ErrorOf(stored, "m"), "CRC Error in \"m\".");
 }
 
+TEST(ZipArchive, Zip64SizesComeFromTheDirectory) {
+    // Local sizes held in ZIP64 fields (as Python writes with force_zip64):
+    // the central sizes stand, or the central ZIP64 field when the central
+    // header holds the mark as well.
+    const std::string big(70000, 'z');
+    const std::string bytes = lorvane::testzip::Build({
+        {.name = "deflated", .content = "deflated text", .zip64Local = true},
+        {.name = "stored", .content = "stored text", .method = 0, .zip64Local = true},
+        {.name = "both", .content = big, .zip64Central = true, .zip64Local = true},
+        {.name = "both stored", .content = "both stored", .method = 0, .zip64Central = true, .zip64Local = true},
+        {.name = "central only", .content = "central", .zip64Central = true},
+    });
+    TZipArchive zip;
+    Load(zip, bytes);
+    EXPECT_EQ(zip.GetDataByName("deflated"), "deflated text");
+    EXPECT_EQ(zip.GetDataByName("stored"), "stored text");
+    EXPECT_EQ(zip.GetDataByName("both"), big);
+    EXPECT_EQ(zip.GetDataByName("both stored"), "both stored");
+    EXPECT_EQ(zip.GetDataByName("central only"), "central");
+
+    // A mark without its field stays a claim of 4 GiB.
+    std::string noField =
+        lorvane::testzip::Build({{.name = "m", .content = "text", .zip64Central = true, .zip64Local = true}});
+    noField[noField.find("PK\x01\x02") + 46 + 1] = 0x09;  // the central field's id: no longer ZIP64
+    TZipArchive marked;
+    Load(marked, noField);
+    EXPECT_EQ(ErrorOf(marked, "m"), "Member too large: \"m\".");
+}
+
 TEST(ZipArchive, NoDirectoryMeansNoMembers) {
     const std::string valid = lorvane::testzip::Build({{.name = "a", .content = "alpha"}});
     const std::string inputs[] = {

@@ -195,17 +195,12 @@ TEST(Xlsx, CellReferencesAndLimits) {
         int row, column;
     };
     const Case cases[] = {
-        {u"B14", 13, 1},
-        {u"SR1", 0, 511},
-        {u"SS1", 0, -1},
-        {u"AAA1", 0, -1},
-        {u"b14", -1, 0},
-        {u"'\"C3", 2, 2},
-        {u"A1048576", 1048575, 0},
-        {u"A1048577", -1, 0},
-        {u"A99999999999999999999", -1, 0},
-        {u"A", -1, 0},
-        {u"7", 6, 0},
+        {u"B14", 13, 1},      {u"SR1", 0, 511},
+        {u"SS1", 0, -1},      {u"AAA1", 0, -1},
+        {u"b14", 13, 1},      {u"sR1", 0, 511},
+        {u"'\"C3", 2, 2},     {u"A1048576", 1048575, 0},
+        {u"A1048577", -1, 0}, {u"A99999999999999999999", -1, 0},
+        {u"A", -1, 0},        {u"7", 6, 0},
         {u"C3:D4", 2, 2},
     };
     for (const Case& c : cases) {
@@ -223,8 +218,8 @@ TEST(Xlsx, CellReferencesAndLimits) {
         "<row><c><v>9</v></c></row>";
     TMSExcelX reader;
     LoadBytes(reader, MinimalXlsx({data}));
-    const Cells expected = {{"Sheet1!SR1", "1"}, {"Sheet1!B1048576", "4"}, {"Sheet1!A3", "6"},
-                            {"Sheet1!D3", "7"},  {"Sheet1!E3", "8"},       {"Sheet1!A4", "9"}};
+    const Cells expected = {{"Sheet1!SR1", "1"}, {"Sheet1!A1", "3"}, {"Sheet1!B1048576", "4"}, {"Sheet1!A3", "6"},
+                            {"Sheet1!D3", "7"},  {"Sheet1!E3", "8"}, {"Sheet1!A4", "9"}};
     EXPECT_EQ(Dump(reader), expected);
     EXPECT_EQ(reader.Sheets.GetSheet(0)->Cells.RowCount(), 1048576);
 }
@@ -359,6 +354,55 @@ TEST(Xlsx, CorruptMemberFailsTheLoad) {
     for (size_t i = at; i < at + 8; ++i) book[i] = static_cast<char>(~book[i]);
     TMSExcelX reader;
     EXPECT_ANY_THROW(LoadBytes(reader, book));
+}
+
+TEST(Xlsx, DamageAfterTheCellsStillFailsTheLoad) {
+    // Stored parts, longer than the head read to tell their encoding, with
+    // one byte changed: reading stops at the end of the cells, yet the
+    // member is read on to its end, where the CRC is checked.
+    const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const std::string sheet = "<worksheet " + ns +
+                              "><sheetData><row><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>12</v></c></row>"
+                              "</sheetData><!--" +
+                              std::string(2000, '-') + "--></worksheet>";
+    std::string strings = "<sst " + ns + "><si><t>text</t></si>";
+    for (int i = 0; i < 100; ++i) strings += "<si><t>more</t></si>";
+    strings += "</sst>\n";
+    const auto book = [&](size_t damageAt) {
+        std::string bytes =
+            ZipBuilder()
+                .Add("xl/workbook.xml", "<workbook " + ns + "><sheets><sheet name=\"S\"/></sheets></workbook>")
+                .Add("xl/worksheets/sheet1.xml", sheet, false)
+                .Add("xl/sharedStrings.xml", strings, false)
+                .Build();
+        if (damageAt != std::string::npos) bytes[damageAt] ^= 1;
+        return bytes;
+    };
+    TMSExcelX reader;
+    LoadBytes(reader, book(std::string::npos));
+    EXPECT_EQ(Dump(reader), (Cells{{"S!A1", "text"}, {"S!B1", "12"}}));
+    const std::string sound = book(std::string::npos);
+    for (const char* damaged : {"<v>12", "<t>text"})
+        EXPECT_THROW(LoadBytes(reader, book(sound.find(damaged) + 3)), std::runtime_error) << damaged;
+}
+
+TEST(Xlsx, LineEndsInCellTextAreReadAsXmlReadsThem) {
+    // CR LF and a lone CR are LF; a CR written as a reference or an escape
+    // stays CR.
+    const std::string strings =
+        "<si><t>line\r\nsecond</t></si><si><t>lone\rcr</t></si><si><t>ref&#13;\r\nx</t></si>"
+        "<si><r><t>run\r</t></r><r><t>\nnext</t></r></si><si><t>esc_x000D_\r\ny</t></si>";
+    const std::string data =
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" t=\"s\"><v>2</v></c>"
+        "<c r=\"D1\" t=\"s\"><v>3</v></c><c r=\"E1\" t=\"s\"><v>4</v></c>"
+        "<c r=\"F1\" t=\"inlineStr\"><is><t>in\r\nline</t></is></c>"
+        "<c r=\"G1\" t=\"str\"><v>val\r\rue&#13;</v></c></row>";
+    TMSExcelX reader;
+    LoadBytes(reader, MinimalXlsx({data}, strings));
+    const Cells expected = {{"Sheet1!A1", "line\nsecond"}, {"Sheet1!B1", "lone\ncr"}, {"Sheet1!C1", "ref\r\nx"},
+                            {"Sheet1!D1", "run\n\nnext"},  {"Sheet1!E1", "esc\r\ny"}, {"Sheet1!F1", "in\nline"},
+                            {"Sheet1!G1", "val\n\nue\r"}};
+    EXPECT_EQ(Dump(reader), expected);
 }
 
 TEST(Xlsx, SharedFixtures) {
