@@ -27,11 +27,16 @@ FileKind KindByContent(std::string_view first) {
         static_cast<unsigned char>(first[1]) == 0xFE) {
         return FileKind::Utf16;
     }
+    // Counted rather than tested byte by byte, so that the loop runs on
+    // whole vectors: every file found passes here.
+    size_t controls = 0;
+    size_t textControls = 0;
     for (char ch : first) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c < 32 && c != 9 && c != 10 && c != 12 && c != 13) return FileKind::RawBinary;
+        controls += c < 32;
+        textControls += c == 9 || c == 10 || c == 12 || c == 13;
     }
-    return FileKind::Text;
+    return controls == textControls ? FileKind::Text : FileKind::RawBinary;
 }
 
 const char* FileTypeLetter(FileKind kind) {
