@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/search/filereader.h"
 #include "app/search/resultrow.h"
 #include "app/search/searchservices.h"
 
@@ -71,7 +72,7 @@ public:
 
 private:
     struct Found;
-    int64_t CountText(const std::string& path, Found& f, class ReadOnlyFile* file);
+    int64_t CountText(const std::string& path, Found& f, ReadOnlyFile* file);
     void AddRow(const std::string& path, const Found& f, int64_t count);
 
     FileSearchOptions options_;
@@ -86,6 +87,9 @@ private:
     bool inArchivePhase_ = false;
     std::string currentArchive_;
     std::string extractDir_;
+    // Kept from file to file: most files are small, and each would
+    // otherwise cost an allocation of its own.
+    ReadBuffer buffer_;
 };
 
 }  // namespace lorvane::app::search
