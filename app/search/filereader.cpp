@@ -122,64 +122,87 @@ bool ReadOnlyFile::ReadLinePieces(size_t pieceBytes, const std::function<bool(st
 
 bool ReadOnlyFile::ReadLinePieces(size_t pieceBytes, ReadBuffer& buffer,
                                   const std::function<bool(std::string_view)>& piece) const {
-    if (fd_ < 0 || pieceBytes == 0) return false;
-    uint64_t offset = 0;  // of the file, read so far
-    size_t held = 0;      // bytes in the buffer: a line not yet ended, then what was read
-    bool ok = true;
-    for (bool end = false; ok && !end;) {
-        // No more than the file's size says is left, and one byte more to
-        // see its end in the same read; a file that grew is read on a piece
-        // at a time.
-        const uint64_t left = offset < size_ ? size_ - offset : 0;
-        const size_t want = left != 0 && left < pieceBytes ? static_cast<size_t>(left) + 1 : pieceBytes;
-        // A line longer than a piece grows the buffer, never past what the
-        // file still holds.
-        const size_t most = left != 0 ? held + static_cast<size_t>(std::min(left, kMaxFileBytes)) + 1 : SIZE_MAX;
-        char* data = buffer.Reserve(held + want, held, most);
-        size_t got = 0;
-        while (got < want) {
-            const ssize_t r = ::pread(fd_, data + held + got, want - got, static_cast<off_t>(offset + got));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) {
-                ok = r == 0;
-                break;
-            }
-            got += static_cast<size_t>(r);
-            // A short read that reached the size of the open is the end.
-            if (got < want && offset + got >= size_) break;
+    return LinePieceReader(*this, buffer, pieceBytes).ForEach(piece);
+}
+
+bool ReadOnlyFile::ReadAt(char* to, size_t want, uint64_t offset, size_t& got) const {
+    got = 0;
+    while (got < want) {
+        const ssize_t r = ::pread(fd_, to + got, want - got, static_cast<off_t>(offset + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+        // A short read that reached the size of the open is the end.
+        if (got < want && offset + got >= size_) break;
+    }
+    return true;
+}
+
+LinePieceReader::~LinePieceReader() {
+    if (offset_ > kKeptBufferBytes) buffer_.Release();
+}
+
+bool LinePieceReader::Read(size_t most) {
+    if (file_.fd_ < 0 || pieceBytes_ == 0) return ok_ = false;
+    // No more than the file's size says is left, and one byte more to see
+    // its end in the same read; a file that grew is read on a piece at a time.
+    const uint64_t size = file_.size_;
+    const uint64_t left = offset_ < size ? size - offset_ : 0;
+    const size_t want = std::min(left != 0 && left < pieceBytes_ ? static_cast<size_t>(left) + 1 : pieceBytes_, most);
+    // A line longer than a piece grows the buffer, never past what the file
+    // still holds.
+    const size_t room = left != 0 ? held_ + static_cast<size_t>(std::min(left, kMaxFileBytes)) + 1 : SIZE_MAX;
+    char* data = buffer_.Reserve(held_ + want, held_, room);
+    size_t got = 0;
+    if (!file_.ReadAt(data + held_, want, offset_, got)) return ok_ = false;
+    held_ += got;
+    fresh_ = got;
+    offset_ += got;
+    end_ = got < want;
+    if (offset_ > kMaxFileBytes) return ok_ = false;
+    pending_ = true;
+    return true;
+}
+
+std::string_view LinePieceReader::Head(size_t most) {
+    if (offset_ == 0 && !pending_ && most > 0) Read(most);
+    if (!ok_) return {};
+    return std::string_view(buffer_.Data(), held_);
+}
+
+bool LinePieceReader::ForEach(const std::function<bool(std::string_view)>& piece) {
+    while (ok_) {
+        if (!pending_) {
+            if (end_) break;
+            if (!Read(SIZE_MAX)) break;
         }
-        if (!ok) break;
-        const size_t old = held;
-        held += got;
-        offset += got;
-        end = got < want;
-        if (offset > kMaxFileBytes) {
-            ok = false;
-            break;
-        }
+        pending_ = false;
+        char* data = buffer_.Data();
         // The piece ends after the last line break read, unless that is a
         // CR whose LF may come with the next read.
-        size_t cut = held;
-        if (!end) {
-            const void* lf = memrchr(data + old, '\n', got);
+        size_t cut = held_;
+        if (!end_) {
+            const size_t old = held_ - fresh_;
+            const void* lf = memrchr(data + old, '\n', fresh_);
             size_t at = 0;
             if (lf != nullptr) at = static_cast<size_t>(static_cast<const char*>(lf) - data) + 1;
             // Only a CR after the last LF can end a later line.
             const size_t from = std::max(at, old);
-            const void* cr = memrchr(data + from, '\r', held - from);
+            const void* cr = memrchr(data + from, '\r', held_ - from);
             if (cr != nullptr) {
                 const size_t afterCr = static_cast<size_t>(static_cast<const char*>(cr) - data) + 1;
-                if (afterCr < held) at = std::max(at, afterCr);
+                if (afterCr < held_) at = std::max(at, afterCr);
             }
             if (at == 0) continue;  // no line has ended yet: read on
             cut = at;
         }
         if (!piece(std::string_view(data, cut))) break;
-        std::memmove(data, data + cut, held - cut);
-        held -= cut;
+        std::memmove(data, data + cut, held_ - cut);
+        held_ -= cut;
+        if (end_) break;
     }
-    if (offset > kKeptBufferBytes) buffer.Release();
-    return ok;
+    return ok_;
 }
 
 std::string ReadOnlyFile::ReadHead(size_t count) const {

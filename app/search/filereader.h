@@ -70,9 +70,43 @@ public:
     std::string ReadHead(size_t count) const;
 
 private:
+    friend class LinePieceReader;
+    // Up to `want` bytes at `offset`, fewer only at the end of the file.
+    bool ReadAt(char* to, size_t want, uint64_t offset, size_t& got) const;
+
     int fd_ = -1;
     uint64_t size_ = 0;
     int64_t mtime_ = 0;
+};
+
+// ReadLinePieces in two steps, so that a file's kind can be told from the
+// bytes of its first read before they are counted, without reading them twice.
+class LinePieceReader {
+public:
+    LinePieceReader(const ReadOnlyFile& file, ReadBuffer& buffer, size_t pieceBytes)
+        : file_(file), buffer_(buffer), pieceBytes_(pieceBytes) {}
+    ~LinePieceReader();
+    LinePieceReader(const LinePieceReader&) = delete;
+    LinePieceReader& operator=(const LinePieceReader&) = delete;
+
+    // The bytes of the first read, of at most `most` bytes (fewer at the end
+    // of the file); empty when reading fails. Call before ForEach, if at all.
+    std::string_view Head(size_t most);
+    // ReadLinePieces from where the reader stands.
+    bool ForEach(const std::function<bool(std::string_view)>& piece);
+
+private:
+    bool Read(size_t most);
+
+    const ReadOnlyFile& file_;
+    ReadBuffer& buffer_;
+    size_t pieceBytes_;
+    uint64_t offset_ = 0;   // of the file, read so far
+    size_t held_ = 0;       // bytes in the buffer: a line not yet ended, then the last read
+    size_t fresh_ = 0;      // of which the last read
+    bool pending_ = false;  // the last read is yet to be handed out
+    bool end_ = false;
+    bool ok_ = true;
 };
 
 // Writes bytes to an existing file (the temporary text files); false on failure.

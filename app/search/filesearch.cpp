@@ -32,7 +32,8 @@ struct FileSearch::Found {
     FileKind kind = FileKind::Text;
     std::string ext;
     int64_t size = 0;
-    int64_t mtime = INT64_MIN;  // INT64_MIN when it could not be read
+    int64_t mtime = INT64_MIN;          // INT64_MIN when it could not be read
+    LinePieceReader* pieces = nullptr;  // holding the first read of a file whose kind it told
     std::string pdfText;
     std::string docText;
     std::string ansiCopy;
@@ -55,8 +56,11 @@ bool ReadWhole(FileKind kind) {
     return kind == FileKind::Text || kind == FileKind::Utf16 || kind == FileKind::RawBinary || kind == FileKind::Pdf;
 }
 
-// Pieces of a text file counted at a time.
+// Pieces of a text file counted at a time; the first read is smaller, so
+// that a large binary file that is then read whole or passed over costs
+// little more than its first bytes.
 constexpr size_t kCountPieceBytes = 1u << 20;
+constexpr size_t kFirstReadBytes = 64u << 10;
 
 }  // namespace
 
@@ -115,6 +119,7 @@ void FileSearch::SearchFile(const std::string& path, TTreeScanner* walker) {
 
     f.kind = KindByExtension(f.ext);
     ReadOnlyFile file(path);
+    std::optional<LinePieceReader> pieces;
     int64_t size = 0;
     int64_t mtime = 0;
     const bool statOk = file.Stat(size, mtime);
@@ -128,8 +133,12 @@ void FileSearch::SearchFile(const std::string& path, TTreeScanner* walker) {
             if (file.ReadHead(signature.size()) == signature) out_.archiveList.push_back(path);
             return;
         }
+        // The kind comes from the first read, which a text then counts as
+        // it stands instead of reading it again.
+        pieces.emplace(file, buffer_, kCountPieceBytes);
         const size_t probe = static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(size, 0), kKindProbeBytes));
-        f.kind = KindByContent(file.ReadHead(probe));
+        f.kind = KindByContent(pieces->Head(kFirstReadBytes).substr(0, probe));
+        f.pieces = &*pieces;
     }
 
     const bool binary = f.kind != FileKind::Text && f.kind != FileKind::Utf16;
@@ -225,7 +234,9 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
             // A match never spans a line break, so pieces that end after one
             // count as the whole text; a NUL byte ends the text.
             int64_t count = 0;
-            const bool read = file->ReadLinePieces(kCountPieceBytes, buffer_, [&](std::string_view piece) {
+            std::optional<LinePieceReader> own;
+            LinePieceReader& pieces = f.pieces != nullptr ? *f.pieces : own.emplace(*file, buffer_, kCountPieceBytes);
+            const bool read = pieces.ForEach([&](std::string_view piece) {
                 const std::string_view text = CutAtNul(piece);
                 count += counter_.CountLines(text);
                 return text.size() == piece.size();
