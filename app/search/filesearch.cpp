@@ -59,7 +59,7 @@ bool ReadWhole(FileKind kind) {
 // Pieces of a text file counted at a time; the first read is smaller, so
 // that a large binary file that is then read whole or passed over costs
 // little more than its first bytes.
-constexpr size_t kCountPieceBytes = 1u << 20;
+constexpr size_t kCountPieceBytes = 256u << 10;
 constexpr size_t kFirstReadBytes = 64u << 10;
 
 }  // namespace
