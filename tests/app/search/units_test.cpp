@@ -290,7 +290,9 @@ TEST(FileReader, KeptBufferAndFilesThatChangeWhileRead) {
     const std::string shrinks = dir.Write("shrinks.txt", "aa\nbb\ncc\ndd\n");
     EXPECT_EQ(read(shrinks, 4,
                    [&](int n) {
-                       if (n == 0) ASSERT_EQ(::truncate(shrinks.c_str(), 5), 0);
+                       if (n == 0) {
+                           ASSERT_EQ(::truncate(shrinks.c_str(), 5), 0);
+                       }
                    }),
               "aa\nbb");
     // A NUL after the first piece is text like any other byte here.
