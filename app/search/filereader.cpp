@@ -65,6 +65,10 @@ void ReadBuffer::Release() {
     capacity_ = 0;
 }
 
+void ReadBuffer::FileDone(uint64_t fileBytes) {
+    if (fileBytes > kKeptBufferBytes) Release();
+}
+
 ReadOnlyFile::ReadOnlyFile(const std::string& path) {
     struct stat st {};
     fd_ = platform::OpenRegularFile(path, st);
@@ -109,8 +113,10 @@ bool ReadOnlyFile::ReadAll(ReadBuffer& buffer, size_t& count, uint64_t maxCount)
     uint64_t got = 0;
     const auto grow = [&buffer, &got](size_t n) { return buffer.Reserve(n, static_cast<size_t>(got)); };
     const bool ok = ReadFromStart(fd_, size_, maxCount, grow, got);
-    if (got > kKeptBufferBytes) buffer.Release();
-    if (!ok) return false;
+    if (!ok) {
+        buffer.FileDone(got);
+        return false;
+    }
     count = static_cast<size_t>(got);
     return true;
 }
@@ -139,9 +145,7 @@ bool ReadOnlyFile::ReadAt(char* to, size_t want, uint64_t offset, size_t& got) c
     return true;
 }
 
-LinePieceReader::~LinePieceReader() {
-    if (offset_ > kKeptBufferBytes) buffer_.Release();
-}
+LinePieceReader::~LinePieceReader() { buffer_.FileDone(offset_); }
 
 bool LinePieceReader::Read(size_t most) {
     if (file_.fd_ < 0 || pieceBytes_ == 0) return ok_ = false;

@@ -27,6 +27,9 @@ public:
     // least half but never past `most` (when that is still enough).
     char* Reserve(size_t bytes, size_t keep, size_t most = SIZE_MAX);
     void Release();
+    // Done with a file of `fileBytes`: after a large one the memory is given
+    // back rather than kept for the next.
+    void FileDone(uint64_t fileBytes);
 
 private:
     std::unique_ptr<char[]> data_;
@@ -53,7 +56,8 @@ public:
     // when reading fails or the file holds more than kMaxFileBytes (`out` is
     // then empty).
     bool ReadAll(std::string& out, uint64_t maxCount = UINT64_MAX) const;
-    // The same into `buffer`, the bytes read in `count`.
+    // The same into `buffer`, the bytes read in `count` (call the buffer's
+    // FileDone when done with them).
     bool ReadAll(ReadBuffer& buffer, size_t& count, uint64_t maxCount = UINT64_MAX) const;
     // Reads from offset 0 a piece at a time into one buffer that is used
     // again, so that a large text costs no more memory than a piece: each

@@ -228,7 +228,9 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
             const std::span<char> bytes(buffer_.Data(), got);
             platform::BlankWordPerfectCodes(bytes);
             std::replace(bytes.begin(), bytes.end(), '\0', '\x01');
-            return counter_.CountWhole(std::string_view(bytes.data(), bytes.size()));
+            const int64_t count = counter_.CountWhole(std::string_view(bytes.data(), bytes.size()));
+            buffer_.FileDone(got);
+            return count;
         }
         case FileKind::Text: {
             // A match never spans a line break, so pieces that end after one

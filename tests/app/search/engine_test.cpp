@@ -552,10 +552,17 @@ TEST_F(EngineTest, OversizedFilesArePassedOver) {
         ::close(fd);
     }
     tree.Write("small.txt", "cat");
+    // Large, but within the limit: read whole, as a binary file is.
+    const std::string large = tree / "large.bin";
+    const int fd = ::open(large.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "cat", 3, int64_t{65} << 20), 3);
+    ::close(fd);
     ASSERT_EQ(withConverter.Search(Request("cat"), host), SearchOutcome::Found);
-    EXPECT_EQ(withConverter.FilesSearched(), 4);
-    ASSERT_EQ(withConverter.Rows().size(), 1u);
-    EXPECT_EQ(withConverter.Rows()[0].FileName, "small.txt");
+    EXPECT_EQ(withConverter.FilesSearched(), 5);
+    ASSERT_EQ(withConverter.Rows().size(), 2u);
+    EXPECT_EQ(withConverter.Rows()[0].FileName, "large.bin");
+    EXPECT_EQ(withConverter.Rows()[1].FileName, "small.txt");
     EXPECT_EQ(withConverter.PassedOver().Count(PassedOverReason::FileTooLarge), 3);
     EXPECT_FALSE(std::filesystem::exists(converted));
 }
