@@ -27,11 +27,14 @@ FileKind KindByContent(std::string_view first) {
         static_cast<unsigned char>(first[1]) == 0xFE) {
         return FileKind::Utf16;
     }
+    // One flag for all bytes rather than a test for each, so that the loop
+    // runs on whole vectors: every file found passes here.
+    unsigned char control = 0;
     for (char ch : first) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c < 32 && c != 9 && c != 10 && c != 12 && c != 13) return FileKind::RawBinary;
+        control |= static_cast<unsigned char>((c < 32) & (c != 9) & (c != 10) & (c != 12) & (c != 13));
     }
-    return FileKind::Text;
+    return control != 0 ? FileKind::RawBinary : FileKind::Text;
 }
 
 const char* FileTypeLetter(FileKind kind) {

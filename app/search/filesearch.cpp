@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <span>
 #include <stdexcept>
 
 #include "app/core/fileops.h"
@@ -32,8 +33,8 @@ struct FileSearch::Found {
     FileKind kind = FileKind::Text;
     std::string ext;
     int64_t size = 0;
-    int64_t mtime = INT64_MIN;
-    std::string fileDate;
+    int64_t mtime = INT64_MIN;          // INT64_MIN when it could not be read
+    LinePieceReader* pieces = nullptr;  // holding the first read of a file whose kind it told
     std::string pdfText;
     std::string docText;
     std::string ansiCopy;
@@ -45,6 +46,22 @@ struct FileSearch::Found {
         }
     }
 };
+
+namespace {
+
+// The kinds whose bytes the search reads itself, or hands whole to the PDF
+// converter: over the file limit these are not searched.
+bool ReadWhole(FileKind kind) {
+    return kind == FileKind::Text || kind == FileKind::Utf16 || kind == FileKind::RawBinary || kind == FileKind::Pdf;
+}
+
+// Pieces of a text file counted at a time; the first read is smaller, so
+// that a large binary file that is then read whole or passed over costs
+// little more than its first bytes.
+constexpr size_t kCountPieceBytes = 256u << 10;
+constexpr size_t kFirstReadBytes = 64u << 10;
+
+}  // namespace
 
 FileSearch::FileSearch(FileSearchOptions options, TPcreRegEx& pattern, MatchCounter& counter,
                        const SearchServices& services, const platform::RunFolder& temp, SearchHost& host,
@@ -100,29 +117,27 @@ void FileSearch::SearchFile(const std::string& path, TTreeScanner* walker) {
     if (!options_.searchArchives && archiveExt) return;
 
     f.kind = KindByExtension(f.ext);
-    std::unique_ptr<ReadOnlyFile> file;
-    if (f.kind != FileKind::Text) {
-        // Known by extension: only the size is read, and a file that cannot
-        // be opened is still searched (with size 0).
-        file = std::make_unique<ReadOnlyFile>(path);
-        int64_t size = 0;
-        int64_t mtime = 0;
-        if (!file->Stat(size, mtime)) size = 0;
-        f.size = size;
-    } else {
-        file = std::make_unique<ReadOnlyFile>(path);
-        if (!file->IsOpen()) return;
+    ReadOnlyFile file(path);
+    std::optional<LinePieceReader> pieces;
+    int64_t size = 0;
+    int64_t mtime = 0;
+    const bool statOk = file.Stat(size, mtime);
+    // Known by extension: only the size is read, and a file that cannot be
+    // opened is still searched (with size 0).
+    f.size = statOk ? size : 0;
+    if (f.kind == FileKind::Text) {
+        if (!file.IsOpen()) return;
         if (options_.searchArchives && archiveExt) {
             const std::string_view signature = ArchiveSignature(f.ext);
-            if (file->ReadHead(signature.size()) == signature) out_.archiveList.push_back(path);
+            if (file.ReadHead(signature.size()) == signature) out_.archiveList.push_back(path);
             return;
         }
-        int64_t size = 0;
-        int64_t mtime = 0;
-        if (!file->Stat(size, mtime)) size = 0;
-        f.size = size;
+        // The kind comes from the first read, which a text then counts as
+        // it stands instead of reading it again.
+        pieces.emplace(file, buffer_, kCountPieceBytes);
         const size_t probe = static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(size, 0), kKindProbeBytes));
-        f.kind = KindByContent(file->ReadHead(probe));
+        f.kind = KindByContent(pieces->Head(kFirstReadBytes).substr(0, probe));
+        f.pieces = &*pieces;
     }
 
     const bool binary = f.kind != FileKind::Text && f.kind != FileKind::Utf16;
@@ -131,23 +146,17 @@ void FileSearch::SearchFile(const std::string& path, TTreeScanner* walker) {
 
     host_.ShowStatus(" Searching " + path);
     ++out_.totals.filesSearched;
+    if (statOk) f.mtime = mtime;
 
-    {
-        int64_t size = 0;
-        int64_t mtime = 0;
-        const bool statOk = file->Stat(size, mtime);
-        const auto dt = statOk ? LocalDateTime(mtime) : std::nullopt;
-        if (dt) {
-            f.mtime = mtime;
-            f.fileDate = FormatFileDateTime(options_.dateTimeFormat, *dt);
-        } else {
-            f.fileDate = UnreadableFileDate(options_.dateTimeFormat);
-        }
+    if (f.size > static_cast<int64_t>(kMaxFileBytes) && ReadWhole(f.kind)) {
+        // Counted as searched, but never read: said at the end of the search.
+        context_.PassedOver(PassedOverReason::FileTooLarge);
+        return;
     }
 
     int64_t count = 0;
     try {
-        count = CountText(path, f, file.get());
+        count = CountText(path, f, &file);
     } catch (const std::exception&) {
         // A failure the steps do not foresee (memory, a reader's own error):
         // the file stays counted and gets no row.
@@ -218,19 +227,30 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
             return counter_.CountWhole(CrLfToBlank(text));
         }
         case FileKind::RawBinary: {
-            std::string bytes;
+            size_t got = 0;
             const uint64_t limit = f.size > 0 ? static_cast<uint64_t>(f.size) : 0;
-            if (!file->ReadAll(bytes, limit)) bytes.clear();
+            if (!file->ReadAll(buffer_, got, limit)) got = 0;
             file->Close();
+            const std::span<char> bytes(buffer_.Data(), got);
             platform::BlankWordPerfectCodes(bytes);
             std::replace(bytes.begin(), bytes.end(), '\0', '\x01');
-            return counter_.CountWhole(bytes);
+            const int64_t count = counter_.CountWhole(std::string_view(bytes.data(), bytes.size()));
+            buffer_.FileDone(got);
+            return count;
         }
         case FileKind::Text: {
-            std::string bytes;
-            if (!file->ReadAll(bytes)) bytes.clear();
+            // A match never spans a line break, so pieces that end after one
+            // count as the whole text; a NUL byte ends the text.
+            int64_t count = 0;
+            std::optional<LinePieceReader> own;
+            LinePieceReader& pieces = f.pieces != nullptr ? *f.pieces : own.emplace(*file, buffer_, kCountPieceBytes);
+            const bool read = pieces.ForEach([&](std::string_view piece) {
+                const std::string_view text = CutAtNul(piece);
+                count += counter_.CountLines(text);
+                return text.size() == piece.size();
+            });
             file->Close();
-            return counter_.CountLines(CutAtNul(bytes));
+            return read ? count : 0;
         }
         case FileKind::Utf16: {
             f.ansiCopy = temp_.MakeTempFile("UNI", ".txt");
@@ -270,8 +290,10 @@ void FileSearch::AddRow(const std::string& path, const Found& f, int64_t count) 
     row.FileType = FileTypeLetter(f.kind);
     row.Size = f.size;
     row.FileSize = FormatFileSize(f.size);
-    row.FileDate = f.fileDate;
-    row.ModifiedUnix = f.mtime;
+    // Formatted only here: most files searched get no row.
+    const auto dt = f.mtime != INT64_MIN ? LocalDateTime(f.mtime) : std::nullopt;
+    row.FileDate = dt ? FormatFileDateTime(options_.dateTimeFormat, *dt) : UnreadableFileDate(options_.dateTimeFormat);
+    row.ModifiedUnix = dt ? f.mtime : INT64_MIN;
     if (inArchivePhase_) {
         row.MemberPath = path;
         row.MemberName = path.rfind(extractDir_, 0) == 0 ? path.substr(extractDir_.size()) : row.FileName;

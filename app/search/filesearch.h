@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/search/convertertext.h"
+#include "app/search/filereader.h"
 #include "app/search/keptext.h"
 #include "app/search/resultrow.h"
 #include "app/search/searchservices.h"
@@ -80,7 +81,7 @@ public:
 
 private:
     struct Found;
-    int64_t CountText(const std::string& path, Found& f, class ReadOnlyFile* file);
+    int64_t CountText(const std::string& path, Found& f, ReadOnlyFile* file);
     void AddRow(const std::string& path, const Found& f, int64_t count);
     // Keeps a converted text in its temporary file; false (the file
     // removed) when it cannot be kept whole.
@@ -101,6 +102,9 @@ private:
     bool inArchivePhase_ = false;
     std::string currentArchive_;
     std::string extractDir_;
+    // Kept from file to file: most files are small, and each would
+    // otherwise cost an allocation of its own.
+    ReadBuffer buffer_;
 };
 
 }  // namespace lorvane::app::search

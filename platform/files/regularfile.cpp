@@ -8,21 +8,24 @@
 
 namespace lorvane::platform {
 
-int OpenRegularFile(const std::string& path, uint64_t* size) {
+int OpenRegularFile(const std::string& path, struct stat& st) {
     int fd;
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
-    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         errno = EINVAL;
         return -1;
     }
-    if (size) *size = static_cast<uint64_t>(st.st_size);
-    // Non-blocking was only there for the open.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int OpenRegularFile(const std::string& path, uint64_t* size) {
+    struct stat st {};
+    const int fd = OpenRegularFile(path, st);
+    if (fd >= 0 && size) *size = static_cast<uint64_t>(st.st_size);
     return fd;
 }
 

@@ -4,6 +4,8 @@
 // open() or read() for good.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -11,10 +13,13 @@
 namespace lorvane::platform {
 
 // Opens `path` (links followed) read-only, non-blocking, close-on-exec.
-// Returns the descriptor, reading blocking again, with the file's size in
-// `size` when given; or -1 with errno set when the file cannot be opened or
-// is not a regular file (EINVAL then).
+// Returns the descriptor with the file's size in `size` when given; or -1
+// with errno set when the file cannot be opened or is not a regular file
+// (EINVAL then). The descriptor stays non-blocking, which changes nothing for
+// a regular file: its reads wait for the disk all the same.
 int OpenRegularFile(const std::string& path, uint64_t* size = nullptr);
+// The same, with the whole status of the opened file in `st`.
+int OpenRegularFile(const std::string& path, struct stat& st);
 
 // The name under which the open file `fd` can be opened again ("/dev/fd/N"):
 // it leads to the very file the descriptor holds, whatever has since been put

@@ -4,9 +4,10 @@
 
 namespace lorvane::platform {
 
-bool BlankWordPerfectCodes(std::string& bytes) {
+bool BlankWordPerfectCodes(std::span<char> bytes) {
     constexpr std::string_view kSignature("\xFFWPC", 4);
-    if (bytes.size() < kSignature.size() || bytes.compare(0, kSignature.size(), kSignature) != 0) return false;
+    if (bytes.size() < kSignature.size() || std::string_view(bytes.data(), kSignature.size()) != kSignature)
+        return false;
     for (char& c : bytes) {
         if (c == '\x80' || c == '\xCF') c = ' ';
     }

@@ -3,13 +3,13 @@
 // on where its words stand.
 #pragma once
 
-#include <string>
+#include <span>
 
 namespace lorvane::platform {
 
 // True when `bytes` are a WordPerfect file (they start with FF "WPC"); its
 // bytes 80 and CF hex, which part its words, then become blanks in place.
 // Anything else is left as it is.
-bool BlankWordPerfectCodes(std::string& bytes);
+bool BlankWordPerfectCodes(std::span<char> bytes);
 
 }  // namespace lorvane::platform

@@ -17,7 +17,9 @@
 #include <tuple>
 #include <vector>
 
+#include "app/search/matchlist.h"
 #include "app/search/searchpattern.h"
+#include "app/search/textlines.h"
 #include "platform/files/runfolder.h"
 #include "tests/support/testsupport.h"
 
@@ -577,17 +579,80 @@ TEST_F(EngineTest, TheConverterReadsTheFileTheSearchOpened) {
 }
 
 TEST_F(EngineTest, OversizedFilesArePassedOver) {
-    const std::string huge = tree / "huge.bin";
-    const int fd = ::open(huge.c_str(), O_CREAT | O_WRONLY, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::pwrite(fd, "cat", 3, 0), 3);
-    ASSERT_EQ(::ftruncate(fd, (int64_t{1} << 30) + 10), 0);  // sparse
-    ::close(fd);
+    // Sparse files over the limit of one file, of each kind read whole; a
+    // converter that leaves a mark shows whether the PDF was handed to it.
+    lorvane::testsupport::TempDir programs;
+    const std::string converted = programs / "converted";
+    const std::string marker = programs.Write("pdftext", "#!/bin/sh\necho cat > \"$6\"\ntouch " + converted + "\n");
+    ASSERT_EQ(::chmod(marker.c_str(), 0700), 0);
+    SearchEngine withConverter(run, programs.path());
+    host.engine = &withConverter;
+    for (const char* name : {"huge.bin", "huge.txt", "huge.pdf"}) {
+        const std::string huge = tree / name;
+        const int fd = ::open(huge.c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "cat", 3, 0), 3);
+        ASSERT_EQ(::ftruncate(fd, (int64_t{1} << 30) + 10), 0);  // sparse
+        ::close(fd);
+    }
     tree.Write("small.txt", "cat");
-    ASSERT_EQ(Run(Request("cat")), SearchOutcome::Found);
-    EXPECT_EQ(engine.FilesSearched(), 2);
-    ASSERT_EQ(engine.Rows().size(), 1u);
-    EXPECT_EQ(engine.Rows()[0].FileName, "small.txt");
+    // Large, but within the limit: read whole, as a binary file is.
+    const std::string large = tree / "large.bin";
+    const int fd = ::open(large.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "cat", 3, int64_t{65} << 20), 3);
+    ::close(fd);
+    ASSERT_EQ(withConverter.Search(Request("cat"), host), SearchOutcome::Found);
+    EXPECT_EQ(withConverter.FilesSearched(), 5);
+    ASSERT_EQ(withConverter.Rows().size(), 2u);
+    EXPECT_EQ(withConverter.Rows()[0].FileName, "large.bin");
+    EXPECT_EQ(withConverter.Rows()[1].FileName, "small.txt");
+    EXPECT_EQ(withConverter.PassedOver().Count(PassedOverReason::FileTooLarge), 3);
+    EXPECT_FALSE(std::filesystem::exists(converted));
+}
+
+// Text is counted a piece at a time: lines, CR LF pairs and matches that
+// straddle a read, and a NUL byte after the first read, count as in the
+// whole text, in the search and in its match list alike.
+TEST_F(EngineTest, TextCountedInPiecesAsAWhole) {
+    std::string text(5u << 20, '.');
+    for (size_t at = 63; at < text.size(); at += 64) text[at] = '\n';
+    // Around every multiple of 4 KiB, so around every read whatever its size
+    // (a power of two), one of four ways to cross it.
+    for (size_t m = 4096; m + 4 < text.size(); m += 4096) {
+        switch (((m >> 20) + (m >> 12)) % 4) {
+            case 0: text.replace(m - 1, 3, "cat"); break;         // a match across it
+            case 1: text.replace(m - 4, 8, "cat\r\ncat"); break;  // a CR LF across it
+            case 2: text.replace(m - 4, 7, "cat\rcat"); break;    // a CR last before it
+            default: text.replace(m - 3, 4, "cat\n"); break;      // a match ends at it
+        }
+    }
+    std::string withNul = text;
+    withNul[(5u << 20) / 2] = '\0';
+    tree.Write("whole.txt", text);
+    tree.Write("nul.txt", withNul);
+    const auto cats = [](std::string_view t) {
+        int64_t n = 0;
+        for (size_t at = t.find("cat"); at != std::string_view::npos; at = t.find("cat", at + 3)) ++n;
+        return n;
+    };
+    const int64_t expected[] = {cats(text), cats(CutAtNul(withNul))};
+    ASSERT_GT(expected[1], 0);
+    for (const char* pattern : {"cat", "\\bca+t", "[bc]at"}) {
+        SCOPED_TRACE(pattern);
+        SearchRequest r = Request(pattern);
+        r.literal = std::string(pattern) == "cat";
+        ASSERT_EQ(Run(r), SearchOutcome::Found);
+        int i = 0;
+        for (const char* name : {"whole.txt", "nul.txt"}) {
+            const TResultRow* row = RowNamed(name);
+            ASSERT_NE(row, nullptr) << name;
+            EXPECT_EQ(row->Matches, expected[i]) << name;
+            TMatchRows rows;
+            EXPECT_EQ(BuildMatchRows(*row, engine.PcreRegEx1(), {}, {}, rows), expected[i]) << name;
+            ++i;
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -256,6 +258,52 @@ TEST(FileReader, LinePiecesEndAfterLineBreaks) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     ReadOnlyFile pipe(fifo);
     EXPECT_FALSE(pipe.ReadLinePieces(4, [](std::string_view) { return true; }));
+}
+
+// One buffer kept from file to file, and files that grow or shrink while
+// they are read: each piece holds only bytes the file held when it was read.
+TEST(FileReader, KeptBufferAndFilesThatChangeWhileRead) {
+    lorvane::testsupport::TempDir dir;
+    ReadBuffer buffer;
+    const auto read = [&buffer](const std::string& path, size_t pieceBytes,
+                                const std::function<void(int)>& afterPiece = nullptr) {
+        ReadOnlyFile file(path);
+        std::string whole;
+        int n = 0;
+        EXPECT_TRUE(file.ReadLinePieces(pieceBytes, buffer, [&](std::string_view p) {
+            whole += p;
+            if (afterPiece) afterPiece(n++);
+            return true;
+        }));
+        return whole;
+    };
+    EXPECT_EQ(read(dir.Write("long.txt", std::string(100, 'X') + "\n" + std::string(50, 'Y')), 16),
+              std::string(100, 'X') + "\n" + std::string(50, 'Y'));
+    EXPECT_EQ(read(dir.Write("short.txt", "ab"), 16), "ab");
+    EXPECT_EQ(read(dir.Write("empty.txt", ""), 16), "");
+    const std::string grows = dir.Write("grows.txt", "aa\nbb\n");
+    EXPECT_EQ(read(grows, 4,
+                   [&](int n) {
+                       if (n == 0) lorvane::testsupport::WriteFile(grows, "aa\nbb\ncc\ndd\n");
+                   }),
+              "aa\nbb\ncc\ndd\n");
+    const std::string shrinks = dir.Write("shrinks.txt", "aa\nbb\ncc\ndd\n");
+    EXPECT_EQ(read(shrinks, 4,
+                   [&](int n) {
+                       if (n == 0) {
+                           ASSERT_EQ(::truncate(shrinks.c_str(), 5), 0);
+                       }
+                   }),
+              "aa\nbb");
+    // A NUL after the first piece is text like any other byte here.
+    EXPECT_EQ(read(dir.Write("nul.txt", std::string("ab\ncd\0e", 8)), 4), std::string("ab\ncd\0e", 8));
+    // Whole reads through the same buffer, bounded by a count.
+    ReadOnlyFile file(dir.Write("whole.bin", "0123456789"));
+    size_t count = 0;
+    ASSERT_TRUE(file.ReadAll(buffer, count, 6));
+    EXPECT_EQ(std::string_view(buffer.Data(), count), "012345");
+    ASSERT_TRUE(file.ReadAll(buffer, count));
+    EXPECT_EQ(std::string_view(buffer.Data(), count), "0123456789");
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+#!/bin/bash
+# The text path of the search side by side: two Release builds of
+# lorvane-bench (this tree and an older one) and single-threaded ripgrep,
+# run interleaved, round after round, on three inputs:
+#
+#   headers  a copy of the system C headers (/usr/include)
+#   small    10,000 files of about 1 KB, each with matches
+#   big      one text file of 500 MB
+#
+#   bench/textpath/run.sh NEW-BENCH OLD-BENCH [ROUNDS] [INPUT-DIR]
+#
+# NEW-BENCH and OLD-BENCH are lorvane-bench executables (build the older one
+# from its commit in a git worktree of its own). Each case prints the median
+# time of each program and the medians of the per-round ratios; the last
+# column of the big file is the peak memory of the new build. Inputs are made
+# in INPUT-DIR (default $TMPDIR/lorvane-textpath, about 650 MB) when missing.
+set -euo pipefail
+
+NEW=${1:?usage: run.sh NEW-BENCH OLD-BENCH [ROUNDS] [INPUT-DIR]}
+OLD=${2:?usage: run.sh NEW-BENCH OLD-BENCH [ROUNDS] [INPUT-DIR]}
+ROUNDS=${3:-9}
+INPUTS=${4:-${TMPDIR:-/tmp}/lorvane-textpath}
+HERE=$(cd "$(dirname "$0")" && pwd)
+command -v rg >/dev/null || { echo "ripgrep (rg) is needed: apt-get install ripgrep" >&2; exit 1; }
+python3 "$HERE/make_inputs.py" "$INPUTS"
+
+LOG=$(mktemp)
+trap 'rm -f "$LOG"' EXIT
+
+# Runs a command with its output read and thrown away (rg stops at its first
+# match when it writes to /dev/null itself); prints "seconds peak-KB".
+timed() {
+    local start end
+    start=$(date +%s%N)
+    { /usr/bin/time -f '%M' -o "$LOG" "$@" 2>/dev/null || true; } | cat >/dev/null
+    end=$(date +%s%N)
+    echo "$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", (e - s) / 1e9 }') $(tail -1 "$LOG")"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# A case: its name, the folder, the pattern, the options of lorvane-bench
+# and those of rg. Every round runs the three programs, in an order that
+# turns from round to round.
+run_case() {
+    local name=$1 folder=$2 pattern=$3 lvopt=$4 rgopt=$5
+    local t_new=() t_old=() t_rg=() r_rg=() r_old=() mem=() round i
+    for ((round = 0; round < ROUNDS; round++)); do
+        local tn to tr out
+        for ((i = 0; i < 3; i++)); do
+            case $(((round + i) % 3)) in
+                # shellcheck disable=SC2086
+                0) out=$(timed "$NEW" $lvopt "$folder" "$pattern"); tn=${out% *}; mem+=("${out#* }") ;;
+                # shellcheck disable=SC2086
+                1) out=$(timed "$OLD" $lvopt "$folder" "$pattern"); to=${out% *} ;;
+                # shellcheck disable=SC2086
+                2) out=$(timed rg -j1 -uuu -a $rgopt -e "$pattern" "$folder"); tr=${out% *} ;;
+            esac
+        done
+        t_new+=("$tn") t_old+=("$to") t_rg+=("$tr")
+        r_rg+=("$(awk -v a="$tn" -v b="$tr" 'BEGIN { print (b > 0 ? a / b : 0) }')")
+        r_old+=("$(awk -v a="$tn" -v b="$to" 'BEGIN { print (b > 0 ? a / b : 0) }')")
+    done
+    printf '%-8s %-26s %8.3f %8.3f %8.3f %8.2f %8.2f %7.0f\n' "$name" "$pattern $lvopt" \
+        "$(printf '%s\n' "${t_new[@]}" | median)" "$(printf '%s\n' "${t_old[@]}" | median)" \
+        "$(printf '%s\n' "${t_rg[@]}" | median)" "$(printf '%s\n' "${r_rg[@]}" | median)" \
+        "$(printf '%s\n' "${r_old[@]}" | median)" "$(printf '%s\n' "${mem[@]}" | sort -g | tail -1 | awk '{ print $1 / 1024 }')"
+}
+
+# The match totals of both builds and of rg, which must agree.
+totals() {
+    local folder=$1 pattern=$2 lvopt=$3 rgopt=$4 lv_new lv_old rg_total
+    # shellcheck disable=SC2086
+    lv_new=$("$NEW" $lvopt "$folder" "$pattern" | tail -1 | sed -n 's/.*, matches \([0-9]*\),.*/\1/p')
+    # shellcheck disable=SC2086
+    lv_old=$("$OLD" $lvopt "$folder" "$pattern" | tail -1 | sed -n 's/.*, matches \([0-9]*\),.*/\1/p')
+    # shellcheck disable=SC2086
+    rg_total=$(rg -j1 -uuu -a $rgopt --count-matches --no-filename -e "$pattern" "$folder" | awk '{ s += $1 } END { print s + 0 }')
+    echo "         totals: new $lv_new, old $lv_old, rg $rg_total"
+}
+
+find "$INPUTS" -type f -print0 | xargs -0 cat >/dev/null  # warm the cache
+echo "$ROUNDS rounds, interleaved; times are medians in seconds, ratios medians of the rounds' ratios"
+printf '%-8s %-26s %8s %8s %8s %8s %8s %7s\n' input "pattern, options" new old rg new/rg new/old "new MB"
+for input in headers small; do
+    folder=$INPUTS/$input
+    run_case "$input" "$folder" EXIT_FAILURE "--subdirs --case --literal" "-F --count-matches"
+    totals "$folder" EXIT_FAILURE "--subdirs --case --literal" "-F"
+    run_case "$input" "$folder" return "--subdirs --case --literal" "-F --count-matches"
+    run_case "$input" "$folder" '\w+_MAX\b' "--subdirs --case" "-P --count-matches"
+    totals "$folder" '\w+_MAX\b' "--subdirs --case" "-P"
+    run_case "$input" "$folder" '\bint(8|16|32|64)_t\b' "--subdirs --case" "-P --count-matches"
+done
+# Match rows: every matching line of every file, with its number.
+run_case small "$INPUTS/small" return "--subdirs --case --literal --rows" "-F -n"
+run_case big "$INPUTS/big" EXIT_FAILURE "--case --literal" "-F --count-matches"
+run_case big "$INPUTS/big" '\w+_MAX\b' "--case" "-P --count-matches"
+run_case big "$INPUTS/big" return "--case --literal --rows" "-F -n"
