@@ -96,8 +96,9 @@ TEST(DocumentText, ReadingStopsAtTheBound) {
         EXPECT_EQ(text.substr(0, c.start.size()), c.start);
         EXPECT_EQ(text.size(), 100u);
         EXPECT_EQ(text.find("second"), std::string::npos);
-        if (auto* docx = dynamic_cast<lorvane::documents::TMSWordXDocument*>(&reader))
+        if (auto* docx = dynamic_cast<lorvane::documents::TMSWordXDocument*>(&reader)) {
             EXPECT_EQ(TextChars(docx->Footnotes), 0u);
+        }
     }
 
     // Below the bound nothing changes.

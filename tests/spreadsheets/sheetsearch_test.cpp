@@ -222,7 +222,9 @@ TEST(SheetSearch, SearchedCellTextIsBounded) {
         EXPECT_EQ(SearchWorkbook(book, pattern, &rows, c.maxText, &cut), c.cells);
         EXPECT_EQ(cut, c.cut);
         ASSERT_EQ(rows.size(), static_cast<size_t>(c.cells));
-        if (!rows.empty()) EXPECT_EQ(rows[rows.size() - 1].LineText, c.lastText);
+        if (!rows.empty()) {
+            EXPECT_EQ(rows[rows.size() - 1].LineText, c.lastText);
+        }
         cut = !c.cut;
         EXPECT_EQ(SearchSpreadsheet(dir / "repeat.ods", SpreadsheetKind::Ods, pattern, nullptr, &cut, c.maxText),
                   c.cells);
