@@ -61,8 +61,18 @@ def big(folder):
                     break
 
 
+USAGE = 'usage: make_inputs.py INPUT-DIR'
+
+
 def main():
-    base = sys.argv[1]
+    args = sys.argv[1:]
+    if '--help' in args or '-h' in args:
+        print(USAGE)
+        return 0
+    if len(args) != 1 or args[0].startswith('-'):
+        print(USAGE, file=sys.stderr)
+        return 2
+    base = args[0]
     for name, make in (('headers', headers), ('small', small), ('big', big)):
         folder = os.path.join(base, name)
         done = os.path.join(base, '.%s.complete' % name)
@@ -72,7 +82,8 @@ def main():
         os.makedirs(folder)
         make(folder)
         open(done, 'w').close()
+    return 0
 
 
 if __name__ == '__main__':
-    main()
+    sys.exit(main())

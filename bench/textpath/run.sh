@@ -15,6 +15,8 @@
 # column of the big file is the peak memory of the new build. Inputs are made
 # in INPUT-DIR (default $TMPDIR/lorvane-textpath, about 650 MB) when missing.
 set -euo pipefail
+source "$(dirname "$0")/../common/options.sh"
+bench_answer_options "usage: run.sh NEW-BENCH OLD-BENCH [ROUNDS] [INPUT-DIR]" "$@"
 
 NEW=${1:?usage: run.sh NEW-BENCH OLD-BENCH [ROUNDS] [INPUT-DIR]}
 OLD=${2:?usage: run.sh NEW-BENCH OLD-BENCH [ROUNDS] [INPUT-DIR]}
