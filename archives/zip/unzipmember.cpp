@@ -90,6 +90,7 @@ void TUnZip::ExtractEntries(std::unique_ptr<TStream32>& archiveStream, bool cent
             // would be searched as if it were the member.
             ReportError(outputPath_, "", currentVolume_, E_UNSUPPORTED_ARCHIVE);
             PassOver(outputPath_, TPassOverReason::poNoSizes);
+            SkipMemberProgress(memberInfo_);
             continue;
         }
         const int64_t dataAt =
