@@ -21,6 +21,9 @@ using platform::zipformat::kZip64LocatorSize;
 namespace {
 
 constexpr int64_t kWindow = 32768;
+// How far from the end an end record is looked for by its comment: the
+// longest comment (65535 bytes) and the record in front of it.
+constexpr int64_t kCommentReach = 65536 + static_cast<int64_t>(kEndRecordSize);
 
 // Reads exactly `count` bytes at `pos`; false for a position outside the
 // file or a short read.
@@ -39,6 +42,27 @@ bool IsCentral(const uint8_t* p) {
 int64_t Minus(int64_t a, uint64_t b) {
     if (b > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return -1;
     return a - static_cast<int64_t>(b);
+}
+
+// Whether an end record signature starts at buf[i] (file position
+// windowStart + i) whose comment length takes it exactly to the end of the
+// file. An enciphered record is looked at deciphered, which needs the key.
+bool CommentEndsFileAt(const std::vector<uint8_t>& buf, int got, int i, int64_t windowStart, int64_t size,
+                       TZipCipher& cipher, const std::optional<TZipKeys>& headerKey) {
+    if (buf[static_cast<size_t>(i)] != 'P') return false;
+    const uint32_t signature = Le32(&buf[static_cast<size_t>(i)]);
+    const size_t length = EndRecordSizeOf(signature);
+    if (length == 0 || static_cast<size_t>(got - i) < length) return false;
+    std::array<uint8_t, kLongEndRecordSize> record{};
+    std::memcpy(record.data(), &buf[static_cast<size_t>(i)], length);
+    bool enciphered = false;
+    ClassifyZipSignature(signature, THeaderType::htEnding, enciphered);
+    if (enciphered && !DecryptZipHeader(cipher, headerKey, record.data(), length)) return false;
+    const std::span<const uint8_t, kLongEndRecordSize> bytes(record);
+    const uint16_t comment = length == kLongEndRecordSize
+                                 ? platform::zipformat::DecodeLongEndRecord(bytes).commentLength
+                                 : platform::zipformat::DecodeEndRecord(bytes.first<kEndRecordSize>()).commentLength;
+    return windowStart + i + static_cast<int64_t>(length) + comment == size;
 }
 
 int64_t ForwardScan(TStream32& s, int64_t size, int64_t window, TZipDirectory& d) {
@@ -73,20 +97,22 @@ TZipDirectory ScanZipEnd(TStream32& s, TZipCipher& cipher, const std::optional<T
     if (size <= 0) return d;
     const int64_t window = size <= kWindow ? size - 1 : kWindow;
     if (window < 4) return d;
-    const int64_t windowStart = size - window;
-    std::vector<uint8_t> buf(static_cast<size_t>(window));
+    // The first byte stays out of reach, as it does for the nearest signature.
+    const int64_t span = std::min(size - 1, kCommentReach);
+    const int64_t windowStart = size - span;
+    std::vector<uint8_t> buf(static_cast<size_t>(span));
     if (s.Seek(windowStart, soFromBeginning) != windowStart) return d;
-    const int got = s.ReadFully(buf.data(), static_cast<int>(window));
+    const int got = s.ReadFully(buf.data(), static_cast<int>(span));
     if (got < 4) return d;
 
-    // The end record nearest the end of the file.
+    // The end record nearest the end of the file whose comment ends the file;
+    // without one, the nearest signature in the last window.
     int hit = -1;
-    for (int i = got - 4; i >= 0; --i) {
-        if (buf[static_cast<size_t>(i)] == 'P' && EndRecordSizeOf(Le32(&buf[static_cast<size_t>(i)])) != 0) {
-            hit = i;
-            break;
-        }
-    }
+    for (int i = got - 4; i >= 0 && hit < 0; --i)
+        if (CommentEndsFileAt(buf, got, i, windowStart, size, cipher, headerKey)) hit = i;
+    const int lowest = static_cast<int>(std::max<int64_t>(0, span - window));
+    for (int i = got - 4; i >= lowest && hit < 0; --i)
+        if (buf[static_cast<size_t>(i)] == 'P' && EndRecordSizeOf(Le32(&buf[static_cast<size_t>(i)])) != 0) hit = i;
     if (hit < 0) return d;
     const int64_t P = windowStart + hit;
     d.found = THeaderTypeState::Only(THeaderType::htEnding);

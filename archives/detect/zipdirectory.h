@@ -36,8 +36,10 @@ struct TZipDirectory {
     bool enciphered = false;
 };
 
-// Looks for the end record in the last 32768 bytes (in a smaller file, in all
-// but its first byte), then for the central directory it points at, allowing
+// Looks for the end record whose comment ends the file within the last
+// 65558 bytes, else for the end record signature nearest the end within the
+// last 32768 bytes (in a smaller file, never at its first byte), then for the
+// central directory it points at, allowing
 // for data in front of the archive; when the directory is not where the end
 // record says, scans the first four windows for a local header. Enciphered
 // records are deciphered with `cipher` from `headerKey`; without a key they

@@ -54,18 +54,24 @@ int TUnRar::ProcessData(uint8_t* data, size_t size) {
         bytesRemaining_ = rarTotal_;
     }
     if (processMode_ == 0) return 0;
+    // Damaged data can unpack to more than the header declares: the member
+    // never grows past its size, and the excess fails its check.
+    const int within = static_cast<int>(std::min<int64_t>(n, memberRoom_));
+    memberRoom_ -= within;
+    if (within < n) overrun_ = true;
     if (processMode_ == 2) {
         // After a short write (reported once) the rest of the member is let
         // go; its CRC test then fails.
-        if (!writeFailed_ && WriteBlock(output_.get(), data, n, true, 32, false) < n) writeFailed_ = true;
+        if (!writeFailed_ && within > 0 && WriteBlock(output_.get(), data, within, true, 32, false) < within)
+            writeFailed_ = true;
     } else {
-        UpdateCrc(32, data, n);
+        UpdateCrc(32, data, within);
     }
     if (GetCancel()) return 0;
     if (bytesToProcess_ > 0) {
-        memberBytesLeft_ -= n;
-        bytesToProcess_ -= n;
-        bytesRemaining_ -= n;
+        memberBytesLeft_ -= within;
+        bytesToProcess_ -= within;
+        bytesRemaining_ -= within;
         ReportProgress(rarTotal_, memberSize_, memberSize_ - memberBytesLeft_);
     }
     return 0;

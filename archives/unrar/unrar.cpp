@@ -138,6 +138,8 @@ int TUnRar::ExtractMember(const lorvane_rar_header& header, const TRarWalkEntry&
     }
     processMode_ = mode;
     writeFailed_ = false;
+    memberRoom_ = memberSize_;
+    overrun_ = false;
     int result = 0;
     try {
         result = ProcessFile(mode);
@@ -157,8 +159,10 @@ int TUnRar::ExtractMember(const lorvane_rar_header& header, const TRarWalkEntry&
         CloseOutputFile(output_, outputPath_, entry.dosTime, entry.host == 3 ? 0x20u : entry.attributes);
     // A member the layer could not deliver whole is no more extracted than
     // one whose CRC fails, and fails the check whatever its CRC came to: the
-    // part that did arrive may well match the CRC its own volume gives.
-    const bool crcPassed = CheckCrc(32, result == LORVANE_RAR_SUCCESS ? entry.crc : RunningCrc32 ^ 1u);
+    // part that did arrive may well match the CRC its own volume gives. So
+    // does one that came out longer than its size.
+    const bool delivered = result == LORVANE_RAR_SUCCESS && !overrun_;
+    const bool crcPassed = CheckCrc(32, delivered ? entry.crc : RunningCrc32 ^ 1u);
     if ((!crcPassed || result != LORVANE_RAR_SUCCESS) && filesExtracted_ > 0) --filesExtracted_;
     return result;
 }

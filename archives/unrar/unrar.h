@@ -48,6 +48,10 @@ private:
     int64_t memberSize_ = 0;
     int processMode_ = 0;
     bool writeFailed_ = false;
+    // What the member's size leaves to be handed over, and whether the layer
+    // handed more.
+    int64_t memberRoom_ = 0;
+    bool overrun_ = false;
     void* handle_ = nullptr;
     std::string headerName_;  // the layer's name of the member it stands at
     std::unique_ptr<TStream32> output_;

@@ -50,6 +50,10 @@ std::string TUnZip::StoredNameOf(const std::string& raw, uint16_t flag) const {
     return SlashToBackslash(MemberNameToUtf8(raw, (flag & 0x0800) != 0, TranslateOemChar));
 }
 
+bool TUnZip::SizesFollowData(const TLocalHeader& header) {
+    return (header.flag & 0x0008) != 0 && header.sizes.Compressed() == 0;
+}
+
 void TUnZip::CountListed(uint32_t dosDateTime, uint16_t flag, uint64_t compressed, uint64_t uncompressed) {
     if (static_cast<int32_t>(dosDateTime) > static_cast<int32_t>(newestMemberDate_)) newestMemberDate_ = dosDateTime;
     if (flag & 1) compressed = compressed >= 12 ? compressed - 12 : 0;
@@ -235,8 +239,8 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
             if (!list_.Add(&entry, nullptr, 0)) break;
             CountListed(header.dosDateTime, header.flag, header.sizes.Compressed(), header.sizes.Uncompressed());
         }
-        // A member whose sizes follow its data says 0 here: the walk then
-        // lands inside its data and ends.
+        // Past a member whose sizes follow its data no header is known.
+        if (SizesFollowData(header)) break;
         at += static_cast<int64_t>(kLocalHeaderSize) + header.nameLength + header.extraLength +
               static_cast<int64_t>(std::min<uint64_t>(header.sizes.Compressed(), kMaxMemberSize));
     }

@@ -4,7 +4,8 @@
 // reduced (2-5), imploded (6), deflated (8, through zlib) or Deflate64 (9),
 // deciphered with the traditional PKWARE cipher when encrypted. Other
 // methods, AES and strong encryption are reported as unsupported (25326) and
-// leave no file. A member that reaches into another's data is refused.
+// leave no file. A member that reaches into another's data is refused, and
+// so is one read from its local header alone whose sizes follow its data.
 //
 // Every decoder stops at the member's stated size or at the end of its
 // compressed data, and the CRC test decides whether the member is damaged.
@@ -54,6 +55,9 @@ private:
     // Reads the local header at `position`; false when none is there.
     bool ReadLocalHeader(TStream32& stream, int64_t position, TLocalHeader& header);
     std::string StoredNameOf(const std::string& raw, uint16_t flag) const;
+    // Whether the header leaves the member's sizes to a record after its
+    // data (flag bit 3, sizes 0): its end is not known from the header.
+    static bool SizesFollowData(const TLocalHeader& header);
     void CountListed(uint32_t dosDateTime, uint16_t flag, uint64_t compressed, uint64_t uncompressed);
 
     // Extraction.

@@ -85,6 +85,14 @@ void TUnZip::ExtractEntries(std::unique_ptr<TStream32>& archiveStream, bool cent
         }
         storedName_ = StoredNameOf(local_.name, local_.flag);
         BuildOutputFileName(storedName_);
+        if (!centralMode && SizesFollowData(local_)) {
+            // Without a directory its data has no known end: an empty file
+            // would be searched as if it were the member.
+            ReportError(outputPath_, "", currentVolume_, E_UNSUPPORTED_ARCHIVE);
+            PassOver(outputPath_, TPassOverReason::poNoSizes);
+            SkipMemberProgress(memberInfo_);
+            continue;
+        }
         const int64_t dataAt =
             entry.position + static_cast<int64_t>(kLocalHeaderSize) + local_.nameLength + local_.extraLength;
         const int64_t dataEnd = dataAt + static_cast<int64_t>(memberInfo_.compressedSize);

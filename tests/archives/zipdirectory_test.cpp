@@ -102,10 +102,11 @@ TEST(ZipDirectory, LongEndRecordForm) {
 }
 
 TEST(ZipDirectory, WhatIsNotFound) {
-    // An end record more than 32768 bytes before the end (a long comment).
+    // An end record more than 32768 bytes before the end, whose comment
+    // does not reach the end of the file.
     ziptest::Options comment;
     comment.comment = std::string(40000, 'c');
-    const TZipDirectory far = Scan(ziptest::Build(kTwo, comment));
+    const TZipDirectory far = Scan(ziptest::Build(kTwo, comment) + std::string(100, 't'));
     EXPECT_TRUE(far.found.Empty());
     EXPECT_EQ(far.start, 0);
     // An empty archive is only its 22-byte end record, at offset 0, which a
@@ -115,6 +116,39 @@ TEST(ZipDirectory, WhatIsNotFound) {
     // Too short, or nothing at all.
     EXPECT_TRUE(Scan("PK\x05\x06").found.Empty());
     EXPECT_TRUE(Scan("").found.Empty());
+}
+
+TEST(ZipDirectory, EndRecordFoundByTheCommentThatEndsTheFile) {
+    const TZipDirectory plain = Scan(ziptest::Build(kTwo));
+    const struct {
+        const char* what;
+        std::string comment;
+        std::string after;  // bytes past the comment
+    } cases[] = {
+        {"a comment of 40000 bytes", std::string(40000, 'c'), ""},
+        {"the longest comment", std::string(65535, 'c'), ""},
+        // Nearest to the end is a signature inside the comment.
+        {"a comment holding an end record signature", "note PK\x05\x06 " + std::string(40, 'c'), ""},
+        // No comment ends the file: the nearest signature is taken.
+        {"bytes after a short comment", "short", std::string(100, 't')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ziptest::Options o;
+        o.comment = c.comment;
+        const TZipDirectory d = Scan(ziptest::Build(kTwo, o) + c.after);
+        EXPECT_EQ(d.found, kFound);
+        EXPECT_EQ(d.start, plain.start);
+        EXPECT_EQ(d.sfxOffset, 0);
+    }
+    // Enciphered, its comment length is read with the header key.
+    const TZipKeys key{0x11111111u, 0x22222222u, 0x33333333u};
+    ziptest::Options o;
+    o.comment = std::string(40000, 'c');
+    o.headerKey = key;
+    const TZipDirectory enciphered = Scan(ziptest::Build(kTwo, o), key);
+    EXPECT_EQ(enciphered.found, kFound);
+    EXPECT_FALSE(enciphered.enciphered);
 }
 
 TEST(ZipDirectory, MisplacedDirectoryFallsBackToLocalHeaders) {

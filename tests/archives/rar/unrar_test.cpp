@@ -229,6 +229,18 @@ TEST_F(UnRar, DamagedOrOddMembers) {
     EXPECT_FALSE(Exists("after.txt"));
 }
 
+TEST_F(UnRar, DamagedPackedDataNeverGrowsTheMemberPastItsSize) {
+    REQUIRE_SHARED_FIXTURE(path, "rar/v29/la_test_read_format_rar_compress_normal.rar");
+    // One byte of the first member's packed data (20111 bytes unpacked)
+    // changed: it unpacks to 20146 bytes.
+    std::string damaged = lorvane::testsupport::ReadFile(path);
+    damaged[190] = static_cast<char>(~damaged[190]);
+    EXPECT_EQ(Extract(dir.Write("damaged.rar", damaged)), 0);
+    EXPECT_EQ(Codes(), (std::vector<int>{25116, 25151}));
+    EXPECT_EQ(reports[1].file, out() + "LibarchiveAddingTest.html");
+    EXPECT_EQ(Read("LibarchiveAddingTest.html").size(), 20111u);
+}
+
 TEST_F(UnRar, LongNamesAreReadWhole) {
     std::string name;
     for (int i = 0; i < 12; ++i) name += "folder-number-" + std::to_string(i) + "-of-a-long-path\\";

@@ -58,7 +58,7 @@ TEST_F(UnZipTest, WithoutAnEndRecordTheLocalHeadersAreWalked) {
     lorvane::ziptest::Layout layout;
     layout.endRecord = false;
     // A folder entry is no folder here; a member whose sizes follow its data
-    // ends the walk.
+    // gets no file and ends the walk.
     Member folder = Make("dir/", "");
     Member streamed = Make("streamed.txt", "streamed", 8);
     streamed.descriptor = true;
@@ -67,8 +67,11 @@ TEST_F(UnZipTest, WithoutAnEndRecordTheLocalHeadersAreWalked) {
     ExtractBytes(bytes);
     EXPECT_EQ(Read("a.txt"), "alpha");
     EXPECT_EQ(Read("dir/b.txt"), "bravo");
-    EXPECT_EQ(Codes(), (std::vector<int>{lorvane::archives::E_OPEN_ERROR, lorvane::archives::E_CRC_ERROR}));
+    EXPECT_EQ(Codes(), (std::vector<int>{lorvane::archives::E_OPEN_ERROR, lorvane::archives::E_CRC_ERROR,
+                                         lorvane::archives::E_UNSUPPORTED_ARCHIVE}));
     EXPECT_EQ(reports[0].file, out() + "dir/");
+    EXPECT_EQ(reports[2].file, out() + "streamed.txt");
+    EXPECT_FALSE(Exists("streamed.txt"));
     EXPECT_FALSE(Exists("never.txt"));
 
     // A data descriptor signature in front of the first header (the first
