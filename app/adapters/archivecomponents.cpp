@@ -14,7 +14,7 @@
 #include "archives/zip/unzip.h"
 #include "platform/files/freespace.h"
 
-namespace lorvane::app::archivephase {
+namespace lorvane::app::adapters {
 
 namespace {
 
@@ -169,4 +169,4 @@ std::function<void(const app::search::ArchiveJob&, app::search::SearchHost&)> Ma
     };
 }
 
-}  // namespace lorvane::app::archivephase
+}  // namespace lorvane::app::adapters

@@ -14,7 +14,7 @@
 #include "app/search/searchhost.h"
 #include "app/search/searchservices.h"
 
-namespace lorvane::app::archivephase {
+namespace lorvane::app::adapters {
 
 class ArchiveComponents {
 public:
@@ -43,4 +43,4 @@ private:
 // the program's folder when nothing loaded them yet.
 std::function<void(const app::search::ArchiveJob&, app::search::SearchHost&)> MakeArchiveExtractor();
 
-}  // namespace lorvane::app::archivephase
+}  // namespace lorvane::app::adapters

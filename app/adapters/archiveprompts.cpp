@@ -1,6 +1,6 @@
 #include "app/adapters/archiveprompts.h"
 
-namespace lorvane::app::archivephase {
+namespace lorvane::app::adapters {
 
 std::string ZipPasswordPrompt(const std::string& memberPath, const std::string& archiveFile) {
     const size_t slash = memberPath.find_last_of("/\\");
@@ -15,4 +15,4 @@ std::string RarPasswordPrompt(const std::string& archiveFile) {
     return "Enter password for RAR file " + archiveFile + "\n" + "or click Cancel to skip this file.";
 }
 
-}  // namespace lorvane::app::archivephase
+}  // namespace lorvane::app::adapters

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace lorvane::app::archivephase {
+namespace lorvane::app::adapters {
 
 inline constexpr const char kPasswordCaption[] = "Password required";
 inline constexpr const char kInvalidPassword[] = "Invalid password";
@@ -12,4 +12,4 @@ inline constexpr const char kInvalidPassword[] = "Invalid password";
 std::string ZipPasswordPrompt(const std::string& memberPath, const std::string& archiveFile);
 std::string RarPasswordPrompt(const std::string& archiveFile);
 
-}  // namespace lorvane::app::archivephase
+}  // namespace lorvane::app::adapters

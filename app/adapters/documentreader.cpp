@@ -5,7 +5,7 @@
 #include "documents/readers/epubreader.h"
 #include "documents/readers/odtreader.h"
 
-namespace lorvane::app::documentsearch {
+namespace lorvane::app::adapters {
 
 std::unique_ptr<documents::TMSWBaseDocument> MakeDocumentReader(search::DocumentKind kind) {
     switch (kind) {
@@ -18,4 +18,4 @@ std::unique_ptr<documents::TMSWBaseDocument> MakeDocumentReader(search::Document
     return nullptr;
 }
 
-}  // namespace lorvane::app::documentsearch
+}  // namespace lorvane::app::adapters

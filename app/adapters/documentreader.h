@@ -7,10 +7,10 @@
 #include "app/search/formattable.h"
 #include "documents/base/mswbase.h"
 
-namespace lorvane::app::documentsearch {
+namespace lorvane::app::adapters {
 
 // A new reader with default settings; nullptr for DocumentKind::None (a
 // file of no document format has no reader).
 std::unique_ptr<documents::TMSWBaseDocument> MakeDocumentReader(app::search::DocumentKind kind);
 
-}  // namespace lorvane::app::documentsearch
+}  // namespace lorvane::app::adapters

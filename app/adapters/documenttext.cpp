@@ -5,7 +5,7 @@
 #include "app/adapters/documentreader.h"
 #include "app/search/convertertext.h"
 
-namespace lorvane::app::documentsearch {
+namespace lorvane::app::adapters {
 
 // A PDF's text is kept up to the bound of a document's text.
 static_assert(app::search::kMaxConverterTextChars == documents::TMSWBaseDocument::kMaxTextChars);
@@ -30,4 +30,4 @@ bool ReadDocumentText(const std::string& path, app::search::DocumentKind kind, s
     return false;
 }
 
-}  // namespace lorvane::app::documentsearch
+}  // namespace lorvane::app::adapters

@@ -8,7 +8,7 @@
 #include "app/search/formattable.h"
 #include "documents/base/mswbase.h"
 
-namespace lorvane::app::documentsearch {
+namespace lorvane::app::adapters {
 
 // The text of the document at `path` read by the reader of `kind`; false
 // (and an empty text) when the reader fails or the kind has none, which the
@@ -18,4 +18,4 @@ namespace lorvane::app::documentsearch {
 bool ReadDocumentText(const std::string& path, app::search::DocumentKind kind, std::string& text, bool* cut = nullptr,
                       size_t maxChars = documents::TMSWBaseDocument::kMaxTextChars);
 
-}  // namespace lorvane::app::documentsearch
+}  // namespace lorvane::app::adapters

@@ -4,7 +4,7 @@
 #include "spreadsheets/xls/msexcel.h"
 #include "spreadsheets/xlsx/msexcelx.h"
 
-namespace lorvane::app::sheetsearch {
+namespace lorvane::app::adapters {
 
 std::unique_ptr<spreadsheets::TSpreadSheetFile> MakeSpreadsheetReader(app::search::SpreadsheetKind kind) {
     switch (kind) {
@@ -16,4 +16,4 @@ std::unique_ptr<spreadsheets::TSpreadSheetFile> MakeSpreadsheetReader(app::searc
     return nullptr;
 }
 
-}  // namespace lorvane::app::sheetsearch
+}  // namespace lorvane::app::adapters

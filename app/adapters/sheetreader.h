@@ -7,9 +7,9 @@
 #include "app/search/formattable.h"
 #include "spreadsheets/model/spreadsheetfile.h"
 
-namespace lorvane::app::sheetsearch {
+namespace lorvane::app::adapters {
 
 // A new reader with default settings; nullptr for SpreadsheetKind::None.
 std::unique_ptr<spreadsheets::TSpreadSheetFile> MakeSpreadsheetReader(app::search::SpreadsheetKind kind);
 
-}  // namespace lorvane::app::sheetsearch
+}  // namespace lorvane::app::adapters

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/adapters/sheetreader.h"
-#include "app/sheetsearch/cellref.h"
+#include "spreadsheets/model/cellrefparts.h"
 #include "spreadsheets/model/celltext.h"
 
-namespace lorvane::app::sheetsearch {
+namespace lorvane::app::adapters {
 
 int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search::TPcreRegEx& pattern,
                        app::search::TMatchRows* rows, uint64_t maxText, bool* cut) {
@@ -43,7 +43,7 @@ int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search
                 marks.push_back(app::search::MatchMark{static_cast<uint32_t>(offset),
                                                        static_cast<uint32_t>(pattern.MatchLength())});
             } while (pattern.MatchNext());
-            rows->Add(CellRef(s + 1, col + 1, row + 1, sheetCount > 1), pattern.SubjectText(), marks);
+            rows->Add(spreadsheets::CellRef(s + 1, col + 1, row + 1, sheetCount > 1), pattern.SubjectText(), marks);
         });
     }
     if (cut != nullptr) *cut = stopped;
@@ -64,4 +64,4 @@ std::optional<int64_t> SearchSpreadsheet(const std::string& path, app::search::S
     return SearchWorkbook(*reader, pattern, rows, maxText, cut);
 }
 
-}  // namespace lorvane::app::sheetsearch
+}  // namespace lorvane::app::adapters

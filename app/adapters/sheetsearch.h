@@ -17,7 +17,7 @@
 #include "app/search/searchservices.h"
 #include "spreadsheets/model/spreadsheetfile.h"
 
-namespace lorvane::app::sheetsearch {
+namespace lorvane::app::adapters {
 
 // The cell text one workbook yields to the search, counted as it is
 // searched (every cell's text, each repeat again): a repeated cell lets a
@@ -40,4 +40,4 @@ std::optional<int64_t> SearchSpreadsheet(const std::string& path, app::search::S
                                          app::search::TPcreRegEx& pattern, app::search::TMatchRows* rows,
                                          bool* cut = nullptr, uint64_t maxText = kMaxWorkbookText);
 
-}  // namespace lorvane::app::sheetsearch
+}  // namespace lorvane::app::adapters

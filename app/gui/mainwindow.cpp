@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <QWindow>
 
+#include "app/adapters/standardservices.h"
 #include "app/gui/dateedit.h"
 #include "app/gui/filelistmodel.h"
 #include "app/gui/foldertree.h"
@@ -28,14 +29,13 @@
 #include "app/search/filedate.h"
 #include "app/search/matchlist.h"
 #include "app/search/searchengine.h"
-#include "app/search/standardservices.h"
 #include "platform/files/runfolder.h"
 #include "platform/locale/locale.h"
 #include "platform/settings/settingsstore.h"
 
-using lorvane::MsgIcon;
+namespace lorvane {
 
-lorvane::TfrmMain::TfrmMain(lorvane::TServices services, QStringList args, QWidget* parent, std::string programFolder)
+TfrmMain::TfrmMain(TServices services, QStringList args, QWidget* parent, std::string programFolder)
     : QMainWindow(parent),
       services_(std::move(services)),
       args_(std::move(args)),
@@ -57,30 +57,29 @@ lorvane::TfrmMain::TfrmMain(lorvane::TServices services, QStringList args, QWidg
     FormCreate();
 }
 
-lorvane::TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() = default;
 
-lorvane::app::search::TPcreRegEx& lorvane::TfrmMain::PcreRegEx1() { return engine_->PcreRegEx1(); }
+app::search::TPcreRegEx& TfrmMain::PcreRegEx1() { return engine_->PcreRegEx1(); }
 
-const std::string& lorvane::TfrmMain::RawSearchText() const { return engine_->RawSearchText(); }
+const std::string& TfrmMain::RawSearchText() const { return engine_->RawSearchText(); }
 
-bool lorvane::TfrmMain::SearchRunning() const { return engine_ && engine_->Searching(); }
+bool TfrmMain::SearchRunning() const { return engine_ && engine_->Searching(); }
 
-lorvane::platform::SettingsStore& lorvane::TfrmMain::Store() {
-    if (!store_)
-        store_ = std::make_unique<lorvane::platform::SettingsStore>(lorvane::platform::SettingsStore::DefaultPath());
+platform::SettingsStore& TfrmMain::Store() {
+    if (!store_) store_ = std::make_unique<platform::SettingsStore>(platform::SettingsStore::DefaultPath());
     return *store_;
 }
 
-void lorvane::TfrmMain::Error(const QString& text) {
+void TfrmMain::Error(const QString& text) {
     services_.prompts->Message(this, MsgIcon::Error, QStringLiteral("Error"), text);
 }
 
-void lorvane::TfrmMain::InstallHooks(lorvane::TWindowHooks hooks) {
+void TfrmMain::InstallHooks(TWindowHooks hooks) {
     hooks_ = std::move(hooks);
     UpdateHookedCommands();
 }
 
-void lorvane::TfrmMain::UpdateHookedCommands() {
+void TfrmMain::UpdateHookedCommands() {
     RetrieveSearch1->setEnabled(static_cast<bool>(hooks_.retrieveSearch));
     SaveSearch1->setEnabled(static_cast<bool>(hooks_.saveSearch));
     HowtoFixProblemAccessingHelp1->setEnabled(static_cast<bool>(hooks_.helpProblem));
@@ -89,13 +88,13 @@ void lorvane::TfrmMain::UpdateHookedCommands() {
     View1->setEnabled(static_cast<bool>(hooks_.showViewer));
 }
 
-void lorvane::TfrmMain::SetResultCommandsEnabled(bool on) {
+void TfrmMain::SetResultCommandsEnabled(bool on) {
     cmdPrint->setEnabled(on && static_cast<bool>(hooks_.print));
     cmdReplace->setEnabled(on && static_cast<bool>(hooks_.replace));
     cmdCopyMove->setEnabled(on && static_cast<bool>(hooks_.copyMove));
 }
 
-void lorvane::TfrmMain::FormCreate() {
+void TfrmMain::FormCreate() {
     // The folder named on the command line, or the folder of the file named
     // there; a relative name is taken from the current folder.
     if (args_.isEmpty() || args_.constFirst().isEmpty()) {
@@ -109,25 +108,25 @@ void lorvane::TfrmMain::FormCreate() {
         if (!Dir1->SelectPath(folder)) Dir1->HoldPath(folder);
     }
     SortDirection = 1;
-    ControlChars = lorvane::app::search::ControlChars();
-    runFolder_ = std::make_unique<lorvane::platform::RunFolder>();
+    ControlChars = app::search::ControlChars();
+    runFolder_ = std::make_unique<platform::RunFolder>();
     TempFolder = runFolder_->path();
-    engine_ = std::make_unique<lorvane::app::search::SearchEngine>(*runFolder_, programFolder_,
-                                                                   lorvane::app::search::StandardServices());
-    lorvane::RunStartupNotice(this, *services_.prompts, Store());
+    engine_ =
+        std::make_unique<app::search::SearchEngine>(*runFolder_, programFolder_, app::adapters::StandardServices());
+    RunStartupNotice(this, *services_.prompts, Store());
 }
 
-void lorvane::TfrmMain::showEvent(QShowEvent* event) {
+void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        lorvane::GuardHandler(this, *services_.prompts, [this] { FormShow(); });
+        GuardHandler(this, *services_.prompts, [this] { FormShow(); });
     }
 }
 
-bool lorvane::TfrmMain::WantsCompactLayout(QSize screen) { return screen.width() == 800 || screen.height() == 600; }
+bool TfrmMain::WantsCompactLayout(QSize screen) { return screen.width() == 800 || screen.height() == 600; }
 
-void lorvane::TfrmMain::ApplyCompactLayout() {
+void TfrmMain::ApplyCompactLayout() {
     compact_ = true;
     resize(800, 575);
     // The frame goes to the top left corner, so that the title bar is on the
@@ -144,20 +143,20 @@ void lorvane::TfrmMain::ApplyCompactLayout() {
     LMDSplitterPanel1->setSizes({listHeight * 212 / 427, listHeight - listHeight * 212 / 427});
 }
 
-void lorvane::TfrmMain::FormShow() {
+void TfrmMain::FormShow() {
     const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr && WantsCompactLayout(screen->size())) ApplyCompactLayout();
-    lorvane::SetHintHidePause(4000);
-    DateTimeFormat = lorvane::app::search::DeriveDateTimeFormat();
+    SetHintHidePause(4000);
+    DateTimeFormat = app::search::DeriveDateTimeFormat();
     engine_->SetDateTimeFormat(DateTimeFormat);
-    const lorvane::DateOrder order = lorvane::DateOrderOf(DateTimeFormat);
-    txtFromDate->SetOrder(order, lorvane::platform::Locale().dateSeparator);
-    txtToDate->SetOrder(order, lorvane::platform::Locale().dateSeparator);
+    const DateOrder order = DateOrderOf(DateTimeFormat);
+    txtFromDate->SetOrder(order, platform::Locale().dateSeparator);
+    txtToDate->SetOrder(order, platform::Locale().dateSeparator);
     LoadSettings(true);
 }
 
-void lorvane::TfrmMain::LoadSettings(bool applyStartupFolder) {
-    Settings = lorvane::ReadSettings(Store());
+void TfrmMain::LoadSettings(bool applyStartupFolder) {
+    Settings = ReadSettings(Store());
     if (applyStartupFolder && args_.isEmpty()) {
         if (!Settings.StartupDir.empty()) {
             if (!Dir1->SelectPath(QString::fromStdString(Settings.StartupDir))) {
@@ -171,11 +170,11 @@ void lorvane::TfrmMain::LoadSettings(bool applyStartupFolder) {
         }
         if (Dir1->SelectedPath() == QStringLiteral("/")) Dir1->ScrollToFirst();
     }
-    lorvane::SetHintsEnabled(Settings.ShowHint);
+    SetHintsEnabled(Settings.ShowHint);
     ApplyListFonts();
 }
 
-void lorvane::TfrmMain::ApplyListFonts() {
+void TfrmMain::ApplyListFonts() {
     QFont f(QString::fromStdString(Settings.MatchFontName));
     if (Settings.MatchFontSize > 0) f.setPointSize(Settings.MatchFontSize);
     lstFiles1->setFont(f);
@@ -185,8 +184,8 @@ void lorvane::TfrmMain::ApplyListFonts() {
     lstLines1->doItemsLayout();
 }
 
-bool lorvane::TfrmMain::WriteAndReloadSettings() {
-    lorvane::WriteSettings(Store(), Settings);
+bool TfrmMain::WriteAndReloadSettings() {
+    WriteSettings(Store(), Settings);
     if (!Store().Flush()) {
         services_.prompts->Message(
             this, MsgIcon::Error, QStringLiteral("Lorvane"),
@@ -197,19 +196,19 @@ bool lorvane::TfrmMain::WriteAndReloadSettings() {
     return true;
 }
 
-void lorvane::TfrmMain::Preferences1Click() {
-    lorvane::TfrmPreferences dlg(this, Settings, *services_.prompts, [this] { return WriteAndReloadSettings(); });
+void TfrmMain::Preferences1Click() {
+    TfrmPreferences dlg(this, Settings, *services_.prompts, [this] { return WriteAndReloadSettings(); });
     dlg.exec();
 }
 
-void lorvane::TfrmMain::Refresh1Click() { Dir1->Refresh(); }
+void TfrmMain::Refresh1Click() { Dir1->Refresh(); }
 
-void lorvane::TfrmMain::Contents1Click() {
+void TfrmMain::Contents1Click() {
     const QString help = QString::fromStdString(programFolder_) + QStringLiteral("DUNMARSH.CHM");
     if (QFileInfo::exists(help)) services_.desktop->OpenWithAssociated(help);
 }
 
-void lorvane::TfrmMain::closeEvent(QCloseEvent* event) {
+void TfrmMain::closeEvent(QCloseEvent* event) {
     if (SearchRunning()) {
         // The search unwinds first; the window closes when it has ended.
         engine_->Stop();
@@ -217,10 +216,12 @@ void lorvane::TfrmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    lorvane::GuardHandler(this, *services_.prompts, [this] { FormClose(); });
+    GuardHandler(this, *services_.prompts, [this] { FormClose(); });
     QMainWindow::closeEvent(event);
 }
 
-void lorvane::TfrmMain::FormClose() {
+void TfrmMain::FormClose() {
     if (engine_) engine_->DeleteExtractFolders();
 }
+
+}  // namespace lorvane

@@ -13,7 +13,7 @@
 #include "app/gui/mainwindow.h"
 #include "app/gui/matchlistmodel.h"
 
-using lorvane::MsgIcon;
+namespace lorvane {
 
 namespace {
 
@@ -25,12 +25,12 @@ bool ParseInt(const std::string& s, int& out) {
 
 }  // namespace
 
-void lorvane::TfrmMain::lstFiles1ColumnClick(int column) {
+void TfrmMain::lstFiles1ColumnClick(int column) {
     fileModel_->Sort(column, SortDirection);
     SortDirection = -SortDirection;
 }
 
-void lorvane::TfrmMain::lstFiles1KeyUp(int key) {
+void TfrmMain::lstFiles1KeyUp(int key) {
     if (key == Qt::Key_Delete) {
         const QModelIndexList sel = lstFiles1->selectionModel()->selectedRows();
         if (sel.isEmpty()) return;
@@ -39,15 +39,15 @@ void lorvane::TfrmMain::lstFiles1KeyUp(int key) {
         matchModel_->Clear();
         return;
     }
-    lorvane::GuardHandler(this, *services_.prompts, [this] { ShowMatches(false); });
+    GuardHandler(this, *services_.prompts, [this] { ShowMatches(false); });
 }
 
-void lorvane::TfrmMain::lstLines1DblClick() {
-    const lorvane::app::search::TResultRow* r = SelectedRow();
+void TfrmMain::lstLines1DblClick() {
+    const app::search::TResultRow* r = SelectedRow();
     const QModelIndex m = lstLines1->currentIndex();
     if (r == nullptr || !m.isValid() || m.row() >= matchModel_->rowCount()) return;
     if (matchModel_->IsClosingRow(m.row())) return;
-    const lorvane::app::search::TMatchRowView row = matchModel_->Row(m.row());
+    const app::search::TMatchRowView row = matchModel_->Row(m.row());
     if (r->FileType == "T" || r->FileType == "U") {
         int line = 0;
         if (!ParseInt(std::string(row.LineNumber), line)) return;
@@ -57,8 +57,8 @@ void lorvane::TfrmMain::lstLines1DblClick() {
     }
 }
 
-void lorvane::TfrmMain::OpenViewer(int target) {
-    const lorvane::app::search::TResultRow* r = SelectedRow();
+void TfrmMain::OpenViewer(int target) {
+    const app::search::TResultRow* r = SelectedRow();
     if (r == nullptr) return;
     if (!r->PdfTextPath.empty()) {
         FileToView = r->PdfTextPath;
@@ -69,9 +69,9 @@ void lorvane::TfrmMain::OpenViewer(int target) {
     } else {
         FileToView = r->Directory + r->FileName;
     }
-    lorvane::TViewerRequest req;
-    const std::string name = lorvane::DisplayName(*r);
-    req.spreadsheet = lorvane::IsSpreadsheetPath(FileToView);
+    TViewerRequest req;
+    const std::string name = DisplayName(*r);
+    req.spreadsheet = IsSpreadsheetPath(FileToView);
     if (req.spreadsheet) {
         req.caption = "Spreadsheet File Viewer - " + name;
         const QModelIndex m = lstLines1->currentIndex();
@@ -87,9 +87,9 @@ void lorvane::TfrmMain::OpenViewer(int target) {
     if (hooks_.showViewer) hooks_.showViewer(req);
 }
 
-void lorvane::TfrmMain::View1Click() { OpenViewer(-1); }
+void TfrmMain::View1Click() { OpenViewer(-1); }
 
-bool lorvane::TfrmMain::ConfirmTempCopy() {
+bool TfrmMain::ConfirmTempCopy() {
     return services_.prompts->Confirm(
         this, QStringLiteral("Confirm"),
         QStringLiteral(
@@ -98,8 +98,8 @@ bool lorvane::TfrmMain::ConfirmTempCopy() {
             "archive file.\nDo you want to proceed?"));
 }
 
-void lorvane::TfrmMain::Open1Click() {
-    const lorvane::app::search::TResultRow* r = SelectedRow();
+void TfrmMain::Open1Click() {
+    const app::search::TResultRow* r = SelectedRow();
     if (r == nullptr) return;
     FileToView = r->MemberPath.empty() ? r->Directory + r->FileName : r->MemberPath;
     if (!r->MemberPath.empty() && !ConfirmTempCopy()) return;
@@ -111,8 +111,8 @@ void lorvane::TfrmMain::Open1Click() {
     services_.desktop->OpenWithAssociated(path);
 }
 
-void lorvane::TfrmMain::Edit1Click() {
-    const lorvane::app::search::TResultRow* r = SelectedRow();
+void TfrmMain::Edit1Click() {
+    const app::search::TResultRow* r = SelectedRow();
     if (r == nullptr) return;
     FileToView = r->MemberPath.empty() ? r->Directory + r->FileName : r->MemberPath;
     if (!r->MemberPath.empty() && !ConfirmTempCopy()) return;
@@ -123,7 +123,7 @@ void lorvane::TfrmMain::Edit1Click() {
     services_.desktop->StartDetached(program, words);
 }
 
-void lorvane::TfrmMain::cmdFolderClick() {
+void TfrmMain::cmdFolderClick() {
     const QString t = cboFolder->currentText();
     if (t.isEmpty() || !QFileInfo(t).isDir()) {
         Error(QStringLiteral("Folder does not exist"));
@@ -140,3 +140,5 @@ void lorvane::TfrmMain::cmdFolderClick() {
     cboFolder->setEditText(t);
     Dir1->SelectPath(t);
 }
+
+}  // namespace lorvane

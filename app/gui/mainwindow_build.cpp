@@ -24,6 +24,8 @@
 #include "app/gui/matchlistmodel.h"
 #include "app/gui/richtextdelegate.h"
 
+namespace lorvane {
+
 namespace {
 
 const char* const kFileListHint =
@@ -72,7 +74,7 @@ QCheckBox* Check(const char* caption, QWidget* parent, const char* hint = nullpt
 
 }  // namespace
 
-void lorvane::TfrmMain::BuildControls() {
+void TfrmMain::BuildControls() {
     auto* central = new QWidget(this);
     auto* root = new QVBoxLayout(central);
     root->setContentsMargins(0, 0, 0, 0);
@@ -85,11 +87,11 @@ void lorvane::TfrmMain::BuildControls() {
     lstFiles1->setSortingEnabled(false);
     lstFiles1->header()->setSectionsClickable(true);
     lstFiles1->setContextMenuPolicy(Qt::CustomContextMenu);
-    fileModel_ = new lorvane::TFileListModel(this);
+    fileModel_ = new TFileListModel(this);
     lstFiles1->setModel(fileModel_);
     {
         const int widths[] = {250, 297, 70, 50, 81, 140};
-        for (int c = 0; c < lorvane::kFileColumns; ++c) lstFiles1->setColumnWidth(c, widths[c]);
+        for (int c = 0; c < kFileColumns; ++c) lstFiles1->setColumnWidth(c, widths[c]);
     }
 
     auto* lower = new QWidget(LMDSplitterPanel1);
@@ -111,9 +113,9 @@ void lorvane::TfrmMain::BuildControls() {
     lstLines1 = MakeListView(lower);
     lstLines1->header()->hide();
     lstLines1->setToolTip(Q(kMatchListHint));
-    matchModel_ = new lorvane::TMatchListModel(this);
+    matchModel_ = new TMatchListModel(this);
     lstLines1->setModel(matchModel_);
-    matchDelegate_ = new lorvane::TRichTextDelegate(lstLines1);
+    matchDelegate_ = new TRichTextDelegate(lstLines1);
     lstLines1->setItemDelegate(matchDelegate_);
     lstLines1->setUniformRowHeights(true);
     lstLines1->setColumnWidth(0, 60);
@@ -143,12 +145,12 @@ void lorvane::TfrmMain::BuildControls() {
     statusBar()->setSizeGripEnabled(true);
 }
 
-void lorvane::TfrmMain::BuildBottomPanel() {
+void TfrmMain::BuildBottomPanel() {
     auto* row = new QHBoxLayout(pnlBottom);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(6);
 
-    Dir1 = new lorvane::TFolderTree(pnlBottom);
+    Dir1 = new TFolderTree(pnlBottom);
     Dir1->setToolTip(Q(kFolderHint));
     Dir1->setMinimumWidth(140);
     row->addWidget(Dir1, 3);
@@ -227,8 +229,8 @@ void lorvane::TfrmMain::BuildBottomPanel() {
     auto* dates = new QGridLayout;
     dates->setVerticalSpacing(2);
     chkDateRange = Check("Inclu&de only files", pnlBottom);
-    txtFromDate = new lorvane::TDateEdit(pnlBottom);
-    txtToDate = new lorvane::TDateEdit(pnlBottom);
+    txtFromDate = new TDateEdit(pnlBottom);
+    txtToDate = new TDateEdit(pnlBottom);
     auto* lblFrom = new QLabel(QStringLiteral("From"), pnlBottom);
     auto* lblTo = new QLabel(QStringLiteral("To"), pnlBottom);
     lblFrom->setBuddy(txtFromDate);
@@ -271,7 +273,7 @@ void lorvane::TfrmMain::BuildBottomPanel() {
     cmdStop->hide();
 }
 
-void lorvane::TfrmMain::BuildMenus() {
+void TfrmMain::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     RetrieveSearch1 = file->addAction(QStringLiteral("&Retrieve Search"));
     RetrieveSearch1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -308,3 +310,5 @@ void lorvane::TfrmMain::BuildMenus() {
         lstFiles1->addAction(a);
     }
 }
+
+}  // namespace lorvane

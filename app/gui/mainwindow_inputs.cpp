@@ -11,11 +11,13 @@
 #include "app/gui/foldertree.h"
 #include "app/gui/mainwindow.h"
 
+namespace lorvane {
+
 namespace {
 
-std::optional<lorvane::app::search::CalendarDate> ToCalendar(const std::optional<QDate>& d) {
+std::optional<app::search::CalendarDate> ToCalendar(const std::optional<QDate>& d) {
     if (!d) return std::nullopt;
-    return lorvane::app::search::CalendarDate{d->year(), d->month(), d->day()};
+    return app::search::CalendarDate{d->year(), d->month(), d->day()};
 }
 
 // Delphi's Trim: blanks and control characters off both ends.
@@ -29,8 +31,8 @@ int TrimmedLength(const QString& s) {
 
 }  // namespace
 
-lorvane::app::search::SearchRequest lorvane::TfrmMain::SearchInputs() const {
-    lorvane::app::search::SearchRequest r;
+app::search::SearchRequest TfrmMain::SearchInputs() const {
+    app::search::SearchRequest r;
     r.folder = Dir1->SelectedPath().toStdString();
     r.folderIsTreeRoot = false;  // the tree's first node is "/", a real folder
     r.selectedNodeText = Dir1->SelectedText().toStdString();
@@ -47,7 +49,7 @@ lorvane::app::search::SearchRequest lorvane::TfrmMain::SearchInputs() const {
     r.binaryFiles = chkBinaryFiles->isChecked();
     r.dateRange = chkDateRange->isChecked();
     if (r.dateRange) {
-        for (const lorvane::TDateEdit* e : {txtFromDate, txtToDate}) {
+        for (const TDateEdit* e : {txtFromDate, txtToDate}) {
             if (!e->IsBlank() && !e->Date()) {
                 r.unreadableDate = e->displayText().trimmed().toStdString();
                 break;
@@ -59,7 +61,7 @@ lorvane::app::search::SearchRequest lorvane::TfrmMain::SearchInputs() const {
     return r;
 }
 
-bool lorvane::TfrmMain::ApplySavedSearch(const lorvane::app::search::SearchRequest& saved) {
+bool TfrmMain::ApplySavedSearch(const app::search::SearchRequest& saved) {
     const QString previous = Dir1->SelectedPath();
     // The tree refuses a folder that is gone and keeps its selection.
     if (!Dir1->SelectPath(QString::fromStdString(saved.folder))) {
@@ -78,7 +80,7 @@ bool lorvane::TfrmMain::ApplySavedSearch(const lorvane::app::search::SearchReque
     return true;
 }
 
-void lorvane::TfrmMain::AppendFileMasks(const QStringList& names) {
+void TfrmMain::AppendFileMasks(const QStringList& names) {
     QString masks = txtFilespec->text();
     for (const QString& name : names) {
         if (!masks.isEmpty()) masks += QLatin1Char(',');
@@ -87,7 +89,7 @@ void lorvane::TfrmMain::AppendFileMasks(const QStringList& names) {
     txtFilespec->setText(masks);
 }
 
-void lorvane::TfrmMain::InsertIntoSearchText(const QString& token) {
+void TfrmMain::InsertIntoSearchText(const QString& token) {
     QLineEdit* edit = cboSearch->lineEdit();
     // A position past the end (the text was changed without the caret being
     // recorded) puts the token at the end, as an edit control does.
@@ -97,8 +99,10 @@ void lorvane::TfrmMain::InsertIntoSearchText(const QString& token) {
     SearchCaretPos = TrimmedLength(cboSearch->currentText());
 }
 
-lorvane::TToolAnchors lorvane::TfrmMain::ToolAnchors() const {
+TToolAnchors TfrmMain::ToolAnchors() const {
     const int left = frameGeometry().x();
-    return lorvane::TToolAnchors{left + txtFilespec->mapTo(this, QPoint(0, 0)).x(),
-                                 left + cmdRegexp->mapTo(this, QPoint(0, 0)).x(), pnlStatus->height()};
+    return TToolAnchors{left + txtFilespec->mapTo(this, QPoint(0, 0)).x(),
+                        left + cmdRegexp->mapTo(this, QPoint(0, 0)).x(), pnlStatus->height()};
 }
+
+}  // namespace lorvane

@@ -15,7 +15,9 @@
 #include "app/search/matchlist.h"
 #include "app/search/searchengine.h"
 
-const lorvane::app::search::TResultRow* lorvane::TfrmMain::SelectedRow() const {
+namespace lorvane {
+
+const app::search::TResultRow* TfrmMain::SelectedRow() const {
     const QItemSelectionModel* sel = lstFiles1->selectionModel();
     if (sel == nullptr) return nullptr;
     const QModelIndexList rows = sel->selectedRows();
@@ -25,22 +27,22 @@ const lorvane::app::search::TResultRow* lorvane::TfrmMain::SelectedRow() const {
     return &fileModel_->Row(i);
 }
 
-int lorvane::TfrmMain::MatchColumnWidth() const {
+int TfrmMain::MatchColumnWidth() const {
     const QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     return s != nullptr && s->size().width() > 800 ? 60 : 45;
 }
 
-void lorvane::TfrmMain::SetMatchColumnWidths() {
+void TfrmMain::SetMatchColumnWidths() {
     const int first = lstLines1->columnWidth(0);
     lstLines1->setColumnWidth(1, std::max(0, lstLines1->viewport()->width() - first - 4));
     lstLines1->setColumnWidth(2, 0);
 }
 
-void lorvane::TfrmMain::ShowMatches(bool forPrint) {
+void TfrmMain::ShowMatches(bool forPrint) {
     // The engine's pattern object is busy while a search runs.
     if (SearchRunning()) return;
-    lorvane::TRedrawSuspender redraw(this);
-    const lorvane::app::search::TResultRow* selected = nullptr;
+    TRedrawSuspender redraw(this);
+    const app::search::TResultRow* selected = nullptr;
     if (forPrint) {
         const int i = printFeed_.lstFiles2Selected;
         if (i >= 0 && i < static_cast<int>(printFeed_.lstFiles2.size())) {
@@ -51,49 +53,50 @@ void lorvane::TfrmMain::ShowMatches(bool forPrint) {
     }
     if (selected == nullptr) return;
     // The row may go away while the list is rebuilt; work on a copy.
-    const lorvane::app::search::TResultRow r = *selected;
-    const std::string path = lorvane::MatchSourcePath(r);
+    const app::search::TResultRow r = *selected;
+    const std::string path = MatchSourcePath(r);
 
-    lorvane::TWaitCursor wait;
-    lorvane::app::search::TMatchRows rows;
+    TWaitCursor wait;
+    app::search::TMatchRows rows;
     if (forPrint) {
         printFeed_.lstLines2.clear();
     } else {
         matchModel_->Clear();
     }
-    const lorvane::app::search::MatchListSettings limits{Settings.MaxMatchLen, Settings.MaxMatches};
-    const int64_t count =
-        lorvane::app::search::BuildMatchRows(r, engine_->PcreRegEx1(), engine_->Services(), limits, rows);
-    const bool sheet = lorvane::IsSpreadsheetPath(path);
+    const app::search::MatchListSettings limits{Settings.MaxMatchLen, Settings.MaxMatches};
+    const int64_t count = app::search::BuildMatchRows(r, engine_->PcreRegEx1(), engine_->Services(), limits, rows);
+    const bool sheet = IsSpreadsheetPath(path);
 
     lstLines1->setColumnWidth(0, MatchColumnWidth());
     if (forPrint) {
-        std::vector<lorvane::TPrintMatch> records = lorvane::PrintMatchRecords(r, count, rows);
+        std::vector<TPrintMatch> records = PrintMatchRecords(r, count, rows);
         printFeed_.tblMatches.insert(printFeed_.tblMatches.end(), std::make_move_iterator(records.begin()),
                                      std::make_move_iterator(records.end()));
         printFeed_.lstLines2 = std::move(rows);
     } else {
         matchModel_->SetRows(std::move(rows), !sheet);
-        lblMatches->setText(QString::fromStdString(lorvane::MatchesLabel(r)));
+        lblMatches->setText(QString::fromStdString(MatchesLabel(r)));
         lblMatches->show();
     }
     SetMatchColumnWidths();
     lstLines1->setEnabled(true);
 }
 
-void lorvane::TfrmMain::lstFiles1Click() {
-    lorvane::GuardHandler(this, *services_.prompts, [this] { ShowMatches(false); });
+void TfrmMain::lstFiles1Click() {
+    GuardHandler(this, *services_.prompts, [this] { ShowMatches(false); });
 }
 
-void lorvane::TfrmMain::TakeFilesForPrint() { printFeed_.lstFiles2 = fileModel_->Rows(); }
+void TfrmMain::TakeFilesForPrint() { printFeed_.lstFiles2 = fileModel_->Rows(); }
 
-std::vector<lorvane::TPrintMatch> lorvane::TfrmMain::PrintMatches(int index) {
+std::vector<TPrintMatch> TfrmMain::PrintMatches(int index) {
     printFeed_.lstFiles2Selected = index;
     ShowMatches(true);
     return std::exchange(printFeed_.tblMatches, {});
 }
 
-void lorvane::TfrmMain::DropPrintFeed() {
+void TfrmMain::DropPrintFeed() {
     printFeed_.tblMatches.clear();
     printFeed_.tblMatches.shrink_to_fit();
 }
+
+}  // namespace lorvane

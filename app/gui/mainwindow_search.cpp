@@ -17,15 +17,15 @@
 #include "app/gui/matchlistmodel.h"
 #include "app/search/searchengine.h"
 
-using lorvane::MsgIcon;
+namespace lorvane {
 
-void lorvane::TfrmMain::cmdSearchClick() {
+void TfrmMain::cmdSearchClick() {
     // Search's accelerator still works during a search; a second one is ignored.
     if (SearchRunning()) return;
-    lorvane::app::search::SearchRequest request = SearchInputs();
+    app::search::SearchRequest request = SearchInputs();
     if (request.searchListedOnly) request.listedRows = fileModel_->Rows();
 
-    lorvane::app::search::SearchOutcome outcome = lorvane::app::search::SearchOutcome::NotStarted;
+    app::search::SearchOutcome outcome = app::search::SearchOutcome::NotStarted;
     {
         // Whatever happens inside, Stop goes and the cursor comes back.
         struct Restore {
@@ -33,7 +33,7 @@ void lorvane::TfrmMain::cmdSearchClick() {
             ~Restore() {
                 w->searchCursor_.reset();
                 // A search left by an error ends here, not in SearchEnding.
-                if (w->cmdStop->isVisible()) lorvane::DropPendingInput();
+                if (w->cmdStop->isVisible()) DropPendingInput();
                 w->cmdStop->hide();
             }
         } restore{this};
@@ -41,13 +41,13 @@ void lorvane::TfrmMain::cmdSearchClick() {
     }
 
     switch (outcome) {
-        case lorvane::app::search::SearchOutcome::NoFiles:
-        case lorvane::app::search::SearchOutcome::NoMatches:
+        case app::search::SearchOutcome::NoFiles:
+        case app::search::SearchOutcome::NoMatches:
             lstFiles1->setEnabled(false);
             chkSearchListed->setEnabled(false);
             chkSearchListed->setChecked(false);
             break;
-        case lorvane::app::search::SearchOutcome::Found:
+        case app::search::SearchOutcome::Found:
             chkSearchListed->setEnabled(true);
             lstFiles1->setFocus();
             if (fileModel_->rowCount() > 0) {
@@ -57,12 +57,11 @@ void lorvane::TfrmMain::cmdSearchClick() {
             SetResultCommandsEnabled(true);
             chkSearchListed->setChecked(false);
             break;
-        case lorvane::app::search::SearchOutcome::Ignored:
-        case lorvane::app::search::SearchOutcome::NotStarted: break;
+        case app::search::SearchOutcome::Ignored:
+        case app::search::SearchOutcome::NotStarted: break;
     }
-    const bool ran = outcome == lorvane::app::search::SearchOutcome::NoFiles ||
-                     outcome == lorvane::app::search::SearchOutcome::NoMatches ||
-                     outcome == lorvane::app::search::SearchOutcome::Found;
+    const bool ran = outcome == app::search::SearchOutcome::NoFiles ||
+                     outcome == app::search::SearchOutcome::NoMatches || outcome == app::search::SearchOutcome::Found;
     if (ran && !engine_->PassedOver().Empty()) {
         // Once per search, after the finish and its own box: what the size
         // and room bounds left out, so a partial result never looks whole.
@@ -75,25 +74,24 @@ void lorvane::TfrmMain::cmdSearchClick() {
     }
 }
 
-void lorvane::TfrmMain::cmdStopClick() {
+void TfrmMain::cmdStopClick() {
     if (engine_) engine_->Stop();
 }
 
-void lorvane::TfrmMain::PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TfrmMain::PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void lorvane::TfrmMain::ShowStatus(const std::string& text) {
+void TfrmMain::ShowStatus(const std::string& text) {
     pnlStatus->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     pnlStatus->repaint();
 }
 
-void lorvane::TfrmMain::ShowMessage(lorvane::app::search::MessageKind kind, const std::string& caption,
-                                    const std::string& text) {
-    const MsgIcon icon = kind == lorvane::app::search::MessageKind::Error ? MsgIcon::Error : MsgIcon::Information;
+void TfrmMain::ShowMessage(app::search::MessageKind kind, const std::string& caption, const std::string& text) {
+    const MsgIcon icon = kind == app::search::MessageKind::Error ? MsgIcon::Error : MsgIcon::Information;
     services_.prompts->Message(this, icon, QString::fromStdString(caption), QString::fromStdString(text));
 }
 
-void lorvane::TfrmMain::SearchStarting(const lorvane::app::search::SearchRequest& request) {
-    searchCursor_ = std::make_unique<lorvane::TWaitCursor>();
+void TfrmMain::SearchStarting(const app::search::SearchRequest& request) {
+    searchCursor_ = std::make_unique<TWaitCursor>();
     cmdStop->setGeometry(cmdSearch->geometry());
     cmdStop->show();
     cmdStop->raise();
@@ -114,24 +112,24 @@ void lorvane::TfrmMain::SearchStarting(const lorvane::app::search::SearchRequest
     matchModel_->Clear();
 }
 
-void lorvane::TfrmMain::RowAdded(const lorvane::app::search::TResultRow& row, size_t /*index*/) {
-    fileModel_->Append(row);
-}
+void TfrmMain::RowAdded(const app::search::TResultRow& row, size_t /*index*/) { fileModel_->Append(row); }
 
-void lorvane::TfrmMain::SearchEnding() {
+void TfrmMain::SearchEnding() {
     // What the user clicked or typed while a long step held the window was
     // meant for the search that ran (mostly a click on Stop); it must not
     // reach Search, back under the pointer, as a new command.
-    lorvane::DropPendingInput();
+    DropPendingInput();
     cmdStop->hide();
     cmdReplace->setEnabled(false);
     searchCursor_.reset();
 }
 
-std::optional<std::string> lorvane::TfrmMain::AskPassword(const std::string& caption, const std::string& prompt,
-                                                          const std::string& initial) {
+std::optional<std::string> TfrmMain::AskPassword(const std::string& caption, const std::string& prompt,
+                                                 const std::string& initial) {
     const auto p = services_.prompts->AskPassword(this, QString::fromStdString(caption), QString::fromStdString(prompt),
                                                   QString::fromStdString(initial));
     if (!p) return std::nullopt;
     return p->toStdString();
 }
+
+}  // namespace lorvane

@@ -2,8 +2,8 @@
 // is optional: an unset reader behaves as one that fails (a document yields
 // no text, a spreadsheet does not load, an archive extracts nothing).
 //
-// search::StandardServices() (standardservices.h) returns them wired to the
-// program's readers; the window and the benchmark use that.
+// adapters::StandardServices() (app/adapters/standardservices.h) returns them
+// wired to the program's readers; the window and the benchmark use that.
 #pragma once
 
 #include <cstdint>

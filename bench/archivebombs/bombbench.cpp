@@ -72,7 +72,7 @@ int Extract(const std::string& archive, const std::string& parent) {
         lorvane::app::search::ArchiveKindOf(lorvane::app::search::UpperExtension(name));
     job.kind = kind == lorvane::app::search::ArchiveKind::None ? lorvane::app::search::ArchiveKind::Zip : kind;
     BombHost host;
-    const auto extract = lorvane::app::archivephase::MakeArchiveExtractor();
+    const auto extract = lorvane::app::adapters::MakeArchiveExtractor();
     const auto started = std::chrono::steady_clock::now();
     extract(job, host);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/adapters/standardservices.h"
 #include "app/search/matchlist.h"
 #include "app/search/searchengine.h"
-#include "app/search/standardservices.h"
 #include "bench/lorvane/benchoptions.h"
 #include "bench/lorvane/benchoutput.h"
 #include "platform/files/runfolder.h"
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     }
     try {
         lorvane::platform::RunFolder temp;
-        lorvane::app::search::SearchEngine engine(temp, ProgramFolder(), lorvane::app::search::StandardServices());
+        lorvane::app::search::SearchEngine engine(temp, ProgramFolder(), lorvane::app::adapters::StandardServices());
         double fastest = -1;
         for (int run = 0; run < options->repeat; ++run) {
             BenchHost host(options->passwords);

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "platform/storage/summaryfields.h"
+
 namespace lorvane::documents {
 namespace {
 
@@ -64,47 +66,17 @@ int32_t FileTimeLocalMinute(uint64_t fileTime) {
 }
 
 void TLVWordSummaryInformation::SetProperty(uint32_t propId, std::string_view value, bool isDocumentSummary) {
-    if (!isDocumentSummary) {
-        switch (propId) {
-            case 2: Title = ZeroTerminated(value); break;
-            case 3: Subject = ZeroTerminated(value); break;
-            case 4: Author = ZeroTerminated(value); break;
-            case 5: Keywords = ZeroTerminated(value); break;
-            case 6: Comments = ZeroTerminated(value); break;
-            case 7: Template = ZeroTerminated(value); break;
-            case 8: LastAuthor = ZeroTerminated(value); break;
-            case 9: RevNumber = ZeroTerminated(value); break;
-            case 10: {
-                uint64_t ft = 0;
-                if (FileTime(value, ft)) EditTime = FileTimeLocalMinute(ft);
-                break;
-            }
-            case 11: SetDate(value, LastPrinted); break;
-            case 12: SetDate(value, Created); break;
-            case 13: SetDate(value, LastSaved); break;
-            case 14: SetInt(value, PageCount); break;
-            case 15: SetInt(value, WordCount); break;
-            case 16: SetInt(value, CharCount); break;
-            case 18: AppName = ZeroTerminated(value); break;
-            default: break;
+    struct Setter {
+        std::string_view value;
+        void Text(std::string& field) const { field = ZeroTerminated(value); }
+        void Count(int32_t& field) const { SetInt(value, field); }
+        void Date(TDateTimeValue& field) const { SetDate(value, field); }
+        void EditTime(int32_t& field) const {
+            uint64_t ft = 0;
+            if (FileTime(value, ft)) field = FileTimeLocalMinute(ft);
         }
-        return;
-    }
-    switch (propId) {
-        case 2: Category = ZeroTerminated(value); break;
-        case 3: PresentationTarget = ZeroTerminated(value); break;
-        case 4: SetInt(value, ByteCount); break;
-        case 5: SetInt(value, LineCount); break;
-        case 6: SetInt(value, ParagraphCount); break;
-        case 7: SetInt(value, SlideCount); break;
-        case 8: SetInt(value, NoteCount); break;
-        case 9: SetInt(value, HiddenSlideCount); break;
-        case 10: SetInt(value, MMClipCount); break;
-        case 14: Manager = ZeroTerminated(value); break;
-        case 15: Company = ZeroTerminated(value); break;
-        case 17: SetInt(value, CharCount2); break;
-        default: break;
-    }
+    };
+    platform::storage::SetSummaryField(*this, propId, isDocumentSummary, Setter{value});
 }
 
 }  // namespace lorvane::documents

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <limits>
 
+#include "platform/storage/summaryfields.h"
 #include "spreadsheets/model/celltext.h"
 #include "spreadsheets/model/serialdate.h"
 
@@ -71,45 +72,14 @@ int Field(std::string_view s, size_t from, size_t count) {
 }  // namespace
 
 void TLVISummaryInformation::SetOleProperty(int propertyId, const Variant& value, bool documentSet) {
-    const std::string text = CellText(value);
-    const int32_t number = ToInteger(value);
-    if (!documentSet) {
-        switch (propertyId) {
-            case 2: Title = text; break;
-            case 3: Subject = text; break;
-            case 4: Author = text; break;
-            case 5: Keywords = text; break;
-            case 6: Comments = text; break;
-            case 7: Template = text; break;
-            case 8: LastAuthor = text; break;
-            case 9: RevNumber = text; break;
-            case 10: EditTime = number; break;
-            case 11: LastPrinted = ToDouble(value); break;
-            case 12: Created = ToDouble(value); break;
-            case 13: LastSaved = ToDouble(value); break;
-            case 14: PageCount = number; break;
-            case 15: WordCount = number; break;
-            case 16: CharCount = number; break;
-            case 18: AppName = text; break;
-            default: break;
-        }
-        return;
-    }
-    switch (propertyId) {
-        case 2: Category = text; break;
-        case 3: PresentationTarget = text; break;
-        case 4: ByteCount = number; break;
-        case 5: LineCount = number; break;
-        case 6: ParagraphCount = number; break;
-        case 7: SlideCount = number; break;
-        case 8: NoteCount = number; break;
-        case 9: HiddenSlideCount = number; break;
-        case 10: MMClipCount = number; break;
-        case 14: Manager = text; break;
-        case 15: Company = text; break;
-        case 17: CharCount2 = number; break;
-        default: break;
-    }
+    struct Setter {
+        const Variant& value;
+        void Text(std::string& field) const { field = CellText(value); }
+        void Count(int32_t& field) const { field = ToInteger(value); }
+        void Date(double& field) const { field = ToDouble(value); }
+        void EditTime(int32_t& field) const { field = ToInteger(value); }
+    };
+    platform::storage::SetSummaryField(*this, static_cast<uint32_t>(propertyId), documentSet, Setter{value});
 }
 
 void TLVISummaryInformation::SetXmlProperty(std::string_view name, std::string_view value) {

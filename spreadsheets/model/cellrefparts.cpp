@@ -4,6 +4,18 @@
 
 namespace lorvane::spreadsheets {
 
+std::string ColumnLetters(int column) {
+    std::string letters;
+    for (int n = column; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return letters;
+}
+
+std::string CellRef(int sheetNumber, int column, int row, bool severalSheets) {
+    std::string ref = severalSheets ? "S" + std::to_string(sheetNumber) + "-" : std::string();
+    return ref + ColumnLetters(column) + std::to_string(row);
+}
+
 int StrToInt(std::string_view text) {
     std::string_view s = text;
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);

@@ -1,6 +1,8 @@
-// A match row's cell reference read back into its parts, as the spreadsheet
-// viewer takes it to position its grid: "B14", "AB3", or "S2-C7" for the
-// second of several sheets (the spreadsheet search writes them).
+// The cell references of the match list: "S", the sheet's one-based number
+// and "-" when the workbook has several sheets, then the column letters and
+// the one-based row ("B14", "S2-B14"). The spreadsheet search writes them;
+// the spreadsheet viewer reads them back into their parts to position its
+// grid.
 #pragma once
 
 #include <stdexcept>
@@ -14,6 +16,12 @@ class EConvertError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Letters of a one-based column number in bijective base 26: 1 is A, 26 Z,
+// 27 AA, 702 ZZ, 703 AAA. Empty for numbers below 1.
+std::string ColumnLetters(int column);
+
+std::string CellRef(int sheetNumber, int column, int row, bool severalSheets);
 
 struct CellRefParts {
     int sheetNumber = 0;  // one-based; 0 when the reference names no sheet

@@ -28,7 +28,7 @@
 #include "views/fileviewer/unwrappededit.h"
 #include "views/fileviewer/viewertext.h"
 
-using lorvane::TTextRange;
+namespace lorvane {
 
 namespace {
 
@@ -38,7 +38,7 @@ constexpr int kButtonGap = 8;
 
 constexpr std::string_view kNoReader = "File %s has no reader.";
 
-QFont ViewerFont(const lorvane::TSettings& s) {
+QFont ViewerFont(const TSettings& s) {
     QFont f(QString::fromStdString(s.ViewerFontName));
     if (s.ViewerFontSize > 0) f.setPointSize(s.ViewerFontSize);
     return f;
@@ -46,8 +46,8 @@ QFont ViewerFont(const lorvane::TSettings& s) {
 
 }  // namespace
 
-lorvane::TfrmViewer::TfrmViewer(TfrmMain& main, QWidget* parent)
-    : QDialog(parent), MakeReader(lorvane::app::documentsearch::MakeDocumentReader), main_(main) {
+TfrmViewer::TfrmViewer(TfrmMain& main, QWidget* parent)
+    : QDialog(parent), MakeReader(app::adapters::MakeDocumentReader), main_(main) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("File Viewer"));
@@ -60,10 +60,10 @@ lorvane::TfrmViewer::TfrmViewer(TfrmMain& main, QWidget* parent)
     FormResize();
 }
 
-lorvane::TfrmViewer::~TfrmViewer() = default;
+TfrmViewer::~TfrmViewer() = default;
 
-void lorvane::TfrmViewer::BuildControls() {
-    edtFile = new lorvane::TUnwrappedEdit(this);
+void TfrmViewer::BuildControls() {
+    edtFile = new TUnwrappedEdit(this);
     edtFile->setObjectName(QStringLiteral("edtFile"));
     edtFile->setReadOnly(true);
     // Read-only, yet the caret moves and keyboard selection works, so that
@@ -102,29 +102,29 @@ void lorvane::TfrmViewer::BuildControls() {
     cmdPrint = makeButton("cmdPrint", "&Print", 2);
     cmdClose = makeButton("cmdClose", "&Close", 3);
 
-    lorvane::TPrompts& prompts = *main_.Services().prompts;
-    connect(cmdPrev, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmViewer::cmdPrevClick));
-    connect(cmdNext, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmViewer::cmdNextClick));
-    connect(cmdPrint, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmViewer::cmdPrintClick));
+    TPrompts& prompts = *main_.Services().prompts;
+    connect(cmdPrev, &QPushButton::clicked, this, Guarded(this, prompts, &TfrmViewer::cmdPrevClick));
+    connect(cmdNext, &QPushButton::clicked, this, Guarded(this, prompts, &TfrmViewer::cmdNextClick));
+    connect(cmdPrint, &QPushButton::clicked, this, Guarded(this, prompts, &TfrmViewer::cmdPrintClick));
     connect(cmdClose, &QPushButton::clicked, this, &TfrmViewer::cmdCloseClick);
     // The caret and the anchor move separately; either changes the selection's start.
     connect(edtFile, &QPlainTextEdit::cursorPositionChanged, this, &TfrmViewer::edtFileSelectionChange);
     connect(edtFile, &QPlainTextEdit::selectionChanged, this, &TfrmViewer::edtFileSelectionChange);
 }
 
-void lorvane::TfrmViewer::showEvent(QShowEvent* event) {
+void TfrmViewer::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous() || shown_) return;
     shown_ = true;
     FormShow();
 }
 
-void lorvane::TfrmViewer::resizeEvent(QResizeEvent* event) {
+void TfrmViewer::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     FormResize();
 }
 
-void lorvane::TfrmViewer::ApplyCompactLayout() {
+void TfrmViewer::ApplyCompactLayout() {
     move(x(), 0);
     resize(800, 575);
     edtFile->resize(790, 475);
@@ -133,21 +133,21 @@ void lorvane::TfrmViewer::ApplyCompactLayout() {
 
 // A reader's error is reported as the program reports any error, and the
 // window still opens with whatever text was set before the failure.
-void lorvane::TfrmViewer::FormShow() {
-    lorvane::GuardHandler(this, *main_.Services().prompts, [this] { LoadAndHighlight(); });
+void TfrmViewer::FormShow() {
+    GuardHandler(this, *main_.Services().prompts, [this] { LoadAndHighlight(); });
 }
 
-void lorvane::TfrmViewer::LoadAndHighlight() {
+void TfrmViewer::LoadAndHighlight() {
     const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr && WantsCompactLayout(screen->geometry().width())) ApplyCompactLayout();
-    lorvane::TWaitCursor busy;
-    const lorvane::TSettings& settings = main_.Settings;
+    TWaitCursor busy;
+    const TSettings& settings = main_.Settings;
     edtFile->setFont(ViewerFont(settings));
     QPalette palette = edtFile->palette();
-    palette.setColor(QPalette::Text, lorvane::ColorFromRef(settings.ViewerTextColor));
+    palette.setColor(QPalette::Text, ColorFromRef(settings.ViewerTextColor));
     edtFile->setPalette(palette);
 
-    const lorvane::app::search::TResultRow* row = main_.SelectedRow();
+    const app::search::TResultRow* row = main_.SelectedRow();
     BinaryView = row != nullptr && row->FileType == "B";
     MatchCount = 0;
 
@@ -158,7 +158,7 @@ void lorvane::TfrmViewer::LoadAndHighlight() {
     } else {
         last = LoadBinaryView(highlights);
     }
-    lorvane::HighlightRanges(*edtFile->document(), highlights, lorvane::ColorFromRef(settings.ViewerHighColor));
+    HighlightRanges(*edtFile->document(), highlights, ColorFromRef(settings.ViewerHighColor));
     if (BinaryView && last.length > 0) {
         QTextCursor c(edtFile->document());
         c.setPosition(last.start);
@@ -175,9 +175,9 @@ void lorvane::TfrmViewer::LoadAndHighlight() {
     }
 }
 
-void lorvane::TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
+void TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
     edtFile->setLineWrapMode(QPlainTextEdit::NoWrap);
-    positions_ = lorvane::TTextPositions();
+    positions_ = TTextPositions();
     // The file goes into the editor a piece at a time, its matches found in
     // each piece on the lines that can hold one and placed once the editor
     // holds the text: neither the file's bytes nor the text as UTF-16 is kept
@@ -188,14 +188,14 @@ void lorvane::TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
         int length;
     };
     std::vector<Found> found;
-    lorvane::app::search::TPcreRegEx& re = main_.PcreRegEx1();
+    app::search::TPcreRegEx& re = main_.PcreRegEx1();
     {
-        lorvane::TDocumentLoader loader(*edtFile->document());
+        TDocumentLoader loader(*edtFile->document());
         size_t firstLine = 0;  // of the piece
         // A piece's last line break ends a block only when more text follows.
         bool pendingBreak = false;
-        lorvane::ReadViewerFileInPieces(main_.FileToView, lorvane::kDocumentPieceBytes, [&](std::string_view piece) {
-            std::string_view text = lorvane::app::search::CutAtNul(piece);
+        ReadViewerFileInPieces(main_.FileToView, kDocumentPieceBytes, [&](std::string_view piece) {
+            std::string_view text = app::search::CutAtNul(piece);
             const bool more = text.size() == piece.size();
             bool endsInBreak = false;
             if (!text.empty() && text.back() == '\n') {
@@ -207,7 +207,7 @@ void lorvane::TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
                 endsInBreak = true;
             }
             if (text.empty() && !endsInBreak) return false;  // a NUL right at the piece's start
-            lorvane::app::search::ForEachCandidateLine(re, text, [&](const lorvane::app::search::CandidateLine& line) {
+            app::search::ForEachCandidateLine(re, text, [&](const app::search::CandidateLine& line) {
                 re.SetSubjectText(std::string(line.text));
                 if (!re.MatchFirst()) return;
                 const int i = static_cast<int>(firstLine + line.index);
@@ -222,7 +222,7 @@ void lorvane::TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
             if (pendingBreak) loader.Append("\n");
             loader.Append(text);
             pendingBreak = endsInBreak;
-            firstLine += lorvane::app::search::CountLineBreaks(text) + 1;
+            firstLine += app::search::CountLineBreaks(text) + 1;
             return more;
         });
     }
@@ -242,13 +242,13 @@ void lorvane::TfrmViewer::LoadTextView(std::vector<TTextRange>& highlights) {
     lblLine->repaint();
 }
 
-lorvane::documents::TMSWBaseDocument* lorvane::TfrmViewer::DocumentReader(lorvane::app::search::DocumentKind kind) {
-    std::unique_ptr<lorvane::documents::TMSWBaseDocument>* slot = &otherReader_;
+documents::TMSWBaseDocument* TfrmViewer::DocumentReader(app::search::DocumentKind kind) {
+    std::unique_ptr<documents::TMSWBaseDocument>* slot = &otherReader_;
     switch (kind) {
-        case lorvane::app::search::DocumentKind::Docx: slot = &DocX1; break;
-        case lorvane::app::search::DocumentKind::Doc: slot = &Doc1; break;
-        case lorvane::app::search::DocumentKind::Odt: slot = &ODT1; break;
-        case lorvane::app::search::DocumentKind::Epub:
+        case app::search::DocumentKind::Docx: slot = &DocX1; break;
+        case app::search::DocumentKind::Doc: slot = &Doc1; break;
+        case app::search::DocumentKind::Odt: slot = &ODT1; break;
+        case app::search::DocumentKind::Epub:
             ViewerEpubReader.reset();
             slot = &ViewerEpubReader;
             break;
@@ -260,37 +260,34 @@ lorvane::documents::TMSWBaseDocument* lorvane::TfrmViewer::DocumentReader(lorvan
     return slot->get();
 }
 
-std::string lorvane::TfrmViewer::BinaryText(const std::string& path, const std::string& stripSet) {
-    const lorvane::app::search::DocumentKind kind =
-        lorvane::app::search::DocumentKindOf(lorvane::app::search::UpperPathExtension(path));
+std::string TfrmViewer::BinaryText(const std::string& path, const std::string& stripSet) {
+    const app::search::DocumentKind kind = app::search::DocumentKindOf(app::search::UpperPathExtension(path));
     // Document texts are shown as their readers give them, not stripped.
     // The viewer reads them again rather than taking the search's converted
     // text; its reader's errors reach the window.
-    if (kind != lorvane::app::search::DocumentKind::None) {
-        lorvane::documents::TMSWBaseDocument* reader = DocumentReader(kind);
+    if (kind != app::search::DocumentKind::None) {
+        documents::TMSWBaseDocument* reader = DocumentReader(kind);
         // No reader: the file fails to open as it would in a reader.
-        if (reader == nullptr)
-            throw lorvane::documents::EDocumentError(lorvane::documents::FormatErrorText(kNoReader, path));
+        if (reader == nullptr) throw documents::EDocumentError(documents::FormatErrorText(kNoReader, path));
         reader->SetFileName(path);
         reader->Execute();
         // The EPUB text is taken wide and converted whole.
-        if (kind == lorvane::app::search::DocumentKind::Epub)
-            return lorvane::platform::WideToAnsi(reader->Lines.GetText());
+        if (kind == app::search::DocumentKind::Epub) return platform::WideToAnsi(reader->Lines.GetText());
         return reader->Lines.GetAnsiText();
     }
-    std::string bytes = lorvane::ReadViewerFile(path);
-    lorvane::CleanRawBinaryText(bytes, stripSet);
+    std::string bytes = ReadViewerFile(path);
+    CleanRawBinaryText(bytes, stripSet);
     return bytes;
 }
 
-TTextRange lorvane::TfrmViewer::LoadBinaryView(std::vector<TTextRange>& highlights) {
+TTextRange TfrmViewer::LoadBinaryView(std::vector<TTextRange>& highlights) {
     edtFile->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edtFile->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const std::string text = BinaryText(main_.FileToView, lorvane::ViewerStripSet(main_.ControlChars));
-    positions_ = lorvane::TTextPositions(text);
-    lorvane::LoadDocumentText(*edtFile->document(), text);
+    const std::string text = BinaryText(main_.FileToView, ViewerStripSet(main_.ControlChars));
+    positions_ = TTextPositions(text);
+    LoadDocumentText(*edtFile->document(), text);
 
-    lorvane::app::search::TPcreRegEx& re = main_.PcreRegEx1();
+    app::search::TPcreRegEx& re = main_.PcreRegEx1();
     re.SetSubjectText(text);
     const int32_t maxMatches = main_.Settings.MaxMatches;
     int32_t highlighted = 0;
@@ -313,7 +310,7 @@ TTextRange lorvane::TfrmViewer::LoadBinaryView(std::vector<TTextRange>& highligh
     return last;
 }
 
-int lorvane::TfrmViewer::LineOfChar(int pos) const {
+int TfrmViewer::LineOfChar(int pos) const {
     const QTextDocument* doc = edtFile->document();
     QTextBlock block = doc->findBlock(pos);
     if (!block.isValid()) block = doc->lastBlock();
@@ -326,23 +323,23 @@ int lorvane::TfrmViewer::LineOfChar(int pos) const {
     return line;
 }
 
-int lorvane::TfrmViewer::CharIndexOfLine(int line) const {
+int TfrmViewer::CharIndexOfLine(int line) const {
     const QTextBlock block = edtFile->document()->findBlockByNumber(line);
     return block.isValid() ? block.position() : -1;
 }
 
-void lorvane::TfrmViewer::ScrollLines(int lines) {
+void TfrmViewer::ScrollLines(int lines) {
     QScrollBar* bar = edtFile->verticalScrollBar();
     bar->setValue(bar->value() + lines);
 }
 
-void lorvane::TfrmViewer::SetCaret(int pos) {
+void TfrmViewer::SetCaret(int pos) {
     QTextCursor c(edtFile->document());
     c.setPosition(std::max(0, pos));
     edtFile->setTextCursor(c);
 }
 
-void lorvane::TfrmViewer::JumpToMatch(char direction) {
+void TfrmViewer::JumpToMatch(char direction) {
     const int s = edtFile->textCursor().selectionStart();
     const int l = LineOfChar(s);
     const int current = BinaryView ? positions_.ToText(s) : l;
@@ -377,17 +374,17 @@ void lorvane::TfrmViewer::JumpToMatch(char direction) {
     SetCaret(caret);
 }
 
-void lorvane::TfrmViewer::cmdPrevClick() { JumpToMatch('P'); }
+void TfrmViewer::cmdPrevClick() { JumpToMatch('P'); }
 
-void lorvane::TfrmViewer::cmdNextClick() { JumpToMatch('N'); }
+void TfrmViewer::cmdNextClick() { JumpToMatch('N'); }
 
-void lorvane::TfrmViewer::edtFileSelectionChange() {
+void TfrmViewer::edtFileSelectionChange() {
     if (BinaryView) return;
     lblLine->setText(QStringLiteral("Line ") + QString::number(LineOfChar(edtFile->textCursor().selectionStart()) + 1));
     lblLine->repaint();
 }
 
-void lorvane::TfrmViewer::FormResize() {
+void TfrmViewer::FormResize() {
     const int cw = width();
     const int ch = height();
     const int top = ch - lblHelp->height() - 57;
@@ -397,7 +394,7 @@ void lorvane::TfrmViewer::FormResize() {
     edtFile->resize(cw, std::max(0, top - 15));
 }
 
-void lorvane::TfrmViewer::cmdPrintClick() {
+void TfrmViewer::cmdPrintClick() {
     // The caption is "File Viewer - " and the file: the title is the file.
     QString t = windowTitle().mid(14, 100);
     if (t.size() == 100 && t.back().isHighSurrogate()) t.chop(1);
@@ -412,4 +409,6 @@ void lorvane::TfrmViewer::cmdPrintClick() {
     }
 }
 
-void lorvane::TfrmViewer::cmdCloseClick() { close(); }
+void TfrmViewer::cmdCloseClick() { close(); }
+
+}  // namespace lorvane

@@ -21,6 +21,8 @@
 #include "platform/text/cp1252.h"
 #include "views/replace/filereplace.h"
 
+namespace lorvane {
+
 namespace {
 
 // The entry's path as the file system has it (not every name is UTF-8).
@@ -48,7 +50,7 @@ QLabel* Label(const QString& text, QWidget* parent, bool bold = false) {
 
 }  // namespace
 
-lorvane::TfrmReplace::TfrmReplace(TfrmMain& main) : QDialog(&main), main_(main) {
+TfrmReplace::TfrmReplace(TfrmMain& main) : QDialog(&main), main_(main) {
     setWindowTitle(QStringLiteral("Replace"));
     // A fixed frame with the system menu only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -56,9 +58,9 @@ lorvane::TfrmReplace::TfrmReplace(TfrmMain& main) : QDialog(&main), main_(main) 
     BuildControls();
 }
 
-lorvane::TfrmReplace::~TfrmReplace() = default;
+TfrmReplace::~TfrmReplace() = default;
 
-void lorvane::TfrmReplace::BuildControls() {
+void TfrmReplace::BuildControls() {
     lblFiles = Label(QStringLiteral("Select files in which to replace"), this);
     lstFiles = new QListWidget(this);
     lstFiles->setMinimumSize(560, 220);
@@ -113,27 +115,25 @@ void lorvane::TfrmReplace::BuildControls() {
     layout->addWidget(lblNote);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    lorvane::TPrompts& prompts = *main_.Services().prompts;
-    connect(cmdSelectAll, &QPushButton::clicked, this,
-            lorvane::Guarded(this, prompts, &TfrmReplace::cmdSelectAllClick));
-    connect(cmdUnselectAll, &QPushButton::clicked, this,
-            lorvane::Guarded(this, prompts, &TfrmReplace::cmdUnselectAllClick));
-    connect(cmdReplace, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmReplace::cmdReplaceClick));
-    connect(cmdClose, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmReplace::cmdCloseClick));
+    TPrompts& prompts = *main_.Services().prompts;
+    connect(cmdSelectAll, &QPushButton::clicked, this, Guarded(this, prompts, &TfrmReplace::cmdSelectAllClick));
+    connect(cmdUnselectAll, &QPushButton::clicked, this, Guarded(this, prompts, &TfrmReplace::cmdUnselectAllClick));
+    connect(cmdReplace, &QPushButton::clicked, this, Guarded(this, prompts, &TfrmReplace::cmdReplaceClick));
+    connect(cmdClose, &QPushButton::clicked, this, Guarded(this, prompts, &TfrmReplace::cmdCloseClick));
 }
 
-void lorvane::TfrmReplace::AddFile(const std::string& path) {
-    auto* item = new QListWidgetItem(lorvane::PathText(path), lstFiles);
+void TfrmReplace::AddFile(const std::string& path) {
+    auto* item = new QListWidgetItem(PathText(path), lstFiles);
     item->setData(kPathRole, QByteArray::fromStdString(path));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Checked);
 }
 
-std::string lorvane::TfrmReplace::FilePath(int i) const {
+std::string TfrmReplace::FilePath(int i) const {
     return lstFiles->item(i)->data(kPathRole).toByteArray().toStdString();
 }
 
-std::vector<std::string> lorvane::TfrmReplace::CheckedFiles() const {
+std::vector<std::string> TfrmReplace::CheckedFiles() const {
     std::vector<std::string> paths;
     for (int i = 0; i < lstFiles->count(); ++i) {
         if (lstFiles->item(i)->checkState() == Qt::Checked) paths.push_back(FilePath(i));
@@ -141,24 +141,24 @@ std::vector<std::string> lorvane::TfrmReplace::CheckedFiles() const {
     return paths;
 }
 
-void lorvane::TfrmReplace::SetAllChecked(bool checked) {
+void TfrmReplace::SetAllChecked(bool checked) {
     for (int i = 0; i < lstFiles->count(); ++i) lstFiles->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-void lorvane::TfrmReplace::cmdSelectAllClick() { SetAllChecked(true); }
+void TfrmReplace::cmdSelectAllClick() { SetAllChecked(true); }
 
-void lorvane::TfrmReplace::cmdUnselectAllClick() { SetAllChecked(false); }
+void TfrmReplace::cmdUnselectAllClick() { SetAllChecked(false); }
 
-void lorvane::TfrmReplace::cmdCloseClick() { reject(); }
+void TfrmReplace::cmdCloseClick() { reject(); }
 
-void lorvane::TfrmReplace::cmdReplaceClick() {
+void TfrmReplace::cmdReplaceClick() {
     const std::u16string replacement = txtReplace->text().toStdU16String();
     // The files hold Windows-1252 bytes: a character without one would be
     // written as "?", which no later replace can undo.
-    const std::u16string lost = lorvane::platform::CharsWithoutAnsi(replacement);
+    const std::u16string lost = platform::CharsWithoutAnsi(replacement);
     if (!lost.empty()) {
         main_.Services().prompts->Message(
-            this, lorvane::MsgIcon::Error, QStringLiteral("Error"),
+            this, MsgIcon::Error, QStringLiteral("Error"),
             QStringLiteral("The replacement text contains characters that cannot be saved in the files: ") +
                 QString::fromStdU16String(lost));
         return;
@@ -166,22 +166,20 @@ void lorvane::TfrmReplace::cmdReplaceClick() {
     int64_t occurrences = 0;
     int64_t files = 0;
     {
-        const lorvane::TWaitCursor wait;
-        lorvane::app::search::TPcreRegEx& re = main_.PcreRegEx1();
-        re.SetReplacement(lorvane::platform::WideToAnsi(replacement));
+        const TWaitCursor wait;
+        app::search::TPcreRegEx& re = main_.PcreRegEx1();
+        re.SetReplacement(platform::WideToAnsi(replacement));
         // A failure ends the run here: the files before it stay rewritten,
         // the failing one is as it was, and no summary is shown.
         for (const std::string& path : CheckedFiles()) {
-            occurrences += lorvane::views::replace::ReplaceInFile(re, path, main_.TempFolder);
+            occurrences += views::replace::ReplaceInFile(re, path, main_.TempFolder);
             ++files;
         }
     }
     main_.Services().prompts->Message(
-        this, lorvane::MsgIcon::Information, QStringLiteral("Information"),
+        this, MsgIcon::Information, QStringLiteral("Information"),
         QStringLiteral("Replaced %1 occurrences in %2 files").arg(occurrences).arg(files));
 }
-
-namespace lorvane {
 
 std::unique_ptr<TfrmReplace> NewReplaceWindow(TfrmMain& w) {
     auto form = std::make_unique<TfrmReplace>(w);

@@ -36,6 +36,8 @@
 #include "views/sheetviewer/sheetgriddelegate.h"
 #include "views/sheetviewer/sheetgridmodel.h"
 
+namespace lorvane {
+
 namespace {
 
 constexpr int kDefaultColWidth = 64;
@@ -46,15 +48,15 @@ constexpr int kMaxTitleColumn = 256;
 // A sheet's caption in the 8-bit code page, with "&" shown as itself rather
 // than as a mnemonic.
 QString TabCaption(const std::u16string& caption) {
-    QString text = lorvane::views::sheetviewer::DisplayText(lorvane::platform::WideToAnsi(caption));
+    QString text = views::sheetviewer::DisplayText(platform::WideToAnsi(caption));
     text.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return text;
 }
 
 }  // namespace
 
-lorvane::TfrmExcelviewer::TfrmExcelviewer(TfrmMain& main)
-    : QDialog(&main), MakeReader(lorvane::app::sheetsearch::MakeSpreadsheetReader), main_(main) {
+TfrmExcelviewer::TfrmExcelviewer(TfrmMain& main)
+    : QDialog(&main), MakeReader(app::adapters::MakeSpreadsheetReader), main_(main) {
     setObjectName(QStringLiteral("frmExcelviewer"));
     setWindowTitle(QStringLiteral("Excel File Viewer"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -69,9 +71,9 @@ lorvane::TfrmExcelviewer::TfrmExcelviewer(TfrmMain& main)
     }
 }
 
-lorvane::TfrmExcelviewer::~TfrmExcelviewer() = default;
+TfrmExcelviewer::~TfrmExcelviewer() = default;
 
-void lorvane::TfrmExcelviewer::BuildControls() {
+void TfrmExcelviewer::BuildControls() {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->move(0, 0);
@@ -96,17 +98,16 @@ void lorvane::TfrmExcelviewer::BuildControls() {
     }
     row->addWidget(chkAutosize);
 
-    lorvane::TPrompts& prompts = *main_.Services().prompts;
-    connect(cmdPrev, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmExcelviewer::cmdPrevClick));
-    connect(cmdNext, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmExcelviewer::cmdNextClick));
-    connect(cmdClose, &QPushButton::clicked, this, lorvane::Guarded(this, prompts, &TfrmExcelviewer::cmdCloseClick));
-    connect(chkAutosize, &QCheckBox::toggled, this,
-            lorvane::Guarded(this, prompts, &TfrmExcelviewer::chkAutosizeClick));
+    TPrompts& prompts = *main_.Services().prompts;
+    connect(cmdPrev, &QPushButton::clicked, this, Guarded(this, prompts, &TfrmExcelviewer::cmdPrevClick));
+    connect(cmdNext, &QPushButton::clicked, this, Guarded(this, prompts, &TfrmExcelviewer::cmdNextClick));
+    connect(cmdClose, &QPushButton::clicked, this, Guarded(this, prompts, &TfrmExcelviewer::cmdCloseClick));
+    connect(chkAutosize, &QCheckBox::toggled, this, Guarded(this, prompts, &TfrmExcelviewer::chkAutosizeClick));
     connect(PageControl1, &QTabWidget::currentChanged, this,
-            lorvane::Guarded(this, prompts, &TfrmExcelviewer::PageControl1Change));
+            Guarded(this, prompts, &TfrmExcelviewer::PageControl1Change));
 }
 
-int lorvane::TfrmExcelviewer::ScreenWidth() const {
+int TfrmExcelviewer::ScreenWidth() const {
     if (screenWidth_ > 0) return screenWidth_;
     const QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     return s != nullptr ? s->geometry().width() : 0;
@@ -114,8 +115,8 @@ int lorvane::TfrmExcelviewer::ScreenWidth() const {
 
 // ---------------------------------------------------------------- show
 
-void lorvane::TfrmExcelviewer::FormShow() {
-    const lorvane::TWaitCursor wait;
+void TfrmExcelviewer::FormShow() {
+    const TWaitCursor wait;
     if (ScreenWidth() == 800) {
         move(0, 0);
         resize(800, 575);
@@ -125,11 +126,11 @@ void lorvane::TfrmExcelviewer::FormShow() {
     }
     RemovePages();
 
-    const lorvane::app::search::SpreadsheetKind kind =
-        lorvane::app::search::SheetViewerKindOf(lorvane::app::search::UpperPathExtension(main_.FileToView));
-    std::unique_ptr<lorvane::spreadsheets::TSpreadSheetFile> reader = MakeReader ? MakeReader(kind) : nullptr;
+    const app::search::SpreadsheetKind kind =
+        app::search::SheetViewerKindOf(app::search::UpperPathExtension(main_.FileToView));
+    std::unique_ptr<spreadsheets::TSpreadSheetFile> reader = MakeReader ? MakeReader(kind) : nullptr;
     // No reader: the workbook fails to open as it would in a reader.
-    if (!reader) throw lorvane::spreadsheets::ESpreadSheetError("File " + main_.FileToView + " has no reader.");
+    if (!reader) throw spreadsheets::ESpreadSheetError("File " + main_.FileToView + " has no reader.");
     reader->LoadFromFile(main_.FileToView);
     SheetCount = std::min(reader->Sheets.Count(), MaxPages);
     for (int n = 1; n <= SheetCount; ++n) AddSheetPage(n, *reader->Sheets.Sheet(n - 1));
@@ -142,7 +143,7 @@ void lorvane::TfrmExcelviewer::FormShow() {
     }
 }
 
-void lorvane::TfrmExcelviewer::RemovePages() {
+void TfrmExcelviewer::RemovePages() {
     // No page comes on show (and makes its grid) while the pages go.
     const QSignalBlocker quiet(PageControl1);
     while (PageControl1->count() > 0) {
@@ -155,18 +156,17 @@ void lorvane::TfrmExcelviewer::RemovePages() {
 }
 
 // A page and the texts of its sheet; the grid comes with the first Grid(n).
-void lorvane::TfrmExcelviewer::AddSheetPage(int n, const lorvane::spreadsheets::TSpreadSheet& sheet) {
+void TfrmExcelviewer::AddSheetPage(int n, const spreadsheets::TSpreadSheet& sheet) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("Tab%1").arg(n));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* model = new lorvane::views::sheetviewer::TSheetGridModel(sheet.Cells, page);
+    auto* model = new views::sheetviewer::TSheetGridModel(sheet.Cells, page);
     model->SetHints(!chkAutosize->isChecked());
     PageControl1->addTab(page, TabCaption(sheet.Caption));
 }
 
-QTableView* lorvane::TfrmExcelviewer::MakeGrid(QWidget* page, int n,
-                                               lorvane::views::sheetviewer::TSheetGridModel* model) {
+QTableView* TfrmExcelviewer::MakeGrid(QWidget* page, int n, views::sheetviewer::TSheetGridModel* model) {
     auto* grid = new QTableView(page);
     grid->setObjectName(QStringLiteral("Grid%1").arg(n));
     grid->setFont(QFont(QString::fromStdString(main_.Settings.ViewerFontName), main_.Settings.ViewerFontSize));
@@ -181,7 +181,7 @@ QTableView* lorvane::TfrmExcelviewer::MakeGrid(QWidget* page, int n,
         return alignment;
     };
     grid->setModel(model);
-    grid->setItemDelegate(new lorvane::views::sheetviewer::TSheetGridDelegate(
+    grid->setItemDelegate(new views::sheetviewer::TSheetGridDelegate(
         [this, grid](int row, int col, QColor& color) { GridGetCellColor(grid, row, col, color); }, grid));
 
     // The selection colour is the window colour: the current cell is not
@@ -212,8 +212,8 @@ QTableView* lorvane::TfrmExcelviewer::MakeGrid(QWidget* page, int n,
     return grid;
 }
 
-void lorvane::TfrmExcelviewer::PositionOnCellRef() {
-    const lorvane::spreadsheets::CellRefParts ref = lorvane::spreadsheets::SplitCellRef(CellRef);
+void TfrmExcelviewer::PositionOnCellRef() {
+    const spreadsheets::CellRefParts ref = spreadsheets::SplitCellRef(CellRef);
     bool sheetFound = true;
     if (ref.sheetNumber != 0) {
         // A sheet the workbook no longer has (it changed since the search)
@@ -225,7 +225,7 @@ void lorvane::TfrmExcelviewer::PositionOnCellRef() {
         PageControl1->setCurrentIndex(0);
     }
     CurrentGrid = Grid(PageControl1->currentIndex() + 1);
-    const lorvane::views::sheetviewer::TSheetGridModel* model = ModelOf(CurrentGrid);
+    const views::sheetviewer::TSheetGridModel* model = ModelOf(CurrentGrid);
     if (!sheetFound || model == nullptr) return;
 
     int col = Col(CurrentGrid);
@@ -242,13 +242,13 @@ void lorvane::TfrmExcelviewer::PositionOnCellRef() {
     if (row >= 1 && col >= 1) SetCurrentCell(CurrentGrid, row, col);
 }
 
-void lorvane::TfrmExcelviewer::PageControl1Change() { CurrentGrid = Grid(PageControl1->currentIndex() + 1); }
+void TfrmExcelviewer::PageControl1Change() { CurrentGrid = Grid(PageControl1->currentIndex() + 1); }
 
 // ---------------------------------------------------------------- grids
 
 // Made the first time it is asked for: a workbook of many sheets gets all
 // its pages at once, but grids only for the sheets looked at.
-QTableView* lorvane::TfrmExcelviewer::Grid(int n) {
+QTableView* TfrmExcelviewer::Grid(int n) {
     QWidget* page = n >= 1 ? PageControl1->widget(n - 1) : nullptr;
     if (page == nullptr) return nullptr;
     if (auto* grid = page->findChild<QTableView*>(QStringLiteral("Grid%1").arg(n), Qt::FindDirectChildrenOnly))
@@ -257,60 +257,58 @@ QTableView* lorvane::TfrmExcelviewer::Grid(int n) {
     return model != nullptr ? MakeGrid(page, n, model) : nullptr;
 }
 
-lorvane::views::sheetviewer::TSheetGridModel* lorvane::TfrmExcelviewer::PageModel(const QWidget* page) {
-    return page->findChild<lorvane::views::sheetviewer::TSheetGridModel*>(QString(), Qt::FindDirectChildrenOnly);
+views::sheetviewer::TSheetGridModel* TfrmExcelviewer::PageModel(const QWidget* page) {
+    return page->findChild<views::sheetviewer::TSheetGridModel*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-lorvane::views::sheetviewer::TSheetGridModel* lorvane::TfrmExcelviewer::ModelOf(const QTableView* grid) {
-    return grid != nullptr ? qobject_cast<lorvane::views::sheetviewer::TSheetGridModel*>(grid->model()) : nullptr;
+views::sheetviewer::TSheetGridModel* TfrmExcelviewer::ModelOf(const QTableView* grid) {
+    return grid != nullptr ? qobject_cast<views::sheetviewer::TSheetGridModel*>(grid->model()) : nullptr;
 }
 
-std::string lorvane::TfrmExcelviewer::Cells(const QTableView* grid, int col, int row) {
-    const lorvane::views::sheetviewer::TSheetGridModel* model = ModelOf(grid);
+std::string TfrmExcelviewer::Cells(const QTableView* grid, int col, int row) {
+    const views::sheetviewer::TSheetGridModel* model = ModelOf(grid);
     return model != nullptr ? model->Cells(col, row) : std::string();
 }
 
-int lorvane::TfrmExcelviewer::Row(const QTableView* grid) {
+int TfrmExcelviewer::Row(const QTableView* grid) {
     const QModelIndex current = grid != nullptr ? grid->currentIndex() : QModelIndex();
     return current.isValid() ? current.row() + 1 : 0;
 }
 
-int lorvane::TfrmExcelviewer::Col(const QTableView* grid) {
+int TfrmExcelviewer::Col(const QTableView* grid) {
     const QModelIndex current = grid != nullptr ? grid->currentIndex() : QModelIndex();
     return current.isValid() ? current.column() + 1 : 0;
 }
 
-void lorvane::TfrmExcelviewer::SetCurrentCell(QTableView* grid, int row, int col) {
+void TfrmExcelviewer::SetCurrentCell(QTableView* grid, int row, int col) {
     const QModelIndex index = grid->model()->index(row - 1, col - 1);
     grid->setCurrentIndex(index);
     grid->scrollTo(index);
 }
 
-void lorvane::TfrmExcelviewer::GridGetCellColor(QTableView* grid, int row, int col, QColor& fontColor) {
+void TfrmExcelviewer::GridGetCellColor(QTableView* grid, int row, int col, QColor& fontColor) {
     if (row == 0 || col == 0) return;
     // Runs inside a paint: a pattern that cannot run leaves the colour alone.
     try {
-        lorvane::app::search::TPcreRegEx& pattern = main_.PcreRegEx1();
+        app::search::TPcreRegEx& pattern = main_.PcreRegEx1();
         pattern.SetSubjectText(Cells(grid, col, row));
-        if (pattern.MatchFirst()) fontColor = lorvane::ColorFromRef(main_.Settings.ViewerHighColor);
+        if (pattern.MatchFirst()) fontColor = ColorFromRef(main_.Settings.ViewerHighColor);
     } catch (const std::exception&) {
     }
 }
 
-void lorvane::TfrmExcelviewer::GridGetAlignment(QTableView* grid, int row, int col, Qt::Alignment& alignment) {
+void TfrmExcelviewer::GridGetAlignment(QTableView* grid, int row, int col, Qt::Alignment& alignment) {
     alignment = IsNumericText(Cells(grid, col, row)) ? Qt::AlignRight : Qt::AlignLeft;
 }
 
-bool lorvane::TfrmExcelviewer::IsNumericText(std::string_view s) {
-    return lorvane::views::sheetviewer::IsNumericText(s);
-}
+bool TfrmExcelviewer::IsNumericText(std::string_view s) { return views::sheetviewer::IsNumericText(s); }
 
 // ---------------------------------------------------------------- buttons
 
-void lorvane::TfrmExcelviewer::cmdNextClick() {
-    const lorvane::views::sheetviewer::TSheetGridModel* model = ModelOf(CurrentGrid);
+void TfrmExcelviewer::cmdNextClick() {
+    const views::sheetviewer::TSheetGridModel* model = ModelOf(CurrentGrid);
     if (model == nullptr || !CurrentGrid->currentIndex().isValid()) return;
-    lorvane::app::search::TPcreRegEx& pattern = main_.PcreRegEx1();
+    app::search::TPcreRegEx& pattern = main_.PcreRegEx1();
     const auto& entries = model->Entries();
     for (size_t i = model->LowerBound(Row(CurrentGrid), Col(CurrentGrid) + 1); i < entries.size(); ++i) {
         pattern.SetSubjectText(std::string(model->TextOf(entries[i])));
@@ -321,10 +319,10 @@ void lorvane::TfrmExcelviewer::cmdNextClick() {
     }
 }
 
-void lorvane::TfrmExcelviewer::cmdPrevClick() {
-    const lorvane::views::sheetviewer::TSheetGridModel* model = ModelOf(CurrentGrid);
+void TfrmExcelviewer::cmdPrevClick() {
+    const views::sheetviewer::TSheetGridModel* model = ModelOf(CurrentGrid);
     if (model == nullptr || !CurrentGrid->currentIndex().isValid()) return;
-    lorvane::app::search::TPcreRegEx& pattern = main_.PcreRegEx1();
+    app::search::TPcreRegEx& pattern = main_.PcreRegEx1();
     const auto& entries = model->Entries();
     for (size_t i = model->LowerBound(Row(CurrentGrid), Col(CurrentGrid)); i-- > 0;) {
         pattern.SetSubjectText(std::string(model->TextOf(entries[i])));
@@ -335,12 +333,12 @@ void lorvane::TfrmExcelviewer::cmdPrevClick() {
     }
 }
 
-void lorvane::TfrmExcelviewer::chkAutosizeClick() {
-    const lorvane::TWaitCursor wait;
+void TfrmExcelviewer::chkAutosizeClick() {
+    const TWaitCursor wait;
     const bool autosize = chkAutosize->isChecked();
     for (int n = 1; n <= SheetCount; ++n) {
         QWidget* page = PageControl1->widget(n - 1);
-        lorvane::views::sheetviewer::TSheetGridModel* model = page != nullptr ? PageModel(page) : nullptr;
+        views::sheetviewer::TSheetGridModel* model = page != nullptr ? PageModel(page) : nullptr;
         if (model == nullptr) continue;
         // Hints repeat what a sized column shows in full anyway.
         model->SetHints(!autosize);
@@ -360,8 +358,8 @@ void lorvane::TfrmExcelviewer::chkAutosizeClick() {
 // grid line takes its pixel off the cell, so the text just fits. Texts are
 // measured unrounded: a text a fraction of a pixel too wide is elided. The
 // fixed column sizes itself to its numbers.
-void lorvane::TfrmExcelviewer::AutoSizeColumns(QTableView* grid) {
-    const lorvane::views::sheetviewer::TSheetGridModel* model = ModelOf(grid);
+void TfrmExcelviewer::AutoSizeColumns(QTableView* grid) {
+    const views::sheetviewer::TSheetGridModel* model = ModelOf(grid);
     QHeaderView* titles = grid->horizontalHeader();
     const QFontMetricsF cellMetrics(grid->font());
     const QFontMetricsF titleMetrics(titles->font());
@@ -386,12 +384,11 @@ void lorvane::TfrmExcelviewer::AutoSizeColumns(QTableView* grid) {
     std::vector<int> widths(static_cast<size_t>(model->Cols()) + 1, 0);
     for (int c = 1; c <= model->Cols(); ++c) {
         widths[static_cast<size_t>(c)] =
-            fitted(titleMetrics, lorvane::views::sheetviewer::DisplayText(model->Cells(c, 0)), titleMargin);
+            fitted(titleMetrics, views::sheetviewer::DisplayText(model->Cells(c, 0)), titleMargin);
     }
     for (const auto& entry : model->Entries()) {
         int& width = widths[static_cast<size_t>(entry.col)];
-        const QStringList lines =
-            lorvane::views::sheetviewer::DisplayText(model->TextOf(entry)).split(QLatin1Char('\n'));
+        const QStringList lines = views::sheetviewer::DisplayText(model->TextOf(entry)).split(QLatin1Char('\n'));
         for (const QString& line : lines) {
             const int advance = fitted(cellMetrics, line, cellMargin);
             if (advance + kLayoutSlack > width) width = std::max({width, advance, laidOut(line, cellMargin)});
@@ -402,16 +399,18 @@ void lorvane::TfrmExcelviewer::AutoSizeColumns(QTableView* grid) {
 
 // ---------------------------------------------------------------- window
 
-void lorvane::TfrmExcelviewer::FormResize() {
+void TfrmExcelviewer::FormResize() {
     const QSize client = size();
     pnlButtons->move(client.width() / 2 - pnlButtons->width() / 2, client.height() - 50);
     PageControl1->resize(client.width(), pnlButtons->y() - 15);
     layoutSize_ = client;
 }
 
-void lorvane::TfrmExcelviewer::resizeEvent(QResizeEvent* event) {
+void TfrmExcelviewer::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (event->size() != layoutSize_) FormResize();
 }
 
-void lorvane::TfrmExcelviewer::cmdCloseClick() { close(); }
+void TfrmExcelviewer::cmdCloseClick() { close(); }
+
+}  // namespace lorvane

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "app/sheetsearch/cellref.h"
 #include "platform/text/cp1252.h"
+#include "spreadsheets/model/cellrefparts.h"
 #include "spreadsheets/model/sheetcells.h"
 #include "views/sheetviewer/celltext.h"
 
@@ -39,7 +39,7 @@ size_t TSheetGridModel::LowerBound(int row, int col) const {
 
 std::string TSheetGridModel::Cells(int col, int row) const {
     if (col < 0 || row < 0 || col > cols_ || row > rows_) return {};
-    if (row == 0) return col == 0 ? std::string() : app::sheetsearch::ColumnLetters(col);
+    if (row == 0) return col == 0 ? std::string() : spreadsheets::ColumnLetters(col);
     if (col == 0) return std::to_string(row);
     const size_t i = LowerBound(row, col);
     if (i == entries_.size() || entries_[i].row != row || entries_[i].col != col) return {};

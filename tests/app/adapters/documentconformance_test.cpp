@@ -121,7 +121,7 @@ TEST(DocumentConformance, OneSampleTextInEveryFormat) {
             if (row.kind == kind) f = &row;
         }
         ASSERT_NE(f, nullptr) << "no row for document kind " << static_cast<int>(kind);
-        const std::unique_ptr<TMSWBaseDocument> reader = lorvane::app::documentsearch::MakeDocumentReader(kind);
+        const std::unique_ptr<TMSWBaseDocument> reader = lorvane::app::adapters::MakeDocumentReader(kind);
         ASSERT_NE(reader, nullptr);
         EXPECT_EQ(lorvane::readertest::Read(*reader, lorvane::readertest::DataFile(file)), Expected(*f));
         // The search matches the code-page text: what Windows-1252 holds

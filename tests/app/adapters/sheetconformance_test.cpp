@@ -95,7 +95,7 @@ TEST(SpreadsheetConformance, OneSampleWorkbookInEveryFormat) {
             if (row.kind == kind) f = &row;
         }
         ASSERT_NE(f, nullptr) << "no row for spreadsheet kind " << static_cast<int>(kind);
-        const std::unique_ptr<TSpreadSheetFile> reader = lorvane::app::sheetsearch::MakeSpreadsheetReader(kind);
+        const std::unique_ptr<TSpreadSheetFile> reader = lorvane::app::adapters::MakeSpreadsheetReader(kind);
         ASSERT_NE(reader, nullptr);
         reader->LoadFromFile(lorvane::testsupport::TestData("spreadsheets/" + file));
         EXPECT_EQ(lorvane::sheettest::Captions(*reader), kCaptions);

@@ -66,8 +66,8 @@ TEST(FormatTable, EveryExtensionAndUnknownNames) {
         EXPECT_EQ(ArchiveSignature(ext), c.signature);
         EXPECT_EQ(row ? row->caption : "", c.caption);
         // Each family's factory has a reader exactly for its kinds.
-        EXPECT_EQ(lorvane::app::documentsearch::MakeDocumentReader(c.document) != nullptr, c.document != noDoc);
-        EXPECT_EQ(lorvane::app::sheetsearch::MakeSpreadsheetReader(c.spreadsheet) != nullptr, c.spreadsheet != noSheet);
+        EXPECT_EQ(lorvane::app::adapters::MakeDocumentReader(c.document) != nullptr, c.document != noDoc);
+        EXPECT_EQ(lorvane::app::adapters::MakeSpreadsheetReader(c.spreadsheet) != nullptr, c.spreadsheet != noSheet);
         // The spreadsheet viewer reads whatever is no workbook as .xlsx.
         EXPECT_EQ(SheetViewerKindOf(ext), c.spreadsheet == noSheet ? SpreadsheetKind::Xlsx : c.spreadsheet);
     }
@@ -90,11 +90,11 @@ TEST(FormatTable, EveryRowKeepsThePromisesOfItsFamily) {
                       (row.archive != ArchiveKind::None),
                   1);
         if (row.document != DocumentKind::None) {
-            EXPECT_NE(lorvane::app::documentsearch::MakeDocumentReader(row.document), nullptr);
+            EXPECT_NE(lorvane::app::adapters::MakeDocumentReader(row.document), nullptr);
         }
         if (row.spreadsheet != SpreadsheetKind::None) {
             EXPECT_EQ(row.kind, FileKind::Spreadsheet);
-            EXPECT_NE(lorvane::app::sheetsearch::MakeSpreadsheetReader(row.spreadsheet), nullptr);
+            EXPECT_NE(lorvane::app::adapters::MakeSpreadsheetReader(row.spreadsheet), nullptr);
         }
         // An archive by one rule: its kind. It is queued by its first bytes
         // and extracted under a status line; no other row has either.

@@ -27,7 +27,7 @@ TPcreRegEx Pattern(const std::string& regex) {
 std::string Search(const std::string& path, const std::string& regex) {
     TPcreRegEx pattern = Pattern(regex);
     TMatchRows rows;
-    const auto count = lorvane::app::sheetsearch::SearchSpreadsheet(path, SpreadsheetKind::Xls, pattern, &rows);
+    const auto count = lorvane::app::adapters::SearchSpreadsheet(path, SpreadsheetKind::Xls, pattern, &rows);
     if (!count) return "unreadable";
     std::string out;
     for (const auto r : rows) out.append(r.LineNumber).append(" ");

@@ -21,9 +21,7 @@ namespace {
 lorvane::app::search::SearchServices DocumentServices() {
     lorvane::app::search::SearchServices services;
     services.readDocument = [](const std::string& path, lorvane::app::search::DocumentKind kind, std::string& text,
-                               bool* cut) {
-        return lorvane::app::documentsearch::ReadDocumentText(path, kind, text, cut);
-    };
+                               bool* cut) { return lorvane::app::adapters::ReadDocumentText(path, kind, text, cut); };
     return services;
 }
 
@@ -31,15 +29,15 @@ lorvane::app::search::SearchServices DocumentServices() {
 
 TEST(DocumentSearch, TextIsCodePageLinesWithCrLf) {
     std::string text;
-    ASSERT_TRUE(lorvane::app::documentsearch::ReadDocumentText(lorvane::readertest::DataFile("sample.epub"),
-                                                               lorvane::app::search::DocumentKind::Epub, text));
+    ASSERT_TRUE(lorvane::app::adapters::ReadDocumentText(lorvane::readertest::DataFile("sample.epub"),
+                                                         lorvane::app::search::DocumentKind::Epub, text));
     EXPECT_EQ(text.substr(0, 2), "\r\n");  // the (empty) text header line
     EXPECT_NE(text.find("\r\nFirst paragraph about the Caf\xE9 in Z\xFCrich.\r\n"), std::string::npos);
 
     lorvane::testsupport::TempDir dir;
     text = "stale";
-    EXPECT_FALSE(lorvane::app::documentsearch::ReadDocumentText(dir.Write("bad.docx", "plain text"),
-                                                                lorvane::app::search::DocumentKind::Docx, text));
+    EXPECT_FALSE(lorvane::app::adapters::ReadDocumentText(dir.Write("bad.docx", "plain text"),
+                                                          lorvane::app::search::DocumentKind::Docx, text));
     EXPECT_EQ(text, "");
 }
 
@@ -53,11 +51,11 @@ TEST(DocumentSearch, TextStoppedAtItsBoundIsSaidToBeCut) {
         const std::string path = lorvane::readertest::DataFile(name);
         std::string whole;
         bool cut = true;
-        ASSERT_TRUE(lorvane::app::documentsearch::ReadDocumentText(path, kind, whole, &cut));
+        ASSERT_TRUE(lorvane::app::adapters::ReadDocumentText(path, kind, whole, &cut));
         EXPECT_FALSE(cut);
         ASSERT_GT(whole.size(), 40u);
         std::string text;
-        ASSERT_TRUE(lorvane::app::documentsearch::ReadDocumentText(path, kind, text, &cut, 40));
+        ASSERT_TRUE(lorvane::app::adapters::ReadDocumentText(path, kind, text, &cut, 40));
         EXPECT_TRUE(cut);
         EXPECT_LE(text.size(), 40u);
         EXPECT_EQ(whole.substr(0, 10), text.substr(0, 10));
@@ -127,7 +125,7 @@ TEST(DocumentSearch, FifoInADocumentsPlaceIsRefusedWithoutWaiting) {
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_EQ(lines[0].rfind("error: ", 0), 0u) << lines[0];
             std::string text = "stale";
-            EXPECT_FALSE(lorvane::app::documentsearch::ReadDocumentText(fifo, c.kind, text));
+            EXPECT_FALSE(lorvane::app::adapters::ReadDocumentText(fifo, c.kind, text));
             EXPECT_EQ(text, "");
         })) << c.name;
     }

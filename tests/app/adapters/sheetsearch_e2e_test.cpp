@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/adapters/standardservices.h"
 #include "app/search/matchlist.h"
 #include "app/search/searchengine.h"
-#include "app/search/standardservices.h"
 #include "platform/files/runfolder.h"
 #include "tests/spreadsheets/sheetdump.h"
 #include "tests/spreadsheets/zipbuilder.h"
@@ -36,7 +36,7 @@ TEST(SpreadsheetSearch, FindsCellsOfRealWorkbooksAndSkipsBrokenOnes) {
     tree.Write("broken.xlsx", broken);
     tree.Write("notes.txt", "fish and chips\n");
 
-    SearchEngine engine(run, lorvane::testsupport::BinDir(), StandardServices());
+    SearchEngine engine(run, lorvane::testsupport::BinDir(), lorvane::app::adapters::StandardServices());
     QuietHost host;
     SearchRequest request;
     request.folder = tree.path();

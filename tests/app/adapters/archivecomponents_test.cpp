@@ -68,7 +68,7 @@ protected:
 
     ArchivePhaseTest() {
         SearchServices services;
-        services.extractArchive = lorvane::app::archivephase::MakeArchiveExtractor();
+        services.extractArchive = lorvane::app::adapters::MakeArchiveExtractor();
         engine = std::make_unique<SearchEngine>(run, lorvane::testsupport::BinDir(), services);
         engine->SetDateTimeFormat("yyyy/mm/dd");
     }
@@ -109,11 +109,11 @@ protected:
 };
 
 TEST(ArchivePrompts, TheWindowsTexts) {
-    EXPECT_EQ(lorvane::app::archivephase::ZipPasswordPrompt("/tmp/3/mail.zip/dir/one.txt", "/home/u/mail.zip"),
+    EXPECT_EQ(lorvane::app::adapters::ZipPasswordPrompt("/tmp/3/mail.zip/dir/one.txt", "/home/u/mail.zip"),
               "Enter password for one.txt\nin Zip file /home/u/mail.zip\nor click Cancel to skip this Zip file.\n\n"
               "This password will be tried for all files within the Zip file.\n"
               "If any files use a different password you will be prompted again.");
-    EXPECT_EQ(lorvane::app::archivephase::RarPasswordPrompt("/home/u/a.rar"),
+    EXPECT_EQ(lorvane::app::adapters::RarPasswordPrompt("/home/u/a.rar"),
               "Enter password for RAR file /home/u/a.rar\nor click Cancel to skip this file.");
 }
 
@@ -205,7 +205,7 @@ TEST_F(ArchivePhaseTest, WhatTheUserSeesOfPasswords) {
     EXPECT_EQ(host.prompts.size(), 1u);
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(Rows(), (std::vector<std::string>{"plain.txt@twopass.zip"}));
-    EXPECT_EQ(host.prompts[0].text, lorvane::app::archivephase::ZipPasswordPrompt("one.txt", tree / "twopass.zip"));
+    EXPECT_EQ(host.prompts[0].text, lorvane::app::adapters::ZipPasswordPrompt("one.txt", tree / "twopass.zip"));
 
     // A wrong password: one box, and the later member is not asked for.
     host.prompts.clear();
@@ -336,7 +336,7 @@ TEST_F(ArchivePhaseTest, ABombLeavesRoomForTheArchivesAfterIt) {
     // 100 KB above the reserve, less what the run folder holds.
     const std::string runPath = run.path();
     SearchServices services;
-    services.extractArchive = lorvane::app::archivephase::MakeArchiveExtractor();
+    services.extractArchive = lorvane::app::adapters::MakeArchiveExtractor();
     services.roomAboveReserve = [runPath](const std::string&) {
         uint64_t used = 0;
         for (const auto& e : std::filesystem::recursive_directory_iterator(runPath))

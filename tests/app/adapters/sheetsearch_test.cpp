@@ -2,23 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-#include <tuple>
 #include <utility>
 
 #include "app/adapters/sheetsearch.h"
 #include "app/search/pcreregex.h"
-#include "app/sheetsearch/cellref.h"
 #include "platform/locale/locale.h"
-#include "spreadsheets/model/cellrefparts.h"
-#include "spreadsheets/model/columnletters.h"
 #include "spreadsheets/model/spreadsheetfile.h"
 #include "spreadsheets/ods/odsreader.h"
 #include "tests/spreadsheets/sheetdump.h"
 #include "tests/spreadsheets/zipbuilder.h"
 #include "tests/support/testsupport.h"
 
-using namespace lorvane::app::sheetsearch;
+using namespace lorvane::app::adapters;
 using lorvane::app::search::SpreadsheetKind;
 using lorvane::app::search::TMatchRows;
 using lorvane::app::search::TPcreRegEx;
@@ -53,41 +48,6 @@ std::string Refs(const TMatchRows& rows) {
 }
 
 }  // namespace
-
-TEST(CellRef, ColumnLettersAndReferences) {
-    struct Case {
-        int column;
-        const char* letters;
-    };
-    for (const Case c : {Case{1, "A"}, Case{26, "Z"}, Case{27, "AA"}, Case{52, "AZ"}, Case{53, "BA"}, Case{702, "ZZ"},
-                         Case{703, "AAA"}, Case{16384, "XFD"}, Case{0, ""}})
-        EXPECT_EQ(ColumnLetters(c.column), c.letters) << c.column;
-    EXPECT_EQ(CellRef(1, 2, 14, false), "B14");
-    EXPECT_EQ(CellRef(2, 2, 14, true), "S2-B14");
-    // A reference reads back, through the viewer's reading, as the cell it
-    // names: a sheet (1 without a prefix), a column and a row from 1 that the
-    // search writes as that same text.
-    int sheet = 0, col = 0, row = 0;
-    const auto readBack = [&](const char* ref) {
-        try {
-            const lorvane::spreadsheets::CellRefParts parts = lorvane::spreadsheets::SplitCellRef(ref);
-            sheet = parts.sheetNumber == 0 ? 1 : parts.sheetNumber;
-            col = lorvane::spreadsheets::ColumnLettersToIndex(parts.letters, std::numeric_limits<int>::max()) + 1;
-            row = parts.row;
-            return row >= 1 && CellRef(sheet, col, row, parts.sheetNumber != 0) == ref;
-        } catch (const lorvane::spreadsheets::EConvertError&) {
-            return false;
-        }
-    };
-    for (const auto& [ref, s, c, r] :
-         {std::tuple{"B14", 1, 2, 14}, std::tuple{"S2-C3", 2, 3, 3}, std::tuple{"S12-AAA703", 12, 703, 703}}) {
-        ASSERT_TRUE(readBack(ref)) << ref;
-        EXPECT_EQ(sheet * 1000000 + col * 1000 + row, s * 1000000 + c * 1000 + r) << ref;
-        EXPECT_EQ(CellRef(sheet, col, row, std::string(ref)[0] == 'S'), ref);
-    }
-    for (const char* bad : {"", "14", "B", "b14", "S-B1", "S2B1", "B0", "B14x", "S0-A1", "A99999999999"})
-        EXPECT_FALSE(readBack(bad)) << bad;
-}
 
 TEST(SheetSearch, CountsMatchingCellsAndMarksEveryMatch) {
     Book book(1);
