@@ -88,12 +88,10 @@ struct ArchiveComponents::State : archives::TArchiveNotifier {
                 // were handled ends the extraction at its next block.
                 if (context->StopRequested() && !c->GetCancel()) c->SetCancel(true);
             };
-        }
-        for (archives::TUnBase* c : {static_cast<archives::TUnBase*>(&unZip1), static_cast<archives::TUnBase*>(&unRar1),
-                                     static_cast<archives::TUnBase*>(&unCab1)})
             c->OnPassOver = [this](archives::TZipCommon&, const std::string&, archives::TPassOverReason reason) {
                 if (context) context->PassedOver(PassedOverReasonOf(reason));
             };
+        }
         unZip1.CreateStoredDirs = true;
         unZip1.PasswordAttempts = 1;
         unZip1.Notifier = this;
