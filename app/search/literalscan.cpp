@@ -68,20 +68,35 @@ LiteralFinder::LiteralFinder(std::string needle, bool caseless) : needle_(std::m
         const auto u = static_cast<unsigned char>(c);
         if (caseless_ && partner[u] < u) c = static_cast<char>(partner[u]);
     }
+    auto score = [&](size_t i) {
+        const auto u = static_cast<unsigned char>(needle_[i]);
+        int result = Commonness(u);
+        if (caseless_ && partner[u] != u) result += Commonness(partner[u]) + 1;
+        return result;
+    };
     int best = 1 << 30;
     for (size_t i = 0; i < needle_.size(); ++i) {
-        const auto u = static_cast<unsigned char>(needle_[i]);
-        int score = Commonness(u);
-        if (caseless_ && partner[u] != u) score += Commonness(partner[u]) + 1;
-        if (score < best) {
-            best = score;
+        if (score(i) < best) {
+            best = score(i);
             rare_ = i;
         }
     }
-    if (!needle_.empty()) {
-        rareA_ = static_cast<unsigned char>(needle_[rare_]);
-        rareB_ = caseless_ ? partner[rareA_] : rareA_;
+    if (needle_.empty()) return;
+    rareA_ = static_cast<unsigned char>(needle_[rare_]);
+    rareB_ = caseless_ ? partner[rareA_] : rareA_;
+    // A byte that text seldom holds is found fastest alone; a common one
+    // would stop the scan every few bytes.
+    pair_ = needle_.size() >= 2 && Commonness(rareA_) + Commonness(rareB_) > 0;
+    if (!pair_) return;
+    best = 1 << 30;
+    for (size_t i = 0; i < needle_.size(); ++i) {
+        if (i != rare_ && score(i) < best) {
+            best = score(i);
+            second_ = i;
+        }
     }
+    secondA_ = static_cast<unsigned char>(needle_[second_]);
+    secondB_ = caseless_ ? partner[secondA_] : secondA_;
 }
 
 bool LiteralFinder::EqualAt(const unsigned char* p) const {
@@ -96,10 +111,43 @@ bool LiteralFinder::EqualAt(const unsigned char* p) const {
     return true;
 }
 
+size_t LiteralFinder::FindByPair(const unsigned char* base, size_t from, size_t size) const {
+    // s runs over the places where the literal could start.
+    const unsigned char* s = base + from;
+    const unsigned char* last = base + size - needle_.size();
+#if defined(__SSE2__)
+    const __m128i a1 = _mm_set1_epi8(static_cast<char>(rareA_));
+    const __m128i b1 = _mm_set1_epi8(static_cast<char>(rareB_));
+    const __m128i a2 = _mm_set1_epi8(static_cast<char>(secondA_));
+    const __m128i b2 = _mm_set1_epi8(static_cast<char>(secondB_));
+    // Sixteen starts at a time, each reading no further than the last.
+    while (last - s >= 15) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + rare_));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + second_));
+        const __m128i both = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a1), _mm_cmpeq_epi8(x, b1)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(y, a2), _mm_cmpeq_epi8(y, b2)));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(both)); mask != 0; mask &= mask - 1) {
+            const unsigned char* start = s + __builtin_ctz(mask);
+            if (EqualAt(start)) return static_cast<size_t>(start - base);
+        }
+        s += 16;
+    }
+#endif
+    for (; s <= last; ++s) {
+        const unsigned char c1 = s[rare_];
+        const unsigned char c2 = s[second_];
+        if ((c1 == rareA_ || c1 == rareB_) && (c2 == secondA_ || c2 == secondB_) && EqualAt(s)) {
+            return static_cast<size_t>(s - base);
+        }
+    }
+    return npos;
+}
+
 size_t LiteralFinder::Find(std::string_view text, size_t from) const {
     const size_t n = needle_.size();
     if (n == 0 || from > text.size() || text.size() - from < n) return npos;
     const auto* base = reinterpret_cast<const unsigned char*>(text.data());
+    if (pair_) return FindByPair(base, from, text.size());
     // The rare byte of a candidate lies in [from + rare_, size - (n - rare_) ].
     const unsigned char* p = base + from + rare_;
     const unsigned char* end = base + text.size() - (n - rare_ - 1);
