@@ -54,6 +54,38 @@ const unsigned char* FindEither(const unsigned char* p, const unsigned char* end
     return nullptr;
 }
 
+#if defined(__SSE2__)
+// Sixteen starts at a time from `s`, each reading no further than the last:
+// the first start whose bytes at i1 and i2 are key bytes and for which
+// `equal` holds, or nullptr with `s` at the first start not looked at. A
+// literal without case needs one comparison per key byte.
+template <bool kTwoCases, class Equal>
+const unsigned char* ScanPairs(const unsigned char*& s, const unsigned char* last, size_t i1, unsigned char a1,
+                               unsigned char b1, size_t i2, unsigned char a2, unsigned char b2, const Equal& equal) {
+    const __m128i va1 = _mm_set1_epi8(static_cast<char>(a1));
+    const __m128i vb1 = _mm_set1_epi8(static_cast<char>(b1));
+    const __m128i va2 = _mm_set1_epi8(static_cast<char>(a2));
+    const __m128i vb2 = _mm_set1_epi8(static_cast<char>(b2));
+    while (last - s >= 15) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i1));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i2));
+        __m128i first = _mm_cmpeq_epi8(x, va1);
+        __m128i second = _mm_cmpeq_epi8(y, va2);
+        if constexpr (kTwoCases) {
+            first = _mm_or_si128(first, _mm_cmpeq_epi8(x, vb1));
+            second = _mm_or_si128(second, _mm_cmpeq_epi8(y, vb2));
+        }
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, second))); mask != 0;
+             mask &= mask - 1) {
+            const unsigned char* start = s + __builtin_ctz(mask);
+            if (equal(start)) return start;
+        }
+        s += 16;
+    }
+    return nullptr;
+}
+#endif
+
 }  // namespace
 
 const std::array<unsigned char, 256>& CodePageCasePartner() {
@@ -116,22 +148,12 @@ size_t LiteralFinder::FindByPair(const unsigned char* base, size_t from, size_t 
     const unsigned char* s = base + from;
     const unsigned char* last = base + size - needle_.size();
 #if defined(__SSE2__)
-    const __m128i a1 = _mm_set1_epi8(static_cast<char>(rareA_));
-    const __m128i b1 = _mm_set1_epi8(static_cast<char>(rareB_));
-    const __m128i a2 = _mm_set1_epi8(static_cast<char>(secondA_));
-    const __m128i b2 = _mm_set1_epi8(static_cast<char>(secondB_));
-    // Sixteen starts at a time, each reading no further than the last.
-    while (last - s >= 15) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + rare_));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + second_));
-        const __m128i both = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a1), _mm_cmpeq_epi8(x, b1)),
-                                           _mm_or_si128(_mm_cmpeq_epi8(y, a2), _mm_cmpeq_epi8(y, b2)));
-        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(both)); mask != 0; mask &= mask - 1) {
-            const unsigned char* start = s + __builtin_ctz(mask);
-            if (EqualAt(start)) return static_cast<size_t>(start - base);
-        }
-        s += 16;
-    }
+    const bool twoCases = rareA_ != rareB_ || secondA_ != secondB_;
+    const auto equal = [this](const unsigned char* start) { return EqualAt(start); };
+    const unsigned char* found =
+        twoCases ? ScanPairs<true>(s, last, rare_, rareA_, rareB_, second_, secondA_, secondB_, equal)
+                 : ScanPairs<false>(s, last, rare_, rareA_, rareB_, second_, secondA_, secondB_, equal);
+    if (found != nullptr) return static_cast<size_t>(found - base);
 #endif
     for (; s <= last; ++s) {
         const unsigned char c1 = s[rare_];
