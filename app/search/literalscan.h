@@ -2,7 +2,9 @@
 // code page (the case pairs that the pattern object folds: A-Z, À-Þ but ×,
 // Š, Œ, Ž, Ÿ with their small letters). It looks for the literal's rarest
 // byte with memchr (or a two-byte SIMD scan for both cases) and then checks
-// the whole literal there.
+// the whole literal there; when even that byte is common in text, it looks
+// for the two rarest bytes at their distance instead, so that few places
+// need the whole check.
 #pragma once
 
 #include <array>
@@ -34,6 +36,7 @@ public:
 
 private:
     bool EqualAt(const unsigned char* p) const;
+    size_t FindByPair(const unsigned char* base, size_t from, size_t size) const;
 
     std::string needle_;
     std::string folded_;  // each byte mapped to its smaller case form
@@ -41,6 +44,10 @@ private:
     size_t rare_ = 0;  // index of the byte the scan looks for
     unsigned char rareA_ = 0;
     unsigned char rareB_ = 0;  // its other case (== rareA_ when none or exact)
+    bool pair_ = false;        // scan for the rare byte and the next rarest
+    size_t second_ = 0;        // index of the next rarest byte
+    unsigned char secondA_ = 0;
+    unsigned char secondB_ = 0;
 };
 
 }  // namespace lorvane::app::search

@@ -44,7 +44,7 @@ void KeepMark(std::vector<MatchMark>& marks, size_t offset, size_t length, size_
 int64_t TextRows(TPcreRegEx& pattern, const std::string& path, TMatchRows& rows) {
     // Read a piece at a time: a large file costs neither its size in memory
     // nor the time to fault that in, and only lines that can match are run.
-    constexpr size_t kPieceBytes = 4u << 20;
+    constexpr size_t kPieceBytes = 256u << 10;
     ReadOnlyFile file(path);
     // Each line is matched through its 16-bit form only: a line can be the
     // whole file, and a row keeps no more of it than the list shows.

@@ -5,6 +5,10 @@
 
 #include "platform/text/cp1252.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lorvane::app::search {
 
 std::string_view CutAtNul(std::string_view text) {
@@ -40,14 +44,34 @@ size_t LineEnd(std::string_view text, size_t from) {
 }
 
 size_t CountLineBreaks(std::string_view text) {
-    const char* base = text.data();
-    const char* end = base + text.size();
-    size_t breaks = static_cast<size_t>(std::count(base, end, '\n'));
-    for (const char* p = base; p < end;) {
-        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
-        if (cr == nullptr) break;
-        if (cr + 1 == end || cr[1] != '\n') ++breaks;
-        p = cr + 1;
+    // A byte ends a line when it is LF, or CR without LF after it. One pass
+    // over the text decides that for 16 bytes at a time and adds the flags up
+    // in byte lanes, which hold the counts of 255 blocks before they are
+    // summed; a count in 64-bit lanes would cost eight times the adding.
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    size_t breaks = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    // Each block also reads the byte after it, so the last one is left over.
+    while (end - p > 16) {
+        size_t blocks = std::min<size_t>(static_cast<size_t>(end - p - 1) / 16, 255);
+        __m128i lanes = zero;
+        for (; blocks > 0; --blocks, p += 16) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+            const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr));
+            lanes = _mm_sub_epi8(lanes, _mm_or_si128(_mm_cmpeq_epi8(here, lf), lone));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        breaks += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                  static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) ++breaks;
     }
     return breaks;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -199,6 +200,69 @@ TEST(LiteralFinder, FindsEveryPlaceAndCountsWithoutOverlap) {
                              "aB";
     EXPECT_EQ(caseless.Count(text), 2);
     EXPECT_EQ(caseless.Find(text, 0), 40u);
+}
+
+// The scan against a byte-by-byte search: literals placed at every offset of
+// a few 16-byte blocks, among decoys that hold some of the literal's bytes.
+TEST(LiteralFinder, FindsWhatAByteByByteSearchFinds) {
+    const auto& partner = CodePageCasePartner();
+    auto fold = [&partner](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return std::min(u, partner[u]);
+    };
+    struct Case {
+        std::string needle;
+        bool caseless;
+        std::string placed;  // the form put into the text
+        std::string filler;  // repeated around it
+    } cases[] = {
+        {"error", true, "ERRor", "rR erRo"},
+        {"error", false, "error", "rr Err"},
+        {"return", false, "return", "tur rn"},
+        {"return", true, "RETurn", "uRrn tu"},
+        {"\xE9t\xE9", true, "\xC9T\xE9", "\xE9\xC9t "},  // été, ÉTé
+        {"a\xD7z", true, "A\xD7Z", "a\xF7z"},            // × and ÷ are no case pair
+        {"x_1", true, "X_1", "x-1_X"},
+        {"ab", true, "aB", "AaBb"},
+        {"EXIT_FAILURE", false, "EXIT_FAILURE", "EXIT_FAIL"},
+        {"jazz", true, "JAzZ", "zZ ja"},
+    };
+    for (const Case& c : cases) {
+        const LiteralFinder finder(c.needle, c.caseless);
+        for (size_t at = 0; at <= 41; ++at) {
+            std::string text;
+            while (text.size() < 48) text += c.filler;
+            if (at < 41) text.replace(at, c.placed.size(), c.placed);
+            SCOPED_TRACE(c.needle + (c.caseless ? " caseless in " : " in ") + text);
+            auto equalAt = [&](size_t s) {
+                for (size_t i = 0; i < c.needle.size(); ++i) {
+                    const bool same = c.caseless ? fold(text[s + i]) == fold(c.needle[i]) : text[s + i] == c.needle[i];
+                    if (!same) return false;
+                }
+                return true;
+            };
+            int64_t count = 0;
+            for (size_t s = 0; s + c.needle.size() <= text.size();) {
+                if (equalAt(s)) {
+                    ++count;
+                    s += c.needle.size();
+                } else {
+                    ++s;
+                }
+            }
+            EXPECT_EQ(finder.Count(text), count);
+            for (size_t from = 0; from <= text.size(); ++from) {
+                size_t expected = LiteralFinder::npos;
+                for (size_t s = from; s + c.needle.size() <= text.size(); ++s) {
+                    if (equalAt(s)) {
+                        expected = s;
+                        break;
+                    }
+                }
+                ASSERT_EQ(finder.Find(text, from), expected) << "from " << from;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "app/search/searchpattern.h"
+#include "app/search/textlines.h"
 #include "tests/support/testsupport.h"
 
 using namespace lorvane::app::search;
@@ -43,6 +48,43 @@ TEST(MatchList, TextRowsCarryLineNumbersAndEveryMatch) {
 
     row.AnsiCopyPath = dir / "gone.txt";
     EXPECT_THROW(BuildMatchRows(row, re, {}, {}, rows), std::runtime_error);
+}
+
+TEST(MatchList, TextRowsOfALargeFileKeepTheirNumbers) {
+    // A file read in several pieces, with every kind of line end and a line
+    // longer than a piece: the rows are the file's matching lines with their
+    // numbers, and every match counts.
+    lorvane::testsupport::TempDir dir;
+    std::string text;
+    const char* const ends[] = {"\n", "\r\n", "\r"};
+    std::mt19937 rng(7);
+    for (int i = 0; text.size() < (1200u << 10); ++i) {
+        if (i == 3000) text += "cat" + std::string(600u << 10, 'y') + "cat";
+        text += std::string(rng() % 200, 'x');
+        if (rng() % 5 == 0) text += "cat";
+        text += ends[rng() % 3];
+    }
+    dir.Write("big.txt", text);
+    std::vector<std::string> numbers;
+    int64_t matches = 0;
+    const std::vector<std::string_view> lines = lorvane::app::search::SplitLines(text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int64_t inLine = 0;
+        for (size_t at = lines[i].find("cat"); at != std::string_view::npos; at = lines[i].find("cat", at + 3))
+            ++inLine;
+        if (inLine > 0) numbers.push_back(std::to_string(i + 1));
+        matches += inLine;
+    }
+    TResultRow row;
+    row.FileName = "big.txt";
+    row.Directory = dir.path();
+    row.FileType = "T";
+    TPcreRegEx re = Pattern("cat");
+    TMatchRows rows;
+    EXPECT_EQ(BuildMatchRows(row, re, {}, {}, rows), matches);
+    std::vector<std::string> got;
+    for (size_t i = 0; i < rows.size(); ++i) got.emplace_back(rows[i].LineNumber);
+    EXPECT_EQ(got, numbers);
 }
 
 TEST(MatchList, BinaryExcerptsAreLimitedAndCleaned) {

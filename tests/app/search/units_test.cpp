@@ -212,8 +212,25 @@ TEST(TextLines, SplitsTrimsAndConverts) {
                                         "x",
                                         5)),
               "A?");
-    for (const char* text : {"", "a", "a\r\nb\rc\n\nd\n", "\r\r\n\n", "x\r"}) {
-        EXPECT_EQ(CountLineBreaks(text) + 1, SplitLines(std::string(text) + "z").size()) << text;
+    std::vector<std::string> texts = {"", "a", "a\r\nb\rc\n\nd\n", "\r\r\n\n", "x\r"};
+    // Every kind of line end on and around the edges of 16-byte blocks, a CR
+    // LF split over them, and runs of line ends long enough to overflow a
+    // count kept in one byte.
+    for (const char* end : {"\n", "\r", "\r\n", "\n\r", "\r\r\n"}) {
+        for (size_t at = 0; at <= 34; ++at) {
+            texts.push_back(std::string(at, 'x') + end);
+            texts.push_back(std::string(at, 'x') + end + "y");
+        }
+    }
+    texts.push_back(std::string(5000, '\n'));
+    texts.push_back(std::string(5001, '\r'));
+    std::string pairs;
+    for (int i = 0; i < 3000; ++i) pairs += i % 7 == 0 ? "\r\r\n" : "\r\n";
+    texts.push_back(pairs);
+    texts.push_back(std::string(70000, 'x') + "\r");
+    for (const std::string& text : texts) {
+        EXPECT_EQ(CountLineBreaks(text) + 1, SplitLines(text + "z").size())
+            << text.size() << " bytes ending " << static_cast<int>(text.empty() ? 0 : text.back());
     }
 }
 
