@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include "platform/files/filesizesignal.h"
+
 namespace lorvane {
 namespace {
 
@@ -163,6 +165,20 @@ public:
 // Short queries to xdg-mime; a desktop that hangs must not hang the window.
 constexpr int kQueryTimeoutMs = 5000;
 
+// The window ignores the file-size signal; the programs it starts meet the
+// limit as they would from a shell.
+void GiveChildDefaultSignals(QProcess& p) {
+    p.setChildProcessModifier([] { platform::RestoreFileSizeSignal(); });
+}
+
+bool StartProgram(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(args);
+    GiveChildDefaultSignals(p);
+    return p.startDetached();
+}
+
 class XdgDesktop final : public TDesktop {
 public:
     QString AssociatedApplication(const QString& path) override {
@@ -171,6 +187,7 @@ public:
         const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
         if (xdgMime.isEmpty()) return {};
         QProcess p;
+        GiveChildDefaultSignals(p);
         p.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), mime});
         if (!p.waitForFinished(kQueryTimeoutMs)) {
             p.kill();
@@ -181,11 +198,11 @@ public:
     }
 
     bool OpenWithAssociated(const QString& path) override {
-        return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+        return StartProgram(QStringLiteral("xdg-open"), {path});
     }
 
     bool StartDetached(const QString& program, const QStringList& args) override {
-        return QProcess::startDetached(program, args);
+        return StartProgram(program, args);
     }
 };
 

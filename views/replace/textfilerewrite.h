@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace lorvane::platform {
+class RunFolder;
+}
+
 namespace lorvane::views::replace {
 
 // A file that cannot be read or rewritten; what() names the file and the
@@ -24,12 +28,15 @@ std::string ReadTextFile(const std::string& path);
 // over it. Where that would not give the same file in all but its content
 // (a file with several hard links, an owner or an attribute that cannot be
 // given, a folder that takes no new file), the original is written over in
-// place instead, after a copy of it has been put into `copyFolder`; that
-// copy is written back if the writing fails, and removed afterwards. A path
+// place instead, after a copy of it has been put into `copies`; that copy
+// is written back if the writing fails, and removed afterwards. When the
+// writing back fails too, the copy is moved to KeptFolder() (keptcopy.h), or
+// else left where it is with the run folder marked to be kept, and the
+// message names it. A path
 // that is a symbolic link rewrites the file it points to and keeps the
 // link. A file the user may not write is refused, as writing it directly
 // would be. Throws TFileError ("Cannot create file ..." / "Cannot write
 // file ...") with the original as it was.
-void RewriteTextFile(const std::string& path, std::string_view content, const std::string& copyFolder);
+void RewriteTextFile(const std::string& path, std::string_view content, const platform::RunFolder& copies);
 
 }  // namespace lorvane::views::replace
