@@ -171,12 +171,13 @@ void GiveChildDefaultSignals(QProcess& p) {
     p.setChildProcessModifier([] { platform::RestoreFileSizeSignal(); });
 }
 
+// Qt runs no child modifier for a detached start: the default is restored
+// for the moment of the start instead. The window's own code runs on one
+// thread, which is here, so no write of the window's can meet the limit
+// meanwhile.
 bool StartProgram(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setProgram(program);
-    p.setArguments(args);
-    GiveChildDefaultSignals(p);
-    return p.startDetached();
+    const platform::DefaultFileSizeSignal forTheStart;
+    return QProcess::startDetached(program, args);
 }
 
 class XdgDesktop final : public TDesktop {
@@ -197,13 +198,9 @@ public:
         return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
     }
 
-    bool OpenWithAssociated(const QString& path) override {
-        return StartProgram(QStringLiteral("xdg-open"), {path});
-    }
+    bool OpenWithAssociated(const QString& path) override { return StartProgram(QStringLiteral("xdg-open"), {path}); }
 
-    bool StartDetached(const QString& program, const QStringList& args) override {
-        return StartProgram(program, args);
-    }
+    bool StartDetached(const QString& program, const QStringList& args) override { return StartProgram(program, args); }
 };
 
 }  // namespace

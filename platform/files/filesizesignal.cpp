@@ -6,11 +6,15 @@ namespace lorvane::platform {
 
 namespace {
 
-void SetDisposition(void (*handler)(int)) {
+// Returns the disposition before the change.
+DefaultFileSizeSignal::Handler SetDisposition(DefaultFileSizeSignal::Handler handler) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGXFSZ, &action, nullptr);
+    struct sigaction old {};
+    old.sa_handler = SIG_DFL;
+    sigaction(SIGXFSZ, &action, &old);
+    return old.sa_handler;
 }
 
 }  // namespace
@@ -18,5 +22,9 @@ void SetDisposition(void (*handler)(int)) {
 void IgnoreFileSizeSignal() { SetDisposition(SIG_IGN); }
 
 void RestoreFileSizeSignal() { SetDisposition(SIG_DFL); }
+
+DefaultFileSizeSignal::DefaultFileSizeSignal() : previous_(SetDisposition(SIG_DFL)) {}
+
+DefaultFileSizeSignal::~DefaultFileSizeSignal() { SetDisposition(previous_); }
 
 }  // namespace lorvane::platform

@@ -15,4 +15,18 @@ void IgnoreFileSizeSignal();
 // the limit as they would from a shell.
 void RestoreFileSizeSignal();
 
+// The default disposition for its lifetime, for a start of a program where
+// nothing runs in the child before exec; the previous one comes back after.
+class DefaultFileSizeSignal {
+public:
+    using Handler = void (*)(int);
+    DefaultFileSizeSignal();
+    ~DefaultFileSizeSignal();
+    DefaultFileSizeSignal(const DefaultFileSizeSignal&) = delete;
+    DefaultFileSizeSignal& operator=(const DefaultFileSizeSignal&) = delete;
+
+private:
+    Handler previous_;
+};
+
 }  // namespace lorvane::platform
