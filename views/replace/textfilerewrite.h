@@ -29,14 +29,14 @@ std::string ReadTextFile(const std::string& path);
 // (a file with several hard links, an owner or an attribute that cannot be
 // given, a folder that takes no new file), the original is written over in
 // place instead, after a copy of it has been put into `copies`; that copy
-// is written back if the writing fails, and removed afterwards. When the
-// writing back fails too, the copy is moved to KeptFolder() (keptcopy.h), or
-// else left where it is with the run folder marked to be kept, and the
-// message names it. A path
-// that is a symbolic link rewrites the file it points to and keeps the
-// link. A file the user may not write is refused, as writing it directly
-// would be. Throws TFileError ("Cannot create file ..." / "Cannot write
-// file ...") with the original as it was.
+// is written back if the writing fails, and removed afterwards. A path that
+// is a symbolic link rewrites the file it points to and keeps the link. A
+// file the user may not write is refused, as writing it directly would be.
+// Throws TFileError ("Cannot create file ..." / "Cannot write file ...")
+// with the original as it was; where even the copy could not be written
+// back, the message names where the copy is kept: in KeptFolder()
+// (keptcopy.h), or, when it cannot be moved there, in `copies`, which is
+// then marked to outlive the run.
 void RewriteTextFile(const std::string& path, std::string_view content, const platform::RunFolder& copies);
 
 }  // namespace lorvane::views::replace
