@@ -4,9 +4,11 @@
 
 #include "app/gui/application.h"
 #include "app/gui/mainwindow.h"
+#include "platform/files/filesizesignal.h"
 #include "views/windows.h"
 
 int main(int argc, char* argv[]) {
+    lorvane::platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     // The title is the caption of plain message boxes.
     QApplication::setApplicationName(QStringLiteral("Lorvane"));

@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include "platform/files/filesizesignal.h"
+
 namespace lorvane {
 namespace {
 
@@ -163,6 +165,21 @@ public:
 // Short queries to xdg-mime; a desktop that hangs must not hang the window.
 constexpr int kQueryTimeoutMs = 5000;
 
+// The window ignores the file-size signal; the programs it starts meet the
+// limit as they would from a shell.
+void GiveChildDefaultSignals(QProcess& p) {
+    p.setChildProcessModifier([] { platform::RestoreFileSizeSignal(); });
+}
+
+// Qt runs no child modifier for a detached start: the default is restored
+// for the moment of the start instead. The window's own code runs on one
+// thread, which is here, so no write of the window's can meet the limit
+// meanwhile.
+bool StartProgram(const QString& program, const QStringList& args) {
+    const platform::DefaultFileSizeSignal forTheStart;
+    return QProcess::startDetached(program, args);
+}
+
 class XdgDesktop final : public TDesktop {
 public:
     QString AssociatedApplication(const QString& path) override {
@@ -171,6 +188,7 @@ public:
         const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
         if (xdgMime.isEmpty()) return {};
         QProcess p;
+        GiveChildDefaultSignals(p);
         p.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), mime});
         if (!p.waitForFinished(kQueryTimeoutMs)) {
             p.kill();
@@ -180,13 +198,9 @@ public:
         return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
     }
 
-    bool OpenWithAssociated(const QString& path) override {
-        return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
-    }
+    bool OpenWithAssociated(const QString& path) override { return StartProgram(QStringLiteral("xdg-open"), {path}); }
 
-    bool StartDetached(const QString& program, const QStringList& args) override {
-        return QProcess::startDetached(program, args);
-    }
+    bool StartDetached(const QString& program, const QStringList& args) override { return StartProgram(program, args); }
 };
 
 }  // namespace

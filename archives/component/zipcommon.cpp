@@ -1,7 +1,10 @@
 #include "archives/component/zipcommon.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "archives/component/outputpath.h"
 #include "archives/core/crc.h"
@@ -146,6 +149,18 @@ int TZipCommon::WriteOutput(TStream32* outStream, const uint8_t* buffer, int cou
     if (err == ENOSPC || err == EDQUOT) {
         filesExtracted_ = 0;
         RaiseError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
+    }
+    // Past the process's file size limit: like a member the disk has no room
+    // for, told to the tally without a box. The part written goes, so that it
+    // is never searched as if it were the whole member.
+    if (err == EFBIG) {
+        filesExtracted_ = 0;
+        std::vector<std::string> parts;
+        if (RelativeComponents(extractDir_, outputPath_, parts)) ::unlink(outputPath_.c_str());
+        PassOver(outputPath_, TPassOverReason::poNoRoom);
+        ReportError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
+        if (!GetCancel()) throw EBudgetCut();
+        return written;
     }
     // Data that runs past what its member declared, or a disk that others
     // filled meanwhile, meets the end of the budget: what was written stays,

@@ -126,7 +126,8 @@ public:
                            bool decrypt);
     // Writes within Budget. A full disk raises 25160 (E_RAISE); the end of
     // the budget reports 25160, tells OnPassOver and raises EBudgetCut, once
-    // the bytes that fit are written.
+    // the bytes that fit are written. A write past the file size limit is
+    // met as the end of the budget, and its member's file is removed.
     int WriteOutput(TStream32* outStream, const uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind);
     // Copies a stored member; the bytes not copied.
     int64_t CopyStoredData(TStream32& archiveStream, TStream32* outStream, const TMemberInfo& info, uint8_t crcKind);

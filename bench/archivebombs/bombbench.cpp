@@ -22,6 +22,7 @@
 #include "app/search/searchservices.h"
 #include "bench/archivebombs/bombwriters.h"
 #include "bench/common/commandline.h"
+#include "platform/files/filesizesignal.h"
 #include "platform/files/runfolder.h"
 
 namespace {
@@ -100,6 +101,7 @@ constexpr char kUsage[] =
     "  search's archive phase does and prints time, bytes left and memory.\n";
 
 int main(int argc, char** argv) {
+    lorvane::platform::IgnoreFileSizeSignal();
     lorvane::bench::AnswerOptions(argc, argv, kUsage);
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {

@@ -11,6 +11,7 @@
 #include "bench/common/commandline.h"
 #include "bench/docx/bigdocx.h"
 #include "documents/readers/docxreader.h"
+#include "platform/files/filesizesignal.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr char kUsage[] =
     "  into Python's iterparse.\n";
 
 int main(int argc, char** argv) {
+    lorvane::platform::IgnoreFileSizeSignal();
     lorvane::bench::AnswerOptions(argc, argv, kUsage);
     const std::string folder = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
     const int megabytes = argc > 2 ? std::atoi(argv[2]) : 100;

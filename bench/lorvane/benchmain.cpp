@@ -13,6 +13,7 @@
 #include "app/search/searchengine.h"
 #include "bench/lorvane/benchoptions.h"
 #include "bench/lorvane/benchoutput.h"
+#include "platform/files/filesizesignal.h"
 #include "platform/files/runfolder.h"
 #include "platform/text/cp1252.h"
 
@@ -54,6 +55,7 @@ double PeakMegabytes() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    lorvane::platform::IgnoreFileSizeSignal();
     std::string error;
     const auto options = lorvane::bench::ParseArguments(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {

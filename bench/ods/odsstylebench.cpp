@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/common/commandline.h"
+#include "platform/files/filesizesignal.h"
 #include "spreadsheets/ods/odsreader.h"
 #include "tests/support/testzip.h"
 
@@ -70,6 +71,7 @@ constexpr char kUsage[] =
     "  under one style; prints the best of RUNS (3) load times.\n";
 
 int main(int argc, char** argv) {
+    lorvane::platform::IgnoreFileSizeSignal();
     lorvane::bench::AnswerOptions(argc, argv, kUsage);
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     const int cells = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200000;

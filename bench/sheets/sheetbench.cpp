@@ -24,6 +24,7 @@
 
 #include "bench/common/commandline.h"
 #include "bench/sheets/bigxlsx.h"
+#include "platform/files/filesizesignal.h"
 #include "spreadsheets/model/celltext.h"
 #include "spreadsheets/xlsx/msexcelx.h"
 
@@ -107,6 +108,7 @@ constexpr char kUsage[] =
     "  single cases.\n";
 
 int main(int argc, char** argv) {
+    lorvane::platform::IgnoreFileSizeSignal();
     lorvane::bench::AnswerOptions(argc, argv, kUsage);
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "numbers" && argc > 3) {

@@ -23,6 +23,7 @@
 #include "app/gui/filelistmodel.h"
 #include "app/search/pcreregex.h"
 #include "bench/common/commandline.h"
+#include "platform/files/filesizesignal.h"
 #include "tests/app/gui/fakeservices.h"
 #include "views/fileviewer/fileviewer.h"
 
@@ -85,6 +86,7 @@ constexpr char kUsage[] =
     "  (opening within OPEN-SECONDS, 8).\n";
 
 int main(int argc, char** argv) {
+    lorvane::platform::IgnoreFileSizeSignal();
     lorvane::bench::AnswerOptions(argc, argv, kUsage);
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     const int64_t megabytes = argc > 2 ? std::atoll(argv[2]) : 200;

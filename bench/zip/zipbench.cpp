@@ -21,6 +21,7 @@
 #include "archives/codecs/inflate64.h"
 #include "archives/zip/unzip.h"
 #include "bench/common/commandline.h"
+#include "platform/files/filesizesignal.h"
 #include "platform/zipformat/ziprecords.h"
 
 namespace {
@@ -142,6 +143,7 @@ constexpr char kUsage[] =
     "  and unzip.\n";
 
 int main(int argc, char** argv) {
+    lorvane::platform::IgnoreFileSizeSignal();
     lorvane::bench::AnswerOptions(argc, argv, kUsage);
     const std::string folder =
         (argc > 1 ? std::string(argv[1]) : fs::temp_directory_path().string()) + "/lorvane-zip-bench";

@@ -33,6 +33,8 @@ RunFolder::RunFolder(const std::string& parent) {
 }
 
 RunFolder::~RunFolder() {
+    struct stat st {};
+    if (::lstat((path_ + kKeepMarker).c_str(), &st) == 0) return;
     std::error_code ec;
     // remove_all never follows symbolic links: a link inside is removed, not
     // what it points to.
@@ -47,6 +49,12 @@ std::string RunFolder::MakeTempFile(const std::string& prefix, const std::string
     if (fd < 0) return {};
     close(fd);
     return std::string(buf.data());
+}
+
+bool RunFolder::Keep() const {
+    const int fd = ::open((path_ + kKeepMarker).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    return ::close(fd) == 0;
 }
 
 std::string RunFolder::MakeUniqueFolder(const std::string& name) const {

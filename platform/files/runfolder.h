@@ -7,6 +7,11 @@
 
 namespace lorvane::platform {
 
+// A file of this name directly in a run folder keeps the folder when its
+// run ends, and from the removal of earlier runs' folders: it holds the only
+// copy of a user's file.
+inline constexpr char kKeepMarker[] = "KEEP";
+
 class RunFolder {
 public:
     // Creates a fresh folder under `parent` (empty: $TMPDIR or /tmp).
@@ -26,6 +31,10 @@ public:
     // A new, empty sub-folder whose path ends in `/name/` (a fresh numbered
     // parent keeps two folders of the same name apart); empty on failure.
     std::string MakeUniqueFolder(const std::string& name) const;
+
+    // Writes the keep mark (kKeepMarker) into the folder; false when it
+    // cannot be written.
+    bool Keep() const;
 
 private:
     std::string path_;

@@ -79,11 +79,20 @@ void TReport::Export(TExportFilter filter, const QString& fileName) const {
     // Beside the target and renamed over it: an existing file survives a
     // failed write whole.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         throw std::runtime_error("Cannot create file \"" + QDir::toNativeSeparators(fileName).toStdString() + "\". " +
                                  file.errorString().toStdString());
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // Unbuffered and written on after a short count: the write that fails
+    // is the one that carries the system's reason (a full disk, the file
+    // size limit) into errorString().
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) break;
+        written += n;
+    }
+    if (written != bytes.size() || !file.commit()) {
         throw std::runtime_error("Cannot write file \"" + QDir::toNativeSeparators(fileName).toStdString() + "\". " +
                                  file.errorString().toStdString());
     }

@@ -38,6 +38,20 @@ TEST(RunFolder, PrivateAndRemovedWithContentButNotLinkTargets) {
     EXPECT_TRUE(fs::exists(keep));
 }
 
+// A folder marked to be kept outlives its run, content and all.
+TEST(RunFolder, KeptFolderStays) {
+    lorvane::testsupport::TempDir outside;
+    std::string path;
+    {
+        RunFolder run(outside.path());
+        path = run.path();
+        lorvane::testsupport::WriteFile(path + "RPL-original", "the only copy");
+        ASSERT_TRUE(run.Keep());
+    }
+    EXPECT_EQ(lorvane::testsupport::ReadFile(path + "RPL-original"), "the only copy");
+    EXPECT_TRUE(fs::exists(path + kKeepMarker));
+}
+
 TEST(FreeSpace, ReserveScalesWithTheDiskAndFolderNotMadeYetCounts) {
     constexpr uint64_t MiB = uint64_t{1} << 20;
     const struct {

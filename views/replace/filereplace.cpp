@@ -46,11 +46,11 @@ std::string ReplaceInText(app::search::TPcreRegEx& re, std::string_view text, in
     return out;
 }
 
-int64_t ReplaceInFile(app::search::TPcreRegEx& re, const std::string& path, const std::string& copyFolder) {
+int64_t ReplaceInFile(app::search::TPcreRegEx& re, const std::string& path, const platform::RunFolder& copies) {
     const std::string text = ReadTextFile(path);
     int64_t occurrences = 0;
     const std::string replaced = ReplaceInText(re, text, occurrences);
-    if (occurrences > 0) RewriteTextFile(path, replaced, copyFolder);
+    if (occurrences > 0) RewriteTextFile(path, replaced, copies);
     return occurrences;
 }
 

@@ -9,6 +9,9 @@
 namespace lorvane::app::search {
 class TPcreRegEx;
 }
+namespace lorvane::platform {
+class RunFolder;
+}
 
 namespace lorvane::views::replace {
 
@@ -21,10 +24,10 @@ namespace lorvane::views::replace {
 std::string ReplaceInText(app::search::TPcreRegEx& re, std::string_view text, int64_t& occurrences);
 
 // Reads the file, replaces and writes it back (RewriteTextFile, which may
-// keep a passing copy in `copyFolder`); a file in which nothing was
+// keep a passing copy in `copies`); a file in which nothing was
 // replaced is not written (its bytes and time stay as they were). Returns
 // the number of replaced matches. Throws TFileError when the file
 // cannot be read or written; the file is then as it was.
-int64_t ReplaceInFile(app::search::TPcreRegEx& re, const std::string& path, const std::string& copyFolder);
+int64_t ReplaceInFile(app::search::TPcreRegEx& re, const std::string& path, const platform::RunFolder& copies);
 
 }  // namespace lorvane::views::replace

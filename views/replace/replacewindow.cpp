@@ -18,6 +18,7 @@
 #include "app/gui/guards.h"
 #include "app/gui/mainwindow.h"
 #include "app/search/pcreregex.h"
+#include "app/search/searchengine.h"
 #include "platform/text/cp1252.h"
 #include "views/replace/filereplace.h"
 
@@ -172,7 +173,7 @@ void TfrmReplace::cmdReplaceClick() {
         // A failure ends the run here: the files before it stay rewritten,
         // the failing one is as it was, and no summary is shown.
         for (const std::string& path : CheckedFiles()) {
-            occurrences += views::replace::ReplaceInFile(re, path, main_.TempFolder);
+            occurrences += views::replace::ReplaceInFile(re, path, main_.Engine().TempFolder());
             ++files;
         }
     }

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "app/search/filereader.h"
+#include "platform/files/runfolder.h"
 #include "views/replace/extendedattributes.h"
+#include "views/replace/keptcopy.h"
 
 namespace lorvane::views::replace {
 namespace {
@@ -130,7 +132,7 @@ bool ReplaceByRename(const std::string& path, const std::string& target, const s
 // everything else about it stay. A copy of the original, on the disk
 // before the first byte is written, is written back if any step fails.
 void WriteInPlace(const std::string& path, const std::string& target, const struct stat& st, std::string_view content,
-                  const std::string& copyFolder) {
+                  const platform::RunFolder& copies) {
     Fd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (fd.get() < 0) Fail("Cannot create file", path, errno);
     struct stat opened {};
@@ -139,9 +141,7 @@ void WriteInPlace(const std::string& path, const std::string& target, const stru
         Fail("Cannot create file", path, EINVAL);
     }
 
-    std::string copyPattern = copyFolder;
-    if (!copyPattern.empty() && copyPattern.back() != '/') copyPattern += '/';
-    copyPattern += "RPL-XXXXXX";
+    std::string copyPattern = copies.path() + "RPL-XXXXXX";
     const int rawCopy = ::mkostemp(copyPattern.data(), O_CLOEXEC);
     if (rawCopy < 0) Fail("Cannot create file", path, errno);
     TempFile copy(copyPattern);
@@ -153,10 +153,19 @@ void WriteInPlace(const std::string& path, const std::string& target, const stru
     if (written) return;
     const int error = errno;
     if (CopyContent(copyFd.get(), fd.get()) < 0) {
-        // The original is only in the copy now: it stays there for the user.
+        // The original is only in the copy now, and the run folder goes when
+        // the program ends: the copy moves to a folder that stays.
         copy.Keep();
-        throw TFileError("Cannot write file \"" + path + "\". " + Reason(error) + ". The original is kept in \"" +
-                         copyPattern + "\".");
+        const std::string message =
+            "Cannot write file \"" + path + "\". " + Reason(error) + ". The original is kept in \"";
+        const std::string kept = MoveToKeptFolder(copyPattern, copyFd.get(), path.substr(path.rfind('/') + 1));
+        if (!kept.empty()) throw TFileError(message + kept + "\".");
+        // It could not be moved (the disk that is full may hold the home
+        // folder too): the run folder stays for it, on a disk that a
+        // restart may clear.
+        copies.Keep();
+        throw TFileError(message + copyPattern +
+                         "\". Move it to a safe place: restarting the computer may clear that folder.");
     }
     Fail("Cannot write file", path, error);
 }
@@ -178,7 +187,7 @@ std::string ReadTextFile(const std::string& path) {
     Fail("Cannot read file", path, error != 0 ? error : EIO);
 }
 
-void RewriteTextFile(const std::string& path, std::string_view content, const std::string& copyFolder) {
+void RewriteTextFile(const std::string& path, std::string_view content, const platform::RunFolder& copies) {
     const std::string target = RealPath(path);
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0) Fail("Cannot create file", path, errno);
@@ -187,7 +196,7 @@ void RewriteTextFile(const std::string& path, std::string_view content, const st
     if (::access(target.c_str(), W_OK) != 0) Fail("Cannot create file", path, errno);
     // A rename would part a file from its other names.
     if (st.st_nlink == 1 && ReplaceByRename(path, target, st, content)) return;
-    WriteInPlace(path, target, st, content, copyFolder);
+    WriteInPlace(path, target, st, content, copies);
 }
 
 }  // namespace lorvane::views::replace

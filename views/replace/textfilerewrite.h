@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace lorvane::platform {
+class RunFolder;
+}
+
 namespace lorvane::views::replace {
 
 // A file that cannot be read or rewritten; what() names the file and the
@@ -24,12 +28,15 @@ std::string ReadTextFile(const std::string& path);
 // over it. Where that would not give the same file in all but its content
 // (a file with several hard links, an owner or an attribute that cannot be
 // given, a folder that takes no new file), the original is written over in
-// place instead, after a copy of it has been put into `copyFolder`; that
-// copy is written back if the writing fails, and removed afterwards. A path
-// that is a symbolic link rewrites the file it points to and keeps the
-// link. A file the user may not write is refused, as writing it directly
-// would be. Throws TFileError ("Cannot create file ..." / "Cannot write
-// file ...") with the original as it was.
-void RewriteTextFile(const std::string& path, std::string_view content, const std::string& copyFolder);
+// place instead, after a copy of it has been put into `copies`; that copy
+// is written back if the writing fails, and removed afterwards. A path that
+// is a symbolic link rewrites the file it points to and keeps the link. A
+// file the user may not write is refused, as writing it directly would be.
+// Throws TFileError ("Cannot create file ..." / "Cannot write file ...")
+// with the original as it was; where even the copy could not be written
+// back, the message names where the copy is kept: in KeptFolder()
+// (keptcopy.h), or, when it cannot be moved there, in `copies`, which is
+// then marked to outlive the run.
+void RewriteTextFile(const std::string& path, std::string_view content, const platform::RunFolder& copies);
 
 }  // namespace lorvane::views::replace

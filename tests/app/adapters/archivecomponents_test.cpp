@@ -2,6 +2,9 @@
 // archive are found and listed under their archive, passwords are asked
 // with the window's texts, and the user sees at most one box per archive.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include "app/adapters/archiveprompts.h"
 #include "app/search/searchengine.h"
 #include "archives/layers/cablibrary.h"
+#include "platform/files/filesizesignal.h"
 #include "platform/files/runfolder.h"
 #include "tests/archives/cab/cabwriter.h"
 #include "tests/archives/rar/rarwriter.h"
@@ -365,6 +369,43 @@ TEST_F(ArchivePhaseTest, OnlyMembersWithARowStay) {
     EXPECT_TRUE(std::filesystem::exists(folder + "hit.txt"));
     EXPECT_TRUE(std::filesystem::exists(folder + "in/deep.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder + "miss.txt"));
+}
+
+// Past the file size limit (ulimit -f) a member cannot be written whole. In
+// a program started as the window is, each archive kind counts it as a
+// member the disk has no room for, without a box, and it is never searched
+// in part (its first line holds the searched text); the members that fit
+// are searched.
+TEST_F(ArchivePhaseTest, MembersPastTheFileSizeLimitAreNotSearchedInPart) {
+    const std::string big = "needle\n" + std::string(64 * 1024, 'x');
+    tree.Write("deflated.zip", lorvane::testzip::Build({{"big.txt", big, 8}, {"small.txt", "a needle", 8}}));
+    tree.Write("stored.zip", lorvane::testzip::Build({{"big.txt", big, 0}}));
+    lorvane::cabtest::Cabinet cabinet;
+    cabinet.folders.emplace_back();
+    cabinet.folders[0].push_back(lorvane::cabtest::MakeFile("big.txt", big));
+    tree.Write("stored.cab", lorvane::cabtest::StoredCabinet(cabinet));
+    tree.Write("stored.rar", lorvane::rartest::StoredArchive({lorvane::rartest::Stored("big.txt", big)}));
+    lorvane::testsupport::TempDir out;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        lorvane::platform::IgnoreFileSizeSignal();  // what main() does first
+        struct rlimit limit {};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+        limit.rlim_cur = 16 * 1024;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+        Search("needle");
+        std::string report;
+        for (const std::string& row : Rows()) report += row + "\n";
+        report += std::to_string(engine->PassedOver().Count(PassedOverReason::MemberNoRoom)) + " without room\n";
+        for (const Box& b : host.boxes) report += "box: " + b.text + "\n";
+        lorvane::testsupport::WriteFile(out / "report", report);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(lorvane::testsupport::ReadFile(out / "report"), "small.txt@deflated.zip\n4 without room\n");
 }
 
 TEST_F(ArchivePhaseTest, RarArchivesGoThroughTheirComponent) {

@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "app/core/fileops.h"
+#include "platform/files/filesizesignal.h"
 #include "tests/support/testsupport.h"
 
 using namespace lorvane::app::fileops;
@@ -223,6 +226,30 @@ TEST(ShellFileOperation, MoveAcrossFileSystems) {
     EXPECT_FALSE(Move({dir / "bad"}, {other->path()}));
     EXPECT_EQ(ReadFile(dir / "bad/a.txt"), "a");
     EXPECT_TRUE(Exists(dir / "bad/pipe"));
+}
+
+// A copy past the file size limit (ulimit -f) fails in a program started
+// as the window is, instead of ending it: the target there stays as it was
+// and the copy's scratch file goes.
+TEST(ShellFileOperation, CopyPastTheFileSizeLimitFailsAndKeepsTheTarget) {
+    TempDir dir;
+    const std::string big = dir.Write("src/big.txt", std::string(64 * 1024, 'b'));
+    dir.Write("out/big.txt", "old");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        lorvane::platform::IgnoreFileSizeSignal();  // what main() does first
+        struct rlimit limit {};
+        if (getrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        limit.rlim_cur = 16 * 1024;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        _exit(Copy({big}, {dir / "out/"}) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadFile(dir / "out/big.txt"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator{}), 1);
 }
 
 // Deletion is final, takes folders with their content, and never follows a

@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTest>
 #include <QTreeView>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
 
 #include "app/gui/filelistmodel.h"
 #include "app/gui/foldertree.h"
 #include "app/gui/matchlistmodel.h"
+#include "platform/files/filesizesignal.h"
 #include "tests/app/gui/fakeservices.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -233,6 +240,29 @@ TEST_F(ActionsTest, EditStartsTheEditorWithTheFile) {
     EXPECT_EQ(win.desktop->started[0].second,
               (QStringList{QStringLiteral("--new-window"), QStringLiteral("/d/my file.txt")}));
     EXPECT_TRUE(win.prompts->messages.empty());
+}
+
+// The window ignores the file size signal; a program it starts (the editor
+// here; the opener and the desktop's queries start the same way) gets the
+// default back and meets `ulimit -f` as it would from a shell.
+TEST(DesktopServicesTest, StartedProgramsHaveTheDefaultFileSizeSignal) {
+    struct sigaction old {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &old), 0);
+    lorvane::platform::IgnoreFileSizeSignal();
+    lorvane::testsupport::TempDir dir;
+    const std::string status = dir / "status";
+    const bool started = lorvane::DesktopServices().desktop->StartDetached(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("grep SigIgn /proc/self/status >\"$0.part\" && mv \"$0.part\" \"$0\""),
+         QString::fromStdString(status)});
+    ::sigaction(SIGXFSZ, &old, nullptr);
+    ASSERT_TRUE(started);
+    for (int i = 0; i < 200 && !std::filesystem::exists(status); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string line = lorvane::testsupport::ReadFile(status);  // "SigIgn:\t<hex mask>\n"
+    ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+    const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+    EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u) << line;
 }
 
 TEST_F(ActionsTest, ActionsOnNoSelectionDoNothing) {

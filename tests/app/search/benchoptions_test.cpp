@@ -1,7 +1,12 @@
 // The command line of lorvane-bench: its search text reaches the engine as
 // the window's does, and what it refuses or escapes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +15,7 @@
 #include "bench/lorvane/benchoutput.h"
 #include "platform/files/runfolder.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/testzip.h"
 
 namespace {
 
@@ -96,6 +102,40 @@ TEST(BenchOutput, FileNamesStayOnOneLine) {
         {"caf\xC3\xA9", "caf\xC3\xA9"},
     };
     for (const Case& c : cases) EXPECT_EQ(lorvane::bench::EscapeName(c.name), c.printed) << c.printed;
+}
+
+// The program itself under a file size limit (ulimit -f) that one archive
+// member passes: it runs to its end, counts that member instead of
+// searching a part of it, and leaves no temporary folder behind.
+TEST(BenchProgram, RunsToItsEndUnderAFileSizeLimit) {
+    lorvane::testsupport::TempDir tree;
+    tree.Write("a.zip", lorvane::testzip::Build(
+                            {{"big.txt", "needle\n" + std::string(64 * 1024, 'x'), 0}, {"small.txt", "a needle", 0}}));
+    lorvane::testsupport::TempDir temp;
+    lorvane::testsupport::TempDir out;
+    const std::string program = lorvane::testsupport::BinDir() + "lorvane-bench";
+    const std::string printed = out / "printed";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only the limit: the signal's disposition is the program's own.
+        struct rlimit limit {};
+        const int fd = ::open(printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 || ::dup2(fd, 1) != 1 || ::getrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        limit.rlim_cur = 16 * 1024;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::setenv("TMPDIR", temp.path().c_str(), 1) != 0) ::_exit(126);
+        ::execl(program.c_str(), program.c_str(), "--archives", tree.path().c_str(), "needle", nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string text = lorvane::testsupport::ReadFile(printed);
+    EXPECT_EQ(text.substr(0, text.rfind("files searched")),
+              "1\tT\t" + tree / "a.zip" + "\tsmall.txt\n" +
+                  "Not searched: 1 archive member (not enough room in the temporary folder)\n");
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFile>
@@ -11,10 +14,13 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <stdexcept>
 
+#include "platform/files/filesizesignal.h"
 #include "platform/locale/locale.h"
 #include "platform/report/compoundwriter.h"
 #include "platform/report/exportfilters.h"
@@ -229,6 +235,35 @@ TEST_F(ReportTest, FileListTextKeepsItsColumns) {
     EXPECT_TRUE(lines[1].startsWith("File Name"));
     EXPECT_EQ(lines[2].indexOf("/data/"), lorvane::platform::report::TextColumns(64.8));
     EXPECT_EQ(lines[4], "");
+}
+
+// An export past the file size limit (ulimit -f) fails with its message in a
+// program started as the window is, instead of ending it, and the file
+// that was there stays as it was.
+TEST_F(ReportTest, ExportPastTheFileSizeLimitIsReported) {
+    const auto r = Files(400);
+    lorvane::testsupport::TempDir dir;
+    const std::string path = dir.Write("list.txt", "old");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        lorvane::platform::IgnoreFileSizeSignal();  // what main() does first
+        struct rlimit limit {};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+        limit.rlim_cur = 8 * 1024;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+        try {
+            r->Export(TExportFilter::Text, QString::fromStdString(path));
+        } catch (const std::runtime_error& e) {
+            ::_exit(std::string(e.what()) == "Cannot write file \"" + path + "\". " + std::strerror(EFBIG) ? 0 : 2);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(lorvane::testsupport::ReadFile(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator{}), 1);
 }
 
 // A file list whose values and titles are wider than their printed columns:

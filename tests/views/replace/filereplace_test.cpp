@@ -8,8 +8,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -17,11 +17,19 @@
 #include <vector>
 
 #include "app/search/pcreregex.h"
+#include "platform/files/filesizesignal.h"
+#include "platform/files/runfolder.h"
 #include "tests/support/testsupport.h"
 #include "views/replace/filereplace.h"
 #include "views/replace/textfilerewrite.h"
 
 namespace {
+
+// A run folder of its own, away from the files under test.
+struct Copies {
+    lorvane::testsupport::TempDir parent;
+    lorvane::platform::RunFolder run{parent.path()};
+};
 
 lorvane::app::search::TPcreRegEx Pattern(const std::string& pattern, const std::string& replacement) {
     lorvane::app::search::TPcreRegEx re;
@@ -82,7 +90,7 @@ TEST(ReplaceInFile, ChangesOnlyTheReplacedBytes) {
     const std::string after = "th\xE9\r\nno\rth\xE9 \x80\x81\x8D\x9F\xFF\n\0caf\xE9\0\r\n\n\r\ncaf\xE9"s;
     const std::string file = dir.Write("mixed.txt", before);
     lorvane::app::search::TPcreRegEx re = Pattern("caf\xE9", "th\xE9");
-    EXPECT_EQ(lorvane::views::replace::ReplaceInFile(re, file, dir.path()), 2);
+    EXPECT_EQ(lorvane::views::replace::ReplaceInFile(re, file, Copies().run), 2);
     EXPECT_EQ(lorvane::testsupport::ReadFile(file), after);
 }
 
@@ -95,7 +103,7 @@ TEST(ReplaceInFile, FileWithoutMatchIsNotWritten) {
     const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
     lorvane::app::search::TPcreRegEx re = Pattern("cat", "dog");
-    EXPECT_EQ(lorvane::views::replace::ReplaceInFile(re, file, dir.path()), 0);
+    EXPECT_EQ(lorvane::views::replace::ReplaceInFile(re, file, Copies().run), 0);
     EXPECT_EQ(lorvane::testsupport::ReadFile(file), text);
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
@@ -109,7 +117,7 @@ TEST(RewriteTextFile, KeepsPermissionsAndLinksAndLeavesNoTemporaryFile) {
     const std::string link = dir / "link.txt";
     ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
 
-    lorvane::views::replace::RewriteTextFile(link, "new\r\n", dir.path());
+    lorvane::views::replace::RewriteTextFile(link, "new\r\n", Copies().run);
     EXPECT_EQ(lorvane::testsupport::ReadFile(file), "new\r\n");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     struct stat st {};
@@ -125,45 +133,13 @@ TEST(RewriteTextFile, MissingFileAndFolderAreErrors) {
     lorvane::testsupport::TempDir dir;
     EXPECT_THROW(lorvane::views::replace::ReadTextFile(dir / "none.txt"), lorvane::views::replace::TFileError);
     EXPECT_THROW(lorvane::views::replace::ReadTextFile(dir.path()), lorvane::views::replace::TFileError);
-    EXPECT_THROW(lorvane::views::replace::RewriteTextFile(dir / "none.txt", "x", dir.path()),
+    EXPECT_THROW(lorvane::views::replace::RewriteTextFile(dir / "none.txt", "x", Copies().run),
                  lorvane::views::replace::TFileError);
     try {
         lorvane::views::replace::ReadTextFile(dir / "none.txt");
     } catch (const lorvane::views::replace::TFileError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + dir / "none.txt" + "\". No such file or directory");
     }
-}
-
-// A write that fails half-way (here: beyond the process's file size limit)
-// leaves the original whole and no temporary file behind.
-TEST(RewriteTextFile, FailedWriteKeepsTheOriginal) {
-    lorvane::testsupport::TempDir dir;
-    const std::string file = dir.Write("a.txt", "original\n");
-    const std::string big(64 * 1024, 'x');
-
-    struct rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool threw = false;
-    std::string message;
-    try {
-        lorvane::views::replace::RewriteTextFile(file, big, dir.path());
-    } catch (const lorvane::views::replace::TFileError& e) {
-        threw = true;
-        message = e.what();
-    }
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
-
-    EXPECT_TRUE(threw);
-    EXPECT_EQ(message.rfind("Cannot write file \"" + file + "\". ", 0), 0u) << message;
-    EXPECT_EQ(lorvane::testsupport::ReadFile(file), "original\n");
-    int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
-    EXPECT_EQ(entries, 1);
 }
 
 // The exit status of `check` run in a child process as an ordinary user: the
@@ -196,6 +172,7 @@ TEST(RewriteTextFile, ReadOnlyFileIsRefused) {
     const std::string folder = dir.MakeDir("own");
     const std::string file = dir.Write("own/a.txt", "original\n");
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const Copies copies;
     const auto giveAway = [&](uid_t user) {
         ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
         ASSERT_EQ(::chown(folder.c_str(), user, user), 0);
@@ -203,7 +180,7 @@ TEST(RewriteTextFile, ReadOnlyFileIsRefused) {
     };
     const auto refused = [&] {
         try {
-            lorvane::views::replace::RewriteTextFile(file, "new", dir.path());
+            lorvane::views::replace::RewriteTextFile(file, "new", copies.run);
         } catch (const lorvane::views::replace::TFileError&) {
             return true;
         }
@@ -228,7 +205,7 @@ int CountEntries(const std::string& folder) {
 // see the new text, and the passing copy of the original is gone.
 TEST(RewriteTextFile, HardLinkedFileIsWrittenInPlace) {
     lorvane::testsupport::TempDir dir;
-    const std::string copies = dir.MakeDir("run");
+    const lorvane::platform::RunFolder copies(dir.MakeDir("run"));
     const std::string file = dir.Write("files/a.txt", "a longer original text\n");
     const std::string other = dir / "files/b.txt";
     ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
@@ -239,39 +216,61 @@ TEST(RewriteTextFile, HardLinkedFileIsWrittenInPlace) {
     EXPECT_EQ(lorvane::testsupport::ReadFile(other), "new\r\n");
     EXPECT_EQ(Inode(file), inode);
     EXPECT_EQ(Inode(other), inode);
-    EXPECT_EQ(CountEntries(copies), 0);
+    EXPECT_EQ(CountEntries(copies.path()), 0);
     EXPECT_EQ(CountEntries(dir / "files"), 2);
 }
 
-// The writing in place fails half-way (beyond the process's file size
-// limit): the copy is written back, and then removed.
-TEST(RewriteTextFile, FailedWriteInPlaceRestoresTheOriginal) {
-    lorvane::testsupport::TempDir dir;
-    const std::string copies = dir.MakeDir("run");
-    const std::string file = dir.Write("files/a.txt", "original\n");
-    const std::string other = dir / "files/b.txt";
-    ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
-    const std::string big(64 * 1024, 'x');
-
-    struct rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::string message;
-    try {
-        lorvane::views::replace::RewriteTextFile(file, big, copies);
-    } catch (const lorvane::views::replace::TFileError& e) {
-        message = e.what();
+// A write beyond the file size limit (ulimit -f) fails instead of ending a
+// program that started as the window does: the original stays whole, with
+// no temporary file beside it and no copy left behind, whether the new text
+// was to be renamed into place or written over a file with a second name.
+TEST(RewriteTextFile, WriteBeyondTheFileSizeLimitKeepsTheOriginal) {
+    struct Case {
+        const char* name;
+        bool hardLinked;
+    };
+    const Case cases[] = {{"renamed into place", false}, {"written in place", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lorvane::testsupport::TempDir dir;
+        const lorvane::platform::RunFolder copies(dir.MakeDir("run"));
+        const std::string original = "original " + std::string(4000, 'o') + "\n";
+        const std::string file = dir.Write("files/a.txt", original);
+        if (c.hardLinked) {
+            ASSERT_EQ(::link(file.c_str(), (dir / "files/b.txt").c_str()), 0);
+        }
+        const std::string expected = "Cannot write file \"" + file + "\". " + std::strerror(EFBIG);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            lorvane::platform::IgnoreFileSizeSignal();  // what main() does first
+            struct rlimit limit {};
+            if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+            limit.rlim_cur = 8192;
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+            // Three times the text: well beyond the limit.
+            lorvane::app::search::TPcreRegEx re = Pattern("o", "ooo");
+            try {
+                lorvane::views::replace::ReplaceInFile(re, file, copies);
+            } catch (const lorvane::views::replace::TFileError& e) {
+                ::_exit(e.what() == expected ? 0 : 2);
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_EQ(lorvane::testsupport::ReadFile(file), original);
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir / "files")) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        const std::vector<std::string> expectedNames =
+            c.hardLinked ? std::vector<std::string>{"a.txt", "b.txt"} : std::vector<std::string>{"a.txt"};
+        EXPECT_EQ(names, expectedNames);
+        EXPECT_EQ(CountEntries(copies.path()), 0);
     }
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
-
-    EXPECT_EQ(message, "Cannot write file \"" + file + "\". " + std::strerror(EFBIG));
-    EXPECT_EQ(lorvane::testsupport::ReadFile(file), "original\n");
-    EXPECT_EQ(Inode(other), Inode(file));
-    EXPECT_EQ(CountEntries(copies), 0);
 }
 
 // Without a copy of the original nothing is written.
@@ -279,9 +278,11 @@ TEST(RewriteTextFile, NoCopyOfTheOriginalNoWriting) {
     lorvane::testsupport::TempDir dir;
     const std::string file = dir.Write("a.txt", "original\n");
     ASSERT_EQ(::link(file.c_str(), (dir / "b.txt").c_str()), 0);
+    Copies gone;
+    std::filesystem::remove(gone.run.path());
     std::string message;
     try {
-        lorvane::views::replace::RewriteTextFile(file, "new", dir / "missing/");
+        lorvane::views::replace::RewriteTextFile(file, "new", gone.run);
     } catch (const lorvane::views::replace::TFileError& e) {
         message = e.what();
     }
@@ -315,7 +316,7 @@ TEST(RewriteTextFile, ExtendedAttributesAreKept) {
     struct stat before {};
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
 
-    lorvane::views::replace::RewriteTextFile(file, "new\n", dir.path());
+    lorvane::views::replace::RewriteTextFile(file, "new\n", Copies().run);
     EXPECT_EQ(lorvane::testsupport::ReadFile(file), "new\n");
     EXPECT_EQ(get("user.lorvane"), value);
     if (withAcl) {
@@ -348,7 +349,7 @@ TEST(RewriteTextFile, FileThatCannotBeReplacedIsWrittenInPlace) {
         // A file of someone else's, or a guarded attribute, takes the superuser.
         if ((!c.fileIsTheUsers || c.guardedAttribute != nullptr) && ::geteuid() != 0) continue;
         lorvane::testsupport::TempDir dir;
-        const std::string copies = dir.MakeDir("run");
+        const lorvane::platform::RunFolder copies(dir.MakeDir("run"));
         const std::string folder = dir.MakeDir("files");
         const std::string file = dir.Write("files/a.txt", "a longer original text\n");
         ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
@@ -357,7 +358,7 @@ TEST(RewriteTextFile, FileThatCannotBeReplacedIsWrittenInPlace) {
         ASSERT_EQ(::stat(file.c_str(), &before), 0);
         const auto prepare = [&](uid_t user) {
             ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
-            ASSERT_EQ(::chown(copies.c_str(), user, user), 0);
+            ASSERT_EQ(::chown(copies.path().c_str(), user, user), 0);
             if (c.fileIsTheUsers) {
                 ASSERT_EQ(::chown(file.c_str(), user, user), 0);
             }
@@ -381,7 +382,7 @@ TEST(RewriteTextFile, FileThatCannotBeReplacedIsWrittenInPlace) {
         ASSERT_EQ(::stat(file.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, inode);
         EXPECT_EQ(after.st_uid, ::geteuid() == 0 && c.fileIsTheUsers ? 65534u : before.st_uid);
-        EXPECT_EQ(CountEntries(copies), 0);
+        EXPECT_EQ(CountEntries(copies.path()), 0);
         EXPECT_EQ(CountEntries(folder), 1);
         if (c.guardedAttribute != nullptr) {
             EXPECT_EQ(::getxattr(file.c_str(), c.guardedAttribute, nullptr, 0), 1);
