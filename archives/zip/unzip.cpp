@@ -65,6 +65,7 @@ void TUnZip::ExtractArchive(std::unique_ptr<TStream32>& archiveStream) {
     messageShown_ = false;
     resyncShift_ = 0;
     list_.Init();
+    trailing_.clear();
     spans_.Clear();
     try {
         if (!archiveStream) return;
@@ -90,6 +91,7 @@ void TUnZip::ExtractArchive(std::unique_ptr<TStream32>& archiveStream) {
     } catch (...) {
     }
     list_.Clear();
+    trailing_.clear();
     output_.reset();
 }
 
@@ -230,19 +232,44 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
     if (ReadAt(stream, at, first, 4) && Le32(first) == platform::zipformat::kDataDescriptorSignature) at += 4;
     const int64_t size = stream.Size();
     TLocalHeader header;
+    const auto keepGoing = [this] {
+        if (Pump) Pump();
+        return !GetCancel();
+    };
     while (!GetCancel() && at >= 0 && at < size && ReadLocalHeader(stream, at, header)) {
         const std::string name = StoredNameOf(header.name, header.flag);
+        const int64_t dataAt = at + static_cast<int64_t>(kLocalHeaderSize) + header.nameLength + header.extraLength;
+        std::optional<TTrailingSizes> trailing;
+        if (SizesFollowData(header)) {
+            // An encrypted member's data is not looked into without its
+            // password: its end stays unknown.
+            trailing = (header.flag & 1) != 0 ? TTrailingSizes{}
+                                               : FindTrailingSizes(stream, dataAt, header.method,
+                                                                   Budget.maxMemberBytes, keepGoing);
+        }
+        const bool ends = trailing && trailing->end != TTrailingSizes::TEnd::kFound;
+        uint64_t compressed = header.sizes.Compressed();
+        uint64_t uncompressed = header.sizes.Uncompressed();
+        if (trailing && !ends) {
+            compressed = trailing->compressed;
+            uncompressed = trailing->uncompressed;
+        }
         if (!name.empty() && IsMemberSelected(name, FileSpec, RecurseDirs, &ExcludeSpec)) {
             TZipEntry entry;
             entry.disk = 1;
             entry.position = at;
             if (!list_.Add(&entry, nullptr, 0)) break;
-            CountListed(header.dosDateTime, header.flag, header.sizes.Compressed(), header.sizes.Uncompressed());
+            trailing_.push_back(trailing);
+            CountListed(header.dosDateTime, header.flag, compressed, uncompressed);
+        } else if (ends) {
+            // Not listed, but what follows it is lost all the same.
+            PassOver(name, trailing->end == TTrailingSizes::TEnd::kTooLarge ? TPassOverReason::poTooLargeWalkEnd
+                                                                           : TPassOverReason::poNoSizes);
         }
-        // Past a member whose sizes follow its data no header is known.
-        if (SizesFollowData(header)) break;
-        at += static_cast<int64_t>(kLocalHeaderSize) + header.nameLength + header.extraLength +
-              static_cast<int64_t>(std::min<uint64_t>(header.sizes.Compressed(), kMaxMemberSize));
+        // Past a member whose end is not known no header is known.
+        if (ends) break;
+        at = dataAt + static_cast<int64_t>(std::min<uint64_t>(compressed, kMaxMemberSize)) +
+             (trailing ? trailing->descriptorSize : 0);
     }
     return list_.Count();
 }
