@@ -23,7 +23,10 @@ struct TForm {
     bool signature;
     bool wide;  // 64-bit sizes (a member with a ZIP64 field)
 };
-constexpr std::array<TForm, 4> kForms = {{{true, false}, {true, true}, {false, false}, {false, true}}};
+// In the order they are tried. An empty member's 64-bit descriptor also
+// reads as a 32-bit one, so a member with a ZIP64 field tries those first.
+constexpr std::array<TForm, 4> kNarrowFirst = {{{true, false}, {true, true}, {false, false}, {false, true}}};
+constexpr std::array<TForm, 4> kWideFirst = {{{true, true}, {true, false}, {false, true}, {false, false}}};
 
 // The length of a descriptor of `form` at `p` (`left` bytes there) whose
 // sizes are `compressed` and `uncompressed`; 0 when its bytes say otherwise.
@@ -55,7 +58,8 @@ TTrailingSizes Ending(TTrailingSizes::TEnd end) {
     return t;
 }
 
-TTrailingSizes AfterDeflate(TStream32& s, int64_t dataAt, uint64_t bound, const std::function<bool()>& keepGoing) {
+TTrailingSizes AfterDeflate(TStream32& s, int64_t dataAt, const std::array<TForm, 4>& forms, uint64_t bound,
+                            const std::function<bool()>& keepGoing) {
     z_stream z{};
     if (inflateInit2(&z, -15) != Z_OK) return Ending(TTrailingSizes::TEnd::kUnknown);
     std::vector<uint8_t> in(kBlock);
@@ -98,14 +102,15 @@ TTrailingSizes AfterDeflate(TStream32& s, int64_t dataAt, uint64_t bound, const 
     if (s.Seek(at, soFromBeginning) != at) return Ending(TTrailingSizes::TEnd::kUnknown);
     const int got = s.ReadFully(d.data(), static_cast<int>(d.size()));
     const size_t left = got > 0 ? static_cast<size_t>(got) : 0;
-    for (const TForm form : kForms) {
+    for (const TForm form : forms) {
         if (const size_t length = SizesMatch(d.data(), left, form, compressed, produced))
             return Found(CrcOf(d.data(), form), compressed, produced, length);
     }
     return Ending(TTrailingSizes::TEnd::kUnknown);
 }
 
-TTrailingSizes AfterStored(TStream32& s, int64_t dataAt, uint64_t bound, const std::function<bool()>& keepGoing) {
+TTrailingSizes AfterStored(TStream32& s, int64_t dataAt, const std::array<TForm, 4>& forms, uint64_t bound,
+                           const std::function<bool()>& keepGoing) {
     if (s.Seek(dataAt, soFromBeginning) != dataAt) return Ending(TTrailingSizes::TEnd::kUnknown);
     // buf holds the file's bytes from bufAt on; the CRC register covers the
     // member's bytes before crcTo, and is brought up only to a candidate.
@@ -146,7 +151,7 @@ TTrailingSizes AfterStored(TStream32& s, int64_t dataAt, uint64_t bound, const s
             if (Le32(q) != platform::zipformat::kDataDescriptorSignature && Le32(q + 4) != static_cast<uint32_t>(n))
                 continue;
             const auto left = static_cast<size_t>(bufEnd - p);
-            for (const TForm form : kForms) {
+            for (const TForm form : forms) {
                 const size_t length = SizesMatch(q, left, form, n, n);
                 if (length == 0) continue;
                 crcUpTo(p);
@@ -159,10 +164,11 @@ TTrailingSizes AfterStored(TStream32& s, int64_t dataAt, uint64_t bound, const s
 
 }  // namespace
 
-TTrailingSizes FindTrailingSizes(TStream32& stream, int64_t dataAt, uint32_t method, uint64_t bound,
-                                 const std::function<bool()>& keepGoing) {
-    if (method == 8) return AfterDeflate(stream, dataAt, bound, keepGoing);
-    if (method == 0) return AfterStored(stream, dataAt, bound, keepGoing);
+TTrailingSizes FindTrailingSizes(TStream32& stream, int64_t dataAt, uint32_t method, bool zip64Field,
+                                 uint64_t bound, const std::function<bool()>& keepGoing) {
+    const std::array<TForm, 4>& forms = zip64Field ? kWideFirst : kNarrowFirst;
+    if (method == 8) return AfterDeflate(stream, dataAt, forms, bound, keepGoing);
+    if (method == 0) return AfterStored(stream, dataAt, forms, bound, keepGoing);
     return Ending(TTrailingSizes::TEnd::kUnknown);
 }
 

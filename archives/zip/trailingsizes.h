@@ -26,13 +26,14 @@ struct TTrailingSizes {
 };
 
 // Deflated data (method 8) must end, and be followed by a data descriptor,
-// with or without its signature and with 32- or 64-bit sizes, whose sizes
+// with or without its signature and with 32- or 64-bit sizes (64-bit ones
+// first for a member whose local header has a ZIP64 field), whose sizes
 // match it. Stored data (method 0) ends at the first such descriptor whose
 // CRC and sizes agree with the bytes before it. Other methods are not looked
 // into. More than `bound` bytes of data, or of deflated output, without an
 // end give kTooLarge. `keepGoing` is asked after every block read and ends
 // the search (kUnknown) when it answers false.
-TTrailingSizes FindTrailingSizes(TStream32& stream, int64_t dataAt, uint32_t method, uint64_t bound,
-                                 const std::function<bool()>& keepGoing);
+TTrailingSizes FindTrailingSizes(TStream32& stream, int64_t dataAt, uint32_t method, bool zip64Field,
+                                 uint64_t bound, const std::function<bool()>& keepGoing);
 
 }  // namespace lorvane::archives

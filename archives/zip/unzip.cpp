@@ -37,6 +37,16 @@ std::string ReadNameField(TStream32& stream, size_t length, TRegisterArchive* he
     return std::string(buffer);
 }
 
+// Whether an extra field holds a ZIP64 block, whatever its values: a member
+// with one has 64-bit sizes in its data descriptor.
+bool HasZip64Field(const uint8_t* extra, size_t length) {
+    for (size_t pos = 0; length - pos >= 4; pos += 4 + static_cast<size_t>(Le16(extra + pos + 2))) {
+        if (Le16(extra + pos) == 0x0001) return true;
+        if (Le16(extra + pos + 2) > length - pos - 4) break;
+    }
+    return false;
+}
+
 }  // namespace
 
 TUnZip::TUnZip() { diskSpann_.Init(*this); }
@@ -113,8 +123,12 @@ bool TUnZip::ReadLocalHeader(TStream32& stream, int64_t position, TLocalHeader& 
     header.extraLength = fields.extraLength;
     header.name = ReadNameField(stream, header.nameLength, enciphered ? this : nullptr);
     const int64_t extraAt = position + static_cast<int64_t>(kLocalHeaderSize) + header.nameLength;
-    if (header.extraLength > 0 && stream.Seek(extraAt, soFromBeginning) == extraAt)
-        ReadExtraFields(stream, header.extraLength, header.sizes, TExtraMode::emLocal);
+    if (header.extraLength > 0 && stream.Seek(extraAt, soFromBeginning) == extraAt) {
+        std::vector<uint8_t> extra(header.extraLength);
+        const size_t got = static_cast<size_t>(std::max(stream.ReadFully(extra.data(), header.extraLength), 0));
+        ParseExtraFields(extra.data(), got, header.sizes, TExtraMode::emLocal);
+        header.zip64Field = HasZip64Field(extra.data(), got);
+    }
     return true;
 }
 
@@ -244,7 +258,7 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
             // An encrypted member's data is not looked into without its
             // password: its end stays unknown.
             trailing = (header.flag & 1) != 0 ? TTrailingSizes{}
-                                               : FindTrailingSizes(stream, dataAt, header.method,
+                                               : FindTrailingSizes(stream, dataAt, header.method, header.zip64Field,
                                                                    Budget.maxMemberBytes, keepGoing);
         }
         const bool ends = trailing && trailing->end != TTrailingSizes::TEnd::kFound;

@@ -49,7 +49,8 @@ private:
         TZipSizeFields sizes;
         uint16_t nameLength = 0;
         uint16_t extraLength = 0;
-        std::string name;  // the raw name bytes (at most 255)
+        bool zip64Field = false;  // the extra field holds a ZIP64 block
+        std::string name;         // the raw name bytes (at most 255)
     };
 
     // Listing.

@@ -51,6 +51,9 @@ TEST_F(UnZipTest, TheWalkGoesOnWhereADataDescriptorProvesTheEnd) {
         {"deflated, 64-bit descriptor", Streamed(Make("b.txt", kTextB, 8), true, true)},
         {"deflated, 64-bit descriptor without signature", Streamed(Make("b.txt", kTextB, 8), false, true)},
         {"deflated, empty", Streamed(Make("b.txt", "", 8))},
+        // Its 64-bit descriptor also reads as a 32-bit one.
+        {"deflated, empty, 64-bit descriptor", Streamed(Make("b.txt", "", 8), true, true)},
+        {"stored, empty, 64-bit descriptor", Streamed(Make("b.txt", ""), true, true)},
         {"stored, descriptor with signature", Streamed(Make("b.txt", kTextB))},
         {"stored, descriptor without signature", Streamed(Make("b.txt", kTextB), false)},
         {"stored, 64-bit descriptor", Streamed(Make("b.txt", kTextB), true, true)},
