@@ -20,8 +20,8 @@ enum class PassedOverReason {
     // archive was not searched either.
     MemberNoSizes,          // sizes stored only after its data, its end not proven
     MemberTooLargeWalkEnd,  // sizes stored only after its data, no end within the size limit
-    FileTooLarge,    // over the size limit of one file
-    TextNoRoom,      // its text could not be kept in the temporary folder
+    FileTooLarge,           // over the size limit of one file
+    TextNoRoom,             // its text could not be kept in the temporary folder
     // Searched only up to a limit.
     DocumentCut,  // a document's text at its bound
     WorkbookCut,  // a workbook's cell text at its bound

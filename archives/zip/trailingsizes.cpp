@@ -140,8 +140,7 @@ TTrailingSizes AfterStored(TStream32& s, int64_t dataAt, const std::array<TForm,
         const int64_t bufEnd = bufAt + static_cast<int64_t>(buf.size());
         // While more is to come, a position is tested once a whole longest
         // descriptor may follow it.
-        const int64_t last =
-            bufEnd - static_cast<int64_t>(eof ? kShortestDescriptor : kLongestDescriptor);
+        const int64_t last = bufEnd - static_cast<int64_t>(eof ? kShortestDescriptor : kLongestDescriptor);
         for (; p <= last; ++p) {
             const auto n = static_cast<uint64_t>(p - dataAt);
             if (n > bound) return Ending(TTrailingSizes::TEnd::kTooLarge);
@@ -164,8 +163,8 @@ TTrailingSizes AfterStored(TStream32& s, int64_t dataAt, const std::array<TForm,
 
 }  // namespace
 
-TTrailingSizes FindTrailingSizes(TStream32& stream, int64_t dataAt, uint32_t method, bool zip64Field,
-                                 uint64_t bound, const std::function<bool()>& keepGoing) {
+TTrailingSizes FindTrailingSizes(TStream32& stream, int64_t dataAt, uint32_t method, bool zip64Field, uint64_t bound,
+                                 const std::function<bool()>& keepGoing) {
     const std::array<TForm, 4>& forms = zip64Field ? kWideFirst : kNarrowFirst;
     if (method == 8) return AfterDeflate(stream, dataAt, forms, bound, keepGoing);
     if (method == 0) return AfterStored(stream, dataAt, forms, bound, keepGoing);

@@ -33,7 +33,7 @@ struct TTrailingSizes {
 // into. More than `bound` bytes of data, or of deflated output, without an
 // end give kTooLarge. `keepGoing` is asked after every block read and ends
 // the search (kUnknown) when it answers false.
-TTrailingSizes FindTrailingSizes(TStream32& stream, int64_t dataAt, uint32_t method, bool zip64Field,
-                                 uint64_t bound, const std::function<bool()>& keepGoing);
+TTrailingSizes FindTrailingSizes(TStream32& stream, int64_t dataAt, uint32_t method, bool zip64Field, uint64_t bound,
+                                 const std::function<bool()>& keepGoing);
 
 }  // namespace lorvane::archives

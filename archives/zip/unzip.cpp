@@ -258,8 +258,8 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
             // An encrypted member's data is not looked into without its
             // password: its end stays unknown.
             trailing = (header.flag & 1) != 0 ? TTrailingSizes{}
-                                               : FindTrailingSizes(stream, dataAt, header.method, header.zip64Field,
-                                                                   Budget.maxMemberBytes, keepGoing);
+                                              : FindTrailingSizes(stream, dataAt, header.method, header.zip64Field,
+                                                                  Budget.maxMemberBytes, keepGoing);
         }
         const bool ends = trailing && trailing->end != TTrailingSizes::TEnd::kFound;
         uint64_t compressed = header.sizes.Compressed();
@@ -278,7 +278,7 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
         } else if (ends) {
             // Not listed, but what follows it is lost all the same.
             PassOver(name, trailing->end == TTrailingSizes::TEnd::kTooLarge ? TPassOverReason::poTooLargeWalkEnd
-                                                                           : TPassOverReason::poNoSizes);
+                                                                            : TPassOverReason::poNoSizes);
         }
         // Past a member whose end is not known no header is known.
         if (ends) break;

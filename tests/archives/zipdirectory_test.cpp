@@ -198,7 +198,8 @@ TEST(ZipDirectory, AnEndRecordIsTakenOnlyWithWhatItPointsAt) {
         const TZipDirectory d = Scan(bytes);
         EXPECT_EQ(d.found, kFound);
         EXPECT_EQ(d.start, static_cast<int64_t>(d.directoryOffset));
-        EXPECT_EQ(Le32(reinterpret_cast<const uint8_t*>(bytes.data()) + d.start), platform::zipformat::kCentralHeaderSignature);
+        EXPECT_EQ(Le32(reinterpret_cast<const uint8_t*>(bytes.data()) + d.start),
+                  platform::zipformat::kCentralHeaderSignature);
     }
     // An end record that declares an empty directory has none to check.
     ziptest::Options emptyWithComment;

@@ -94,8 +94,8 @@ TEST_F(UnZipTest, TheWalkEndsWhereNoEndIsProvenAndSaysSo) {
     Member large = Streamed(Make("b.txt", std::string(3000, 'l')));
     // Past the bound before its deflate data ends.
     Member largeDeflated = Streamed(Make("b.txt", std::string(100000, 'l'), 8));
-    const std::string whole = LocalsOnly({Streamed(Make("a.txt", kTextA, 8)), Streamed(Make("b.txt", kTextB, 8)),
-                                          Streamed(Make("c.txt", kTextC, 8))});
+    const std::string whole = LocalsOnly(
+        {Streamed(Make("a.txt", kTextA, 8)), Streamed(Make("b.txt", kTextB, 8)), Streamed(Make("c.txt", kTextC, 8))});
     const struct {
         const char* what;
         std::string bytes;
@@ -104,27 +104,50 @@ TEST_F(UnZipTest, TheWalkEndsWhereNoEndIsProvenAndSaysSo) {
         std::vector<TPassOverReason> passedOver;
         std::vector<int> codes;
     } cases[] = {
-        {"an encrypted member", LocalsOnly({Make("a.txt", kTextA), encrypted, Make("c.txt", kTextC)}),
-         lorvane::archives::kMaxMemberBytes, {kTextA, "<missing>", "<missing>"}, {TPassOverReason::poNoSizes},
+        {"an encrypted member",
+         LocalsOnly({Make("a.txt", kTextA), encrypted, Make("c.txt", kTextC)}),
+         lorvane::archives::kMaxMemberBytes,
+         {kTextA, "<missing>", "<missing>"},
+         {TPassOverReason::poNoSizes},
          {E_UNSUPPORTED_ARCHIVE}},
-        {"another method", LocalsOnly({Make("a.txt", kTextA), otherMethod, Make("c.txt", kTextC)}),
-         lorvane::archives::kMaxMemberBytes, {kTextA, "<missing>", "<missing>"}, {TPassOverReason::poNoSizes},
+        {"another method",
+         LocalsOnly({Make("a.txt", kTextA), otherMethod, Make("c.txt", kTextC)}),
+         lorvane::archives::kMaxMemberBytes,
+         {kTextA, "<missing>", "<missing>"},
+         {TPassOverReason::poNoSizes},
          {E_UNSUPPORTED_ARCHIVE}},
-        {"a descriptor whose sizes do not match", LocalsOnly({Make("a.txt", kTextA), wrongSize, Make("c.txt", kTextC)}),
-         lorvane::archives::kMaxMemberBytes, {kTextA, "<missing>", "<missing>"}, {TPassOverReason::poNoSizes},
+        {"a descriptor whose sizes do not match",
+         LocalsOnly({Make("a.txt", kTextA), wrongSize, Make("c.txt", kTextC)}),
+         lorvane::archives::kMaxMemberBytes,
+         {kTextA, "<missing>", "<missing>"},
+         {TPassOverReason::poNoSizes},
          {E_UNSUPPORTED_ARCHIVE}},
-        {"cut off inside the member's data", whole.substr(0, whole.find("b.txt") + 12),
-         lorvane::archives::kMaxMemberBytes, {kTextA, "<missing>", "<missing>"}, {TPassOverReason::poNoSizes},
+        {"cut off inside the member's data",
+         whole.substr(0, whole.find("b.txt") + 12),
+         lorvane::archives::kMaxMemberBytes,
+         {kTextA, "<missing>", "<missing>"},
+         {TPassOverReason::poNoSizes},
          {E_UNSUPPORTED_ARCHIVE}},
-        {"stored, no end within the member bound", LocalsOnly({Make("a.txt", kTextA), large, Make("c.txt", kTextC)}),
-         2000, {kTextA, "<missing>", "<missing>"}, {TPassOverReason::poTooLargeWalkEnd}, {E_DISK_FULL}},
+        {"stored, no end within the member bound",
+         LocalsOnly({Make("a.txt", kTextA), large, Make("c.txt", kTextC)}),
+         2000,
+         {kTextA, "<missing>", "<missing>"},
+         {TPassOverReason::poTooLargeWalkEnd},
+         {E_DISK_FULL}},
         {"deflated, no end within the member bound",
-         LocalsOnly({Make("a.txt", kTextA), largeDeflated, Make("c.txt", kTextC)}), 2000,
-         {kTextA, "<missing>", "<missing>"}, {TPassOverReason::poTooLargeWalkEnd}, {E_DISK_FULL}},
+         LocalsOnly({Make("a.txt", kTextA), largeDeflated, Make("c.txt", kTextC)}),
+         2000,
+         {kTextA, "<missing>", "<missing>"},
+         {TPassOverReason::poTooLargeWalkEnd},
+         {E_DISK_FULL}},
         // The sizes and CRC found are the member's: its CRC test uses them,
         // and the walk goes on.
-        {"a descriptor with a wrong CRC", LocalsOnly({Make("a.txt", kTextA), wrongCrc, Make("c.txt", kTextC)}),
-         lorvane::archives::kMaxMemberBytes, {kTextA, kTextB, kTextC}, {}, {E_CRC_ERROR}},
+        {"a descriptor with a wrong CRC",
+         LocalsOnly({Make("a.txt", kTextA), wrongCrc, Make("c.txt", kTextC)}),
+         lorvane::archives::kMaxMemberBytes,
+         {kTextA, kTextB, kTextC},
+         {},
+         {E_CRC_ERROR}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,8 +170,8 @@ TEST_F(UnZipTest, SizesFoundAfterTheDataAreWhatTheBudgetWeighs) {
     std::vector<TPassOverReason> passedOver;
     lorvane::budgettest::RecordPassOvers(zip, passedOver);
     zip.Budget.maxArchiveBytes = kTextA.size() + kTextC.size() + 10;
-    ExtractBytes(LocalsOnly({Streamed(Make("a.txt", kTextA, 8)), Streamed(Make("b.txt", kTextB, 8)),
-                             Streamed(Make("c.txt", kTextC, 8))}));
+    ExtractBytes(LocalsOnly(
+        {Streamed(Make("a.txt", kTextA, 8)), Streamed(Make("b.txt", kTextB, 8)), Streamed(Make("c.txt", kTextC, 8))}));
     EXPECT_EQ(lorvane::budgettest::Found(out(), ".txt"), (std::vector<std::string>{kTextA, "<missing>", kTextC}));
     EXPECT_EQ(passedOver, (std::vector<TPassOverReason>{TPassOverReason::poTooLarge}));
 }
