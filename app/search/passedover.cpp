@@ -9,13 +9,17 @@ struct ReasonText {
     const char* one;
     const char* many;
     const char* why;  // empty for the cut texts: their group says it
+    // A member at which the walk over its archive ended: what follows it
+    // was not searched either.
+    bool endsWalk = false;
 };
 
 constexpr ReasonText kNotSearched[] = {
     {PassedOverReason::MemberNoRoom, "archive member", "archive members", "not enough room in the temporary folder"},
     {PassedOverReason::MemberTooLarge, "archive member", "archive members", "over the size limit"},
     {PassedOverReason::MemberDamaged, "archive member", "archive members", "overlapping or misplaced data"},
-    {PassedOverReason::MemberNoSizes, "archive member", "archive members", "sizes stored after the data"},
+    {PassedOverReason::MemberNoSizes, "archive member", "archive members", "sizes stored after the data", true},
+    {PassedOverReason::MemberTooLargeWalkEnd, "archive member", "archive members", "over the size limit", true},
     {PassedOverReason::FileTooLarge, "file", "files", "over the size limit"},
     {PassedOverReason::TextNoRoom, "file", "files", "not enough room in the temporary folder"},
 };
@@ -35,6 +39,7 @@ std::string Group(const TPassedOver& tally, const char* title, const ReasonText 
         out += out.empty() ? title : ", ";
         out += std::to_string(n) + " " + (n == 1 ? r.one : r.many);
         if (*r.why != '\0') out += std::string(" (") + r.why + ")";
+        if (r.endsWalk) out += n == 1 ? " and what follows it" : " and what follows each";
     }
     return out;
 }

@@ -16,9 +16,12 @@ enum class PassedOverReason {
     MemberNoRoom,    // refused by the free-space reserve or the archive's share of the room
     MemberTooLarge,  // over the size limit of one member or of one archive
     MemberDamaged,   // its data overlaps other data or lies outside the archive
-    MemberNoSizes,   // read from local headers, with sizes stored only after its data
-    FileTooLarge,    // over the size limit of one file
-    TextNoRoom,      // its text could not be kept in the temporary folder
+    // Read from local headers, where the walk ended: what follows it in its
+    // archive was not searched either.
+    MemberNoSizes,          // sizes stored only after its data, its end not proven
+    MemberTooLargeWalkEnd,  // sizes stored only after its data, no end within the size limit
+    FileTooLarge,           // over the size limit of one file
+    TextNoRoom,             // its text could not be kept in the temporary folder
     // Searched only up to a limit.
     DocumentCut,  // a document's text at its bound
     WorkbookCut,  // a workbook's cell text at its bound

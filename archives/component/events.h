@@ -39,7 +39,10 @@ enum class TPassOverReason {
     poNoRoom,    // the free-space reserve or the archive's share of the room
     poTooLarge,  // the size bound of one member or of the archive
     poDamaged,   // data that overlaps other data or lies outside the archive
-    poNoSizes,   // read from local headers, its sizes stored after its data
+    // Read from local headers, its sizes stored after its data: the walk
+    // ended at it, so the members after it were not searched either.
+    poNoSizes,          // its end not proven by a data descriptor
+    poTooLargeWalkEnd,  // no end found within the size bound of one member
 };
 using TOnPassOver = std::function<void(TZipCommon& sender, const std::string& fileName, TPassOverReason reason)>;
 

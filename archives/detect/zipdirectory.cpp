@@ -91,30 +91,21 @@ TZipDirectory ScanZipEnd(TStream32& stream) {
     return ScanZipEnd(stream, cipher, std::nullopt);
 }
 
-TZipDirectory ScanZipEnd(TStream32& s, TZipCipher& cipher, const std::optional<TZipKeys>& headerKey) {
-    TZipDirectory d;
-    const int64_t size = s.Size();
-    if (size <= 0) return d;
-    const int64_t window = size <= kWindow ? size - 1 : kWindow;
-    if (window < 4) return d;
-    // The first byte stays out of reach, as it does for the nearest signature.
-    const int64_t span = std::min(size - 1, kCommentReach);
-    const int64_t windowStart = size - span;
-    std::vector<uint8_t> buf(static_cast<size_t>(span));
-    if (s.Seek(windowStart, soFromBeginning) != windowStart) return d;
-    const int got = s.ReadFully(buf.data(), static_cast<int>(span));
-    if (got < 4) return d;
+namespace {
 
-    // The end record nearest the end of the file whose comment ends the file;
-    // without one, the nearest signature in the last window.
-    int hit = -1;
-    for (int i = got - 4; i >= 0 && hit < 0; --i)
-        if (CommentEndsFileAt(buf, got, i, windowStart, size, cipher, headerKey)) hit = i;
-    const int lowest = static_cast<int>(std::max<int64_t>(0, span - window));
-    for (int i = got - 4; i >= lowest && hit < 0; --i)
-        if (buf[static_cast<size_t>(i)] == 'P' && EndRecordSizeOf(Le32(&buf[static_cast<size_t>(i)])) != 0) hit = i;
-    if (hit < 0) return d;
-    const int64_t P = windowStart + hit;
+enum class TLocated {
+    kDirectory,  // a central header where the end record says, or right before it
+    kEmpty,      // the end record declares an empty directory
+    kNothing,    // no central header where the end record points
+    kEnciphered  // an enciphered record and no header key
+};
+
+// Takes the end record whose signature starts at file position P (its bytes
+// in buf[hit..]) and looks for the central directory it points at, filling
+// `d` as it goes. The ZIP64 records in front of it are read from the file,
+// as they may lie before the bytes searched for the end record.
+TLocated Locate(TStream32& s, int64_t size, const std::vector<uint8_t>& buf, int got, int hit, int64_t P,
+                TZipCipher& cipher, const std::optional<TZipKeys>& headerKey, TZipDirectory& d) {
     d.found = THeaderTypeState::Only(THeaderType::htEnding);
     const uint32_t endSig = Le32(&buf[static_cast<size_t>(hit)]);
     d.endRecordSize = EndRecordSizeOf(endSig);
@@ -124,7 +115,7 @@ TZipDirectory ScanZipEnd(TStream32& s, TZipCipher& cipher, const std::optional<T
     ClassifyZipSignature(endSig, THeaderType::htEnding, enciphered);
     if (enciphered && !DecryptZipHeader(cipher, headerKey, d.endRecord.data(), d.endRecordSize)) {
         d.enciphered = true;
-        return d;
+        return TLocated::kEnciphered;
     }
     const std::span<const uint8_t, kLongEndRecordSize> endBytes(d.endRecord);
     const platform::zipformat::EndRecord end =
@@ -134,31 +125,41 @@ TZipDirectory ScanZipEnd(TStream32& s, TZipCipher& cipher, const std::optional<T
     d.directoryDisk = end.directoryDisk;
     d.directorySize = end.directorySize;
     d.directoryOffset = end.directoryOffset;
+    uint64_t entries = end.entriesTotal;
 
     // ZIP64 locator and end record right in front of the end record.
     bool zip64 = false;
     uint64_t zip64RecordOffset = 0;
-    if (hit >= static_cast<int>(kZip64LocatorSize) &&
-        Le32(&buf[static_cast<size_t>(hit) - kZip64LocatorSize]) == platform::zipformat::kZip64LocatorSignature) {
+    const int64_t locatorAt = P - static_cast<int64_t>(kZip64LocatorSize);
+    if (ReadAt(s, size, locatorAt, d.locator.data(), kZip64LocatorSize) &&
+        Le32(d.locator.data()) == platform::zipformat::kZip64LocatorSignature) {
         d.found.Add(THeaderType::htLocator);
-        std::memcpy(d.locator.data(), &buf[static_cast<size_t>(hit) - kZip64LocatorSize], kZip64LocatorSize);
         zip64RecordOffset = platform::zipformat::DecodeZip64Locator(d.locator).endOffset;
-        const int rec = hit - static_cast<int>(kZip64LocatorSize + kZip64EndSize);
-        if (rec >= 0 && Le32(&buf[static_cast<size_t>(rec)]) == platform::zipformat::kZip64EndSignature) {
+        if (ReadAt(s, size, locatorAt - static_cast<int64_t>(kZip64EndSize), d.end64.data(), kZip64EndSize) &&
+            Le32(d.end64.data()) == platform::zipformat::kZip64EndSignature) {
             d.found.Add(THeaderType::htEnding64);
-            std::memcpy(d.end64.data(), &buf[static_cast<size_t>(rec)], kZip64EndSize);
             zip64 = true;
             const platform::zipformat::Zip64End end64 = platform::zipformat::DecodeZip64End(d.end64);
             d.thisDisk = end64.thisDisk;
             d.directoryDisk = end64.directoryDisk;
             d.directorySize = end64.directorySize;
             d.directoryOffset = end64.directoryOffset;
+            entries = end64.entriesTotal;
+        } else {
+            d.end64.fill(0);
         }
+    } else {
+        d.locator.fill(0);
     }
 
     // Where the directory should be, and where it is when the offsets were
     // not adjusted for data in front: right before the records that follow it.
     const int64_t directoryEnd = zip64 ? P - static_cast<int64_t>(kZip64LocatorSize + kZip64EndSize) : P;
+    if (entries == 0 && d.directorySize == 0) {
+        // Nothing to check, and nothing to list.
+        d.start = directoryEnd;
+        return TLocated::kEmpty;
+    }
     int64_t Q;
     if (d.endRecordSize == kLongEndRecordSize) {
         Q = d.directoryOffset > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
@@ -172,22 +173,9 @@ TZipDirectory ScanZipEnd(TStream32& s, TZipCipher& cipher, const std::optional<T
         Q = Minus(P, d.directorySize);
     }
     uint8_t central[kCentralHeaderSize];
-    bool located = false;
-    if (!ReadAt(s, size, Q, central, sizeof central)) {
+    if (!ReadAt(s, size, Q, central, sizeof central) || !IsCentral(central)) {
         Q = Minus(directoryEnd, d.directorySize);
-        if (!ReadAt(s, size, Q, central, sizeof central)) return d;
-    }
-    if (IsCentral(central)) {
-        located = true;
-    } else {
-        Q = Minus(directoryEnd, d.directorySize);
-        if (!ReadAt(s, size, Q, central, sizeof central)) return d;
-        located = IsCentral(central);
-    }
-
-    if (!located) {
-        d.start = ForwardScan(s, size, window, d);
-        return d;
+        if (!ReadAt(s, size, Q, central, sizeof central) || !IsCentral(central)) return TLocated::kNothing;
     }
 
     const int64_t shift = Minus(Q, d.directoryOffset);
@@ -199,7 +187,7 @@ TZipDirectory ScanZipEnd(TStream32& s, TZipCipher& cipher, const std::optional<T
     ClassifyZipSignature(Le32(central), THeaderType::htCentral, centralEnciphered);
     if (centralEnciphered && !DecryptZipHeader(cipher, headerKey, d.firstCentral.data(), kCentralHeaderSize)) {
         d.enciphered = true;
-        return d;
+        return TLocated::kEnciphered;
     }
     const platform::zipformat::CentralHeader c = platform::zipformat::DecodeCentralHeader(d.firstCentral);
     TZipSizeFields fields;
@@ -219,7 +207,47 @@ TZipDirectory ScanZipEnd(TStream32& s, TZipCipher& cipher, const std::optional<T
         d.found.Add(THeaderType::htLocal);
         std::memcpy(d.firstLocal.data(), header, kLocalHeaderSize);
     }
-    return d;
+    return TLocated::kDirectory;
+}
+
+}  // namespace
+
+TZipDirectory ScanZipEnd(TStream32& s, TZipCipher& cipher, const std::optional<TZipKeys>& headerKey) {
+    const int64_t size = s.Size();
+    if (size <= 0) return {};
+    const int64_t window = size <= kWindow ? size - 1 : kWindow;
+    if (window < 4) return {};
+    // The first byte stays out of reach, as it does for the nearest signature.
+    const int64_t span = std::min(size - 1, kCommentReach);
+    const int64_t windowStart = size - span;
+    std::vector<uint8_t> buf(static_cast<size_t>(span));
+    if (s.Seek(windowStart, soFromBeginning) != windowStart) return {};
+    const int got = s.ReadFully(buf.data(), static_cast<int>(span));
+    if (got < 4) return {};
+
+    // An end record whose comment ends the file is taken, nearest the end
+    // first, only when what it points at is there: a stored member may hold
+    // such a record, and one whose ZIP64 records or directory are missing
+    // would read as an empty archive.
+    for (int i = got - 4; i >= 0; --i) {
+        if (!CommentEndsFileAt(buf, got, i, windowStart, size, cipher, headerKey)) continue;
+        TZipDirectory d;
+        const TLocated located = Locate(s, size, buf, got, i, windowStart + i, cipher, headerKey, d);
+        if (located == TLocated::kDirectory || located == TLocated::kEmpty) return d;
+    }
+    // Else the signature nearest the end within the last window, whatever
+    // it points at.
+    const int lowest = static_cast<int>(std::max<int64_t>(0, span - window));
+    for (int i = got - 4; i >= lowest; --i) {
+        if (buf[static_cast<size_t>(i)] != 'P' || EndRecordSizeOf(Le32(&buf[static_cast<size_t>(i)])) == 0) continue;
+        TZipDirectory d;
+        const TLocated located = Locate(s, size, buf, got, i, windowStart + i, cipher, headerKey, d);
+        // No directory where the end record says: the local headers are
+        // what is left to list.
+        if (located == TLocated::kNothing) d.start = ForwardScan(s, size, window, d);
+        return d;
+    }
+    return {};
 }
 
 }  // namespace lorvane::archives

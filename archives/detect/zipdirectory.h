@@ -36,14 +36,15 @@ struct TZipDirectory {
     bool enciphered = false;
 };
 
-// Looks for the end record whose comment ends the file within the last
-// 65558 bytes, else for the end record signature nearest the end within the
-// last 32768 bytes (in a smaller file, never at its first byte), then for the
-// central directory it points at, allowing
-// for data in front of the archive; when the directory is not where the end
-// record says, scans the first four windows for a local header. Enciphered
-// records are deciphered with `cipher` from `headerKey`; without a key they
-// are marked and the search ends.
+// Looks for an end record whose comment ends the file within the last 65558
+// bytes, nearest the end first, and takes the first one whose central
+// directory (or declared empty directory) is there, allowing for data in
+// front of the archive; without one, takes the end record signature nearest
+// the end within the last 32768 bytes (in a smaller file, never at its first
+// byte). When the directory is not where the end record taken says, scans
+// the first four windows for a local header. Enciphered records are
+// deciphered with `cipher` from `headerKey`; without a key they are marked
+// and the search ends.
 TZipDirectory ScanZipEnd(TStream32& stream, TZipCipher& cipher, const std::optional<TZipKeys>& headerKey);
 // The same for an archive read without a header key.
 TZipDirectory ScanZipEnd(TStream32& stream);

@@ -37,6 +37,16 @@ std::string ReadNameField(TStream32& stream, size_t length, TRegisterArchive* he
     return std::string(buffer);
 }
 
+// Whether an extra field holds a ZIP64 block, whatever its values: a member
+// with one has 64-bit sizes in its data descriptor.
+bool HasZip64Field(const uint8_t* extra, size_t length) {
+    for (size_t pos = 0; length - pos >= 4; pos += 4 + static_cast<size_t>(Le16(extra + pos + 2))) {
+        if (Le16(extra + pos) == 0x0001) return true;
+        if (Le16(extra + pos + 2) > length - pos - 4) break;
+    }
+    return false;
+}
+
 }  // namespace
 
 TUnZip::TUnZip() { diskSpann_.Init(*this); }
@@ -65,6 +75,7 @@ void TUnZip::ExtractArchive(std::unique_ptr<TStream32>& archiveStream) {
     messageShown_ = false;
     resyncShift_ = 0;
     list_.Init();
+    trailing_.clear();
     spans_.Clear();
     try {
         if (!archiveStream) return;
@@ -90,6 +101,7 @@ void TUnZip::ExtractArchive(std::unique_ptr<TStream32>& archiveStream) {
     } catch (...) {
     }
     list_.Clear();
+    trailing_.clear();
     output_.reset();
 }
 
@@ -111,8 +123,12 @@ bool TUnZip::ReadLocalHeader(TStream32& stream, int64_t position, TLocalHeader& 
     header.extraLength = fields.extraLength;
     header.name = ReadNameField(stream, header.nameLength, enciphered ? this : nullptr);
     const int64_t extraAt = position + static_cast<int64_t>(kLocalHeaderSize) + header.nameLength;
-    if (header.extraLength > 0 && stream.Seek(extraAt, soFromBeginning) == extraAt)
-        ReadExtraFields(stream, header.extraLength, header.sizes, TExtraMode::emLocal);
+    if (header.extraLength > 0 && stream.Seek(extraAt, soFromBeginning) == extraAt) {
+        std::vector<uint8_t> extra(header.extraLength);
+        const size_t got = static_cast<size_t>(std::max(stream.ReadFully(extra.data(), header.extraLength), 0));
+        ParseExtraFields(extra.data(), got, header.sizes, TExtraMode::emLocal);
+        header.zip64Field = HasZip64Field(extra.data(), got);
+    }
     return true;
 }
 
@@ -230,19 +246,44 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
     if (ReadAt(stream, at, first, 4) && Le32(first) == platform::zipformat::kDataDescriptorSignature) at += 4;
     const int64_t size = stream.Size();
     TLocalHeader header;
+    const auto keepGoing = [this] {
+        if (Pump) Pump();
+        return !GetCancel();
+    };
     while (!GetCancel() && at >= 0 && at < size && ReadLocalHeader(stream, at, header)) {
         const std::string name = StoredNameOf(header.name, header.flag);
+        const int64_t dataAt = at + static_cast<int64_t>(kLocalHeaderSize) + header.nameLength + header.extraLength;
+        std::optional<TTrailingSizes> trailing;
+        if (SizesFollowData(header)) {
+            // An encrypted member's data is not looked into without its
+            // password: its end stays unknown.
+            trailing = (header.flag & 1) != 0 ? TTrailingSizes{}
+                                              : FindTrailingSizes(stream, dataAt, header.method, header.zip64Field,
+                                                                  Budget.maxMemberBytes, keepGoing);
+        }
+        const bool ends = trailing && trailing->end != TTrailingSizes::TEnd::kFound;
+        uint64_t compressed = header.sizes.Compressed();
+        uint64_t uncompressed = header.sizes.Uncompressed();
+        if (trailing && !ends) {
+            compressed = trailing->compressed;
+            uncompressed = trailing->uncompressed;
+        }
         if (!name.empty() && IsMemberSelected(name, FileSpec, RecurseDirs, &ExcludeSpec)) {
             TZipEntry entry;
             entry.disk = 1;
             entry.position = at;
             if (!list_.Add(&entry, nullptr, 0)) break;
-            CountListed(header.dosDateTime, header.flag, header.sizes.Compressed(), header.sizes.Uncompressed());
+            trailing_.push_back(trailing);
+            CountListed(header.dosDateTime, header.flag, compressed, uncompressed);
+        } else if (ends) {
+            // Not listed, but what follows it is lost all the same.
+            PassOver(name, trailing->end == TTrailingSizes::TEnd::kTooLarge ? TPassOverReason::poTooLargeWalkEnd
+                                                                            : TPassOverReason::poNoSizes);
         }
-        // Past a member whose sizes follow its data no header is known.
-        if (SizesFollowData(header)) break;
-        at += static_cast<int64_t>(kLocalHeaderSize) + header.nameLength + header.extraLength +
-              static_cast<int64_t>(std::min<uint64_t>(header.sizes.Compressed(), kMaxMemberSize));
+        // Past a member whose end is not known no header is known.
+        if (ends) break;
+        at = dataAt + static_cast<int64_t>(std::min<uint64_t>(compressed, kMaxMemberSize)) +
+             (trailing ? trailing->descriptorSize : 0);
     }
     return list_.Count();
 }

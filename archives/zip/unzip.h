@@ -5,7 +5,8 @@
 // deciphered with the traditional PKWARE cipher when encrypted. Other
 // methods, AES and strong encryption are reported as unsupported (25326) and
 // leave no file. A member that reaches into another's data is refused, and
-// so is one read from its local header alone whose sizes follow its data.
+// so is one read from its local header alone whose sizes follow its data
+// where no data descriptor proves its end.
 //
 // Every decoder stops at the member's stated size or at the end of its
 // compressed data, and the CRC test decides whether the member is damaged.
@@ -15,13 +16,16 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "archives/component/customdclass.h"
 #include "archives/component/diskspann.h"
 #include "archives/component/headerlist.h"
 #include "archives/detect/zipheaders.h"
 #include "archives/zip/memberspans.h"
+#include "archives/zip/trailingsizes.h"
 
 namespace lorvane::archives {
 
@@ -45,7 +49,8 @@ private:
         TZipSizeFields sizes;
         uint16_t nameLength = 0;
         uint16_t extraLength = 0;
-        std::string name;  // the raw name bytes (at most 255)
+        bool zip64Field = false;  // the extra field holds a ZIP64 block
+        std::string name;         // the raw name bytes (at most 255)
     };
 
     // Listing.
@@ -76,6 +81,10 @@ private:
     TDiskSpannObj diskSpann_;
     TUnBaseHeaderObj list_;
     TMemberSpans spans_;
+    // In local-header mode, for each listed member whose sizes follow its
+    // data, what the walk found after the data; nullopt where the local
+    // header gives the sizes.
+    std::vector<std::optional<TTrailingSizes>> trailing_;
     TLocalHeader local_;
     std::unique_ptr<TStream32> output_;
     int64_t resyncShift_ = 0;

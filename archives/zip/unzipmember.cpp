@@ -83,13 +83,26 @@ void TUnZip::ExtractEntries(std::unique_ptr<TStream32>& archiveStream, bool cent
             memberInfo_.compressedSize = std::min(local_.sizes.Compressed(), kMaxMemberSize);
             memberInfo_.uncompressedSize = std::min(local_.sizes.Uncompressed(), kMaxMemberSize);
         }
+        const TTrailingSizes* trailing =
+            !centralMode && i < trailing_.size() && trailing_[i] ? &*trailing_[i] : nullptr;
+        if (trailing && trailing->end == TTrailingSizes::TEnd::kFound) {
+            // What the data descriptor after the data says, as proven by the walk.
+            memberInfo_.compressedSize = std::min(trailing->compressed, kMaxMemberSize);
+            memberInfo_.uncompressedSize = std::min(trailing->uncompressed, kMaxMemberSize);
+            local_.crc = trailing->crc;
+        }
         storedName_ = StoredNameOf(local_.name, local_.flag);
         BuildOutputFileName(storedName_);
-        if (!centralMode && SizesFollowData(local_)) {
-            // Without a directory its data has no known end: an empty file
-            // would be searched as if it were the member.
-            ReportError(outputPath_, "", currentVolume_, E_UNSUPPORTED_ARCHIVE);
-            PassOver(outputPath_, TPassOverReason::poNoSizes);
+        if (trailing && trailing->end != TTrailingSizes::TEnd::kFound) {
+            // Its data has no known end, and the walk ended here: an empty
+            // file would be searched as if it were the member.
+            if (trailing->end == TTrailingSizes::TEnd::kTooLarge) {
+                ReportError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
+                PassOver(outputPath_, TPassOverReason::poTooLargeWalkEnd);
+            } else {
+                ReportError(outputPath_, "", currentVolume_, E_UNSUPPORTED_ARCHIVE);
+                PassOver(outputPath_, TPassOverReason::poNoSizes);
+            }
             SkipMemberProgress(memberInfo_);
             continue;
         }

@@ -151,6 +151,74 @@ TEST(ZipDirectory, EndRecordFoundByTheCommentThatEndsTheFile) {
     EXPECT_FALSE(enciphered.enciphered);
 }
 
+// A stored member whose data holds an end record (declaring one entry of
+// `directorySize` bytes) whose comment reaches exactly the end of the
+// archive, which has `after` bytes past its real end record.
+std::string InnerEndRecordReachingTheEnd(uint32_t directorySize, const std::string& after) {
+    testzip::EndRecord inner;
+    inner.entries = 1;
+    inner.directorySize = directorySize;
+    const auto build = [&](uint16_t commentLength) {
+        inner.commentLength = commentLength;
+        const std::vector<ziptest::Entry> entries = {
+            {"inner.zip", "stored data " + testzip::EndOfDirectory(inner) + " more data"}, {"b.txt", "bravo\n"}};
+        return ziptest::Build(entries) + after;
+    };
+    const std::string first = build(0);
+    const size_t at = first.find(testzip::EndOfDirectory(inner));
+    return build(static_cast<uint16_t>(first.size() - at - platform::zipformat::kEndRecordSize));
+}
+
+TEST(ZipDirectory, AnEndRecordIsTakenOnlyWithWhatItPointsAt) {
+    // From a comment of 65461 bytes the ZIP64 end record, and from 65517 its
+    // locator, lie before the last 65558 bytes.
+    for (size_t comment : {size_t{65460}, size_t{65461}, size_t{65516}, size_t{65517}, size_t{65535}}) {
+        SCOPED_TRACE(comment);
+        ziptest::Options o;
+        o.zip64 = true;
+        o.comment = std::string(comment, 'c');
+        const TZipDirectory d = Scan(ziptest::Build(kTwo, o));
+        EXPECT_EQ(d.found, Set({HT::htEnding, HT::htLocator, HT::htEnding64, HT::htCentral, HT::htLocal}));
+        EXPECT_EQ(d.directorySize, 46u + 5 + 46 + 9);
+        EXPECT_EQ(d.start, static_cast<int64_t>(d.directoryOffset));
+    }
+    // An end record inside a stored member whose comment ends the file, with
+    // bytes after the real end record: its directory is not there, so the
+    // real one is taken.
+    const struct {
+        const char* what;
+        uint32_t directorySize;
+    } inner[] = {
+        {"pointing before the file", 0x7FFFFFFFu},
+        {"pointing into the member's data", 10},
+    };
+    for (const auto& c : inner) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = InnerEndRecordReachingTheEnd(c.directorySize, std::string(100, 't'));
+        const TZipDirectory d = Scan(bytes);
+        EXPECT_EQ(d.found, kFound);
+        EXPECT_EQ(d.start, static_cast<int64_t>(d.directoryOffset));
+        EXPECT_EQ(Le32(reinterpret_cast<const uint8_t*>(bytes.data()) + d.start),
+                  platform::zipformat::kCentralHeaderSignature);
+    }
+    // An end record that declares an empty directory has none to check.
+    ziptest::Options emptyWithComment;
+    emptyWithComment.comment = std::string(40000, 'c');
+    const std::string empty = "data in front" + ziptest::Build({}, emptyWithComment);
+    const TZipDirectory none = Scan(empty);
+    EXPECT_EQ(none.found, THeaderTypeState::Only(HT::htEnding));
+    EXPECT_EQ(none.start, static_cast<int64_t>(empty.size() - 40000 - 22));
+}
+
+TEST(ZipDirectory, NoDirectoryThatCanBeReadFallsBackToLocalHeaders) {
+    // The only end record's directory lies before the start of the file.
+    std::string z = ziptest::Build(kTwo);
+    testzip::Set32(z, z.size() - 22 + 12, 0x7FFFFFFFu);
+    const TZipDirectory d = Scan(z);
+    EXPECT_EQ(d.found, THeaderTypeState::Only(HT::htLocal));
+    EXPECT_EQ(d.start, 0);
+}
+
 TEST(ZipDirectory, MisplacedDirectoryFallsBackToLocalHeaders) {
     ziptest::Options o;
     o.directorySizeDelta = 5;  // the directory is not where the end record says

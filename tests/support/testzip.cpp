@@ -215,13 +215,25 @@ std::string Build(const std::vector<Member>& members, const Layout& layout) {
         h.packedSize = m.descriptor ? 0 : m.zip64Local ? 0xFFFFFFFFu : static_cast<uint32_t>(packedSize);
         h.size = m.descriptor ? 0 : m.zip64Local ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
         h.name = m.localName.empty() ? m.name : m.localName;
-        h.extra = m.zip64Local ? Zip64Extra(size, packedSize) : std::string();
+        h.extra = m.zip64Local ? Zip64Extra(size, packedSize) : m.descriptor64 ? Zip64Extra(0, 0) : std::string();
         h.localOffset =
             static_cast<uint32_t>(zip.size() - base - layout.junkBeforeFirst + static_cast<uint64_t>(m.offsetDelta));
         std::string local = LocalHeader(h);
         if (layout.headerKeys) EncipherRecord(local, *layout.headerKeys);
         zip += local + data;
-        if (m.descriptor) zip += DataDescriptor(crc, static_cast<uint32_t>(packedSize), static_cast<uint32_t>(size));
+        if (m.descriptor) {
+            std::string descriptor;
+            if (m.descriptorSignature) Put32(descriptor, platform::zipformat::kDataDescriptorSignature);
+            Put32(descriptor, crc);
+            if (m.descriptor64) {
+                Put64(descriptor, packedSize);
+                Put64(descriptor, size);
+            } else {
+                Put32(descriptor, static_cast<uint32_t>(packedSize));
+                Put32(descriptor, static_cast<uint32_t>(size));
+            }
+            zip += descriptor;
+        }
 
         h.crc = crc;
         h.packedSize = m.zip64Central ? 0xFFFFFFFFu : static_cast<uint32_t>(packedSize);

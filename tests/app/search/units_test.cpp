@@ -170,6 +170,11 @@ TEST(PassedOver, SaysEachReasonWithItsCount) {
         {{{R::FileTooLarge, 1}, {R::MemberTooLarge, 1}},
          "Not searched: 1 archive member (over the size limit), 1 file (over the size limit)"},
         {{{R::PdfTextCut, 1}, {R::WorkbookCut, 4}}, "Cut at the size limit: 4 workbooks, 1 PDF file"},
+        // Where the walk over an archive's local headers ended.
+        {{{R::MemberNoSizes, 1}}, "Not searched: 1 archive member (sizes stored after the data) and what follows it"},
+        {{{R::MemberTooLargeWalkEnd, 2}, {R::MemberNoSizes, 3}},
+         "Not searched: 3 archive members (sizes stored after the data) and what follows each, 2 archive members (over "
+         "the size limit) and what follows each"},
     };
     for (const auto& c : cases) {
         TPassedOver tally;

@@ -131,22 +131,16 @@ TEST_F(UnZipTest, StreamedArchiveWithALongComment) {
     EXPECT_EQ(Read("second.txt"), "a second member with another needle\n");
 
     // Bytes after the comment leave the end record out of reach, and only
-    // the local headers are read: the first member has no known end, so it
-    // gets no file and is told as passed over.
-    std::vector<std::string> passedOver;
-    zip.OnPassOver = [&passedOver](lorvane::archives::TZipCommon&, const std::string& file,
-                                   lorvane::archives::TPassOverReason reason) {
-        if (reason == lorvane::archives::TPassOverReason::poNoSizes) passedOver.push_back(file);
-    };
+    // the local headers are read: each member's deflate data ends and is
+    // followed by a data descriptor that agrees with it, so the walk goes on.
     lorvane::testsupport::ExtractedFolder other;
     lorvane::testsupport::RecordReports(zip, other.reports);
     zip.SetArchiveFile(dir.Write("trailing.zip", streamed + std::string(30000, '\0')));
     zip.SetExtractDir(other.out());
-    EXPECT_EQ(zip.Extract(), 0);
-    EXPECT_EQ(other.Codes(), (std::vector<int>{lorvane::archives::E_UNSUPPORTED_ARCHIVE}));
-    EXPECT_EQ(other.reports[0].file, other.out() + "first.txt");
-    EXPECT_EQ(passedOver, (std::vector<std::string>{other.out() + "first.txt"}));
-    EXPECT_FALSE(other.Exists("first.txt"));
+    EXPECT_EQ(zip.Extract(), 2);
+    EXPECT_TRUE(other.reports.empty());
+    EXPECT_EQ(other.Read("first.txt"), "the needle in a streamed member\n");
+    EXPECT_EQ(other.Read("second.txt"), "a second member with another needle\n");
 }
 
 }  // namespace

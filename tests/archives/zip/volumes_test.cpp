@@ -58,10 +58,12 @@ TEST_F(UnZipTest, WithoutAnEndRecordTheLocalHeadersAreWalked) {
     lorvane::ziptest::Layout layout;
     layout.endRecord = false;
     // A folder entry is no folder here; a member whose sizes follow its data
-    // gets no file and ends the walk.
+    // in a descriptor that does not agree with it gets no file and ends the
+    // walk.
     Member folder = Make("dir/", "");
     Member streamed = Make("streamed.txt", "streamed", 8);
     streamed.descriptor = true;
+    streamed.statedSize = 99;
     const std::string bytes = lorvane::ziptest::Build(
         {Make("a.txt", "alpha"), Make("dir/b.txt", "bravo", 8), folder, streamed, Make("never.txt", "never")}, layout);
     ExtractBytes(bytes);
