@@ -82,6 +82,7 @@ private:
     int64_t rowRepeat_ = 1;
     int64_t nextColumn_ = 0;
     std::vector<HeldCell> held_;
+    uint32_t nextReuseKey_ = 0;  // for the next repeated text
 
     size_t cellDepth_ = 0;  // depth of the open cell, 0 when none
     int64_t cellColumn_ = 0;
@@ -198,7 +199,7 @@ void TableWalker::FinishCell() {
     }
     const int64_t count = std::min<int64_t>(cellRepeat_, TSpreadSheetCells::kMaxCols - cellColumn_);
     Variant value = Variant::Wide(std::move(text));
-    if (count > 1 || rowRepeat_ > 1) value.MarkReused();
+    if (count > 1 || rowRepeat_ > 1) value.MarkReused(nextReuseKey_++);
     held_.push_back(HeldCell{static_cast<int32_t>(cellColumn_), static_cast<int32_t>(count), std::move(value),
                              cellAlignment_, cellType_});
 }
