@@ -26,6 +26,7 @@ ROUNDS=${3:-9}
 INPUTS=${4:-${TMPDIR:-/tmp}/lorvane-textpath}
 command -v rg >/dev/null || { echo "ripgrep (rg) is needed: apt-get install ripgrep" >&2; exit 1; }
 command -v iconv >/dev/null || { echo "iconv is needed" >&2; exit 1; }
+source "$(dirname "$0")/../common/rounds.sh"
 
 FOLDER=$INPUTS/utf16
 FILE=$FOLDER/big16.txt
@@ -62,24 +63,6 @@ PY
     touch "$INPUTS/.utf16.complete"
 fi
 
-LOG=$(mktemp)
-trap 'rm -f "$LOG"' EXIT
-
-# Runs a command with its output read and thrown away; prints "seconds
-# peak-KB" (the peak of the command that /usr/bin/time runs).
-timed() {
-    local start end
-    start=$(date +%s%N)
-    { /usr/bin/time -f '%M' -o "$LOG" "$@" 2>/dev/null || true; } | cat >/dev/null
-    end=$(date +%s%N)
-    echo "$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", (e - s) / 1e9 }') $(tail -1 "$LOG")"
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-lowest() { sort -g | head -1; }
-highest() { sort -g | tail -1; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > 0 ? a / b : 0) }'; }
-
 # A case: the pattern, the options of lorvane-bench and those of rg. Every
 # round runs the four programs, in an order that turns from round to round.
 run_case() {
@@ -106,12 +89,7 @@ run_case() {
     printf '%-14s %7.3f %7.3f %7.3f %7.3f' "$pattern" "$(printf '%s\n' "${t_new[@]}" | median)" \
         "$(printf '%s\n' "${t_old[@]}" | median)" "$(printf '%s\n' "${t_iconv[@]}" | median)" \
         "$(printf '%s\n' "${t_rg[@]}" | median)"
-    local r
-    for r in r_iconv r_rg r_old; do
-        local -n list=$r
-        printf ' %5.2f (%4.2f-%4.2f)' "$(printf '%s\n' "${list[@]}" | median)" \
-            "$(printf '%s\n' "${list[@]}" | lowest)" "$(printf '%s\n' "${list[@]}" | highest)"
-    done
+    printf ' %s %s %s' "$(spread "${r_iconv[@]}")" "$(spread "${r_rg[@]}")" "$(spread "${r_old[@]}")"
     printf ' %7.0f %7.0f\n' "$(printf '%s\n' "${m_new[@]}" | highest | awk '{ print $1 / 1024 }')" \
         "$(printf '%s\n' "${m_old[@]}" | highest | awk '{ print $1 / 1024 }')"
 }
