@@ -260,8 +260,8 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
             int64_t count = 0;
             bool counting = true;
             const auto room = options_.roomAboveReserve ? options_.roomAboveReserve(temp_.path()) : std::nullopt;
-            const Utf16CopyResult copied = WriteUtf16Copy(
-                *file, buffer_, f.ansiCopy, room, options_.utf16PieceBytes, [&](std::string_view piece) {
+            const Utf16CopyResult copied =
+                WriteUtf16Copy(*file, buffer_, f.ansiCopy, room, options_.utf16PieceBytes, [&](std::string_view piece) {
                     if (!counting) return;
                     const std::string_view text = CutAtNul(piece);
                     count += counter_.CountLines(text);

@@ -96,8 +96,8 @@ Utf16CopyResult WriteUtf16Copy(const ReadOnlyFile& file, ReadBuffer& buffer, con
     };
     if (!copy) return notKept();
     const size_t piece = std::max<size_t>(pieceBytes, 1);
-    std::string text;   // converted, not yet handed out: the start of a line
-    size_t held = 0;    // bytes read, not yet converted (at most 3)
+    std::string text;  // converted, not yet handed out: the start of a line
+    size_t held = 0;   // bytes read, not yet converted (at most 3)
     uint64_t offset = 0;
     uint64_t written = 0;
     bool markLeft = true;  // the byte-order mark is still to be left out

@@ -196,8 +196,9 @@ TEST_F(FileSearchTest, Utf16CopyIsTheSameWhereverItsPiecesEnd) {
          u"\xD83D"
          u"cat\rcat\n\n\x20AC"
          u"cat",
-         false, "cat\r\na ? cat\r\n?cat\rcat\n\n\x80"
-                "cat"},
+         false,
+         "cat\r\na ? cat\r\n?cat\rcat\n\n\x80"
+         "cat"},
         {std::u16string(u"cat\0cat\r\ncat", 12), false, std::string("cat\0cat\r\ncat", 12)},
         {u"\xDE00\xD800\xD800\xDC00 cat\x0401\xD800", true, "??? cat??"},
         {u"", true, ""},
