@@ -73,10 +73,11 @@ public:
     // The first `count` bytes (fewer at the end of the file).
     std::string ReadHead(size_t count) const;
 
-private:
-    friend class LinePieceReader;
     // Up to `want` bytes at `offset`, fewer only at the end of the file.
     bool ReadAt(char* to, size_t want, uint64_t offset, size_t& got) const;
+
+private:
+    friend class LinePieceReader;
 
     int fd_ = -1;
     uint64_t size_ = 0;

@@ -22,6 +22,7 @@
 #include "app/search/searchcontext.h"
 #include "app/search/searchhost.h"
 #include "app/search/textlines.h"
+#include "app/search/utf16copy.h"
 #include "app/search/wildcard.h"
 #include "platform/files/regularfile.h"
 #include "platform/files/runfolder.h"
@@ -254,14 +255,25 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
         }
         case FileKind::Utf16: {
             f.ansiCopy = temp_.MakeTempFile("UNI", ".txt");
-            std::string bytes;
-            if (!file->ReadAll(bytes)) bytes.clear();
+            if (f.ansiCopy.empty()) return TextNotKept(f);
+            // Counted as the copy is made; a NUL byte ends the counted text.
+            int64_t count = 0;
+            bool counting = true;
+            const auto room = options_.roomAboveReserve ? options_.roomAboveReserve(temp_.path()) : std::nullopt;
+            const Utf16CopyResult copied =
+                WriteUtf16Copy(*file, buffer_, f.ansiCopy, room, options_.utf16PieceBytes, [&](std::string_view piece) {
+                    if (!counting) return;
+                    const std::string_view text = CutAtNul(piece);
+                    count += counter_.CountLines(text);
+                    counting = text.size() == piece.size();
+                });
             file->Close();
-            std::string ansi = Utf16LeToAnsi(bytes);
-            std::string().swap(bytes);
-            if (!ansi.empty()) ansi.erase(0, 1);  // the byte-order mark
-            if (!Keep(f.ansiCopy, ansi)) return TextNotKept(f);
-            return counter_.CountLines(CutAtNul(ansi));
+            if (copied == Utf16CopyResult::NotKept) {
+                f.ansiCopy.clear();
+                return TextNotKept(f);
+            }
+            // An unreadable file is one empty line, as a text file is.
+            return copied == Utf16CopyResult::Written ? count : 0;
         }
     }
     return 0;

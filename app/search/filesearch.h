@@ -56,6 +56,9 @@ struct FileSearchOptions {
     // converted texts are kept; both lowered or replaced by tests.
     size_t maxPdfTextChars = kMaxConverterTextChars;
     RoomFunction roomAboveReserve = platform::RoomAboveReserve;
+    // The bytes of a UTF-16 file read and converted at a time; lowered by
+    // tests to put piece edges inside pairs and line breaks.
+    size_t utf16PieceBytes = size_t{256} << 10;
 };
 
 // Where the rows and counters go; owned by the driver.

@@ -122,25 +122,4 @@ std::string CrLfToBlank(std::string_view text) {
     return out;
 }
 
-std::string Utf16LeToAnsi(std::string_view bytes) {
-    std::string out;
-    const size_t units = bytes.size() / 2;
-    out.reserve(units);
-    auto unit = [&bytes](size_t k) {
-        return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * k]) |
-                                     (static_cast<unsigned>(static_cast<unsigned char>(bytes[2 * k + 1])) << 8));
-    };
-    for (size_t k = 0; k < units; ++k) {
-        const char16_t u = unit(k);
-        if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units && unit(k + 1) >= 0xDC00 && unit(k + 1) <= 0xDFFF) {
-            out += '?';
-            ++k;
-            continue;
-        }
-        const int b = platform::WideToAnsiChar(u);
-        out += b < 0 ? '?' : static_cast<char>(b);
-    }
-    return out;
-}
-
 }  // namespace lorvane::app::search

@@ -33,8 +33,4 @@ std::string PdfSearchText(std::string_view text);
 // Every CR LF replaced by one blank.
 std::string CrLfToBlank(std::string_view text);
 
-// UTF-16 little-endian bytes to the code page (an odd last byte dropped,
-// characters without a byte and surrogate pairs become "?").
-std::string Utf16LeToAnsi(std::string_view bytes);
-
 }  // namespace lorvane::app::search

@@ -155,6 +155,73 @@ size_t WriteNumbersXlsx(const std::string& path, int rows) {
     return sheet.Size();
 }
 
+size_t WriteSharedStringsXlsx(const std::string& path, int rows) {
+    static const char* const kWords[] = {"north", "south", "east", "west", "open", "closed", "pending", "void"};
+    Deflater strings;
+    Deflater sheet;
+    strings.Add(std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst ") + kNs + ">");
+    std::string stringChunk;
+    for (const char* w : kWords) stringChunk += std::string("<si><t>") + w + "</t></si>";
+    sheet.Add(std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet ") + kNs +
+              "><dimension ref=\"A1:J" + std::to_string(rows) + "\"/><sheetData>");
+    uint64_t seed = 987654321;
+    int nextString = 8;  // the words come first
+    std::string chunk;
+    const auto cell = [&chunk](int column, int row, const std::string& attributes, const std::string& value) {
+        chunk += "<c r=\"" + Ref(column, row) + "\"" + attributes + "><v>" + value + "</v></c>";
+    };
+    for (int r = 1; r <= rows; ++r) {
+        chunk += "<row r=\"" + std::to_string(r) + "\" spans=\"1:10\">";
+        cell(0, r, "", std::to_string(r));
+        for (int c = 1; c < 5; ++c) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            const uint64_t cents = (seed >> 33) % 100000;
+            char number[32];
+            std::snprintf(number, sizeof number, "%llu.%02llu", static_cast<unsigned long long>(cents / 100),
+                          static_cast<unsigned long long>(cents % 100));
+            cell(c, r, "", number);
+        }
+        for (int c = 5; c < 10; ++c) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            // Columns F and G hold words, H and I distinct text, and J
+            // distinct text on every other row (a word on the others).
+            const bool distinct = c == 7 || c == 8 || (c == 9 && r % 2 == 0);
+            if (!distinct) {
+                cell(c, r, " t=\"s\"", std::to_string((seed >> 33) % 8));
+                continue;
+            }
+            char text[64];
+            std::snprintf(text, sizeof text, "<si><t>%s %07d</t></si>", kWords[(seed >> 40) % 8], nextString);
+            stringChunk += text;
+            cell(c, r, " t=\"s\"", std::to_string(nextString++));
+        }
+        chunk += "</row>";
+        if (chunk.size() > (1 << 20)) {
+            sheet.Add(chunk);
+            chunk.clear();
+        }
+        if (stringChunk.size() > (1 << 20)) {
+            strings.Add(stringChunk);
+            stringChunk.clear();
+        }
+    }
+    chunk += "</sheetData></worksheet>";
+    sheet.Add(chunk, true);
+    stringChunk += "</sst>";
+    strings.Add(stringChunk, true);
+    std::ofstream out(path, std::ios::binary);
+    out << testzip::Build({{.name = "xl/workbook.xml", .content = OneSheetWorkbook()},
+                           {.name = "xl/sharedStrings.xml",
+                            .packed = strings.Packed(),
+                            .crc = strings.Crc(),
+                            .statedSize = strings.Size()},
+                           {.name = "xl/worksheets/sheet1.xml",
+                            .packed = sheet.Packed(),
+                            .crc = sheet.Crc(),
+                            .statedSize = sheet.Size()}});
+    return sheet.Size();
+}
+
 std::string BuildStyleBloatXlsx() {
     constexpr int kCellFormats = 64000;
     constexpr int kCellStyles = 40000;

@@ -9,6 +9,9 @@
 // Two more cases, run on their own so that /usr/bin/time -v measures the
 // load alone:
 //   sheet_bench numbers <file> <rows>  writes rows x 10 numbers in one sheet
+//   sheet_bench cells <file> <rows>    writes the workbook of the first case
+//   sheet_bench strings <file> <rows>  writes rows x 10 cells, 2.5 distinct
+//                                      shared strings a row
 //   sheet_bench load <file>            loads it once: cells, time, model size
 //   sheet_bench styles [runs]          loads a workbook of 64,000 cell formats
 //                                      and 40,000 cell styles (bound 0.5 s)
@@ -101,6 +104,8 @@ int LoadStyles(int runs) {
 constexpr char kUsage[] =
     "usage: sheet_bench [FOLDER] [ROWS] [RUNS]\n"
     "       sheet_bench numbers FILE ROWS\n"
+    "       sheet_bench cells FILE ROWS\n"
+    "       sheet_bench strings FILE ROWS\n"
     "       sheet_bench load FILE\n"
     "       sheet_bench styles [RUNS]\n"
     "  loads and walks a generated .xlsx of ROWS (50000) x 5 cells, written\n"
@@ -113,6 +118,16 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "numbers" && argc > 3) {
         const size_t xml = lorvane::sheetbench::WriteNumbersXlsx(argv[2], std::atoi(argv[3]));
+        std::printf("worksheet XML %zu bytes\n", xml);
+        return 0;
+    }
+    if (mode == "cells" && argc > 3) {
+        std::ofstream out(argv[2], std::ios::binary);
+        out << lorvane::sheetbench::BuildBigXlsx(std::atoi(argv[3]));
+        return out ? 0 : 1;
+    }
+    if (mode == "strings" && argc > 3) {
+        const size_t xml = lorvane::sheetbench::WriteSharedStringsXlsx(argv[2], std::atoi(argv[3]));
         std::printf("worksheet XML %zu bytes\n", xml);
         return 0;
     }

@@ -32,14 +32,23 @@ void TSpreadSheetCells::Append(const Slot& slot) {
     SlotAt(count_++) = slot;
 }
 
+TSpreadSheetCells::StoredText* TSpreadSheetCells::ReusedText(uint32_t key) {
+    if (key < reused_.size() && reused_[key].stored) return &reused_[key];
+    const auto far = farReused_.find(key);
+    if (far != farReused_.end()) return &far->second;
+    if (key < 2 * count_ + kDenseReuseKeys) {
+        if (key >= reused_.size()) reused_.resize(size_t{key} + 1, StoredText{});
+        return &reused_[key];
+    }
+    return &farReused_[key];
+}
+
 bool TSpreadSheetCells::StoreText(std::u16string_view text, const Variant& value, Slot& slot) {
-    if (value.Reused()) {
-        const auto it = reusedText_.find(value.TextIdentity());
-        if (it != reusedText_.end()) {
-            slot.ownTextBlock = it->second.ownTextBlock;
-            slot.data.text = it->second.data.text;
-            return true;
-        }
+    StoredText* reused = value.Reused() ? ReusedText(value.ReuseKey()) : nullptr;
+    if (reused != nullptr && reused->stored) {
+        slot.ownTextBlock = reused->ownTextBlock;
+        slot.data.text = {reused->block, reused->offset, reused->length};
+        return true;
     }
     if (text.size() > kMaxTextUnits || text_.size() >= std::numeric_limits<uint32_t>::max()) return false;
     slot.ownTextBlock = 0;
@@ -76,10 +85,8 @@ bool TSpreadSheetCells::StoreText(std::u16string_view text, const Variant& value
     slot.data.text.length = own ? 0 : static_cast<uint16_t>(text.size());
     std::memcpy(block.data.get() + block.size, text.data(), text.size() * sizeof(char16_t));
     block.size += static_cast<uint32_t>(text.size());
-    if (value.Reused()) {
-        reusedText_.emplace(value.TextIdentity(), slot);
-        reusedHeld_.push_back(value);
-    }
+    if (reused != nullptr)
+        *reused = {slot.data.text.block, slot.data.text.offset, slot.data.text.length, slot.ownTextBlock, 1};
     return true;
 }
 
@@ -224,8 +231,8 @@ void TSpreadSheetCells::Clear() {
     lastBlockSlots_ = 0;
     sorted_ = true;
     decltype(text_)().swap(text_);
-    decltype(reusedText_)().swap(reusedText_);
-    decltype(reusedHeld_)().swap(reusedHeld_);
+    decltype(reused_)().swap(reused_);
+    decltype(farReused_)().swap(farReused_);
     LastColumn = 0;
     LastRow = 0;
     colCount_ = 0;
@@ -259,15 +266,15 @@ void TSpreadSheetCells::Compact() {
     text_.shrink_to_fit();
     // Once the load is over no reader reports a text again. (Assigning {}
     // would keep the room the lists had.)
-    decltype(reusedText_)().swap(reusedText_);
-    decltype(reusedHeld_)().swap(reusedHeld_);
+    decltype(reused_)().swap(reused_);
+    decltype(farReused_)().swap(farReused_);
 }
 
 size_t TSpreadSheetCells::RetainedBytes() const {
     size_t bytes = blocks_.capacity() * sizeof(blocks_[0]) + text_.capacity() * sizeof(TextBlock);
     if (!blocks_.empty()) bytes += ((blocks_.size() - 1) * kBlockSlots + lastBlockSlots_) * sizeof(Slot);
     for (const TextBlock& b : text_) bytes += b.capacity * sizeof(char16_t);
-    return bytes + reusedHeld_.capacity() * sizeof(Variant) + reusedText_.size() * 32;
+    return bytes + reused_.capacity() * sizeof(StoredText) + farReused_.size() * 32;
 }
 
 }  // namespace lorvane::spreadsheets

@@ -116,10 +116,21 @@ private:
     size_t lastBlockSlots_ = 0;  // room in the last block
     mutable bool sorted_ = true;
     std::vector<TextBlock> text_;
-    // Texts the reader said it would report again: buffer identity to the
-    // stored copy. The held values keep the identities unique.
-    std::unordered_map<const void*, Slot> reusedText_;
-    std::vector<Variant> reusedHeld_;
+    // Where the texts the reader said it would report again are stored, by
+    // the reader's key: a dense table for the keys up to a bound that grows
+    // with the cells stored, so that a few cells naming far keys cost no
+    // large table, and a map for the keys past it.
+    struct StoredText {
+        uint32_t block;
+        uint16_t offset;
+        uint16_t length;
+        uint8_t ownTextBlock;
+        uint8_t stored;
+    };
+    static constexpr size_t kDenseReuseKeys = 65536;  // besides two per stored cell
+    StoredText* ReusedText(uint32_t key);
+    std::vector<StoredText> reused_;
+    std::unordered_map<uint32_t, StoredText> farReused_;
     int colCount_ = 0;
     int rowCount_ = 0;
 };

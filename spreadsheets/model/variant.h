@@ -3,7 +3,7 @@
 // a floating-point number, a Boolean or a date-time (days since 30 December
 // 1899, the time of day as the fraction).
 //
-// Wide text is held in one immutable shared buffer, so copies are cheap and a
+// Wide text is held in one immutable shared buffer, so copies are cheap, and a
 // reader that reports one text at many positions (repeated cells, shared
 // strings) can say so with MarkReused: the model then keeps a single copy.
 #pragma once
@@ -56,23 +56,24 @@ public:
 
     VariantView View() const;
 
-    // The reader reports this same text again at other positions; the model
-    // may share one stored copy between them.
-    Variant& MarkReused() {
-        reused_ = true;
+    // The reader reports this same text again at other positions, each time
+    // under the same `key`: a number of its own, given out from 0 up, one
+    // per text. The model may share one stored copy between them.
+    Variant& MarkReused(uint32_t key) {
+        reuseKey_ = key;
         return *this;
     }
-    bool Reused() const { return reused_; }
-    // Identity of the text buffer (null for non-text values); equal
-    // identities mean equal texts.
-    const void* TextIdentity() const { return text_.get(); }
+    bool Reused() const { return reuseKey_ != kNotReused; }
+    uint32_t ReuseKey() const { return reuseKey_; }
 
     friend bool operator==(const Variant& a, const Variant& b);
 
 private:
+    static constexpr uint32_t kNotReused = UINT32_MAX;
+
     VarType type_ = VarType::Null;
     bool boolean_ = false;
-    bool reused_ = false;
+    uint32_t reuseKey_ = kNotReused;
     int64_t integer_ = 0;
     double number_ = 0;
     std::shared_ptr<const std::u16string> text_;

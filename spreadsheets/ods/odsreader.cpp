@@ -45,14 +45,17 @@ void Append(std::u16string& text, std::u16string_view more) {
 // then stored once for every row it repeats.
 class TableWalker {
 public:
-    // `workbookStored` counts the cells stored by every table of the load.
-    TableWalker(TLVIOpenOfficeSpreadsheet& reader, const TLVIOOStyles& styles, int sheetNo, size_t& workbookStored)
+    // `workbookStored` counts the cells stored by every table of the load;
+    // `reuseKeys` gives out the keys of repeated texts, unique in the load.
+    TableWalker(TLVIOpenOfficeSpreadsheet& reader, const TLVIOOStyles& styles, int sheetNo, size_t& workbookStored,
+                uint32_t& reuseKeys)
         : reader_(reader),
           styles_(styles),
           sheetNo_(sheetNo),
           maxCells_(std::min(reader.MaxCellsPerSheet,
                              reader.MaxCellsPerWorkbook - std::min(workbookStored, reader.MaxCellsPerWorkbook))),
-          workbookStored_(workbookStored) {}
+          workbookStored_(workbookStored),
+          reuseKeys_(reuseKeys) {}
 
     // Handles one event inside the table (not the table's own start or end).
     void Handle(XmlEvent event, XmlReader& xml);
@@ -76,6 +79,7 @@ private:
     const int sheetNo_;
     const size_t maxCells_;
     size_t& workbookStored_;
+    uint32_t& reuseKeys_;
 
     int64_t nextRow_ = 0;
     size_t rowDepth_ = 0;  // depth of the open row, 0 when none
@@ -198,7 +202,7 @@ void TableWalker::FinishCell() {
     }
     const int64_t count = std::min<int64_t>(cellRepeat_, TSpreadSheetCells::kMaxCols - cellColumn_);
     Variant value = Variant::Wide(std::move(text));
-    if (count > 1 || rowRepeat_ > 1) value.MarkReused();
+    if (count > 1 || rowRepeat_ > 1) value.MarkReused(reuseKeys_++);
     held_.push_back(HeldCell{static_cast<int32_t>(cellColumn_), static_cast<int32_t>(count), std::move(value),
                              cellAlignment_, cellType_});
 }
@@ -254,6 +258,7 @@ void TLVIOpenOfficeSpreadsheet::ReadOdsContent(std::string_view content) {
     size_t bodyDepth = 0, spreadsheetDepth = 0;
     int tableNo = -1;
     size_t workbookStored = 0;
+    uint32_t reuseKeys = 0;
     for (;;) {
         XmlEvent event = xml.Next();
         if (event == XmlEvent::EndOfDocument) return;
@@ -281,7 +286,7 @@ void TLVIOpenOfficeSpreadsheet::ReadOdsContent(std::string_view content) {
         if (!found) caption = platform::AnsiToWide("Sheet" + std::to_string(tableNo));
         bool skip = false;
         OnSheet(*this, caption, tableNo, skip);
-        TableWalker walker(*this, styles_, tableNo, workbookStored);
+        TableWalker walker(*this, styles_, tableNo, workbookStored, reuseKeys);
         // The table's content, up to its end.
         for (;;) {
             event = xml.Next();

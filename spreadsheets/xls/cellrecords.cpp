@@ -132,7 +132,7 @@ const Variant& TMSExcel::SharedStringValue(uint32_t index) {
     if (value.IsNull()) {
         const std::u16string text = SharedStrings.Get(static_cast<int>(index));
         value = text.find(u'\n') != std::u16string::npos ? WithCrLf(text) : Variant::Wide(text);
-        value.MarkReused();
+        value.MarkReused(index);
     }
     return value;
 }

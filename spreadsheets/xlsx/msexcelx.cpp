@@ -173,7 +173,6 @@ void TMSExcelX::LoadFromStream(std::istream& stream) {
     LoadScope scope(*this);
     TSpreadSheetFile::LoadFromStream(stream);
     SummaryInformation.Clear();
-    sharedValues_.clear();
     DateBase = 0;
     AddBuiltInFormats();
 
@@ -204,7 +203,6 @@ void TMSExcelX::LoadFromStream(std::istream& stream) {
         }
         ReadSheet(i, parts, partName);
     }
-    sharedValues_.clear();
 }
 
 void TMSExcelX::ReadProperties(const PackageParts& parts, const char* partName) {
@@ -465,10 +463,11 @@ void TMSExcelX::EmitCell(int sheetNo, int row, int column, const std::u16string&
                         TAlignment::taLeftJustify, TLVICellType::ictString);
             return;
         }
-        Variant& shared = sharedValues_[static_cast<int>(index)];
-        if (shared.IsNull()) shared = Variant::Wide(SharedStrings.Get(static_cast<int>(index))).MarkReused();
-        OnCellValue(*this, sheetNo, row, column, formatIndex, shared, TAlignment::taLeftJustify,
-                    TLVICellType::ictString);
+        // Keyed by its index, the model keeps one copy however many cells
+        // show it; the value itself is made for the cell and let go.
+        OnCellValue(*this, sheetNo, row, column, formatIndex,
+                    Variant::Wide(SharedStrings.Get(static_cast<int>(index))).MarkReused(static_cast<uint32_t>(index)),
+                    TAlignment::taLeftJustify, TLVICellType::ictString);
         return;
     }
     if (t == u"inlineStr") {

@@ -23,7 +23,6 @@
 #include <istream>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "spreadsheets/excelbase/customexcel.h"
@@ -68,10 +67,6 @@ private:
     static std::map<std::string, std::string> ReadRelationships(const PackageParts& parts);
     void ReadSheet(int sheetNo, const PackageParts& parts, const std::string& partName);
     void EmitCell(int sheetNo, int row, int column, const std::u16string& type, int formatIndex, std::u16string& value);
-
-    // The shared strings as reported into the model: one buffer per string,
-    // so the model keeps one copy however many cells show it.
-    std::unordered_map<int, Variant> sharedValues_;
 };
 
 }  // namespace lorvane::spreadsheets

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "spreadsheets/common/summaryinfo.h"
 #include "spreadsheets/common/taggedstrings.h"
 #include "spreadsheets/common/widereplace.h"
@@ -51,6 +54,37 @@ TEST(TaggedStrings, EditsKeepTagsAndBadIndexesRaise) {
     ExpectOutOfBounds([&] { list.SetTag(3, 1); });
     ExpectOutOfBounds([&] { list.Delete(3); });
     EXPECT_EQ(list.Count(), 3);
+}
+
+// The texts share blocks: many short ones, one longer than a block and
+// empty ones, edited and copied, read back as they were stored.
+TEST(TaggedStrings, ManyTextsReadBackAfterEdits) {
+    TWideStrings list;
+    std::vector<std::u16string> expected;
+    for (int i = 0; i < 20000; ++i) {
+        std::u16string text = i % 7 == 0 ? u"" : u"text " + std::u16string(static_cast<size_t>(i % 13), u'x');
+        if (i == 5000) text = std::u16string(40000, u'L');
+        if (i == 5001) text = std::u16string(4096, u'M');
+        text += i % 7 == 0 ? u"" : std::u16string(1, static_cast<char16_t>(u'A' + i % 26));
+        list.AddWithTag(text, i);
+        expected.push_back(text);
+    }
+    list.PutWithTag(3, u"put over", -3);
+    expected[3] = u"put over";
+    list.Delete(0);
+    expected.erase(expected.begin());
+    const TWideStrings copy = list;
+    ASSERT_EQ(copy.Count(), static_cast<int>(expected.size()));
+    for (int i = 0; i < copy.Count(); ++i) {
+        ASSERT_EQ(copy.Get(i), expected[static_cast<size_t>(i)]) << i;
+        ASSERT_EQ(copy.View(i), list.View(i)) << i;
+        ASSERT_EQ(copy.GetTag(i), i == 2 ? -3 : i + 1) << i;
+    }
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.View(0), u"");
+    list.Add(u"again");
+    EXPECT_EQ(list.Get(0), u"again");
 }
 
 TEST(WideReplace, FirstAllAndCaselessOnWideText) {

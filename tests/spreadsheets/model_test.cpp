@@ -124,7 +124,7 @@ TEST(SheetCells, VisitsStoredCellsInRowThenColumnOrder) {
 TEST(SheetCells, ReusedTextIsStoredOnce) {
     TSpreadSheetCells cells;
     Variant text = Variant::Wide(std::u16string(1000, u'x'));
-    text.MarkReused();
+    text.MarkReused(0);
     for (int c = 0; c < 100; ++c) Store(cells, c, 0, text);
     cells.Compact();
     EXPECT_LT(cells.RetainedBytes(), 100 * 24 + 1000 * 2 + 1024);
@@ -135,6 +135,31 @@ TEST(SheetCells, ReusedTextIsStoredOnce) {
     for (int c = 0; c < 100; ++c) Store(plain, c, 0, same);
     plain.Compact();
     EXPECT_GT(plain.RetainedBytes(), 100 * 1000 * 2);
+}
+
+// Reused texts are known by the reader's key, near or far (a few cells
+// naming keys far beyond the cells stored): each key's text is stored once,
+// and every cell reads its own key's text, also after a later report
+// replaced a cell.
+TEST(SheetCells, ReusedTextsAreKnownByTheirKeys) {
+    const uint32_t keys[] = {0, 1, 70000, 4000000000u, 5, 70000, 0};
+    TSpreadSheetCells cells;
+    const auto text = [](uint32_t key) { return u"text of " + std::u16string(key % 50 + 1, u'k') + u"#"; };
+    int col = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const uint32_t key : keys) Store(cells, col++, 0, Variant::Wide(text(key)).MarkReused(key));
+    }
+    Store(cells, col - 1, 0, Variant::Wide(u"replaced"));
+    Store(cells, col, 0, Variant::Wide(text(1)).MarkReused(1));
+    for (int c = 0; c < col - 1; ++c) {
+        const uint32_t key = keys[static_cast<size_t>(c) % std::size(keys)];
+        EXPECT_EQ(cells.GetCellValue(c, 0), Variant::Wide(text(key))) << c;
+    }
+    EXPECT_EQ(cells.GetCellValue(col - 1, 0), W(u"replaced"));
+    EXPECT_EQ(cells.GetCellValue(col, 0), Variant::Wide(text(1)));
+    cells.Compact();
+    // Five texts of at most 60 characters, and one not reused.
+    EXPECT_LT(cells.RetainedBytes(), (col + 1) * 24 + 6 * 60 * 2 + 1024);
 }
 
 TEST(SheetCells, ClearForgetsCellsAndDimensions) {

@@ -1,6 +1,7 @@
 // The per-file step's converted texts: a PDF's text read from the
 // converter up to its bound, every kept text within the free-space reserve,
-// and texts cut by a reader's bound, each said at the end of the search.
+// texts cut by a reader's bound, each said at the end of the search, and the
+// 8-bit copy of a UTF-16 file, made a piece at a time.
 #include "app/search/filesearch.h"
 
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include "app/search/pcreregex.h"
 #include "app/search/searchcontext.h"
 #include "app/search/searchhost.h"
+#include "app/search/textlines.h"
 #include "platform/files/runfolder.h"
 #include "tests/support/testsupport.h"
 
@@ -175,5 +177,70 @@ TEST_F(FileSearchTest, ReadersCutAtTheirBoundAreSaid) {
         EXPECT_EQ(passedOver.Count(PassedOverReason::DocumentCut), cut ? 1 : 0);
         EXPECT_EQ(passedOver.Count(PassedOverReason::WorkbookCut), cut ? 1 : 0);
         EXPECT_EQ(passedOver.Text(), cut ? "Cut at the size limit: 1 document, 1 workbook" : "");
+    }
+}
+
+// The 8-bit copy of a UTF-16 file is made a piece at a time: wherever the
+// pieces end (inside a surrogate pair, between CR and LF, inside a line or a
+// unit), the copy, the count and the room it needs are those of the whole
+// text. A NUL ends the counted text, not the copy.
+TEST_F(FileSearchTest, Utf16CopyIsTheSameWhereverItsPiecesEnd) {
+    struct Case {
+        std::u16string text;  // after the byte-order mark
+        bool oddByte;         // one byte more at the end
+        std::string copy;
+    };
+    const Case cases[] = {
+        {u"cat\r\n"
+         u"a \xD83D\xDE00 cat\r\n"
+         u"\xD83D"
+         u"cat\rcat\n\n\x20AC"
+         u"cat",
+         false,
+         "cat\r\na ? cat\r\n?cat\rcat\n\n\x80"
+         "cat"},
+        {std::u16string(u"cat\0cat\r\ncat", 12), false, std::string("cat\0cat\r\ncat", 12)},
+        {u"\xDE00\xD800\xD800\xDC00 cat\x0401\xD800", true, "??? cat??"},
+        {u"", true, ""},
+    };
+    const size_t pieces[] = {1, 2, 3, 4, 5, 6, 7, 8, 11, 16, size_t{1} << 20};
+    for (const char* regex : {"cat", "^cat", "t$"}) {
+        TPcreRegEx p = Pattern(regex);
+        MatchCounter c(p);
+        for (const Case& k : cases) {
+            std::string bytes = "\xFF\xFE";
+            for (const char16_t u : k.text) {
+                bytes += static_cast<char>(u & 0xFF);
+                bytes += static_cast<char>(u >> 8);
+            }
+            if (k.oddByte) bytes += 'x';
+            const std::string file = tree.Write("u.txt", bytes);
+            const int64_t count = c.CountLines(CutAtNul(k.copy));
+            for (const size_t piece : pieces) {
+                for (const uint64_t room : {k.copy.size(), k.copy.size() - 1}) {
+                    SCOPED_TRACE(std::string(regex) + " " + k.copy + " piece " + std::to_string(piece) + " room " +
+                                 std::to_string(room));
+                    if (room > k.copy.size()) continue;  // no room below none
+                    options.utf16PieceBytes = piece;
+                    options.roomAboveReserve = [room](const std::string&) { return std::optional<uint64_t>(room); };
+                    rows.clear();
+                    totals = {};
+                    for (const std::string& name : Kept()) std::filesystem::remove(run.path() + name);
+                    FileSearch(options, p, c, services, run, host, context, FileSearchOutput{rows, totals, archives})
+                        .SearchFile(file, nullptr);
+                    const bool kept = room == k.copy.size();
+                    EXPECT_EQ(totals.filesSearched, kept ? 1 : 0);
+                    if (kept && count != 0) {
+                        ASSERT_EQ(rows.size(), 1u);
+                        EXPECT_EQ(rows[0].Matches, count);
+                        EXPECT_EQ(rows[0].FileType, "U");
+                        EXPECT_EQ(lorvane::testsupport::ReadFile(rows[0].AnsiCopyPath), k.copy);
+                    } else {
+                        EXPECT_TRUE(rows.empty());
+                    }
+                    EXPECT_EQ(Kept().size(), rows.size());
+                }
+            }
+        }
     }
 }

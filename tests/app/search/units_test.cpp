@@ -17,6 +17,7 @@
 #include "app/search/searchrequest.h"
 #include "app/search/summary.h"
 #include "app/search/textlines.h"
+#include "app/search/utf16copy.h"
 #include "app/search/wildcard.h"
 #include "platform/locale/locale.h"
 #include "tests/support/testsupport.h"
