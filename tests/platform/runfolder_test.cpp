@@ -184,7 +184,9 @@ TEST(RunFolder, SweepRemovesOnlyFoldersOfEndedRuns) {
     EXPECT_TRUE(fs::is_symlink(base + "lorvane-link00"));
     EXPECT_TRUE(fs::exists(target));
     EXPECT_TRUE(fs::exists(base + "lorvane-file00"));
-    if (!foreign.empty()) EXPECT_TRUE(fs::exists(foreign));
+    if (!foreign.empty()) {
+        EXPECT_TRUE(fs::exists(foreign));
+    }
 
     kill(helper, SIGKILL);
     waitpid(helper, nullptr, 0);

@@ -85,11 +85,10 @@ std::vector<std::string> RunFolders(const std::string& folder) {
 
 // Starts `program` with `args` and the variables `env` added to this
 // process's environment.
-pid_t Start(const std::string& program, std::vector<std::string> args, const std::vector<std::string>& env) {
+pid_t Start(std::string program, std::vector<std::string> args, const std::vector<std::string>& env) {
     std::vector<std::string> vars = env;
     for (char** e = environ; *e != nullptr; ++e) vars.emplace_back(*e);
-    args.insert(args.begin(), program);
-    std::vector<char*> argv, envp;
+    std::vector<char*> argv{program.data()}, envp;
     for (std::string& a : args) argv.push_back(a.data());
     for (std::string& v : vars) envp.push_back(v.data());
     argv.push_back(nullptr);
