@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/gui/application.h"
+#include "app/gui/endonsignal.h"
 #include "app/gui/mainwindow.h"
 #include "platform/files/filesizesignal.h"
 #include "views/windows.h"
@@ -13,13 +14,15 @@ int main(int argc, char* argv[]) {
     // The title is the caption of plain message boxes.
     QApplication::setApplicationName(QStringLiteral("Lorvane"));
     lorvane::InstallSystemLocale();
+    lorvane::TEndOnSignal endOnSignal;
     try {
         QStringList args = QApplication::arguments();
         args.removeFirst();
         lorvane::TfrmMain frmMain(lorvane::DesktopServices(), args);
         lorvane::InstallWindows(frmMain);
+        endOnSignal.Attach(frmMain);
         frmMain.show();
-        return QApplication::exec();
+        return endOnSignal.Finish(QApplication::exec());
     } catch (const std::exception& e) {
         QMessageBox::critical(nullptr, QStringLiteral("Lorvane"), QString::fromUtf8(e.what()));
         return 1;

@@ -109,6 +109,8 @@ void TfrmMain::FormCreate() {
     }
     SortDirection = 1;
     ControlChars = app::search::ControlChars();
+    // What killed runs left would take the room this run's archives need.
+    platform::SweepRunFolders();
     runFolder_ = std::make_unique<platform::RunFolder>();
     TempFolder = runFolder_->path();
     engine_ =

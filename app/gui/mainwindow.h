@@ -146,6 +146,12 @@ public:
     std::vector<lorvane::TPrintMatch> PrintMatches(int index);
     void DropPrintFeed();
 
+    // ---- the end of the program by a signal (endonsignal.h) ----
+    // Ends a running search as Stop does; no box of the search follows.
+    void EndForSignal();
+    // Removes the run folder now, for an end that runs no destructor.
+    void RemoveRunFolder();
+
     // ---- window steps ----
     void FormShow();
     void LoadSettings(bool applyStartupFolder);
@@ -219,6 +225,7 @@ private:
     bool shown_ = false;
     bool compact_ = false;
     bool closePending_ = false;
+    bool endingForSignal_ = false;
     lorvane::TPrintFeed printFeed_;
 };
 

@@ -16,6 +16,7 @@
 #include "app/gui/mainwindow.h"
 #include "app/gui/matchlistmodel.h"
 #include "app/search/searchengine.h"
+#include "platform/files/runfolder.h"
 
 namespace lorvane {
 
@@ -62,7 +63,7 @@ void TfrmMain::cmdSearchClick() {
     }
     const bool ran = outcome == app::search::SearchOutcome::NoFiles ||
                      outcome == app::search::SearchOutcome::NoMatches || outcome == app::search::SearchOutcome::Found;
-    if (ran && !engine_->PassedOver().Empty()) {
+    if (ran && !endingForSignal_ && !engine_->PassedOver().Empty()) {
         // Once per search, after the finish and its own box: what the size
         // and room bounds left out, so a partial result never looks whole.
         services_.prompts->Message(this, MsgIcon::Information, QStringLiteral("Information"),
@@ -78,6 +79,15 @@ void TfrmMain::cmdStopClick() {
     if (engine_) engine_->Stop();
 }
 
+void TfrmMain::EndForSignal() {
+    endingForSignal_ = true;
+    if (engine_) engine_->Stop();
+}
+
+void TfrmMain::RemoveRunFolder() {
+    if (runFolder_) runFolder_->Remove();
+}
+
 void TfrmMain::PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void TfrmMain::ShowStatus(const std::string& text) {
@@ -86,6 +96,7 @@ void TfrmMain::ShowStatus(const std::string& text) {
 }
 
 void TfrmMain::ShowMessage(app::search::MessageKind kind, const std::string& caption, const std::string& text) {
+    if (endingForSignal_) return;
     const MsgIcon icon = kind == app::search::MessageKind::Error ? MsgIcon::Error : MsgIcon::Information;
     services_.prompts->Message(this, icon, QString::fromStdString(caption), QString::fromStdString(text));
 }

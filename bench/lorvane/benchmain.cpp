@@ -15,17 +15,25 @@
 #include "bench/lorvane/benchoutput.h"
 #include "platform/files/filesizesignal.h"
 #include "platform/files/runfolder.h"
+#include "platform/process/endsignals.h"
 #include "platform/text/cp1252.h"
 
 namespace {
 
 // Answers the engine without a window: messages go to stderr, password
-// prompts take the given passwords in order and then Cancel.
+// prompts take the given passwords in order and then Cancel, and a signal
+// that ends the program stops the search as the window's Stop does.
 class BenchHost : public lorvane::app::search::SearchHost {
 public:
-    explicit BenchHost(std::vector<std::string> passwords) : passwords_(std::move(passwords)) {}
+    BenchHost(std::vector<std::string> passwords, lorvane::app::search::SearchEngine& engine)
+        : passwords_(std::move(passwords)), engine_(engine) {}
+
+    void PumpMessages() override {
+        if (lorvane::platform::EndSignal() != 0) engine_.Stop();
+    }
 
     void ShowMessage(lorvane::app::search::MessageKind, const std::string& caption, const std::string& text) override {
+        if (lorvane::platform::EndSignal() != 0) return;
         std::cerr << lorvane::platform::AnsiToUtf8(caption) << ": " << lorvane::platform::AnsiToUtf8(text) << "\n";
     }
     std::optional<std::string> AskPassword(const std::string&, const std::string&, const std::string&) override {
@@ -35,6 +43,7 @@ public:
 
 private:
     std::vector<std::string> passwords_;
+    lorvane::app::search::SearchEngine& engine_;
     size_t next_ = 0;
 };
 
@@ -66,14 +75,20 @@ int main(int argc, char** argv) {
         std::cout << lorvane::bench::kUsage;
         return 0;
     }
+    lorvane::platform::CatchEndSignals();
     try {
+        lorvane::platform::SweepRunFolders();
         lorvane::platform::RunFolder temp;
         lorvane::app::search::SearchEngine engine(temp, ProgramFolder(), lorvane::app::adapters::StandardServices());
         double fastest = -1;
         for (int run = 0; run < options->repeat; ++run) {
-            BenchHost host(options->passwords);
+            BenchHost host(options->passwords, engine);
             const auto started = std::chrono::steady_clock::now();
             const lorvane::app::search::SearchOutcome outcome = engine.Search(options->request, host);
+            if (const int sig = lorvane::platform::EndSignal()) {
+                temp.Remove();
+                lorvane::platform::RaiseEndSignal(sig);
+            }
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             if (outcome == lorvane::app::search::SearchOutcome::NotStarted) return 1;
             if (fastest < 0 || seconds < fastest) fastest = seconds;

@@ -1,6 +1,10 @@
 // The private temporary folder of one program run (mode 0700, under the
 // system's temporary folder). Every temporary file and extraction folder is
 // made inside it, and it is removed with its content when the run ends.
+//
+// A run that is killed cannot remove its folder, so each run holds a lock on
+// a file inside it for as long as it lives, and the next start removes the
+// folders whose lock nobody holds (SweepRunFolders).
 #pragma once
 
 #include <string>
@@ -36,9 +40,33 @@ public:
     // cannot be written.
     bool Keep() const;
 
+    // Removes the folder with its content now, for an end of the program
+    // that runs no destructor (a signal raised again); a folder that holds
+    // kKeepMarker stays.
+    void Remove() const;
+
 private:
+    // The lock's descriptor, closed (and the lock so released) after the
+    // destructor has removed the folder.
+    class LockFd {
+    public:
+        LockFd() = default;
+        ~LockFd();
+        LockFd(const LockFd&) = delete;
+        LockFd& operator=(const LockFd&) = delete;
+        int fd = -1;
+    };
+
     std::string path_;
+    LockFd lock_;
 };
+
+// Removes the run folders that ended runs left directly in `parent` (empty:
+// the system's temporary folder): real folders of this user, mode 0700,
+// named as RunFolder names them, whose lock nobody holds and that hold no
+// kKeepMarker. A folder without a lock file (from a version that took none)
+// goes only when it has not changed for an hour.
+void SweepRunFolders(const std::string& parent = {});
 
 // The system's temporary folder ($TMPDIR or /tmp), ending in '/'.
 std::string SystemTempFolder();

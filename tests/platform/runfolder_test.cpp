@@ -1,7 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "platform/files/freespace.h"
 #include "platform/files/runfolder.h"
@@ -68,4 +77,148 @@ TEST(FreeSpace, ReserveScalesWithTheDiskAndFolderNotMadeYetCounts) {
     const auto room = RoomAboveReserve(dir.path() + "/not/made/yet");
     ASSERT_TRUE(room.has_value());
     EXPECT_LE(*room, disk->sizeBytes - ReserveBytes(*disk));
+}
+
+namespace {
+
+// A child process that runs `body` and then waits until `release` is closed;
+// `report` carries what it has to tell (a path, a process id) back.
+pid_t StartChild(const std::function<std::string()>& body, int& reportFd, int& releaseFd) {
+    int report[2];
+    int release[2];
+    if (pipe2(report, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        close(release[1]);
+        const std::string said = body();
+        if (write(report[1], said.data(), said.size()) != static_cast<ssize_t>(said.size())) _exit(3);
+        close(report[1]);
+        char c;
+        while (read(release[0], &c, 1) > 0) {
+        }
+        _exit(0);  // no destructor: the folder stays as a killed run leaves it
+    }
+    close(report[1]);
+    close(release[0]);
+    reportFd = report[0];
+    releaseFd = release[1];
+    return pid;
+}
+
+std::string ReadAll(int fd) {
+    std::string s;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+    close(fd);
+    return s;
+}
+
+void MakeFolder(const std::string& path, mode_t mode, bool lockFile, bool keep, int ageHours) {
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
+    if (lockFile) lorvane::testsupport::WriteFile(path + "/LOCK", "");
+    if (keep) lorvane::testsupport::WriteFile(path + "/" + kKeepMarker, "");
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    const timeval times[2] = {{time(nullptr) - ageHours * 3600, 0}, {time(nullptr) - ageHours * 3600, 0}};
+    ASSERT_EQ(utimes(path.c_str(), times), 0);
+}
+
+}  // namespace
+
+TEST(RunFolder, SweepRemovesOnlyFoldersOfEndedRuns) {
+    lorvane::testsupport::TempDir parent;
+    const std::string base = parent.path();
+
+    // A run killed while a program it started (which inherits every
+    // descriptor not closed on exec) still runs.
+    int deadReport = -1, deadRelease = -1;
+    const pid_t dead = StartChild(
+        [&] {
+            auto* run = new RunFolder(base);  // never freed: the run is killed
+            lorvane::testsupport::WriteFile(run->path() + "PDF1.tmp", "text");
+            pid_t helper = -1;
+            char arg0[] = "sleep";
+            char arg1[] = "30";
+            char* argv[] = {arg0, arg1, nullptr};
+            if (posix_spawnp(&helper, "sleep", nullptr, nullptr, argv, environ) != 0) _exit(4);
+            return run->path() + "\n" + std::to_string(helper);
+        },
+        deadReport, deadRelease);
+    ASSERT_GT(dead, 0);
+    const std::string deadSaid = ReadAll(deadReport);
+    const std::string deadPath = deadSaid.substr(0, deadSaid.find('\n'));
+    const pid_t helper = std::stoi(deadSaid.substr(deadSaid.find('\n') + 1));
+    kill(dead, SIGKILL);
+    waitpid(dead, nullptr, 0);
+    close(deadRelease);
+
+    // Two runs at once, in another process and in this one.
+    int liveReport = -1, liveRelease = -1;
+    const pid_t live = StartChild([&] { return (new RunFolder(base))->path(); }, liveReport, liveRelease);
+    ASSERT_GT(live, 0);
+    const std::string livePath = ReadAll(liveReport);
+    RunFolder own(base);
+
+    // What looks like a run folder and is not one, or must stay.
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool lockFile;
+        bool keep;
+        int ageHours;
+        bool removed;
+    } cases[] = {
+        {"lorvane-Ab3xYz", 0700, true, false, 0, true},    // ended, lock free
+        {"lorvane-old000", 0700, false, false, 2, true},   // no lock file, unchanged for two hours
+        {"lorvane-new000", 0700, false, false, 0, false},  // no lock file, recent: it may still be starting
+        {"lorvane-keep00", 0700, true, true, 2, false},    // kept copy named in a message
+        {"lorvane-open00", 0755, true, false, 2, false},   // not private
+        {"lorvane-toolong", 0700, true, false, 2, false}, {"lorvane-a.b-c0", 0700, true, false, 2, false},
+        {".lorvane-stage0", 0700, true, false, 2, false}, {"other-abcdef", 0700, true, false, 2, false},
+    };
+    for (const auto& c : cases) MakeFolder(base + c.name, c.mode, c.lockFile, c.keep, c.ageHours);
+    // A link to a lock-free folder, and a plain file, under run folder names.
+    const std::string target = parent.MakeDir("target");
+    fs::create_symlink(target, base + "lorvane-link00");
+    parent.Write("lorvane-file00", "");
+    std::string foreign;
+    if (geteuid() == 0) {
+        foreign = base + "lorvane-other0";
+        MakeFolder(foreign, 0700, true, false, 2);
+        ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+    }
+
+    SweepRunFolders(base);
+
+    EXPECT_FALSE(fs::exists(deadPath)) << "the lock must not pass to a program the run started";
+    EXPECT_TRUE(fs::exists(livePath + "LOCK"));
+    EXPECT_TRUE(fs::exists(own.path() + "LOCK"));
+    for (const auto& c : cases) EXPECT_EQ(!fs::exists(base + c.name), c.removed) << c.name;
+    EXPECT_TRUE(fs::is_symlink(base + "lorvane-link00"));
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_TRUE(fs::exists(base + "lorvane-file00"));
+    if (!foreign.empty()) {
+        EXPECT_TRUE(fs::exists(foreign));
+    }
+
+    kill(helper, SIGKILL);
+    waitpid(helper, nullptr, 0);
+    close(liveRelease);
+    waitpid(live, nullptr, 0);
+    // Its run over, the other process's folder goes at the next sweep.
+    SweepRunFolders(base);
+    EXPECT_FALSE(fs::exists(livePath));
+    EXPECT_TRUE(fs::exists(own.path()));
+}
+
+TEST(RunFolder, RemoveLeavesAKeptFolder) {
+    lorvane::testsupport::TempDir parent;
+    RunFolder run(parent.path());
+    lorvane::testsupport::WriteFile(run.path() + kKeepMarker, "");
+    run.Remove();
+    EXPECT_TRUE(fs::exists(run.path() + kKeepMarker));
+    fs::remove(run.path() + kKeepMarker);
+    run.Remove();
+    EXPECT_FALSE(fs::exists(run.path()));
 }
