@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 
 #include "app/core/treescan.h"
+#include "app/search/extractedmembers.h"
 #include "app/search/filedate.h"
 #include "app/search/filekind.h"
 #include "app/search/filesearch.h"
@@ -77,23 +77,6 @@ std::string NameOf(const std::string& path) {
 uint64_t ArchiveRoomShare(const std::optional<uint64_t>& room, bool last) {
     if (!room) return UINT64_MAX;
     return last ? *room : *room / 2;
-}
-
-// Members that gave no row take room the archives after them need; those
-// with a row stay for the match list, the viewers, Replace and a later
-// listed-files search.
-void DeleteMembersWithoutRow(const std::string& dir, const std::vector<TResultRow>& rows, size_t firstRow) {
-    namespace fs = std::filesystem;
-    std::set<fs::path> kept;
-    for (size_t i = firstRow; i < rows.size(); ++i)
-        if (!rows[i].MemberPath.empty()) kept.insert(fs::path(rows[i].MemberPath).lexically_normal());
-    std::vector<fs::path> unwanted;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
-        if (!kept.count(it->path().lexically_normal())) unwanted.push_back(it->path());
-    }
-    for (const fs::path& member : unwanted) fs::remove(member, ec);
 }
 
 }  // namespace
@@ -283,6 +266,9 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
                 walker.FileMask = mask;
                 walker.Execute();
             }
+            // Members that gave no row take room the archives after them
+            // need; those with a row stay for the match list, the viewers,
+            // Replace and a later listed-files search.
             DeleteMembersWithoutRow(dir, s.rows, firstRow);
         }
     }
