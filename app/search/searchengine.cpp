@@ -1,5 +1,6 @@
 #include "app/search/searchengine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -77,6 +78,19 @@ std::string NameOf(const std::string& path) {
 uint64_t ArchiveRoomShare(const std::optional<uint64_t>& room, bool last) {
     if (!room) return UINT64_MAX;
     return last ? *room : *room / 2;
+}
+
+// Whether the walks of the archive phase would meet a member at `path`:
+// below the extraction folder, in a sub-folder only when sub-folders are
+// entered, and matched by one of the phase's masks.
+bool PhaseWouldSearch(const std::string& dir, const std::string& path, const std::vector<std::string>& masks,
+                      bool includeSubdirs) {
+    if (path.size() <= dir.size() || path.compare(0, dir.size(), dir) != 0) return false;
+    const std::string_view inside = std::string_view(path).substr(dir.size());
+    if (!includeSubdirs && inside.find('/') != std::string_view::npos) return false;
+    const std::string name = NameOf(path);
+    return std::any_of(masks.begin(), masks.end(),
+                       [&name](const std::string& mask) { return MatchesFileMask(name, mask); });
 }
 
 }  // namespace
@@ -256,6 +270,10 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
                 job.context = &context;
                 job.roomAt = roomAt;
                 job.roomShare = ArchiveRoomShare(roomAt(dir), i + 1 == queued);
+                job.memberSearched = [&](const std::string& path, std::optional<int64_t> modified) {
+                    return PhaseWouldSearch(dir, path, masks, request.includeSubdirs) &&
+                           files.PassesNameAndDate(NameOf(path), modified);
+                };
                 host.ShowStatus(std::string(format->caption) + archive);
                 s.services.extractArchive(job, host);
             }
