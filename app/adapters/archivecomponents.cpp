@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "app/adapters/archiveprompts.h"
 #include "app/search/searchcontext.h"
+#include "archives/core/dosdate.h"
 #include "archives/core/errorcodes.h"
 #include "archives/layers/cablibrary.h"
 #include "archives/layers/rarlibrary.h"
@@ -29,6 +31,15 @@ app::search::PassedOverReason PassedOverReasonOf(archives::TPassOverReason reaso
     return app::search::PassedOverReason::MemberDamaged;
 }
 
+// The modification time a member gets from its stored date; nullopt when
+// the date is unknown or cannot be set (the file then keeps the time it is
+// written).
+std::optional<int64_t> ModifiedTime(uint32_t dosDateTime) {
+    time_t t = 0;
+    if (dosDateTime == 0 || !archives::DosDateTimeToUnix(dosDateTime, t)) return std::nullopt;
+    return static_cast<int64_t>(t);
+}
+
 }  // namespace
 
 struct ArchiveComponents::State : archives::TArchiveNotifier {
@@ -40,6 +51,8 @@ struct ArchiveComponents::State : archives::TArchiveNotifier {
     // boxes, its pump and Stop.
     app::search::SearchHost* host = nullptr;
     const app::search::TSearchContext* context = nullptr;
+    // Whether the phase would have searched a member at that path and date.
+    std::function<bool(const std::string&, std::optional<int64_t>)> memberSearched;
     // One box of each kind per archive at most, the component's own damage
     // box and "Invalid password" counted apart: a damaged or wrongly keyed
     // archive would otherwise show one for every member, and a damaged
@@ -89,8 +102,13 @@ struct ArchiveComponents::State : archives::TArchiveNotifier {
                 // were handled ends the extraction at its next block.
                 if (context->StopRequested() && !c->GetCancel()) c->SetCancel(true);
             };
-            c->OnPassOver = [this](archives::TZipCommon&, const std::string&, archives::TPassOverReason reason) {
-                if (context) context->PassedOver(PassedOverReasonOf(reason));
+            c->OnPassOver = [this](archives::TZipCommon& sender, const std::string& fileName,
+                                   archives::TPassOverReason reason) {
+                if (!context) return;
+                // A member the phase would not have searched is no loss to
+                // the result, and the notice would say what is not so.
+                if (memberSearched && !memberSearched(fileName, ModifiedTime(sender.PassOverDate()))) return;
+                context->PassedOver(PassedOverReasonOf(reason));
             };
         }
         unZip1.CreateStoredDirs = true;
@@ -129,6 +147,7 @@ void ArchiveComponents::Extract(const app::search::ArchiveJob& job, app::search:
     if (!component) return;
     s_->host = &host;
     s_->context = job.context;
+    s_->memberSearched = job.memberSearched;
     s_->damageBoxShown = false;
     s_->passwordBoxShown = false;
     s_->promptCancelled = false;
@@ -143,6 +162,7 @@ void ArchiveComponents::Extract(const app::search::ArchiveJob& job, app::search:
     }
     s_->host = nullptr;
     s_->context = nullptr;
+    s_->memberSearched = nullptr;
 }
 
 namespace {

@@ -46,7 +46,7 @@ int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search
             rows->Add(spreadsheets::CellRef(s + 1, col + 1, row + 1, sheetCount > 1), pattern.SubjectText(), marks);
         });
     }
-    if (cut != nullptr) *cut = stopped;
+    if (cut != nullptr) *cut = stopped || reader.CutAtBound;
     return count;
 }
 

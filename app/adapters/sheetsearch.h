@@ -29,7 +29,7 @@ inline constexpr uint64_t kMaxWorkbookText = uint64_t{256} << 20;
 // every match of the cell's text marked. The search stops once the cells
 // searched hold `maxText` characters; the cell that reaches it is searched
 // up to there. `cut`, when given, tells whether any text was left unsearched
-// by that bound.
+// by that bound or by one of the reader's (CutAtBound).
 int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search::TPcreRegEx& pattern,
                        app::search::TMatchRows* rows, uint64_t maxText = kMaxWorkbookText, bool* cut = nullptr);
 

@@ -90,20 +90,12 @@ void FileSearch::SearchFile(const std::string& path, TTreeScanner* walker) {
     // Linux names may hold "*", "?" or "[": a listed file is its exact name.
     if (listedName_ && name != *listedName_) return;
 
-    for (const std::string& mask : options_.excludeMasks) {
-        if (WildcardMatch(name, mask)) return;
-    }
-
+    std::optional<int64_t> modified;
     if (options_.dateRange) {
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0) {
-            if (const auto dt = LocalDateTime(static_cast<int64_t>(st.st_mtime))) {
-                const int64_t key = LocalKey(*dt);
-                if (options_.dateFrom && !(*options_.dateFrom < key)) return;
-                if (options_.dateTo && !(key < *options_.dateTo)) return;
-            }
-        }
+        if (::stat(path.c_str(), &st) == 0) modified = static_cast<int64_t>(st.st_mtime);
     }
+    if (!PassesNameAndDate(name, modified)) return;
 
     context_.Pump();
 
@@ -169,6 +161,21 @@ void FileSearch::SearchFile(const std::string& path, TTreeScanner* walker) {
     } else {
         f.RemoveTempFiles();
     }
+}
+
+bool FileSearch::PassesNameAndDate(const std::string& name, std::optional<int64_t> modified) const {
+    for (const std::string& mask : options_.excludeMasks) {
+        if (WildcardMatch(name, mask)) return false;
+    }
+    // A date that cannot be read passes.
+    if (options_.dateRange && modified) {
+        if (const auto dt = LocalDateTime(*modified)) {
+            const int64_t key = LocalKey(*dt);
+            if (options_.dateFrom && !(*options_.dateFrom < key)) return false;
+            if (options_.dateTo && !(key < *options_.dateTo)) return false;
+        }
+    }
+    return true;
 }
 
 int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* file) {

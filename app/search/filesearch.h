@@ -82,6 +82,11 @@ public:
     void FileFound(TTreeScanner& walker);
     void SearchFile(const std::string& path, TTreeScanner* walker);
 
+    // Whether a file of this name (without its folder) and modification
+    // time (seconds since the epoch; nullopt when unknown) passes the
+    // exclude masks and the date range, the first tests of SearchFile.
+    bool PassesNameAndDate(const std::string& name, std::optional<int64_t> modified) const;
+
 private:
     struct Found;
     int64_t CountText(const std::string& path, Found& f, ReadOnlyFile* file);

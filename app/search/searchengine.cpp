@@ -1,11 +1,12 @@
 #include "app/search/searchengine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 
 #include "app/core/treescan.h"
+#include "app/search/extractedmembers.h"
 #include "app/search/filedate.h"
 #include "app/search/filekind.h"
 #include "app/search/filesearch.h"
@@ -79,21 +80,17 @@ uint64_t ArchiveRoomShare(const std::optional<uint64_t>& room, bool last) {
     return last ? *room : *room / 2;
 }
 
-// Members that gave no row take room the archives after them need; those
-// with a row stay for the match list, the viewers, Replace and a later
-// listed-files search.
-void DeleteMembersWithoutRow(const std::string& dir, const std::vector<TResultRow>& rows, size_t firstRow) {
-    namespace fs = std::filesystem;
-    std::set<fs::path> kept;
-    for (size_t i = firstRow; i < rows.size(); ++i)
-        if (!rows[i].MemberPath.empty()) kept.insert(fs::path(rows[i].MemberPath).lexically_normal());
-    std::vector<fs::path> unwanted;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
-        if (!kept.count(it->path().lexically_normal())) unwanted.push_back(it->path());
-    }
-    for (const fs::path& member : unwanted) fs::remove(member, ec);
+// Whether the walks of the archive phase would meet a member at `path`:
+// below the extraction folder, in a sub-folder only when sub-folders are
+// entered, and matched by one of the phase's masks.
+bool PhaseWouldSearch(const std::string& dir, const std::string& path, const std::vector<std::string>& masks,
+                      bool includeSubdirs) {
+    if (path.size() <= dir.size() || path.compare(0, dir.size(), dir) != 0) return false;
+    const std::string_view inside = std::string_view(path).substr(dir.size());
+    if (!includeSubdirs && inside.find('/') != std::string_view::npos) return false;
+    const std::string name = NameOf(path);
+    return std::any_of(masks.begin(), masks.end(),
+                       [&name](const std::string& mask) { return MatchesFileMask(name, mask); });
 }
 
 }  // namespace
@@ -273,6 +270,10 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
                 job.context = &context;
                 job.roomAt = roomAt;
                 job.roomShare = ArchiveRoomShare(roomAt(dir), i + 1 == queued);
+                job.memberSearched = [&](const std::string& path, std::optional<int64_t> modified) {
+                    return PhaseWouldSearch(dir, path, masks, request.includeSubdirs) &&
+                           files.PassesNameAndDate(NameOf(path), modified);
+                };
                 host.ShowStatus(std::string(format->caption) + archive);
                 s.services.extractArchive(job, host);
             }
@@ -283,6 +284,9 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
                 walker.FileMask = mask;
                 walker.Execute();
             }
+            // Members that gave no row take room the archives after them
+            // need; those with a row stay for the match list, the viewers,
+            // Replace and a later listed-files search.
             DeleteMembersWithoutRow(dir, s.rows, firstRow);
         }
     }

@@ -34,6 +34,13 @@ struct ArchiveJob {
     uint64_t roomShare = UINT64_MAX;
     // The room above the reserve on a folder's disk; unset asks the disk.
     std::function<std::optional<uint64_t>(const std::string& folder)> roomAt;
+    // Whether the phase would search a member written to `path` (its full
+    // path below extractDir, as the component names it) with the given
+    // modification time (seconds since the epoch; nullopt when unknown), as
+    // far as its path and date tell; its kind is not known before it is
+    // written. A member a bound passes over counts only when this holds.
+    // Unset: every member counts.
+    std::function<bool(const std::string& path, std::optional<int64_t> modified)> memberSearched;
 };
 
 struct SearchServices {

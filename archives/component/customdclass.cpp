@@ -181,7 +181,7 @@ bool TCustomDClass::IsMemberSelected(const std::string& name, std::vector<std::s
     return false;
 }
 
-bool TCustomDClass::MemberWithinBudget(uint64_t declaredSize) {
+bool TCustomDClass::MemberWithinBudget(uint64_t declaredSize, uint32_t storedDosDateTime) {
     memberWritten_ = 0;
     freeRoom_.reset();
     // Refused whole, before anything is written: a part of a member would
@@ -191,7 +191,7 @@ bool TCustomDClass::MemberWithinBudget(uint64_t declaredSize) {
         if (declaredSize <= RoomLeft(declaredSize)) return true;
         reason = TPassOverReason::poNoRoom;
     }
-    PassOver(outputPath_, reason);
+    PassOver(outputPath_, reason, OutputFileDate(storedDosDateTime));
     ReportError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
     return false;
 }

@@ -30,8 +30,9 @@ public:
     // False, with the full-disk report and OnPassOver, for a member that is
     // not to be extracted: it declares more than the size bounds of Budget
     // leave (poTooLarge), or more than the room above the reserve or the
-    // archive's share leaves (poNoRoom).
-    bool MemberWithinBudget(uint64_t declaredSize);
+    // archive's share leaves (poNoRoom). `storedDosDateTime` is the date the
+    // archive holds for it, told to OnPassOver as the file would get it.
+    bool MemberWithinBudget(uint64_t declaredSize, uint32_t storedDosDateTime);
     bool BeginMember(bool isFolder);
     // Creates `path` (which must lie below ExtractDir) as a new file.
     // Virtual so that a harness can take the output in memory.

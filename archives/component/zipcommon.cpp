@@ -209,8 +209,10 @@ void TZipCommon::UpdateCrc(uint8_t kind, const uint8_t* buffer, int count) {
     else if (kind == 16) RunningCrc16 = UpdateCrc16Register(RunningCrc16, buffer, static_cast<size_t>(count));
 }
 
-void TZipCommon::PassOver(const std::string& fileName, TPassOverReason reason) {
+void TZipCommon::PassOver(const std::string& fileName, TPassOverReason reason, uint32_t dosDateTime) {
+    passOverDate_ = dosDateTime;
     if (OnPassOver) OnPassOver(*this, fileName, reason);
+    passOverDate_ = 0;
 }
 
 void TZipCommon::ShowMessage(const std::string& text) {

@@ -134,8 +134,12 @@ public:
     void UpdateCrc(uint8_t kind, const uint8_t* buffer, int count);
     // Shows a text through the notifier.
     void ShowMessage(const std::string& text);
-    // Tells OnPassOver, when assigned, that a member was left out or cut.
-    void PassOver(const std::string& fileName, TPassOverReason reason);
+    // Tells OnPassOver, when assigned, that a member was left out or cut;
+    // `dosDateTime` is the date it would have had on disk, 0 when unknown.
+    void PassOver(const std::string& fileName, TPassOverReason reason, uint32_t dosDateTime = 0);
+    // Inside OnPassOver: that date (MS-DOS layout), 0 when unknown. The
+    // application judges by it whether the member would have been searched.
+    uint32_t PassOverDate() const { return passOverDate_; }
 
     // Volumes. NextVolume serves RAR and CAB sets: a name without a folder is
     // looked up in the archive's folder, and a file whose name differs only
@@ -189,6 +193,7 @@ protected:
     uint64_t memberWritten_ = 0;
     std::optional<uint64_t> freeRoom_;
     uint64_t writtenSinceFreeAsked_ = 0;
+    uint32_t passOverDate_ = 0;
 
     bool cancel_ = false;
     bool* cancelPtr_ = &cancel_;

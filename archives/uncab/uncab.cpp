@@ -137,7 +137,7 @@ void TUnCab::DoCopyFile(const std::string& name, int32_t size, intptr_t& handle,
     if (!IsMemberSelected(name, FileSpec, RecurseDirs, &ExcludeSpec) || GetCancel()) return;
     BuildOutputFileName(name);
     storedName_ = name;
-    if (!MemberWithinBudget(static_cast<uint32_t>(size))) return;
+    if (!MemberWithinBudget(static_cast<uint32_t>(size), (static_cast<uint32_t>(date) << 16) | time)) return;
     if (!BeginMember((attributes & 0x10) != 0)) return;
     BuildOutputFileName(storedName_);
     // A name that cleans to nothing is written nowhere and stops nothing.

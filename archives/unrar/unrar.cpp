@@ -126,7 +126,7 @@ int TUnRar::ExtractMember(const lorvane_rar_header& header, const TRarWalkEntry&
         return 0;
     }
 
-    if (!MemberWithinBudget(UnpackedSize(header) & 0x3FFFFFFFFFFFFFFF)) return ProcessFile(kModeSkip);
+    if (!MemberWithinBudget(UnpackedSize(header) & 0x3FFFFFFFFFFFFFFF, entry.dosTime)) return ProcessFile(kModeSkip);
     RunningCrc32 = 0xFFFFFFFFu;
     if (!BeginMember(false)) return ProcessFile(kModeSkip);
     const int mode = testMode ? kModeTest : kModeExtract;

@@ -133,7 +133,7 @@ void TUnZip::ExtractMember(std::unique_ptr<TStream32>& archiveStream, uint32_t a
                 SkipMemberProgress(memberInfo_);
                 return;
             }
-            if (!MemberWithinBudget(memberInfo_.uncompressedSize)) {
+            if (!MemberWithinBudget(memberInfo_.uncompressedSize, local_.dosDateTime)) {
                 SkipMemberProgress(memberInfo_);
                 return;
             }

@@ -141,6 +141,9 @@ public:
     void LoadFromBytes(std::string bytes);
 
     const TLocalFiles& Files() const { return files_; }
+    // True once the members read passed MaxTotalSize (the read that passed
+    // it raised): a caller may keep what came before as a cut.
+    bool TotalExceeded() const { return bytesRead_ > MaxTotalSize; }
     int Count() const { return static_cast<int>(files_.size()); }
 
     // The member's bytes. Raises EZipError "Index out of range." for a bad

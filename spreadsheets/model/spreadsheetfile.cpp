@@ -34,6 +34,7 @@ void TSpreadSheetFile::LoadFromStream(std::istream& /*stream*/) { Reset(); }
 
 void TSpreadSheetFile::Reset() {
     Sheets.Clear();
+    CutAtBound = false;
     if (!OnDimensions)
         OnDimensions = [this](TCustomSpreadSheetFile&, int sheetNo, int firstRow, int lastRow, int firstColumn,
                               int lastColumn) {

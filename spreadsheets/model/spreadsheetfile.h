@@ -93,6 +93,10 @@ public:
     void DoLoadProgress(int position, int totalSize);
 
     TSpreadSheets Sheets;
+    // Set by a load that left text of the workbook unread at one of the
+    // reader's bounds (a cut cell, strings or sheets past a count, the
+    // package's size), so that a search does not take the rest for absent.
+    bool CutAtBound = false;
     TLVIColumnNameKind NameKind = TLVIColumnNameKind::nkAlphabet;
     TLVIRowStatuses LoadRowStatutes = 1u << static_cast<unsigned>(TLVIRowStatus::rsNormal);
     bool ParseBLOB = true;

@@ -33,11 +33,13 @@ int64_t RepeatCount(const XmlReader& reader, std::string_view attribute) {
 
 bool IsParagraph(std::string_view name) { return name == "text:p" || name == "text:h"; }
 
-// Appends up to the cell's text limit.
-void Append(std::u16string& text, std::u16string_view more) {
+// Appends up to the cell's text limit; false when some of `more` was left
+// out.
+bool Append(std::u16string& text, std::u16string_view more) {
     const size_t room =
         TLVIOpenOfficeSpreadsheet::kMaxCellText - std::min(text.size(), TLVIOpenOfficeSpreadsheet::kMaxCellText);
     text.append(more.substr(0, room));
+    return more.size() <= room;
 }
 
 // One table read from the content's events: rows and cells advance the
@@ -73,6 +75,8 @@ private:
     void FinishCell();
     void FinishRow();
     void Emit(int row, const HeldCell& cell);
+    // Appends to the open paragraph, noting a cut.
+    void AppendToParagraph(std::u16string_view more);
 
     TLVIOpenOfficeSpreadsheet& reader_;
     const TLVIOOStyles& styles_;
@@ -101,6 +105,10 @@ private:
     size_t noteDepth_ = 0;
     size_t paragraphDepth_ = 0;
     std::u16string* paragraph_ = nullptr;
+    // Whether the cell's text, or the comment's, lost text at the limit.
+    bool textCut_ = false;
+    bool noteCut_ = false;
+    bool* paragraphCut_ = nullptr;
 
     size_t stored_ = 0;
 };
@@ -126,12 +134,15 @@ void TableWalker::Handle(XmlEvent event, XmlReader& xml) {
         if (paragraphDepth_ == 0 && IsParagraph(name)) {
             if (noteDepth_ != 0) {
                 note_.clear();
+                noteCut_ = false;
                 hasNote_ = true;
                 paragraph_ = &note_;
+                paragraphCut_ = &noteCut_;
             } else {
-                if (hasParagraph_) Append(text_, u"\n");
-                hasParagraph_ = true;
                 paragraph_ = &text_;
+                paragraphCut_ = &textCut_;
+                if (hasParagraph_) AppendToParagraph(u"\n");
+                hasParagraph_ = true;
             }
             paragraphDepth_ = xml.Depth();
             return;
@@ -139,19 +150,24 @@ void TableWalker::Handle(XmlEvent event, XmlReader& xml) {
         if (paragraphDepth_ == 0) return;
         if (name == "text:s") {
             const int64_t blanks = std::min<int64_t>(RepeatCount(xml, "text:c"), TLVIOpenOfficeSpreadsheet::kMaxBlanks);
-            Append(*paragraph_, std::u16string(static_cast<size_t>(blanks), u' '));
+            AppendToParagraph(std::u16string(static_cast<size_t>(blanks), u' '));
         } else if (name == "text:tab") {
-            Append(*paragraph_, u"\t");
+            AppendToParagraph(u"\t");
         } else if (name == "text:line-break") {
-            Append(*paragraph_, u"\n");
+            AppendToParagraph(u"\n");
         }
         return;
     }
     if (event == XmlEvent::Text) {
-        if (paragraphDepth_ != 0 && paragraph_->size() < TLVIOpenOfficeSpreadsheet::kMaxCellText) {
+        if (paragraphDepth_ == 0) return;
+        if (paragraph_->size() < TLVIOpenOfficeSpreadsheet::kMaxCellText) {
             xml.AppendText(*paragraph_);
-            if (paragraph_->size() > TLVIOpenOfficeSpreadsheet::kMaxCellText)
+            if (paragraph_->size() > TLVIOpenOfficeSpreadsheet::kMaxCellText) {
                 paragraph_->resize(TLVIOpenOfficeSpreadsheet::kMaxCellText);
+                *paragraphCut_ = true;
+            }
+        } else if (!xml.RawText().empty()) {
+            *paragraphCut_ = true;
         }
         return;
     }
@@ -160,6 +176,7 @@ void TableWalker::Handle(XmlEvent event, XmlReader& xml) {
     if (depth == paragraphDepth_) {
         paragraphDepth_ = 0;
         paragraph_ = nullptr;
+        paragraphCut_ = nullptr;
     }
     if (depth == noteDepth_) noteDepth_ = 0;
     if (depth == cellDepth_) FinishCell();
@@ -185,8 +202,10 @@ void TableWalker::StartCell(const XmlReader& xml) {
     text_.clear();
     note_.clear();
     hasParagraph_ = hasNote_ = false;
+    textCut_ = noteCut_ = false;
     noteDepth_ = paragraphDepth_ = 0;
     paragraph_ = nullptr;
+    paragraphCut_ = nullptr;
 }
 
 void TableWalker::FinishCell() {
@@ -195,8 +214,10 @@ void TableWalker::FinishCell() {
     std::u16string text;
     if (hasParagraph_) {
         text = std::move(text_);
+        if (textCut_) reader_.CutAtBound = true;
     } else if (hasNote_) {
         text = std::move(note_);  // a cell with nothing but a comment
+        if (noteCut_) reader_.CutAtBound = true;
     } else {
         return;  // an empty cell only moves the position
     }
@@ -218,6 +239,10 @@ void TableWalker::FinishRow() {
             Emit(static_cast<int>(first + r), cell);
         }
     held_.clear();
+}
+
+void TableWalker::AppendToParagraph(std::u16string_view more) {
+    if (!Append(*paragraph_, more)) *paragraphCut_ = true;
 }
 
 void TableWalker::Emit(int row, const HeldCell& cell) {
@@ -280,7 +305,11 @@ void TLVIOpenOfficeSpreadsheet::ReadOdsContent(std::string_view content) {
         const size_t tableDepth = xml.Depth();
         if (tableDepth != spreadsheetDepth + 1 || name != "table:table") continue;
         ++tableNo;
-        if ((SheetIndex >= 0 && SheetIndex < tableNo) || tableNo >= TSpreadSheets::kMaxSheets) return;
+        if (SheetIndex >= 0 && SheetIndex < tableNo) return;
+        if (tableNo >= TSpreadSheets::kMaxSheets) {
+            CutAtBound = true;
+            return;
+        }
         bool found = false;
         std::u16string caption = xml.AttributeValue("table:name", &found);
         if (!found) caption = platform::AnsiToWide("Sheet" + std::to_string(tableNo));

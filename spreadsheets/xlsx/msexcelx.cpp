@@ -178,30 +178,37 @@ void TMSExcelX::LoadFromStream(std::istream& stream) {
 
     documents::TZipArchive zip;
     zip.MaxMemberSize = MaxPartSize;
-    zip.MaxTotalSize = kMaxWorkbookSize;
+    zip.MaxTotalSize = MaxWorkbookSize;
     zip.LoadFromStream(stream);
     const PackageParts parts(zip);
-    ReadProperties(parts, "docProps/app.xml");
-    ReadProperties(parts, "docProps/core.xml");
-    const std::vector<SheetPart> sheetParts = ReadWorkbook(parts);
-    if (SheetNames.Count() == 0) ReadSheetNamesFromTitles(parts);
-    if (SheetNames.Count() == 0)
-        for (const char16_t* name : {u"Sheet1", u"Sheet2", u"Sheet3"}) SheetNames.Add(name);
-    ReadSharedStrings(parts);
-    ReadStyles(parts);
-    const std::map<std::string, std::string> relations = ReadRelationships(parts);
+    try {
+        ReadProperties(parts, "docProps/app.xml");
+        ReadProperties(parts, "docProps/core.xml");
+        const std::vector<SheetPart> sheetParts = ReadWorkbook(parts);
+        if (SheetNames.Count() == 0) ReadSheetNamesFromTitles(parts);
+        if (SheetNames.Count() == 0)
+            for (const char16_t* name : {u"Sheet1", u"Sheet2", u"Sheet3"}) SheetNames.Add(name);
+        ReadSharedStrings(parts);
+        ReadStyles(parts);
+        const std::map<std::string, std::string> relations = ReadRelationships(parts);
 
-    for (int i = 0; i < SheetNames.Count(); ++i) {
-        bool skip = false;
-        OnSheet(*this, SheetNames.Get(i), i, skip);
-        if (skip) continue;
-        // The sheet's part through its relationship, else by its position.
-        std::string partName = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
-        if (static_cast<size_t>(i) < sheetParts.size()) {
-            const auto it = relations.find(sheetParts[static_cast<size_t>(i)].relationId);
-            if (it != relations.end() && parts.Has(it->second)) partName = it->second;
+        for (int i = 0; i < SheetNames.Count(); ++i) {
+            bool skip = false;
+            OnSheet(*this, SheetNames.Get(i), i, skip);
+            if (skip) continue;
+            // The sheet's part through its relationship, else by its position.
+            std::string partName = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
+            if (static_cast<size_t>(i) < sheetParts.size()) {
+                const auto it = relations.find(sheetParts[static_cast<size_t>(i)].relationId);
+                if (it != relations.end() && parts.Has(it->second)) partName = it->second;
+            }
+            ReadSheet(i, parts, partName);
         }
-        ReadSheet(i, parts, partName);
+    } catch (const documents::EZipError&) {
+        // The bound of all parts together ends the load with what was read
+        // before it, like the other bounds; any other fault still fails it.
+        if (!zip.TotalExceeded()) throw;
+        CutAtBound = true;
     }
 }
 
@@ -229,10 +236,13 @@ std::vector<TMSExcelX::SheetPart> TMSExcelX::ReadWorkbook(const PackageParts& pa
     });
     if (!sheetsItem) return parts;
     for (TLVXMLItem* child : sheetsItem->Items) {
-        if (SheetNames.Count() >= TSpreadSheets::kMaxSheets) break;
         if (!child->IsElement() || LocalName(child->TagName) != "sheet") continue;
         const TLVXMLItem* name = child->Attribute("name");
         if (!name) continue;  // a sheet without a name is not listed
+        if (SheetNames.Count() >= TSpreadSheets::kMaxSheets) {
+            CutAtBound = true;
+            break;
+        }
         SheetPart part;
         part.name = name->Value;
         for (const TLVXMLItem* a : child->Items)
@@ -251,8 +261,14 @@ void TMSExcelX::ReadSheetNamesFromTitles(const PackageParts& parts) {
     if (!titles) return;
     // The titles' vector; its first title names the one sheet this gives.
     for (TLVXMLItem* child : titles->Items) {
-        if (child->TagName != "vt:vector" || SheetNames.Count() >= TSpreadSheets::kMaxSheets) continue;
-        if (TLVXMLItem* title = engine.FindItem(child, "vt:lpstr")) SheetNames.Add(title->Value);
+        if (child->TagName != "vt:vector") continue;
+        TLVXMLItem* title = engine.FindItem(child, "vt:lpstr");
+        if (!title) continue;
+        if (SheetNames.Count() >= TSpreadSheets::kMaxSheets) {
+            CutAtBound = true;
+            break;
+        }
+        SheetNames.Add(title->Value);
     }
 }
 
@@ -269,7 +285,10 @@ void TMSExcelX::ReadSharedStrings(const PackageParts& parts) {
                 if (name == "sst") tableDepth = reader.Depth();
             } else if (reader.Depth() == tableDepth + 1 && (name == "si" || name == "sstItem")) {
                 // A string without text still takes its index.
-                if (SharedStrings.Count() >= kMaxSharedStrings) break;
+                if (SharedStrings.Count() >= MaxSharedStrings) {
+                    CutAtBound = true;
+                    break;
+                }
                 SharedStrings.Add(ReadStringItem(reader));
             }
         } else if (event == XmlEvent::EndElement && tableDepth != 0 && reader.Depth() + 1 == tableDepth) {

@@ -16,7 +16,8 @@
 // stream while they are inflated, so their size costs no memory beyond what
 // is kept of them; every other part is read whole, up to MaxPartSize, and
 // its XML tree is bounded in items. MaxPartSize also bounds one XML token,
-// and kMaxWorkbookSize the bytes of all parts together.
+// and kMaxWorkbookSize the bytes of all parts together. A load that passes
+// one of these counts bounds keeps what it read and sets CutAtBound.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,9 @@ public:
 
     // The ZIP member reader's bound of a part read whole; lowered by tests.
     uint64_t MaxPartSize;
+    // kMaxSharedStrings and kMaxWorkbookSize, lowered by tests.
+    int MaxSharedStrings = kMaxSharedStrings;
+    uint64_t MaxWorkbookSize = kMaxWorkbookSize;
 
     TMSExcelX();
 

@@ -225,7 +225,7 @@ TEST_F(DataTransfer, TheBudgetCutsWritesWhereItFalls) {
             for (int m = 0; m < 3; ++m) {
                 TRecordingStream out;
                 written.push_back(0);
-                if (!self.MemberWithinBudget(c.declared)) continue;
+                if (!self.MemberWithinBudget(c.declared, 0)) continue;
                 try {
                     for (int b = 0; b < 6; ++b)
                         self.WriteOutput(&out, reinterpret_cast<const uint8_t*>(block.data()), 100, true, 32);

@@ -259,6 +259,44 @@ TEST(Ods, TableCountIsBounded) {
     TLVIOpenOfficeSpreadsheet reader;
     LoadBytes(reader, Ods(tables));
     EXPECT_EQ(reader.Sheets.Count(), TSpreadSheets::kMaxSheets);
+    EXPECT_TRUE(reader.CutAtBound);
+    tables.resize(tables.size() - 50 * std::string("<table:table/>").size());
+    LoadBytes(reader, Ods(tables));
+    EXPECT_EQ(reader.Sheets.Count(), TSpreadSheets::kMaxSheets);
+    EXPECT_FALSE(reader.CutAtBound);
+}
+
+// A cell whose text the limit cut marks the load as cut; text that only
+// reaches the limit, and a cut comment that the cell's own text hides, do
+// not.
+TEST(Ods, ACellCutAtTheLimitMarksTheLoadAsCut) {
+    const size_t limit = TLVIOpenOfficeSpreadsheet::kMaxCellText;
+    const std::string full(limit, 'a');
+    const std::string note = "<office:annotation><text:p>" + full + "b</text:p></office:annotation>";
+    const struct {
+        const char* what;
+        std::string cell;
+        bool cut;
+    } cases[] = {
+        {"text at the limit", "<text:p>" + full + "</text:p>", false},
+        {"text past the limit", "<text:p>" + full + "b</text:p>", true},
+        {"a second paragraph past it", "<text:p>" + full + "</text:p><text:p>b</text:p>", true},
+        {"blanks past it", "<text:p>" + full.substr(1) + "<text:s text:c=\"2\"/></text:p>", true},
+        {"a tab past it", "<text:p>" + full + "<text:tab/></text:p>", true},
+        {"a cut comment under the cell's own text", note + "<text:p>own</text:p>", false},
+        {"a cut comment as the cell's only text", note, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLVIOpenOfficeSpreadsheet reader;
+        LoadBytes(reader, Ods("<table:table><table:table-row>" + Cell(c.cell) + "</table:table-row></table:table>"));
+        EXPECT_EQ(reader.CutAtBound, c.cut);
+        EXPECT_LE(reader.Sheets.GetSheet(0)->Cells.GetCellValue(0, 0).WideText().size(), limit);
+        // The next load starts whole.
+        LoadBytes(reader, Ods("<table:table><table:table-row>" + Cell("<text:p>x</text:p>") +
+                              "</table:table-row></table:table>"));
+        EXPECT_FALSE(reader.CutAtBound);
+    }
 }
 
 TEST(Ods, NotAWorkbookGivesNoSheets) {

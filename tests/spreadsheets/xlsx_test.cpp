@@ -345,6 +345,52 @@ TEST(Xlsx, SheetCountIsBounded) {
     LoadBytes(reader, zip.Build());
     ASSERT_EQ(reader.Sheets.Count(), TSpreadSheets::kMaxSheets);
     EXPECT_EQ(reader.Sheets.GetSheet(TSpreadSheets::kMaxSheets - 1)->Cells.GetCellValue(0, 0), Variant::Wide(u"1"));
+    EXPECT_TRUE(reader.CutAtBound);
+}
+
+// A bound that leaves text unread marks the load as cut, so the search can
+// say so; a workbook that only reaches a bound is whole.
+TEST(Xlsx, BoundsThatLeaveTextUnreadMarkTheLoadAsCut) {
+    const std::string strings = "<si><t>s0</t></si><si><t>s1</t></si><si><t>s2</t></si>";
+    const std::string shown = "<row><c r=\"A1\" t=\"s\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>2</v></c></row>";
+    std::string big;
+    for (int r = 1; r <= 500; ++r)
+        big += "<row><c r=\"A" + std::to_string(r) + "\"><v>needle " + std::to_string(r) + "</v></c></row>";
+    const std::string twoSheets = MinimalXlsx({"<row><c r=\"A1\"><v>first</v></c></row>", big});
+    struct Case {
+        const char* what;
+        int maxStrings;
+        uint64_t maxBytes;
+        std::string book;
+        bool cut;
+        Cells cells;  // some cells: their text, or "(none)" for a cell not read
+    };
+    const std::string withStrings = MinimalXlsx({shown}, strings);
+    constexpr int kStrings = TMSExcelX::kMaxSharedStrings;
+    constexpr uint64_t kBytes = TMSExcelX::kMaxWorkbookSize;
+    const Case cases[] = {
+        {"strings at the count", 3, kBytes, withStrings, false, {{"Sheet1!A1", "s1"}, {"Sheet1!B1", "s2"}}},
+        {"strings past the count", 2, kBytes, withStrings, true, {{"Sheet1!A1", "s1"}, {"Sheet1!B1", ""}}},
+        {"parts within the size", kStrings, 100000, twoSheets, false, {{"Sheet2!A500", "needle 500"}}},
+        // The first sheet is read whole, the second up to the bound: the
+        // load ends there instead of failing.
+        {"parts past the size", kStrings, 4000, twoSheets, true, {{"Sheet1!A1", "first"}, {"Sheet2!A500", "(none)"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMSExcelX reader;
+        reader.MaxSharedStrings = c.maxStrings;
+        reader.MaxWorkbookSize = c.maxBytes;
+        ASSERT_NO_THROW(LoadBytes(reader, c.book));
+        EXPECT_EQ(reader.CutAtBound, c.cut);
+        const Cells cells = Dump(reader);
+        for (const auto& [at, text] : c.cells) EXPECT_EQ(cells.count(at) ? cells.at(at) : "(none)", text) << at;
+        // The next load starts whole.
+        reader.MaxSharedStrings = TMSExcelX::kMaxSharedStrings;
+        reader.MaxWorkbookSize = TMSExcelX::kMaxWorkbookSize;
+        LoadBytes(reader, MinimalXlsx({shown}, strings));
+        EXPECT_FALSE(reader.CutAtBound);
+    }
 }
 
 TEST(Xlsx, CorruptMemberFailsTheLoad) {

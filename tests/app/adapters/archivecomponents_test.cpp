@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/time.h>
+
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -355,6 +358,70 @@ TEST_F(ArchivePhaseTest, ABombLeavesRoomForTheArchivesAfterIt) {
     EXPECT_EQ(rows.size(), 5u);
     EXPECT_EQ(engine->PassedOver().Count(PassedOverReason::MemberNoRoom), 16);
     EXPECT_TRUE(host.boxes.empty());
+}
+
+// Members a small disk leaves out are counted only when the phase would
+// have searched them, judged by the path they would get (the stored names
+// use backslashes, which the cleaning makes folders), the masks as typed,
+// the sub-folder switch, the exclude masks and the date range on their
+// stored dates (4 March 2021).
+TEST_F(ArchivePhaseTest, OnlyMembersThePhaseWouldSearchAreCountedAsLeftOut) {
+    std::vector<lorvane::testzip::Member> members = {{"top.txt", "the needle"}};
+    for (int i = 0; i < 10; ++i) members.push_back({"sub\\m" + std::to_string(i) + ".dat", std::string(20000, 'x')});
+    // The archive itself is dated within every range tried: 2 March 2021.
+    const std::string zip = tree.Write("a.zip", lorvane::testzip::Build(members));
+    struct tm day {};
+    day.tm_year = 121;
+    day.tm_mon = 2;
+    day.tm_mday = 2;
+    day.tm_hour = 12;
+    day.tm_isdst = -1;
+    const struct timeval times[2] = {{std::mktime(&day), 0}, {std::mktime(&day), 0}};
+    ASSERT_EQ(::utimes(zip.c_str(), times), 0);
+    // 50 KB above the reserve, less what the run folder holds: top.txt and
+    // two members fit, eight do not.
+    const std::string runPath = run.path();
+    SearchServices services;
+    services.extractArchive = lorvane::app::adapters::MakeArchiveExtractor();
+    services.roomAboveReserve = [runPath](const std::string&) {
+        uint64_t used = 0;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(runPath))
+            if (e.is_regular_file()) used += e.file_size();
+        return std::optional<uint64_t>(used < 50000 ? 50000 - used : 0);
+    };
+    engine = std::make_unique<SearchEngine>(run, lorvane::testsupport::BinDir(), services);
+    using Date = std::optional<CalendarDate>;
+    const struct {
+        const char* what;
+        const char* spec;
+        bool subdirs;
+        const char* exclude;
+        Date from, to;
+        int64_t counted;
+    } cases[] = {
+        {"every member", "*.*", true, "", {}, {}, 8},
+        {"sub-folders not entered", "*.*", false, "", {}, {}, 0},
+        {"a mask none of them matches", "*.txt", true, "", {}, {}, 0},
+        {"a second mask that matches them", "*.txt, M?.DAT", true, "", {}, {}, 8},
+        {"excluded by their name", "*.*", true, "x.txt, *.dat", {}, {}, 0},
+        {"a date range holding their date", "*.*", true, "", CalendarDate{2021, 3, 1}, CalendarDate{2021, 3, 9}, 8},
+        {"a date range that ends before it", "*.*", true, "", CalendarDate{2021, 3, 1}, CalendarDate{2021, 3, 3}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SearchRequest r;
+        r.folder = tree.path();
+        r.searchText = "needle";
+        r.fileSpec = c.spec;
+        r.searchArchives = true;
+        r.includeSubdirs = c.subdirs;
+        r.exclude = c.exclude;
+        r.dateRange = c.from || c.to;
+        r.fromDate = c.from;
+        r.toDate = c.to;
+        engine->Search(r, host);
+        EXPECT_EQ(engine->PassedOver().Count(PassedOverReason::MemberNoRoom), c.counted);
+    }
 }
 
 // Members that gave no row are deleted once their archive's walks are done;

@@ -63,3 +63,36 @@ TEST(SpreadsheetSearch, FindsCellsOfRealWorkbooksAndSkipsBrokenOnes) {
         EXPECT_EQ(rows[1].LineNumber, "S1-C3");
     }
 }
+
+// A cell longer than the .ods reader keeps: a match past the cut is not
+// found, and the notice at the end of the search says that a workbook was
+// cut rather than leaving the result to look whole.
+TEST(SpreadsheetSearch, AWorkbookCutByItsReaderIsCounted) {
+    lorvane::testsupport::TempDir tree;
+    lorvane::testsupport::TempDir tempParent;
+    lorvane::platform::RunFolder run(tempParent.path());
+    const auto ods = [](const std::string& text) {
+        return lorvane::sheettest::ZipBuilder()
+            .Add("mimetype", "application/vnd.oasis.opendocument.spreadsheet", false)
+            .Add("content.xml",
+                 "<office:document-content><office:body><office:spreadsheet><table:table><table:table-row>"
+                 "<table:table-cell><text:p>" +
+                     text +
+                     "</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet>"
+                     "</office:body></office:document-content>")
+            .Build();
+    };
+    tree.Write("cut.ods", ods(std::string(1 << 20, 'a') + "needle"));
+    tree.Write("whole.ods", ods("a needle"));
+
+    SearchEngine engine(run, lorvane::testsupport::BinDir(), lorvane::app::adapters::StandardServices());
+    QuietHost host;
+    SearchRequest request;
+    request.folder = tree.path();
+    request.searchText = "needle";
+    ASSERT_EQ(engine.Search(request, host), SearchOutcome::Found);
+    ASSERT_EQ(engine.Rows().size(), 1u);
+    EXPECT_EQ(engine.Rows()[0].FileName, "whole.ods");
+    EXPECT_EQ(engine.PassedOver().Count(PassedOverReason::WorkbookCut), 1);
+    EXPECT_EQ(engine.PassedOver().Text(), "Cut at the size limit: 1 workbook");
+}
