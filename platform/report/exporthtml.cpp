@@ -98,8 +98,7 @@ QByteArray ExportHtml(const TPreparedReport& r) {
                 width = std::max(width, column.left + column.width + r.margins.right);
             }
         }
-        h += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n")
-                 .arg(Mm(width), Mm(r.paper.height()));
+        h += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(Mm(width), Mm(r.paper.height()));
         for (const TReportBand& band : page.bands) {
             for (const QLineF& l : band.lines) {
                 h += QStringLiteral("<div class=\"l\" style=\"left:%1;top:%2;width:%3\"></div>\n")

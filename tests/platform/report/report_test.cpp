@@ -327,8 +327,8 @@ TEST_F(ReportTest, HtmlColumnsMakeRoomForTheirWidestBox) {
         const Box b{m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble(),
                     m.captured(7).replace(QStringLiteral("&quot;"), QStringLiteral("\""))};
         if (m.captured(1) == QStringLiteral("nw")) {
-            const double need = lorvane::platform::report::TextWidthMm(b.text, m.captured(5).toDouble(),
-                                                                       !m.captured(6).isEmpty());
+            const double need =
+                lorvane::platform::report::TextWidthMm(b.text, m.captured(5).toDouble(), !m.captured(6).isEmpty());
             EXPECT_GE(b.width + 0.01, need) << b.text.toStdString();
         }
         EXPECT_LE(b.left + b.width, pageWidth + 0.01) << b.text.toStdString();
@@ -345,9 +345,9 @@ TEST_F(ReportTest, HtmlColumnsMakeRoomForTheirWidestBox) {
     }
     // The folder's row is wider than the paper.
     EXPECT_GT(pageWidth, 279.4);
-    const std::pair<const char*, QString> columns[] = {{"File Name", name},      {"Directory", folder},
-                                                       {"Matches", "123456"},    {"Type", "T"},
-                                                       {"Size", "1"},            {"Date/Time", "12/14/2026  9:30"}};
+    const std::pair<const char*, QString> columns[] = {{"File Name", name},   {"Directory", folder},
+                                                       {"Matches", "123456"}, {"Type", "T"},
+                                                       {"Size", "1"},         {"Date/Time", "12/14/2026  9:30"}};
     for (const auto& [title, value] : columns) {
         SCOPED_TRACE(title);
         ASSERT_EQ(byText.count(QString::fromLatin1(title)), 1u);
