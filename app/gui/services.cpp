@@ -73,8 +73,8 @@ int AvailableWidth(const QWidget& box) {
     return std::max(1, screen->availableGeometry().width() - frame);
 }
 
-// A box resized after it was placed may reach past the screen's edge; its
-// buttons are then moved back onto the screen.
+// A box resized after it was placed may reach past the screen's edge: it is
+// moved back, so that its text and its buttons are on the screen.
 void KeepOnScreen(QWidget& box) {
     const QScreen* screen = box.screen();
     if (!screen || !box.isVisible()) return;
@@ -160,7 +160,8 @@ private:
         int minHeight = std::max(this->minimumHeight(), content.height());
         int maxHeight = std::max(this->maximumHeight(), minHeight);
         // Wrapped text takes the height it needs at the width the box now
-        // has; a box that fixed its height for another width takes that.
+        // has; a box whose own pass fixed its height for another width gets
+        // the fixed height for this one.
         const QLayout* layout = this->layout();
         if (layout && layout->hasHeightForWidth()) {
             const bool fixedHeight = this->minimumHeight() == this->maximumHeight();
