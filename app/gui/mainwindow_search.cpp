@@ -54,6 +54,10 @@ void TfrmMain::cmdSearchClick() {
             if (fileModel_->rowCount() > 0) {
                 lstFiles1->setCurrentIndex(fileModel_->index(0, 0));
                 ShowMatches(false);
+                // Stop is hidden, but the window has not repainted while the
+                // matches were built: a click on it, or a key, waited and
+                // would reach Search as a new command.
+                DropPendingInput();
             }
             SetResultCommandsEnabled(true);
             chkSearchListed->setChecked(false);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -59,6 +60,63 @@ QSize ContentMinimum(const QWidget& box) {
     return layout ? layout->totalMinimumSize() : QSize();
 }
 
+// The screen a box is on; one not shown yet will be centred on its owner.
+const QScreen* ScreenOf(const QWidget& box) {
+    if (!box.isVisible() && box.parentWidget()) return box.parentWidget()->window()->screen();
+    return box.screen();
+}
+
+// The widest a box may be: its screen's free width less its frame. Its text
+// wraps inside that width, long words too.
+int AvailableWidth(const QWidget& box) {
+    const QScreen* screen = ScreenOf(box);
+    if (!screen) return QWIDGETSIZE_MAX;
+    const int frame = box.frameGeometry().width() - box.width();
+    return std::max(1, screen->availableGeometry().width() - frame);
+}
+
+// A box resized after it was placed may reach past the screen's edge: it is
+// moved back, so that its text and its buttons are on the screen.
+void KeepOnScreen(QWidget& box) {
+    const QScreen* screen = box.screen();
+    if (!screen || !box.isVisible()) return;
+    const QRect free = screen->availableGeometry();
+    const QRect frame = box.frameGeometry();
+    const int x = std::max(free.left(), std::min(frame.left(), free.right() + 1 - frame.width()));
+    const int y = std::max(free.top(), std::min(frame.top(), free.bottom() + 1 - frame.height()));
+    if (x != frame.left() || y != frame.top()) box.move(box.pos() + QPoint(x - frame.left(), y - frame.top()));
+}
+
+// A word longer than this many characters (a path) is no word of a
+// sentence: it may break at any character when no line holds it whole.
+constexpr qsizetype kLongestWholeWord = 40;
+
+// The text with a zero-width space between the characters of every longer
+// word, the places where a wrapped label may break it. A label breaks only
+// where its line-breaking rules allow, so a path wider than the screen
+// would otherwise widen its box past the screen or be cut.
+QString BreakableWords(const QString& text) {
+    QString out;
+    qsizetype wordStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !text.at(i).isSpace()) continue;
+        const QString word = text.mid(wordStart, i - wordStart);
+        if (word.size() > kLongestWholeWord) {
+            for (qsizetype k = 0; k < word.size(); ++k) {
+                out += word.at(k);
+                // Never inside a surrogate pair, nor before a combining mark.
+                const bool joined = k + 1 < word.size() && (word.at(k).isHighSurrogate() || word.at(k + 1).isMark());
+                if (k + 1 < word.size() && !joined) out += QChar(0x200B);
+            }
+        } else {
+            out += word;
+        }
+        if (i < text.size()) out += text.at(i);
+        wordStart = i + 1;
+    }
+    return out;
+}
+
 // Message boxes fix their own size from their text, and the input dialog its
 // own minimum, whenever they lay themselves out; so the caption's and the
 // text's widths are applied after they have done so. A box raised while the
@@ -74,8 +132,13 @@ protected:
     bool event(QEvent* e) override {
         const bool handled = Dialog::event(e);
         switch (e->type()) {
-            case QEvent::LayoutRequest:
-            case QEvent::Show: Fit(); break;
+            case QEvent::LayoutRequest: Fit(); break;
+            case QEvent::Show:
+                // The dialog centres itself on its owner while it is shown;
+                // a move before that would keep it where it was made.
+                placed_ = true;
+                Fit();
+                break;
             // A box shown while the focus changed can be given a size the
             // window manager worked out before the box's own: the box asks
             // again for what it needs.
@@ -89,32 +152,51 @@ protected:
 
 private:
     void Fit() {
+        const int limit = AvailableWidth(*this);
         const QSize content = ContentMinimum(*this);
-        const QSize wanted(std::max(CaptionWidth(*this), content.width()), content.height());
-        // A fixed size from the box's own pass is widened, never narrowed.
-        this->setMaximumSize(this->maximumSize().expandedTo(wanted));
-        this->setMinimumSize(this->minimumSize().expandedTo(wanted));
-        if (this->width() < wanted.width() || this->height() < wanted.height())
-            this->resize(this->size().expandedTo(wanted));
+        // A fixed width from the box's own pass is widened, never narrowed,
+        // except to keep the box on the screen.
+        const int minWidth = std::min(std::max({this->minimumWidth(), CaptionWidth(*this), content.width()}), limit);
+        const int maxWidth = std::min(std::max(this->maximumWidth(), minWidth), limit);
+        const int width = std::clamp(this->width(), minWidth, maxWidth);
+        int minHeight = std::max(this->minimumHeight(), content.height());
+        int maxHeight = std::max(this->maximumHeight(), minHeight);
+        // Wrapped text takes the height it needs at the width the box now
+        // has; a box whose own pass fixed its height for another width gets
+        // the fixed height for this one.
+        const QLayout* layout = this->layout();
+        if (layout && layout->hasHeightForWidth()) {
+            const bool fixedHeight = this->minimumHeight() == this->maximumHeight();
+            minHeight = std::max(content.height(), layout->totalHeightForWidth(width));
+            maxHeight = fixedHeight ? minHeight : std::max(this->maximumHeight(), minHeight);
+        }
+        this->setMaximumSize(maxWidth, maxHeight);
+        this->setMinimumSize(minWidth, minHeight);
+        const QSize size(width, std::clamp(this->height(), minHeight, maxHeight));
+        if (this->size() != size) this->resize(size);
+        if (placed_) KeepOnScreen(*this);
     }
+
+    bool placed_ = false;
 };
 using CaptionedMessageBox = CaptionFitted<QMessageBox>;
 
 class QtPrompts final : public TPrompts {
 public:
     void Message(QWidget* parent, MsgIcon icon, const QString& caption, const QString& text) override {
-        CaptionedMessageBox box(ToQt(icon), caption, text, QMessageBox::Ok, parent);
+        CaptionedMessageBox box(ToQt(icon), caption, BreakableWords(text), QMessageBox::Ok, parent);
         box.exec();
     }
 
     bool Confirm(QWidget* parent, const QString& caption, const QString& text) override {
-        CaptionedMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+        CaptionedMessageBox box(QMessageBox::Question, caption, BreakableWords(text),
+                                QMessageBox::Yes | QMessageBox::No, parent);
         return box.exec() == QMessageBox::Yes;
     }
 
     int NoticeWithCheck(QWidget* parent, const QString& caption, const QString& text, const QString& checkText,
                         bool& checked) override {
-        CaptionedMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
+        CaptionedMessageBox box(QMessageBox::Warning, caption, BreakableWords(text), QMessageBox::Ok, parent);
         auto* check = new QCheckBox(checkText, &box);
         check->setChecked(checked);
         box.setCheckBox(check);
@@ -154,7 +236,10 @@ public:
                                        const QString& initial) override {
         CaptionFitted<QInputDialog> dialog(parent);
         dialog.setWindowTitle(caption);
-        dialog.setLabelText(prompt);
+        dialog.setLabelText(BreakableWords(prompt));
+        // The prompt names the archive, whose path may be wider than the
+        // screen: it wraps, as a message box's text does once it is long.
+        for (QLabel* label : dialog.findChildren<QLabel*>()) label->setWordWrap(true);
         dialog.setTextEchoMode(QLineEdit::Password);
         dialog.setTextValue(initial);
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;

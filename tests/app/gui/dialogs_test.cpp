@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <vector>
 
 #include "app/gui/dateedit.h"
 #include "app/gui/services.h"
@@ -174,5 +176,88 @@ TEST(DialogsTest, BoxRaisedWhileAPressTakesTheFocusIsWhole) {
         // Let go away from Search, so that no search starts.
         QTest::mouseRelease(Ui(w).txtFilespec, Qt::LeftButton);
         box->clear();
+    }
+}
+
+namespace {
+
+// Where the first dialog that `ask` puts up lies, on which screen, and
+// whether its text shows whole: each label's text, broken anywhere, fits the
+// label, and the label itself says it does.
+struct Placed {
+    QRect frame;
+    QRect free;  // the screen's available area
+    std::vector<QRect> buttons;
+    bool textWhole = true;
+};
+
+Placed PlaceAndClose(const std::function<void()>& ask) {
+    Placed placed;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        poll.stop();
+        QApplication::processEvents();
+        placed.frame = dialog->frameGeometry();
+        placed.free = dialog->screen()->availableGeometry();
+        for (const QPushButton* b : dialog->findChildren<QPushButton*>()) {
+            if (b->isVisible()) placed.buttons.emplace_back(b->mapToGlobal(QPoint(0, 0)), b->size());
+        }
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || !label->isVisible()) continue;
+            const QRect room = label->contentsRect();
+            const int needs = label->fontMetrics()
+                                  .boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWrapAnywhere, label->text())
+                                  .height();
+            const bool fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                                : label->sizeHint().width() <= label->width();
+            if (needs > room.height() || !fits) placed.textWhole = false;
+        }
+        dialog->reject();
+    });
+    poll.start(10);
+    ask();
+    return placed;
+}
+
+}  // namespace
+
+// A failure that names a long path without blanks (five folders of 201
+// characters), and a password prompt that names such an archive, on a wide
+// and on a small screen: the box stays on its owner's screen, its text shows
+// whole, broken inside the box, and every button can be reached.
+TEST(DialogsTest, BoxesWithALongPathStayOnTheScreen) {
+    QString path;
+    for (const QChar c : QStringLiteral("abcde")) path += QLatin1Char('/') + QString(201, c);
+    const QString failure = QStringLiteral("Cannot write ") + path + QStringLiteral("/x.txt: Operation not permitted");
+    const QString prompt = QStringLiteral("Enter password for RAR file ") + path +
+                           QStringLiteral(".rar\nor click Cancel to skip this file.");
+    const auto prompts = lorvane::DesktopServices().prompts;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_GE(screens.size(), 2);  // tests/offscreen.json: 1280x1024 and 800x600
+    for (QScreen* screen : screens) {
+        QWidget owner;
+        owner.setScreen(screen);
+        owner.setGeometry(QRect(screen->geometry().topLeft() + QPoint(20, 20), QSize(400, 300)));
+        owner.show();
+        const std::pair<const char*, std::function<void()>> cases[] = {
+            {"message", [&] { prompts->Message(&owner, lorvane::MsgIcon::Error, QStringLiteral("Error"), failure); }},
+            {"password", [&] { prompts->AskPassword(&owner, QStringLiteral("Password"), prompt, QString()); }},
+        };
+        for (const auto& [name, ask] : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 on %2x%3")
+                             .arg(QString::fromLatin1(name))
+                             .arg(screen->size().width())
+                             .arg(screen->size().height())
+                             .toStdString());
+            const Placed placed = PlaceAndClose(ask);
+            EXPECT_EQ(placed.free, screen->availableGeometry());
+            EXPECT_TRUE(placed.free.contains(placed.frame)) << placed.frame.width() << "x" << placed.frame.height()
+                                                            << " at " << placed.frame.x() << "," << placed.frame.y();
+            EXPECT_FALSE(placed.buttons.empty());
+            for (const QRect& button : placed.buttons) EXPECT_TRUE(placed.frame.contains(button));
+            EXPECT_TRUE(placed.textWhole);
+        }
     }
 }

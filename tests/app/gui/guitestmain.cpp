@@ -1,5 +1,6 @@
 // The window tests need an application object before any widget exists; the
-// offscreen platform with a fixed 1280x1024 screen stands in for a display.
+// offscreen platform stands in for a display: a 1280x1024 screen, and an
+// 800x600 one to its right for boxes that must fit a small screen.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "app/gui/dateedit.h"
@@ -316,7 +317,9 @@ TEST_F(SearchTest, StopDuringTheSearchCancelsAndRestoresTheWindow) {
 
 // While the last file is searched the window reads no input: a click on
 // Stop or a key waits. Once the search has ended it reaches nothing, not
-// Search (back under the pointer) nor the list that has the focus.
+// Search (back under the pointer) nor the list that has the focus. Nor
+// does input that comes while the first row's matches are built: Stop is
+// hidden by then, but still drawn until the window repaints.
 TEST_F(SearchTest, InputThatWaitedOnTheSearchIsDroppedAtItsEnd) {
     QWindow* window = w->windowHandle();
     ASSERT_NE(window, nullptr);
@@ -331,26 +334,40 @@ TEST_F(SearchTest, InputThatWaitedOnTheSearchIsDroppedAtItsEnd) {
     const auto down = [&] {
         QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
     };
-    const std::pair<const char*, std::function<void()>> cases[] = {{"click on Search", click}, {"key", down}};
-    for (const auto& [name, input] : cases) {
-        SCOPED_TRACE(name);
-        bool posted = false;
-        const QMetaObject::Connection hook =
-            QObject::connect(&w->FileRows(), &QAbstractItemModel::rowsInserted, w, [&, input = input] {
-                // c.bin, the last file searched; no message is handled after it.
-                if (posted || w->FileRows().rowCount() < 2) return;
+    const std::pair<const char*, std::function<void()>> inputs[] = {{"click on Search", click}, {"key", down}};
+    // When the input comes: with c.bin, the last file searched, after which
+    // no message is handled; or once the first row's matches are listed.
+    const auto lastFile = [&](const std::function<void()>& input) {
+        return QObject::connect(&w->FileRows(), &QAbstractItemModel::rowsInserted, w, [&, input] {
+            if (w->FileRows().rowCount() == 2) input();
+        });
+    };
+    const auto firstMatches = [&](const std::function<void()>& input) {
+        return QObject::connect(&w->MatchRows(), &QAbstractItemModel::modelReset, w, [&, input] {
+            if (w->MatchRows().rowCount() > 0) input();
+        });
+    };
+    const std::pair<const char*, std::function<QMetaObject::Connection(const std::function<void()>&)>> moments[] = {
+        {"last file", lastFile}, {"first row's matches", firstMatches}};
+    for (const auto& [when, hookAt] : moments) {
+        for (const auto& [name, input] : inputs) {
+            SCOPED_TRACE(std::string(when) + ", " + name);
+            bool posted = false;
+            const QMetaObject::Connection hook = hookAt([&, input = input] {
+                if (posted) return;
                 posted = true;
                 input();
             });
-        const int history = Ui(w).cboSearch->count();
-        Search(QStringLiteral("cat"));
-        QCoreApplication::processEvents();
-        QObject::disconnect(hook);
-        ASSERT_TRUE(posted);
-        EXPECT_EQ(Ui(w).cboSearch->count(), history + 1);  // one search, not two
-        EXPECT_EQ(Ui(w).lstFiles1->currentIndex().row(), 0);
-        EXPECT_EQ(w->FileRows().rowCount(), 2);
-        EXPECT_TRUE(Ui(w).pnlStatus->text().contains(QStringLiteral(" - elapsed time ")));
+            const int history = Ui(w).cboSearch->count();
+            Search(QStringLiteral("cat"));
+            QCoreApplication::processEvents();
+            QObject::disconnect(hook);
+            ASSERT_TRUE(posted);
+            EXPECT_EQ(Ui(w).cboSearch->count(), history + 1);  // one search, not two
+            EXPECT_EQ(Ui(w).lstFiles1->currentIndex().row(), 0);
+            EXPECT_EQ(w->FileRows().rowCount(), 2);
+            EXPECT_TRUE(Ui(w).pnlStatus->text().contains(QStringLiteral(" - elapsed time ")));
+        }
     }
     // Input that comes after the end works as ever.
     QTest::keyClick(Ui(w).lstFiles1, Qt::Key_Down);

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -317,6 +318,78 @@ TEST_F(ReportTest, FileListTextAndHtmlKeepEveryCharacter) {
         EXPECT_GE(m.captured(1).toDouble() + 0.01, need) << text.toStdString();
     }
     EXPECT_EQ(boxes, 3 + 6 + 2 * 6);
+}
+
+// The HTML boxes of a file list whose name, folder and count are wider than
+// their printed columns: each column takes its widest box and its title
+// along, the columns after it move right, and the page widens to its widest
+// row, so that no two boxes overlap and none is cut.
+TEST_F(ReportTest, HtmlColumnsMakeRoomForTheirWidestBox) {
+    const QString name = QStringLiteral("a-file-name-of-seventy-three-characters-that-runs-past-its-own-column.txt");
+    ASSERT_EQ(name.size(), 73);
+    const QString folder = QStringLiteral("/data/") + QString(140, QLatin1Char('d')) + QStringLiteral("/");
+    files.Open();
+    AddFile(files, name, QStringLiteral("         1"), QStringLiteral("123456"));
+    files.Append();
+    files.SetField("FileName", QStringLiteral("b.txt"));
+    files.SetField("Directory", folder);
+    files.SetField("FileDate", QStringLiteral("12/14/2026  9:30"));
+    files.SetField("NumMatches", QStringLiteral("7"));
+    files.SetField("FileType", QStringLiteral("T"));
+    files.SetField("FileSize", QStringLiteral("         2"));
+    files.Post();
+    TReport r(TTemplate::FileList, files);
+    r.SetClock(FixedNow);
+    r.SetVariable("Heading", lorvane::platform::report::QuotedStr(QStringLiteral("Search for: \"x\" in /data/*.*")));
+    r.PrepareReport();
+    const QString html = QString::fromUtf8(lorvane::platform::report::ExportHtml(r.Pages()));
+
+    struct Box {
+        double left, top, width;
+        QString text;
+    };
+    const QRegularExpression pageTag(QStringLiteral("<div class=\"page\" style=\"width:([0-9.]+)mm;"));
+    const QRegularExpression boxTag(
+        QStringLiteral("<div class=\"t (nw|w)\" style=\"left:([0-9.]+)mm;top:([0-9.]+)mm;width:([0-9.]+)mm;"
+                       "[^\"]*font-size:([0-9.]+)pt(;font-weight:bold)?[^\"]*\">([^<]*)</div>"));
+    const QRegularExpressionMatch page = pageTag.match(html);
+    ASSERT_TRUE(page.hasMatch());
+    EXPECT_EQ(html.count(QStringLiteral("class=\"page\"")), 1);
+    const double pageWidth = page.captured(1).toDouble();
+    std::map<QString, Box> byText;
+    std::map<double, std::vector<Box>> rows;  // by top
+    for (const QRegularExpressionMatch& m : boxTag.globalMatch(html)) {
+        const Box b{m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble(),
+                    m.captured(7).replace(QStringLiteral("&quot;"), QStringLiteral("\""))};
+        if (m.captured(1) == QStringLiteral("nw")) {
+            const double need =
+                lorvane::platform::report::TextWidthMm(b.text, m.captured(5).toDouble(), !m.captured(6).isEmpty());
+            EXPECT_GE(b.width + 0.01, need) << b.text.toStdString();
+        }
+        EXPECT_LE(b.left + b.width, pageWidth + 0.01) << b.text.toStdString();
+        byText[b.text.trimmed()] = b;
+        rows[b.top].push_back(b);
+    }
+    EXPECT_EQ(rows.size(), 4u);  // page header, titles, two files
+    for (auto& [top, boxes] : rows) {
+        std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.left < b.left; });
+        for (size_t i = 1; i < boxes.size(); ++i) {
+            EXPECT_LE(boxes[i - 1].left + boxes[i - 1].width, boxes[i].left + 0.01)
+                << boxes[i - 1].text.toStdString() << " runs over " << boxes[i].text.toStdString();
+        }
+    }
+    // The folder's row is wider than the paper.
+    EXPECT_GT(pageWidth, 279.4);
+    const std::pair<const char*, QString> columns[] = {{"File Name", name},   {"Directory", folder},
+                                                       {"Matches", "123456"}, {"Type", "T"},
+                                                       {"Size", "1"},         {"Date/Time", "12/14/2026  9:30"}};
+    for (const auto& [title, value] : columns) {
+        SCOPED_TRACE(title);
+        ASSERT_EQ(byText.count(QString::fromLatin1(title)), 1u);
+        ASSERT_EQ(byText.count(value), 1u);
+        EXPECT_DOUBLE_EQ(byText[QString::fromLatin1(title)].left, byText[value].left);
+        EXPECT_DOUBLE_EQ(byText[QString::fromLatin1(title)].width, byText[value].width);
+    }
 }
 
 TEST_F(ReportTest, CsvQuotesWhereNeeded) {
