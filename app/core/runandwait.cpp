@@ -9,6 +9,7 @@
 #include <linux/close_range.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -16,7 +17,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -172,6 +175,28 @@ struct ChildPlan {
     _exit(127);
 }
 
+// Hands over what an ended child left in its output pipe. All it wrote is
+// there by now; whatever comes later is from a process it left behind, so
+// only the bytes the pipe holds now are read, and without waiting. False
+// when `output` had enough.
+bool DrainEnded(int fd, std::string& piece, const OutputSink& output) {
+    size_t left = SIZE_MAX;  // until it is empty, when the pipe cannot say
+    int held = 0;
+    if (ioctl(fd, FIONREAD, &held) == 0) left = held > 0 ? static_cast<size_t>(held) : 0;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return true;
+    while (left > 0) {
+        piece.resize(std::min(left, kOutputPiece));
+        const ssize_t r = read(fd, piece.data(), piece.size());
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        piece.resize(static_cast<size_t>(r));
+        left -= piece.size();
+        if (!output(piece)) return false;
+    }
+    return true;
+}
+
 int MaxFd() {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > 1048576)
@@ -261,8 +286,13 @@ int RunAndRead(const std::string& program, const std::vector<std::string>& args,
             return -1;
         }
         if (pump) pump();
+        // The child's end, not the pipe's, ends the wait: a process it left
+        // behind may hold the pipe open for as long as that one lives.
+        if (child.Ended(status)) {
+            if (readEnd && !DrainEnded(readEnd.get(), piece, output)) return -1;
+            break;
+        }
         if (!readEnd) {
-            if (child.Ended(status)) break;
             SleepMs(5);
             continue;
         }
