@@ -115,9 +115,11 @@ std::vector<std::string> Candidates(const std::string& program) {
     size_t start = 0;
     for (;;) {
         const size_t colon = path.find(':', start);
-        std::string dir = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (dir.empty()) dir = ".";
-        out.push_back(dir + "/" + program);
+        std::string candidate = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (candidate.empty()) candidate.push_back('.');
+        candidate.push_back('/');
+        candidate.append(program);
+        out.push_back(std::move(candidate));
         if (colon == std::string::npos) break;
         start = colon + 1;
     }
