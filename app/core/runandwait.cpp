@@ -9,6 +9,7 @@
 #include <linux/close_range.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -16,7 +17,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -112,9 +115,11 @@ std::vector<std::string> Candidates(const std::string& program) {
     size_t start = 0;
     for (;;) {
         const size_t colon = path.find(':', start);
-        std::string dir = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (dir.empty()) dir = ".";
-        out.push_back(dir + "/" + program);
+        std::string candidate = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (candidate.empty()) candidate.push_back('.');
+        candidate.push_back('/');
+        candidate.append(program);
+        out.push_back(std::move(candidate));
         if (colon == std::string::npos) break;
         start = colon + 1;
     }
@@ -170,6 +175,28 @@ struct ChildPlan {
     const ssize_t written = write(plan.report, &error, sizeof error);
     (void)written;
     _exit(127);
+}
+
+// Hands over what an ended child left in its output pipe. All it wrote is
+// there by now; whatever comes later is from a process it left behind, so
+// only the bytes the pipe holds now are read, and without waiting. False
+// when `output` had enough.
+bool DrainEnded(int fd, std::string& piece, const OutputSink& output) {
+    size_t left = SIZE_MAX;  // until it is empty, when the pipe cannot say
+    int held = 0;
+    if (ioctl(fd, FIONREAD, &held) == 0) left = held > 0 ? static_cast<size_t>(held) : 0;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return true;
+    while (left > 0) {
+        piece.resize(std::min(left, kOutputPiece));
+        const ssize_t r = read(fd, piece.data(), piece.size());
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        piece.resize(static_cast<size_t>(r));
+        left -= piece.size();
+        if (!output(piece)) return false;
+    }
+    return true;
 }
 
 int MaxFd() {
@@ -261,8 +288,13 @@ int RunAndRead(const std::string& program, const std::vector<std::string>& args,
             return -1;
         }
         if (pump) pump();
+        // The child's end, not the pipe's, ends the wait: a process it left
+        // behind may hold the pipe open for as long as that one lives.
+        if (child.Ended(status)) {
+            if (readEnd && !DrainEnded(readEnd.get(), piece, output)) return -1;
+            break;
+        }
         if (!readEnd) {
-            if (child.Ended(status)) break;
             SleepMs(5);
             continue;
         }

@@ -139,8 +139,10 @@ bool ReadOnlyFile::ReadAt(char* to, size_t want, uint64_t offset, size_t& got) c
         if (r < 0) return false;
         if (r == 0) break;
         got += static_cast<size_t>(r);
-        // A short read that reached the size of the open is the end.
-        if (got < want && offset + got >= size_) break;
+        // A short read that reached the size of the open is the end. A file
+        // that said size 0 (those of /proc and /sys) may hold data all the
+        // same, handed out a piece per read: only a read of nothing ends it.
+        if (got < want && size_ != 0 && offset + got >= size_) break;
     }
     return true;
 }

@@ -45,8 +45,12 @@ std::string IncludeMasks(std::string_view fileSpec, bool searchArchives) {
     if (searchArchives && s != "*.*") {
         for (const FormatRow& row : Formats()) {
             if (!IsArchive(row)) continue;
-            const std::string mask = "*" + std::string(row.extension);
-            if (s.find(mask) == std::string::npos) s += "," + mask;
+            std::string mask(1, '*');
+            mask += row.extension;
+            if (s.find(mask) == std::string::npos) {
+                s += ',';
+                s += mask;
+            }
         }
     }
     return s;

@@ -56,7 +56,11 @@ bool TPassedOver::Empty() const {
 std::string TPassedOver::Text() const {
     const std::string notSearched = Group(*this, "Not searched: ", kNotSearched);
     const std::string cut = Group(*this, "cut at the size limit: ", kCut);
-    if (notSearched.empty()) return cut.empty() ? cut : std::string(1, 'C') + cut.substr(1);
+    if (notSearched.empty()) {
+        std::string text = cut;
+        if (!text.empty()) text[0] = 'C';
+        return text;
+    }
     return cut.empty() ? notSearched : notSearched + "; " + cut;
 }
 

@@ -4,6 +4,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "archives/component/outputpath.h"
 #include "archives/core/dosdate.h"
 #include "archives/core/errorcodes.h"
@@ -316,7 +318,9 @@ bool TCustomDClass::VerifyPassword(TStream32& stream) {
         }
         passed = CheckPassword(header);
         if (passed) {
-            Passwords.insert(Passwords.begin(), currentPassword_);
+            // The password that worked is tried first next time.
+            Passwords.push_back(currentPassword_);
+            std::rotate(Passwords.begin(), Passwords.end() - 1, Passwords.end());
             break;
         }
         RunningCrc32 = 0xFFFFFFFFu;

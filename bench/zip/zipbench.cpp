@@ -81,7 +81,9 @@ uint32_t Le32(const std::string& s, size_t at) {
 // The first member of a ZIP file (sizes from the central directory).
 Member FirstMember(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    const std::string zip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string zip;
+    char block[16384];
+    for (std::streamsize n; (n = in.rdbuf()->sgetn(block, sizeof block)) > 0;) zip.append(block, static_cast<size_t>(n));
     using namespace lorvane::platform::zipformat;
     size_t end = zip.size() - kEndRecordSize;
     while (end > 0 && Le32(zip, end) != kEndRecordSignature) --end;

@@ -152,7 +152,12 @@ void TLVXMLEngine::LoadFromBytes(std::string_view bytes) {
 }
 
 void TLVXMLEngine::LoadFromStream(std::istream& stream) {
-    const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (std::streambuf* const from = stream.rdbuf()) {
+        char block[16384];
+        for (std::streamsize n; (n = from->sgetn(block, sizeof block)) > 0;)
+            bytes.append(block, static_cast<size_t>(n));
+    }
     LoadFromBytes(bytes);
 }
 

@@ -52,7 +52,9 @@ std::string RichRtf(const TReportText& t, const QString& text) {
         out += "{";
         if (run.bold) out += "\\b";
         if (run.highlight) out += "\\highlight2";
-        out += " " + RtfText(text.mid(run.offset, run.length)) + "}";
+        out += ' ';
+        out += RtfText(text.mid(run.offset, run.length));
+        out += '}';
         at = run.offset + run.length;
     }
     if (at < text.size()) out += RtfText(text.mid(at));

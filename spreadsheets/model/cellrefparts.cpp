@@ -12,8 +12,15 @@ std::string ColumnLetters(int column) {
 }
 
 std::string CellRef(int sheetNumber, int column, int row, bool severalSheets) {
-    std::string ref = severalSheets ? "S" + std::to_string(sheetNumber) + "-" : std::string();
-    return ref + ColumnLetters(column) + std::to_string(row);
+    std::string ref;
+    if (severalSheets) {
+        ref += 'S';
+        ref += std::to_string(sheetNumber);
+        ref += '-';
+    }
+    ref += ColumnLetters(column);
+    ref += std::to_string(row);
+    return ref;
 }
 
 int StrToInt(std::string_view text) {

@@ -31,27 +31,41 @@ inline archives::TRoomQuery Room(uint64_t room) {
     return [room](const std::string&) { return std::optional<uint64_t>(room); };
 }
 
+// The default budget with what `set` changes.
+template <class Set>
+archives::TExtractBudget Budget(Set set) {
+    archives::TExtractBudget budget;
+    set(budget);
+    return budget;
+}
+
 // A member that does not fit is refused whole, before anything of it is
 // written, and the members after it that fit are extracted.
 inline std::vector<Case> Cases() {
+    using archives::TExtractBudget;
     using archives::TPassOverReason;
-    Case member{"a member declares more than a member may hold", {}, {kA, kMissing, kC}, {TPassOverReason::poTooLarge}};
-    member.budget.maxMemberBytes = 1000;
-    Case archive{"the archive's budget runs out",
-                 {},
-                 {kA, kMissing, kMissing},
-                 {TPassOverReason::poTooLarge, TPassOverReason::poTooLarge}};
-    archive.budget.maxArchiveBytes = 1000;
-    Case disk{"the disk keeps its free space",
-              {},
-              {kMissing, kMissing, kMissing},
-              {TPassOverReason::poNoRoom, TPassOverReason::poNoRoom, TPassOverReason::poNoRoom}};
-    disk.budget.roomAt = Room(0);
-    Case small{"a small disk takes what fits above its reserve", {}, {kA, kMissing, kC}, {TPassOverReason::poNoRoom}};
-    small.budget.roomAt = Room(1000);
-    Case share{"the archive's share of the room", {}, {kA, kMissing, kC}, {TPassOverReason::poNoRoom}};
-    share.budget.shareBytes = 1300;
-    return {member, archive, disk, small, share};
+    return {
+        {"a member declares more than a member may hold",
+         Budget([](TExtractBudget& b) { b.maxMemberBytes = 1000; }),
+         {kA, kMissing, kC},
+         {TPassOverReason::poTooLarge}},
+        {"the archive's budget runs out",
+         Budget([](TExtractBudget& b) { b.maxArchiveBytes = 1000; }),
+         {kA, kMissing, kMissing},
+         {TPassOverReason::poTooLarge, TPassOverReason::poTooLarge}},
+        {"the disk keeps its free space",
+         Budget([](TExtractBudget& b) { b.roomAt = Room(0); }),
+         {kMissing, kMissing, kMissing},
+         {TPassOverReason::poNoRoom, TPassOverReason::poNoRoom, TPassOverReason::poNoRoom}},
+        {"a small disk takes what fits above its reserve",
+         Budget([](TExtractBudget& b) { b.roomAt = Room(1000); }),
+         {kA, kMissing, kC},
+         {TPassOverReason::poNoRoom}},
+        {"the archive's share of the room",
+         Budget([](TExtractBudget& b) { b.shareBytes = 1300; }),
+         {kA, kMissing, kC},
+         {TPassOverReason::poNoRoom}},
+    };
 }
 
 // The reasons the component tells OnPassOver, in turn.

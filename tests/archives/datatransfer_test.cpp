@@ -135,7 +135,7 @@ TEST_F(DataTransfer, DiskFullRaisesAndRestartsTheCount) {
     x.OnWalk = [](TScriptedExtractor& self, std::unique_ptr<archives::TStream32>&) {
         const std::string data = "member";
         for (int member = 0; member < 3; ++member) {
-            self.BuildOutputFileName("m" + std::to_string(member));
+            self.BuildOutputFileName(std::string("m").append(std::to_string(member)));
             ASSERT_TRUE(self.BeginMember(false));
             TRecordingStream out;
             if (member == 1) {

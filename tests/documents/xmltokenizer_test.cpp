@@ -19,7 +19,7 @@ std::string Dump(XmlTokenizer& tok) {
         switch (t.type) {
             case XmlTokenType::StartTag:
                 out += "S(" + std::string(t.name);
-                for (const auto& a : t.attributes) out += " " + std::string(a.name) + "=" + std::string(a.rawValue);
+                for (const auto& a : t.attributes) out.append(" ").append(a.name).append("=").append(a.rawValue);
                 out += t.selfClosing ? "/)" : ")";
                 break;
             case XmlTokenType::EndTag: out += "E(" + std::string(t.name) + ")"; break;

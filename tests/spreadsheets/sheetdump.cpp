@@ -48,8 +48,10 @@ std::string SheetData(std::string_view name) {
 
 std::string Captions(spreadsheets::TSpreadSheetFile& reader) {
     std::string out;
-    for (int s = 0; s < reader.Sheets.Count(); ++s)
-        out += (s ? "|" : "") + platform::WideToUtf8(reader.Sheets.GetSheet(s)->Caption);
+    for (int s = 0; s < reader.Sheets.Count(); ++s) {
+        if (s != 0) out += '|';
+        out += platform::WideToUtf8(reader.Sheets.GetSheet(s)->Caption);
+    }
     return out;
 }
 

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -82,7 +81,11 @@ std::string TempDir::MakeDir(std::string_view relative) const {
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes;
+    char block[16384];
+    for (std::streamsize n; (n = in.rdbuf()->sgetn(block, sizeof block)) > 0;)
+        bytes.append(block, static_cast<size_t>(n));
+    return bytes;
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {

@@ -337,7 +337,7 @@ TEST_F(ArchivePhaseTest, ABombLeavesRoomForTheArchivesAfterIt) {
     lorvane::cabtest::Cabinet cabinet;
     cabinet.folders.emplace_back();
     for (int i = 0; i < 20; ++i)
-        cabinet.folders[0].push_back(lorvane::cabtest::MakeFile("m" + std::to_string(i) + ".txt", member));
+        cabinet.folders[0].push_back(lorvane::cabtest::MakeFile(std::string("m").append(std::to_string(i)).append(".txt"), member));
     tree.Write("a.cab", lorvane::cabtest::StoredCabinet(cabinet));
     tree.Write("z.zip", lorvane::testzip::Build({{"found.txt", "the needle", 0}}));
     // 100 KB above the reserve, less what the run folder holds.

@@ -147,6 +147,46 @@ TEST(RunAndRead, HandsOverTheOutputUntilTheReaderHasEnough) {
     EXPECT_LT(total, (size_t{1} << 20) + (size_t{1} << 17));
 }
 
+// The child's end ends the wait, not the pipe's: a process it leaves behind
+// holding its output changes neither how long the wait takes nor the text
+// the child wrote, which is all read.
+TEST(RunAndRead, EndsWithTheChildNotWithWhatItLeftBehind) {
+    lorvane::testsupport::TempDir dir;
+    const std::string pidFile = dir / "leftover";
+    struct Case {
+        const char* name;
+        std::string script;  // leaves a process behind, its id in "$0"
+        std::string text;    // what the child itself writes
+        bool onlyText;       // false: what the leftover writes may follow
+    };
+    const std::vector<Case> cases = {
+        {"sleeps", "printf 'one\\ntwo'; sleep 30 & echo $! > \"$0\"; exit 5", "one\ntwo", true},
+        {"more than the pipe holds", "head -c 300000 /dev/zero | tr '\\0' a; sleep 30 & echo $! > \"$0\"; exit 5",
+         std::string(300000, 'a'), true},
+        {"writes for ever", "printf 'one\\ntwo'; yes & echo $! > \"$0\"; exit 5", "one\ntwo", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string got;
+        const auto start = Clock::now();
+        EXPECT_EQ(RunAndRead("sh", {"-c", c.script, pidFile}, {}, {}, -1,
+                             [&](std::string_view piece) {
+                                 got += piece;
+                                 return got.size() < (size_t{16} << 20);
+                             }),
+                  5);
+        EXPECT_LT(SecondsSince(start), 5.0);
+        EXPECT_EQ(got.substr(0, c.text.size()), c.text);
+        if (c.onlyText) {
+            EXPECT_EQ(got.size(), c.text.size());
+        }
+        pid_t leftover = 0;
+        std::ifstream(pidFile) >> leftover;
+        ASSERT_GT(leftover, 0);
+        ::kill(leftover, SIGKILL);
+    }
+}
+
 // A helper outlives neither a program that is killed nor one that ends
 // without waiting for it.
 TEST(RunAndWait, TheChildEndsWithItsParent) {

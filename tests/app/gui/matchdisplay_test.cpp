@@ -10,7 +10,7 @@ lorvane::app::search::TResultRow Row(std::string dir, std::string name) {
     lorvane::app::search::TResultRow r;
     r.Directory = std::move(dir);
     r.FileName = std::move(name);
-    r.FileType = "T";
+    r.FileType.assign(1, 'T');
     return r;
 }
 

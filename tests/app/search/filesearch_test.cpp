@@ -4,7 +4,10 @@
 // 8-bit copy of a UTF-16 file, made a piece at a time.
 #include "app/search/filesearch.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -243,4 +246,36 @@ TEST_F(FileSearchTest, Utf16CopyIsTheSameWhereverItsPiecesEnd) {
             }
         }
     }
+}
+
+// A file that says size 0 but holds data, handed out a piece per read (those
+// of /proc and /sys), is counted to its end. The test's own /proc/self/maps
+// is one: each of its mappings of a marked file is a line, far more lines
+// than one read hands out.
+TEST_F(FileSearchTest, FilesThatSaySizeZeroAreReadToTheirEnd) {
+    const std::string marked = tree.Write("mapsmarker.bin", "x");
+    const int fd = ::open(marked.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    // Each maps its first page: no two are one range, so each is a line.
+    const long page = ::sysconf(_SC_PAGESIZE);
+    std::vector<void*> maps;
+    for (int i = 0; i < 300; ++i) {
+        void* at = ::mmap(nullptr, static_cast<size_t>(page), PROT_READ, MAP_PRIVATE, fd, 0);
+        ASSERT_NE(at, MAP_FAILED);
+        maps.push_back(at);
+    }
+    ::close(fd);
+    struct stat st {};
+    ASSERT_EQ(::stat("/proc/self/maps", &st), 0);
+    ASSERT_EQ(st.st_size, 0);
+
+    TPcreRegEx marker = Pattern("mapsmarker");
+    MatchCounter markerCounter{marker};
+    FileSearch files(options, marker, markerCounter, services, run, host, context,
+                     FileSearchOutput{rows, totals, archives});
+    files.SearchFile("/proc/self/maps", nullptr);
+    for (void* at : maps) ::munmap(at, static_cast<size_t>(page));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Matches, 300);
+    EXPECT_EQ(rows[0].FileType, "T");
 }

@@ -83,7 +83,7 @@ TEST(FormatTable, EveryRowKeepsThePromisesOfItsFamily) {
         EXPECT_TRUE(seen.insert(row.extension).second);
         ASSERT_GT(row.extension.size(), 1u);
         EXPECT_EQ(row.extension[0], '.');
-        EXPECT_EQ(UpperExtension(std::string("a") + std::string(row.extension)), row.extension);
+        EXPECT_EQ(UpperExtension(std::string("a").append(row.extension)), row.extension);
         EXPECT_EQ(FindFormat(row.extension), &row);
         // One family at most.
         EXPECT_LE((row.document != DocumentKind::None) + (row.spreadsheet != SpreadsheetKind::None) +
@@ -104,7 +104,7 @@ TEST(FormatTable, EveryRowKeepsThePromisesOfItsFamily) {
         EXPECT_EQ(!row.caption.empty(), IsArchive(row));
         if (IsArchive(row)) {
             EXPECT_EQ(row.kind, FileKind::Text);
-            EXPECT_NE(IncludeMasks("*.txt", true).find("*" + std::string(row.extension)), std::string::npos);
+            EXPECT_NE(IncludeMasks("*.txt", true).find(std::string("*").append(row.extension)), std::string::npos);
         }
     }
 }

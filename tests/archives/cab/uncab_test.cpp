@@ -197,7 +197,8 @@ TEST_F(UnCab, SetsThatLeadBackToThemselvesStop) {
         for (size_t i = 0; i < c.files.size(); ++i) {
             lorvane::cabtest::Cabinet cabinet;
             cabinet.folders = {
-                {lorvane::cabtest::MakeFile("f" + std::to_string(i) + ".txt", "member " + std::to_string(i))}};
+                {lorvane::cabtest::MakeFile(std::string("f").append(std::to_string(i)).append(".txt"),
+                                           std::string("member ").append(std::to_string(i)))}};
             cabinet.index = static_cast<uint16_t>(i);
             if (i > 0) cabinet.prevName = c.names[i - 1];
             cabinet.nextName = c.names[i + 1];

@@ -65,10 +65,10 @@ TEST(Unreduce, ExpansionRulesOfEveryFactor) {
          "A\x90"
          "B"},
         {"copy of 5+3 from distance 4", 1, {'a', 'b', 'c', 'd', 144, 5, 3}, "abcdabcdabcd"},
-        {"length at the mask takes another byte", 2, {'x', 144, 63, 10, 0}, "x" + std::string(76, 'x')},
-        {"distance high bits, factor 4", 4, {'q', 144, 0x10, 255}, "q" + std::string(3, '\0')},
-        {"distance 1 repeats the last byte", 3, {'q', 144, 0x01, 0}, "q" + std::string(4, 'q')},
-        {"copy before the start reads zeros", 1, {'z', 144, 1, 200}, "z" + std::string(4, '\0')},
+        {"length at the mask takes another byte", 2, {'x', 144, 63, 10, 0}, std::string("x").append(76, 'x')},
+        {"distance high bits, factor 4", 4, {'q', 144, 0x10, 255}, std::string("q").append(3, '\0')},
+        {"distance 1 repeats the last byte", 3, {'q', 144, 0x01, 0}, std::string("q").append(4, 'q')},
+        {"copy before the start reads zeros", 1, {'z', 144, 1, 200}, std::string("z").append(4, '\0')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

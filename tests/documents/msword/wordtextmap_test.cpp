@@ -132,7 +132,7 @@ TEST(WordTextMap, HookSeesKindsAndMayReplace) {
         u"1\x15",
         state, [&](TLVWordSysChar kind, const std::u16string& value, std::u16string& r) {
             kinds.push_back(kind);
-            if (value == u"\r") r = u"|";
+            if (value == u"\r") r.assign(1, u'|');
         });
     EXPECT_EQ(Show(out), Show(u"a\r\n |1"));
     ASSERT_EQ(kinds.size(), 13u);

@@ -213,7 +213,7 @@ TEST(CompoundFileDamage, HugeHeaderCountsAreBoundedByTheFile) {
 TEST(CompoundFileDamage, DeepSiblingTreeIsListed) {
     std::vector<lorvane::cfbtest::Node> nodes;
     for (int i = 0; i < 3000; ++i)
-        nodes.push_back(lorvane::cfbtest::StreamNode(u"n" + std::u16string(1, char16_t(0x100 + i)), "x"));
+        nodes.push_back(lorvane::cfbtest::StreamNode(std::u16string{u'n', char16_t(0x100 + i)}, "x"));
     lorvane::cfbtest::Image img = lorvane::cfbtest::WriteCompoundFile(nodes);
     // Re-link as one long left spine: entry k's left sibling is entry k+1.
     img.Put32(img.DirEntryOffset(0) + 0x4C, 1);

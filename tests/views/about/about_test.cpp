@@ -131,10 +131,11 @@ TEST(AboutTest, MenuItemsShowModalWindows) {
         QString seen;
         QPointer<QWidget> shown;
         QTimer::singleShot(0, [&] {
-            shown = QApplication::activeModalWidget();
-            if (shown) {
-                seen = shown->windowTitle();
-                static_cast<QDialog*>(shown.data())->reject();
+            QWidget* const modal = QApplication::activeModalWidget();
+            shown = modal;
+            if (auto* const dialog = qobject_cast<QDialog*>(modal)) {
+                seen = dialog->windowTitle();
+                dialog->reject();
             }
         });
         ASSERT_TRUE(c.action->isEnabled());

@@ -450,7 +450,7 @@ TEST_F(FileViewerTest, DamagedDocumentsGiveAnErrorOrNoTextNeverACrash) {
         for (const std::string& body : bodies) {
             SCOPED_TRACE(ext + " #" + std::to_string(n));
             win.prompts->messages.clear();
-            SelectFile(dir.Write("d" + std::to_string(n++) + ext, body), "B");
+            SelectFile(dir.Write(std::string("d").append(std::to_string(n++)).append(ext), body), "B");
             auto v = Open(2);
             EXPECT_LE(win.prompts->messages.size(), 1u);
             EXPECT_EQ(QApplication::overrideCursor(), nullptr);
