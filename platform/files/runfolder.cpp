@@ -30,8 +30,6 @@ namespace {
 constexpr char kRunPrefix[] = "lorvane-";
 // mkdtemp's six characters after the prefix.
 constexpr size_t kRunNameSize = sizeof kRunPrefix - 1 + 6;
-// The file whose lock a live run holds.
-constexpr char kLockFile[] = "LOCK";
 // A folder without a lock file left alone for this long is taken for gone.
 constexpr time_t kUnlockedAge = 60 * 60;
 

@@ -15,6 +15,8 @@ namespace lorvane::platform {
 // run ends, and from the removal of earlier runs' folders: it holds the only
 // copy of a user's file.
 inline constexpr char kKeepMarker[] = "KEEP";
+// The file whose lock a live run holds, directly in its run folder.
+inline constexpr char kLockFile[] = "LOCK";
 
 class RunFolder {
 public:

@@ -195,9 +195,12 @@ ino_t Inode(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
+// The entries of a folder, less a run folder's own lock file.
 int CountEntries(const std::string& folder) {
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++entries;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        if (e.path().filename() != lorvane::platform::kLockFile) ++entries;
+    }
     return entries;
 }
 
@@ -279,7 +282,7 @@ TEST(RewriteTextFile, NoCopyOfTheOriginalNoWriting) {
     const std::string file = dir.Write("a.txt", "original\n");
     ASSERT_EQ(::link(file.c_str(), (dir / "b.txt").c_str()), 0);
     Copies gone;
-    std::filesystem::remove(gone.run.path());
+    std::filesystem::remove_all(gone.run.path());
     std::string message;
     try {
         lorvane::views::replace::RewriteTextFile(file, "new", gone.run);

@@ -60,6 +60,14 @@ TEST(KeptFolder, DataHomeWhenAbsoluteElseTheHomeFolders) {
     }
 }
 
+// A run folder that holds nothing but its run's lock file.
+bool HoldsOnlyItsLock(const std::string& run) {
+    for (const auto& e : std::filesystem::directory_iterator(run)) {
+        if (e.path().filename() != lorvane::platform::kLockFile) return false;
+    }
+    return true;
+}
+
 // The checks of one case in the child, one line per failure.
 std::string CheckAfterFailedWriteBack(const std::string& dir, const std::string& dataHome, bool moved) {
     std::string failures;
@@ -104,7 +112,7 @@ std::string CheckAfterFailedWriteBack(const std::string& dir, const std::string&
             struct stat st {};
             check(::stat(path.c_str(), &st) == 0 && (st.st_mode & 07777) == 0600, "kept copy not 0600");
             check(::stat(folder.c_str(), &st) == 0 && (st.st_mode & 07777) == 0700, "kept folder not 0700");
-            check(std::filesystem::is_empty(runPath), "something left in the run folder");
+            check(HoldsOnlyItsLock(runPath), "something left in the run folder");
         }
     }
     if (!moved) {
