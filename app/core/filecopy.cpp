@@ -11,6 +11,7 @@
 
 #include "app/core/filetree.h"
 #include "app/core/uniquefd.h"
+#include "platform/files/descriptorwrite.h"
 
 namespace lorvane::app::fileops::detail {
 namespace {
@@ -50,19 +51,6 @@ bool IsSameOrInside(const std::string& target, const std::string& folder) {
     return true;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Writes the open regular file `src` to `target` through a temporary file in
 // the target's folder, so a failed copy never leaves a half-written target
 // and never writes through a link standing at `target`.
@@ -88,7 +76,7 @@ bool WriteCopy(int src, const struct stat& srcStat, const std::string& target) {
             break;
         }
         if (n == 0) break;
-        if (!WriteAll(out.get(), block.data(), static_cast<size_t>(n))) {
+        if (!platform::WriteAll(out.get(), std::string_view(block.data(), static_cast<size_t>(n)))) {
             ok = false;
             break;
         }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/core/uniquefd.h"
+#include "platform/files/descriptorwrite.h"
 #include "platform/text/cp1252.h"
 
 namespace lorvane::app::search {
@@ -47,17 +48,6 @@ size_t SettledBytes(const char* bytes, size_t count) {
     size_t n = count & ~size_t{1};
     if (n >= 2 && IsHighSurrogate(UnitAt(bytes + n - 2))) n -= 2;
     return n;
-}
-
-bool WriteAll(int fd, const char* data, size_t count) {
-    while (count > 0) {
-        const ssize_t w = ::write(fd, data, count);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        data += w;
-        count -= static_cast<size_t>(w);
-    }
-    return true;
 }
 
 // Where the lines of `text` that have surely ended stop: after its last LF,
@@ -124,7 +114,7 @@ Utf16CopyResult WriteUtf16Copy(const ReadOnlyFile& file, ReadBuffer& buffer, con
         }
         const size_t fresh = text.size() - before;
         if (room && fresh > *room - written) return notKept();
-        if (!WriteAll(copy.get(), text.data() + before, fresh)) return notKept();
+        if (!platform::WriteAll(copy.get(), std::string_view(text.data() + before, fresh))) return notKept();
         written += fresh;
         const size_t cut = end ? text.size() : EndedLines(text, before);
         if (cut > 0) {

@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <vector>
+
+#include "platform/files/descriptorwrite.h"
 
 namespace lorvane::views::replace {
 namespace {
 
 // Leaves room in a name of at most 255 bytes for the time and the suffix.
 constexpr size_t kMaxStem = 200;
-constexpr size_t kCopyBlock = 1 << 20;
 
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
@@ -36,34 +36,6 @@ bool MakeFolders(const std::string& path) {
     // Copies of the user's files are for the user alone.
     if ((st.st_mode & 07777) != 0700 && ::chmod(path.c_str(), 0700) != 0) return false;
     return true;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool CopyWhole(int from, int to) {
-    if (::lseek(from, 0, SEEK_SET) != 0) return false;
-    std::vector<char> block(kCopyBlock);
-    for (;;) {
-        const ssize_t n = ::read(from, block.data(), block.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) break;
-        if (!WriteAll(to, block.data(), static_cast<size_t>(n))) return false;
-    }
-    return ::fsync(to) == 0;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -121,7 +93,7 @@ std::string MoveToKeptFolder(const std::string& copyPath, int copyFd, const std:
     }
     // Another file system: the new copy must be whole on the disk before
     // the old one goes.
-    const bool whole = CopyWhole(copyFd, fd) && ::fchmod(fd, 0600) == 0;
+    const bool whole = platform::CopyContent(copyFd, fd) >= 0 && ::fchmod(fd, 0600) == 0;
     if (::close(fd) != 0 || !whole) {
         ::unlink(target.c_str());
         return {};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/search/filereader.h"
+#include "platform/files/descriptorwrite.h"
 #include "platform/files/runfolder.h"
 #include "views/replace/extendedattributes.h"
 #include "views/replace/keptcopy.h"
@@ -19,8 +20,8 @@
 namespace lorvane::views::replace {
 namespace {
 
-// The block by which the copy of an original is made and written back.
-constexpr size_t kCopyBlock = 1 << 20;
+using platform::CopyContent;
+using platform::WriteAll;
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -65,18 +66,6 @@ private:
     std::string path_;
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 // The file a path names, through any symbolic links.
 std::string RealPath(const std::string& path) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
@@ -84,26 +73,6 @@ std::string RealPath(const std::string& path) {
     return real.get();
 }
 
-// Writes the content of `from` (from its start) over `to` from offset 0,
-// truncates `to` to it and flushes it to the disk. Returns the byte count
-// written, or -1 with errno set.
-int64_t CopyContent(int from, int to) {
-    if (::lseek(from, 0, SEEK_SET) != 0 || ::lseek(to, 0, SEEK_SET) != 0) return -1;
-    std::vector<char> block(kCopyBlock);
-    int64_t total = 0;
-    for (;;) {
-        const ssize_t n = ::read(from, block.data(), block.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;
-        if (!WriteAll(to, std::string_view(block.data(), static_cast<size_t>(n)))) return -1;
-        total += n;
-    }
-    if (::ftruncate(to, total) != 0 || ::fsync(to) != 0) return -1;
-    return total;
-}
 
 // The new content goes to a file beside the original, renamed over it once
 // whole. False, with nothing changed, where the result would not be the
