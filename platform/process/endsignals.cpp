@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace lorvane::platform {
@@ -17,6 +18,10 @@ int pipeFds[2] = {-1, -1};
 // Set before the handler is installed and only read by it.
 bool caught[kSignalCount] = {};
 int received = 0;
+// Set by the handler before it writes, so that the benchmark's check at
+// each pump costs no system call while no signal came.
+std::atomic<bool> pending{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void OnEndSignal(int sig) {
     const int savedErrno = errno;
@@ -25,6 +30,7 @@ extern "C" void OnEndSignal(int sig) {
     for (int i = 0; i < kSignalCount; ++i) {
         if (caught[i]) sigaction(kSignals[i], &dfl, nullptr);
     }
+    pending.store(true);
     const unsigned char number = static_cast<unsigned char>(sig);
     // A full pipe already holds a signal: nothing is lost.
     [[maybe_unused]] const ssize_t written = write(pipeFds[1], &number, 1);
@@ -59,7 +65,7 @@ void CatchEndSignals() {
 int EndSignalFd() { return pipeFds[0]; }
 
 int EndSignal() {
-    if (received != 0 || pipeFds[0] < 0) return received;
+    if (received != 0 || pipeFds[0] < 0 || !pending.load()) return received;
     unsigned char number = 0;
     if (read(pipeFds[0], &number, 1) == 1) received = number;
     return received;
