@@ -27,20 +27,8 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 command -v rg >/dev/null || { echo "ripgrep (rg) is needed: apt-get install ripgrep" >&2; exit 1; }
 python3 "$HERE/make_inputs.py" "$INPUTS"
 
-LOG=$(mktemp)
-trap 'rm -f "$LOG"' EXIT
-
-# Runs a command with its output read and thrown away (rg stops at its first
-# match when it writes to /dev/null itself); prints "seconds peak-KB".
-timed() {
-    local start end
-    start=$(date +%s%N)
-    { /usr/bin/time -f '%M' -o "$LOG" "$@" 2>/dev/null || true; } | cat >/dev/null
-    end=$(date +%s%N)
-    echo "$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", (e - s) / 1e9 }') $(tail -1 "$LOG")"
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# timed and median, shared with the other bench scripts.
+source "$HERE/../common/rounds.sh"
 # The median of the ratios read, then the smallest and the largest.
 spread() {
     sort -g | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
