@@ -99,10 +99,15 @@ QByteArray ExportHtml(const TPreparedReport& r) {
             }
         }
         h += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(Mm(width), Mm(r.paper.height()));
+        // A rule drawn to the printed right edge runs on to the widened
+        // page's, under every row it stands above.
+        const double printedRight = r.paper.width() - r.margins.right;
+        const double right = width - r.margins.right;
         for (const TReportBand& band : page.bands) {
             for (const QLineF& l : band.lines) {
+                const double x2 = l.x2() >= printedRight - 0.01 ? std::max(l.x2(), right) : l.x2();
                 h += QStringLiteral("<div class=\"l\" style=\"left:%1;top:%2;width:%3\"></div>\n")
-                         .arg(Mm(l.x1()), Mm(l.y1()), Mm(l.x2() - l.x1()));
+                         .arg(Mm(l.x1()), Mm(l.y1()), Mm(x2 - l.x1()));
             }
             for (const TReportText& t : band.texts) {
                 // Each box takes its column: what the printed column cuts,

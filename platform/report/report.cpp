@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string_view>
 
@@ -78,6 +79,25 @@ private:
 // line number (which may also be a cell reference or empty).
 bool HoldsNumbers(std::string_view field) {
     return field == "NumMatches" || field == "FileSize" || field == "LineNumber";
+}
+
+// The matches' line number (or cell reference) box and the rich text beside
+// it, from the left margin.
+constexpr double kNumberWidth = 12.7;
+constexpr double kMatchTextX = 14;
+constexpr double kMatchTextWidth = 180.3;
+
+// How much wider than its box the report's widest line number or cell
+// reference is, rounded up to a tenth of a millimetre; 0 when every value
+// fits. Printed and exported, a cut number is a wrong number: the box of
+// every row widens by this much and the text column moves along.
+double NumberBoxWidening(const TMemTable& data) {
+    double widest = 0;
+    for (size_t i = 0; i < data.RecordCount(); ++i) {
+        widest = std::max(widest, TextWidthMm(data.Text(i, "LineNumber"), 10, false));
+    }
+    if (widest <= kNumberWidth) return 0;
+    return std::ceil(widest * 10) / 10 - kNumberWidth;
 }
 
 QString PageText(int page) { return QStringLiteral("Page ") + QString::number(page); }
@@ -213,6 +233,12 @@ TPreparedReport TReport::LayOutMatches(const QString& heading, const QString& no
         gap.height = 2.5;
         pager.Add(std::move(gap));
     };
+    // The text column gives up what the numbers take, so that rows still
+    // end where the page's full width does.
+    const double widening = NumberBoxWidening(data_);
+    const double numberWidth = kNumberWidth + widening;
+    const double textX = kMatchTextX + widening;
+    const double textWidth = kMatchTextWidth - widening;
     QString group;
     bool inGroup = false;
     for (size_t i = 0; i < data_.RecordCount(); ++i) {
@@ -233,11 +259,11 @@ TPreparedReport TReport::LayOutMatches(const QString& heading, const QString& no
         const TFieldValue& match = data_.Value(i, "MatchText");
         TReportBand row;
         row.kind = TBandKind::Data;
-        const double textHeight = TextHeightMm(match.text, match.runs, 10, false, 180.3, true);
+        const double textHeight = TextHeightMm(match.text, match.runs, 10, false, textWidth, true);
         row.height = std::max(kRowHeight, textHeight);
-        row.texts.push_back(Text(Box(0, 0, 12.7, row.height), data_.Text(i, "LineNumber"), 10, false));
+        row.texts.push_back(Text(Box(0, 0, numberWidth, row.height), data_.Text(i, "LineNumber"), 10, false));
         row.texts.back().number = HoldsNumbers("LineNumber");
-        TReportText rich = Text(Box(14, 0, 180.3, row.height), match.text, 10, false);
+        TReportText rich = Text(Box(textX, 0, textWidth, row.height), match.text, 10, false);
         rich.runs = match.runs;
         rich.wrap = true;
         row.texts.push_back(std::move(rich));

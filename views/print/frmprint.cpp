@@ -30,9 +30,11 @@ std::vector<platform::report::TFieldDef> FilesFields() {
 
 std::vector<platform::report::TFieldDef> MatchesFields() {
     using platform::report::TFieldKind;
+    // LineNumber holds ten-digit line numbers and cell references up to
+    // "S10000-XFD1048576", whole.
     return {{"FileName", 300, TFieldKind::String},
             {"MatchText", 1000, TFieldKind::RichText},
-            {"LineNumber", 10, TFieldKind::String}};
+            {"LineNumber", 17, TFieldKind::String}};
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TMemTable FilesTable() {
 TMemTable MatchesTable() {
     return TMemTable("tblMatches", {{"FileName", 300, TFieldKind::String},
                                     {"MatchText", 1000, TFieldKind::RichText},
-                                    {"LineNumber", 10, TFieldKind::String}});
+                                    {"LineNumber", 17, TFieldKind::String}});
 }
 
 void AddFile(TMemTable& t, const QString& name, const QString& size, const QString& matches = QStringLiteral("2")) {
@@ -378,8 +378,17 @@ TEST_F(ReportTest, HtmlColumnsMakeRoomForTheirWidestBox) {
                 << boxes[i - 1].text.toStdString() << " runs over " << boxes[i].text.toStdString();
         }
     }
-    // The folder's row is wider than the paper.
+    // The folder's row is wider than the paper, and the header's rule runs
+    // under it to its end, as it does to the rows' end on paper.
     EXPECT_GT(pageWidth, 279.4);
+    double rowsRight = 0;
+    for (const auto& [top, boxes] : rows) rowsRight = std::max(rowsRight, boxes.back().left + boxes.back().width);
+    const QRegularExpression ruleTag(
+        QStringLiteral("<div class=\"l\" style=\"left:([0-9.]+)mm;top:[0-9.]+mm;width:([0-9.]+)mm\">"));
+    const QRegularExpressionMatch rule = ruleTag.match(html);
+    ASSERT_TRUE(rule.hasMatch());
+    EXPECT_DOUBLE_EQ(rule.captured(1).toDouble(), 12.7);
+    EXPECT_NEAR(rule.captured(1).toDouble() + rule.captured(2).toDouble(), rowsRight, 0.02);
     const std::pair<const char*, QString> columns[] = {{"File Name", name},   {"Directory", folder},
                                                        {"Matches", "123456"}, {"Type", "T"},
                                                        {"Size", "1"},         {"Date/Time", "12/14/2026  9:30"}};
@@ -767,6 +776,70 @@ TEST_F(ReportTest, CaptionsWiderThanTheirColumnShowWhole) {
             EXPECT_GT(last, right + 2);
         }
         EXPECT_GE(last - first, need - 15);
+    }
+}
+
+// Line numbers of up to ten digits and cell references of up to 17
+// characters in the report of the matches: the number boxes of all rows
+// widen for the widest value, which prints whole, and the text column starts
+// after them, still ending at the full width. Values that fit keep the
+// template's boxes as they are.
+TEST_F(ReportTest, LineNumbersAndCellReferencesPrintWhole) {
+    struct Case {
+        const char* widest;
+        bool widens;
+    };
+    const Case cases[] = {
+        {"1", false},         {"999999", false},   {"S2-B14", false},       {"12345678", true},
+        {"1234567890", true}, {"S2-AB1400", true}, {"S2-XFD1048576", true}, {"S10000-XFD1048576", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widest);
+        TMemTable table = MatchesTable();
+        table.Open();
+        // A short value before the widest one: both rows share one layout.
+        AddMatch(table, QStringLiteral("/d/a - 2 matches"), QStringLiteral("7"), QStringLiteral("cat"),
+                 {TRichRun{0, 3, true, false}});
+        AddMatch(table, QStringLiteral("/d/a - 2 matches"), QString::fromLatin1(c.widest), QStringLiteral("a cat"),
+                 {TRichRun{2, 3, true, false}});
+        TReport r(TTemplate::Matches, table);
+        r.SetClock(FixedNow);
+        r.PrepareReport();
+        const auto rows = Bands(r.Pages().pages.at(0), TBandKind::Data);
+        ASSERT_EQ(rows.size(), 2u);
+        ASSERT_EQ(rows[1]->texts.size(), 2u);
+        const lorvane::platform::report::TReportText& number = rows[1]->texts[0];
+        const lorvane::platform::report::TReportText& text = rows[1]->texts[1];
+        ASSERT_EQ(number.text, QString::fromLatin1(c.widest));
+        const double need = lorvane::platform::report::TextWidthMm(number.text, 10, false);
+        for (const auto* row : rows) {
+            EXPECT_EQ(row->texts[0].box.x(), number.box.x());
+            EXPECT_EQ(row->texts[0].box.width(), number.box.width());
+            EXPECT_EQ(row->texts[1].box.x(), text.box.x());
+            EXPECT_EQ(row->texts[1].box.width(), text.box.width());
+        }
+        EXPECT_DOUBLE_EQ(number.box.x(), 12.7);
+        if (!c.widens) {
+            ASSERT_LE(need, 12.7);
+            EXPECT_EQ(number.box.width(), 12.7);
+            EXPECT_EQ(text.box.x(), 12.7 + 14);
+            EXPECT_EQ(text.box.width(), 180.3);
+            continue;
+        }
+        ASSERT_GT(need, 12.7);
+        EXPECT_GE(number.box.width(), need);
+        EXPECT_LT(number.box.width(), need + 0.2);
+        EXPECT_NEAR(text.box.x(), number.box.right() + 14 - 12.7, 1e-9);
+        EXPECT_NEAR(text.box.right(), 12.7 + 14 + 180.3, 1e-9);
+        // Drawn, the value leaves ink over its whole width; the RTF, which
+        // writes what its box shows, holds every character.
+        lorvane::platform::report::TReportText moved = number;
+        moved.box.moveTo(20, 1);
+        const auto [first, last] = InkColumns(moved);
+        EXPECT_GE(first, 200);
+        EXPECT_GE(last - first, need * 10 - 15);
+        const QByteArray rtf = lorvane::platform::report::ExportRtf(r.Pages());
+        EXPECT_TRUE(rtf.contains(c.widest)) << rtf.toStdString();
     }
 }
 

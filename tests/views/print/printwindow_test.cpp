@@ -17,7 +17,9 @@
 #include "app/gui/filelistmodel.h"
 #include "app/gui/foldertree.h"
 #include "platform/report/exportfilters.h"
+#include "platform/report/textmetrics.h"
 #include "tests/app/gui/fakeservices.h"
+#include "tests/views/sheetviewer/sheetbooks.h"
 #include "views/print/frmprint.h"
 #include "views/print/installprint.h"
 
@@ -192,6 +194,33 @@ TEST_F(PrintWindowTest, MatchesForAllFilesGiveOneGroupPerFile) {
     EXPECT_NE(csv.find("\r\n1,one cat\r\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\r\n3,cat and cat\r\n"), std::string::npos);
     EXPECT_NE(csv.find("\r\n1,the cat's tail\r\n"), std::string::npos);
+}
+
+// A match in the last cell an .xlsx sheet is read to (column SR, the last
+// row), on the second sheet: its cell reference reaches the report of the
+// matches whole, and the box it prints in holds all of it.
+TEST_F(PrintWindowTest, ALongCellReferencePrintsWhole) {
+    dir.Write("book.xlsx", lorvane::sheetviewtest::Xlsx({{"One", {{"B2", "a cat"}}}, {"Two", {{"SR1048576", "cat"}}}}));
+    Ui(w).txtFilespec->setText(QStringLiteral("*.xlsx"));
+    Search(QStringLiteral("cat"));
+    ASSERT_EQ(w->FileRows().rowCount(), 1);
+    auto f = Form();
+    f->optSelectedMatches->setChecked(true);
+    f->cmdPrintClick();
+    ASSERT_EQ(dialogs->prints, 1);
+    std::vector<const lorvane::platform::report::TReportText*> numbers;
+    for (const auto& page : f->frxMatches.Pages().pages) {
+        for (const auto& b : page.bands) {
+            if (b.kind == lorvane::platform::report::TBandKind::Data) numbers.push_back(&b.texts.at(0));
+        }
+    }
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers[0]->text, QStringLiteral("S1-B2"));
+    EXPECT_EQ(numbers[1]->text, QStringLiteral("S2-SR1048576"));
+    for (const auto* n : numbers) {
+        SCOPED_TRACE(n->text.toStdString());
+        EXPECT_GE(n->box.width(), lorvane::platform::report::TextWidthMm(n->text, n->points, n->bold));
+    }
 }
 
 TEST_F(PrintWindowTest, MatchesOfTheSelectedFileAreBold) {
