@@ -128,9 +128,10 @@ RunFolderSweep::RunFolderSweep(const std::string& parent) {
         if (dir.get() < 0) continue;
         Fd lock(TakeLock(dir.get()));
         if (lock.get() < 0) continue;
-        // Every ended run's folder is looked into here, with its lock held
-        // and before anything in it is removed; what must keep the folder is
-        // checked only now, as the run may have kept it just before it
+        // The one place where an ended run's folder is looked into, its lock
+        // held and nothing in it removed yet: whatever decides whether it
+        // goes, or must be done before it goes, belongs here. The keep mark
+        // is looked at only now, as the run may have kept it just before it
         // ended.
         if (HasEntry(dir.get(), kKeepMarker)) continue;
         claimed_.push_back(std::make_unique<Claimed>(lock.release(), path, dir.release()));
