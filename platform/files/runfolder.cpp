@@ -97,8 +97,8 @@ int TakeLock(int dirFd) {
     }
     Fd lock(openat(dirFd, kLockFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened {};
-    if (lock.get() < 0 || fstat(lock.get(), &opened) != 0 || opened.st_dev != st.st_dev ||
-        opened.st_ino != st.st_ino || flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (lock.get() < 0 || fstat(lock.get(), &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino ||
+        flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
         return -1;
     }
     return lock.release();

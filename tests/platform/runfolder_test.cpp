@@ -197,10 +197,12 @@ TEST(RunFolder, SweepRemovesOnlyFoldersOfEndedRuns) {
         {"lorvane-fifo00", 0700, Lock::Fifo, false, 2, false},
         {"lorvane-dir000", 0700, Lock::Folder, false, 2, false},
         {"lorvane-link00", 0700, Lock::Link, false, 2, false},
-        {"lorvane-keep00", 0700, Lock::File, true, 2, false},  // kept copy named in a message
+        {"lorvane-keep00", 0700, Lock::File, true, 2, false},   // kept copy named in a message
         {"lorvane-open00", 0755, Lock::File, false, 2, false},  // not private
-        {"lorvane-toolong", 0700, Lock::File, false, 2, false}, {"lorvane-a.b-c0", 0700, Lock::File, false, 2, false},
-        {".lorvane-stage0", 0700, Lock::File, false, 2, false}, {"other-abcdef", 0700, Lock::File, false, 2, false},
+        {"lorvane-toolong", 0700, Lock::File, false, 2, false},
+        {"lorvane-a.b-c0", 0700, Lock::File, false, 2, false},
+        {".lorvane-stage0", 0700, Lock::File, false, 2, false},
+        {"other-abcdef", 0700, Lock::File, false, 2, false},
     };
     for (const auto& c : cases) MakeFolder(base + c.name, c.mode, c.lock, c.keep, c.ageHours);
     // A link to a lock-free folder, and a plain file, under run folder names.
