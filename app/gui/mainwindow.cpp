@@ -110,12 +110,27 @@ void TfrmMain::FormCreate() {
     SortDirection = 1;
     ControlChars = app::search::ControlChars();
     // What killed runs left would take the room this run's archives need.
-    platform::SweepRunFolders();
+    // It is claimed now and removed between the window's events, so that a
+    // folder of many files does not keep the window from showing.
+    sweep_ = std::make_unique<platform::RunFolderSweep>();
     runFolder_ = std::make_unique<platform::RunFolder>();
     TempFolder = runFolder_->path();
     engine_ =
         std::make_unique<app::search::SearchEngine>(*runFolder_, programFolder_, app::adapters::StandardServices());
+    engine_->SetPendingSweep(sweep_.get());
+    QueueSweepStep();
     RunStartupNotice(this, *services_.prompts, Store());
+}
+
+void TfrmMain::QueueSweepStep() {
+    if (sweep_->Done()) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            sweep_->Step();
+            QueueSweepStep();
+        },
+        Qt::QueuedConnection);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

@@ -20,6 +20,7 @@
 
 namespace lorvane::platform {
 class RunFolder;
+class RunFolderSweep;
 class SettingsStore;
 }  // namespace lorvane::platform
 
@@ -202,6 +203,9 @@ private:
     void BuildMenus();
     void ConnectHandlers();
     void FormCreate();
+    // Queues the next step of the removal of what ended runs left, behind
+    // the events waiting now.
+    void QueueSweepStep();
     void FormClose();
     void ApplyListFonts();
     void UpdateHookedCommands();
@@ -216,6 +220,7 @@ private:
     std::string programFolder_;
     lorvane::TWindowHooks hooks_;
     std::unique_ptr<lorvane::platform::SettingsStore> store_;
+    std::unique_ptr<lorvane::platform::RunFolderSweep> sweep_;
     std::unique_ptr<lorvane::platform::RunFolder> runFolder_;
     std::unique_ptr<lorvane::app::search::SearchEngine> engine_;
     lorvane::TFileListModel* fileModel_ = nullptr;

@@ -40,6 +40,7 @@ struct SearchEngine::State {
     std::vector<std::string> extractFolders;
     bool inArchivePhase = false;
     std::string currentArchive;
+    platform::RunFolderSweep* sweep = nullptr;
 
     bool searching = false;
     bool stopRequested = false;
@@ -141,6 +142,8 @@ void SearchEngine::DeleteExtractFolders() {
     s_->extractFolders.clear();
 }
 
+void SearchEngine::SetPendingSweep(platform::RunFolderSweep* sweep) { s_->sweep = sweep; }
+
 SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& host) {
     State& s = *s_;
     if (s.searching) return SearchOutcome::Ignored;
@@ -193,9 +196,13 @@ SearchOutcome SearchEngine::Search(const SearchRequest& request, SearchHost& hos
     s.rows.clear();
     const std::string includeMasks = IncludeMasks(request.fileSpec, request.searchArchives);
     s.archiveList.clear();
-    if (!request.searchListedOnly && !s.extractFolders.empty()) {
+    const bool sweeping = s.sweep != nullptr && !s.sweep->Done();
+    const bool deleting = !request.searchListedOnly && !s.extractFolders.empty();
+    if (sweeping || deleting) {
         host.ShowStatus("Deleting temporary files");
-        DeleteExtractFolders();
+        // Stop ends the wait; the search then ends at its first file.
+        while (sweeping && !s.sweep->Step() && !s.stopRequested) host.PumpMessages();
+        if (deleting) DeleteExtractFolders();
         host.ShowStatus("");
     }
     const auto started = std::chrono::steady_clock::now();

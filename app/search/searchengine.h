@@ -24,7 +24,8 @@
 
 namespace lorvane::platform {
 class RunFolder;
-}
+class RunFolderSweep;
+}  // namespace lorvane::platform
 
 namespace lorvane::app::search {
 
@@ -81,6 +82,10 @@ public:
     const std::string& CurrentArchive() const;
     // Deletes the extraction folders silently (the window's close).
     void DeleteExtractFolders();
+    // The folders of ended runs that are still being removed (the window
+    // removes them between its events): a search finishes that first, as
+    // its archives need their room. `sweep` must outlive the engine.
+    void SetPendingSweep(platform::RunFolderSweep* sweep);
 
     const SearchServices& Services() const;
     const std::string& ProgramFolder() const;

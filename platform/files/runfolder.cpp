@@ -10,11 +10,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 #include <vector>
+
+#include "platform/files/folderremoval.h"
 
 namespace lorvane::platform {
 
@@ -30,8 +29,6 @@ namespace {
 constexpr char kRunPrefix[] = "lorvane-";
 // mkdtemp's six characters after the prefix.
 constexpr size_t kRunNameSize = sizeof kRunPrefix - 1 + 6;
-// A folder without a lock file left alone for this long is taken for gone.
-constexpr time_t kUnlockedAge = 60 * 60;
 
 std::string Completed(const std::string& parent) {
     std::string base = parent.empty() ? SystemTempFolder() : parent;
@@ -72,37 +69,93 @@ bool HasEntry(int dirFd, const char* name) {
     return fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-void RemoveTree(const std::string& path) {
-    std::error_code ec;
-    // remove_all never follows symbolic links: a link inside is removed, not
-    // what it points to.
-    std::filesystem::remove_all(std::filesystem::path(path), ec);
-}
-
-void SweepOne(const std::string& path) {
+// The open folder `path`, when it is a real folder of this user with mode
+// 0700; -1 otherwise.
+int OpenPrivateFolder(const std::string& path) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
         (st.st_mode & 07777) != 0700) {
-        return;
+        return -1;
     }
-    const Fd dir(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Fd dir(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat opened {};
     if (dir.get() < 0 || fstat(dir.get(), &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
-        return;
+        return -1;
     }
-    // O_NONBLOCK: a FIFO put there must not hold the start.
-    const Fd lock(openat(dir.get(), kLockFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (lock.get() < 0) {
-        if (errno != ENOENT || time(nullptr) - st.st_mtime < kUnlockedAge) return;
-    } else if (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
-        return;  // its run is alive
+    return dir.release();
+}
+
+// The lock of the run folder open as `dirFd`, taken: its lock file must be a
+// regular file of this user that nobody holds locked. -1 otherwise; a folder
+// without such a lock file is not a run folder of this version, or its run
+// is alive, and is left alone.
+int TakeLock(int dirFd) {
+    struct stat st {};
+    // Looked at before it is opened: a FIFO or a device is never opened.
+    if (fstatat(dirFd, kLockFile, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        return -1;
     }
-    // Looked at only now: the run may have kept it just before it ended.
-    if (HasEntry(dir.get(), kKeepMarker)) return;
-    RemoveTree(path);
+    Fd lock(openat(dirFd, kLockFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    if (lock.get() < 0 || fstat(lock.get(), &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino ||
+        flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+        return -1;
+    }
+    return lock.release();
 }
 
 }  // namespace
+
+// An ended run's folder, its lock held until it is gone.
+struct RunFolderSweep::Claimed {
+    Claimed(int lockFd, std::string path, int dirFd) : lock(lockFd), removal(std::move(path), dirFd, kLockFile) {}
+    Fd lock;
+    FolderRemoval removal;
+};
+
+RunFolderSweep::RunFolderSweep(const std::string& parent) {
+    const std::string base = Completed(parent);
+    std::vector<std::string> names;
+    if (DIR* d = opendir(base.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            if (IsRunFolderName(e->d_name)) names.emplace_back(e->d_name);
+        }
+        closedir(d);
+    }
+    for (const std::string& name : names) {
+        const std::string path = base + name;
+        Fd dir(OpenPrivateFolder(path));
+        if (dir.get() < 0) continue;
+        Fd lock(TakeLock(dir.get()));
+        if (lock.get() < 0) continue;
+        // The one place where an ended run's folder is looked into, its lock
+        // held and nothing in it removed yet: whatever decides whether it
+        // goes, or must be done before it goes, belongs here. The keep mark
+        // is looked at only now, as the run may have kept it just before it
+        // ended.
+        if (HasEntry(dir.get(), kKeepMarker)) continue;
+        claimed_.push_back(std::make_unique<Claimed>(lock.release(), path, dir.release()));
+    }
+}
+
+RunFolderSweep::~RunFolderSweep() = default;
+
+bool RunFolderSweep::Done() const { return claimed_.empty(); }
+
+bool RunFolderSweep::Step(std::chrono::steady_clock::duration budget) {
+    if (claimed_.empty()) return true;
+    if (held_ && held_()) return false;
+    if (claimed_.front()->removal.Step(budget)) claimed_.erase(claimed_.begin());
+    return claimed_.empty();
+}
+
+void RunFolderSweep::HoldBack(std::function<bool()> held) { held_ = std::move(held); }
+
+void SweepRunFolders(const std::string& parent) {
+    RunFolderSweep sweep(parent);
+    while (!sweep.Step(std::chrono::hours(1))) {
+    }
+}
 
 RunFolder::RunFolder(const std::string& parent) {
     const std::string base = Completed(parent);
@@ -148,19 +201,10 @@ RunFolder::LockFd::~LockFd() {
 void RunFolder::Remove() const {
     struct stat st {};
     if (lstat((path_ + kKeepMarker).c_str(), &st) == 0) return;
-    RemoveTree(path_);
-}
-
-void SweepRunFolders(const std::string& parent) {
-    const std::string base = Completed(parent);
-    std::vector<std::string> names;
-    if (DIR* d = opendir(base.c_str())) {
-        while (const dirent* e = readdir(d)) {
-            if (IsRunFolderName(e->d_name)) names.emplace_back(e->d_name);
-        }
-        closedir(d);
-    }
-    for (const std::string& name : names) SweepOne(base + name);
+    const std::string path = path_.substr(0, path_.size() - 1);
+    // Its lock file goes last: a run killed while it removes its folder
+    // leaves a folder the next start still knows for an ended run's.
+    FolderRemoval(path, open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), kLockFile).Finish();
 }
 
 RunFolder::~RunFolder() { Remove(); }

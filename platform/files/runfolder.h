@@ -4,10 +4,14 @@
 //
 // A run that is killed cannot remove its folder, so each run holds a lock on
 // a file inside it for as long as it lives, and the next start removes the
-// folders whose lock nobody holds (SweepRunFolders).
+// folders whose lock nobody holds (RunFolderSweep, SweepRunFolders).
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace lorvane::platform {
 
@@ -63,11 +67,41 @@ private:
     LockFd lock_;
 };
 
-// Removes the run folders that ended runs left directly in `parent` (empty:
-// the system's temporary folder): real folders of this user, mode 0700,
-// named as RunFolder names them, whose lock nobody holds and that hold no
-// kKeepMarker. A folder without a lock file (from a version that took none)
-// goes only when it has not changed for an hour.
+// The run folders that ended runs left directly in `parent` (empty: the
+// system's temporary folder): real folders of this user, mode 0700, named as
+// RunFolder names them, whose lock file is a regular file of this user that
+// nobody holds locked, and that hold no kKeepMarker. Any other folder is left
+// alone; a folder without a lock file (of a version that took none) stays.
+//
+// They are all claimed when the sweep is made: from then on it holds their
+// locks, so that no other start takes them, and nothing in them has been
+// removed yet. Their removal follows a step at a time, so that a folder of
+// many files does not hold the window's start; what a sweep destroyed before
+// the end leaves is removed by the next start.
+class RunFolderSweep {
+public:
+    explicit RunFolderSweep(const std::string& parent = {});
+    ~RunFolderSweep();
+    RunFolderSweep(const RunFolderSweep&) = delete;
+    RunFolderSweep& operator=(const RunFolderSweep&) = delete;
+
+    // Removes what was claimed until `budget` has passed (at least one
+    // entry); true once all of it is gone. The default step is short enough
+    // for a window to handle its events between steps.
+    bool Step(std::chrono::steady_clock::duration budget = std::chrono::milliseconds(20));
+    bool Done() const;
+
+    // While `held` returns true, Step removes nothing: a test holds the
+    // removal back to see what goes on meanwhile.
+    void HoldBack(std::function<bool()> held);
+
+private:
+    struct Claimed;
+    std::vector<std::unique_ptr<Claimed>> claimed_;
+    std::function<bool()> held_;
+};
+
+// A whole sweep at once.
 void SweepRunFolders(const std::string& parent = {});
 
 // The system's temporary folder ($TMPDIR or /tmp), ending in '/'.

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/files/freespace.h"
@@ -115,9 +117,24 @@ std::string ReadAll(int fd) {
     return s;
 }
 
-void MakeFolder(const std::string& path, mode_t mode, bool lockFile, bool keep, int ageHours) {
+// What stands at a folder's lock file's name.
+enum class Lock { None, File, Fifo, Folder, Link };
+
+// A folder as `touch -d '2 hours ago'` would leave it, holding a file.
+void MakeFolder(const std::string& path, mode_t mode, Lock lock, bool keep, int ageHours) {
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
-    if (lockFile) lorvane::testsupport::WriteFile(path + "/LOCK", "");
+    lorvane::testsupport::WriteFile(path + "/RPL-0001.txt", "the only whole copy");
+    const std::string lockPath = path + "/" + kLockFile;
+    switch (lock) {
+        case Lock::None: break;
+        case Lock::File: lorvane::testsupport::WriteFile(lockPath, ""); break;
+        case Lock::Fifo: ASSERT_EQ(mkfifo(lockPath.c_str(), 0600), 0); break;
+        case Lock::Folder: ASSERT_EQ(mkdir(lockPath.c_str(), 0700), 0); break;
+        case Lock::Link:
+            lorvane::testsupport::WriteFile(path + ".lock", "");
+            fs::create_symlink(path + ".lock", lockPath);
+            break;
+    }
     if (keep) lorvane::testsupport::WriteFile(path + "/" + kKeepMarker, "");
     ASSERT_EQ(chmod(path.c_str(), mode), 0);
     const timeval times[2] = {{time(nullptr) - ageHours * 3600, 0}, {time(nullptr) - ageHours * 3600, 0}};
@@ -164,29 +181,43 @@ TEST(RunFolder, SweepRemovesOnlyFoldersOfEndedRuns) {
     const struct {
         const char* name;
         mode_t mode;
-        bool lockFile;
+        Lock lock;
         bool keep;
         int ageHours;
         bool removed;
     } cases[] = {
-        {"lorvane-Ab3xYz", 0700, true, false, 0, true},    // ended, lock free
-        {"lorvane-old000", 0700, false, false, 2, true},   // no lock file, unchanged for two hours
-        {"lorvane-new000", 0700, false, false, 0, false},  // no lock file, recent: it may still be starting
-        {"lorvane-keep00", 0700, true, true, 2, false},    // kept copy named in a message
-        {"lorvane-open00", 0755, true, false, 2, false},   // not private
-        {"lorvane-toolong", 0700, true, false, 2, false}, {"lorvane-a.b-c0", 0700, true, false, 2, false},
-        {".lorvane-stage0", 0700, true, false, 2, false}, {"other-abcdef", 0700, true, false, 2, false},
+        {"lorvane-Ab3xYz", 0700, Lock::File, false, 0, true},  // ended, lock free
+        // No lock file, unchanged for two hours: a run of a version that
+        // took none (alive, or killed with the only copy of a file), or the
+        // user's own folder with TMPDIR pointing at the user's folders.
+        {"lorvane-old000", 0700, Lock::None, false, 2, false},
+        {"lorvane-master", 0700, Lock::None, false, 2, false},
+        {"lorvane-new000", 0700, Lock::None, false, 0, false},
+        // A lock file that is no regular file cannot be a run's.
+        {"lorvane-fifo00", 0700, Lock::Fifo, false, 2, false},
+        {"lorvane-dir000", 0700, Lock::Folder, false, 2, false},
+        {"lorvane-link00", 0700, Lock::Link, false, 2, false},
+        {"lorvane-keep00", 0700, Lock::File, true, 2, false},   // kept copy named in a message
+        {"lorvane-open00", 0755, Lock::File, false, 2, false},  // not private
+        {"lorvane-toolong", 0700, Lock::File, false, 2, false},
+        {"lorvane-a.b-c0", 0700, Lock::File, false, 2, false},
+        {".lorvane-stage0", 0700, Lock::File, false, 2, false},
+        {"other-abcdef", 0700, Lock::File, false, 2, false},
     };
-    for (const auto& c : cases) MakeFolder(base + c.name, c.mode, c.lockFile, c.keep, c.ageHours);
+    for (const auto& c : cases) MakeFolder(base + c.name, c.mode, c.lock, c.keep, c.ageHours);
     // A link to a lock-free folder, and a plain file, under run folder names.
     const std::string target = parent.MakeDir("target");
-    fs::create_symlink(target, base + "lorvane-link00");
+    fs::create_symlink(target, base + "lorvane-slink0");
     parent.Write("lorvane-file00", "");
     std::string foreign;
+    std::string foreignLock;
     if (geteuid() == 0) {
         foreign = base + "lorvane-other0";
-        MakeFolder(foreign, 0700, true, false, 2);
+        MakeFolder(foreign, 0700, Lock::File, false, 2);
         ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+        foreignLock = base + "lorvane-olock0";
+        MakeFolder(foreignLock, 0700, Lock::File, false, 2);
+        ASSERT_EQ(chown((foreignLock + "/" + kLockFile).c_str(), 65534, 65534), 0);
     }
 
     SweepRunFolders(base);
@@ -194,12 +225,18 @@ TEST(RunFolder, SweepRemovesOnlyFoldersOfEndedRuns) {
     EXPECT_FALSE(fs::exists(deadPath)) << "the lock must not pass to a program the run started";
     EXPECT_TRUE(fs::exists(livePath + "LOCK"));
     EXPECT_TRUE(fs::exists(own.path() + "LOCK"));
-    for (const auto& c : cases) EXPECT_EQ(!fs::exists(base + c.name), c.removed) << c.name;
-    EXPECT_TRUE(fs::is_symlink(base + "lorvane-link00"));
+    for (const auto& c : cases) {
+        EXPECT_EQ(!fs::exists(base + c.name), c.removed) << c.name;
+        if (!c.removed) {
+            EXPECT_EQ(lorvane::testsupport::ReadFile(base + c.name + "/RPL-0001.txt"), "the only whole copy") << c.name;
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(base + "lorvane-slink0"));
     EXPECT_TRUE(fs::exists(target));
     EXPECT_TRUE(fs::exists(base + "lorvane-file00"));
     if (!foreign.empty()) {
         EXPECT_TRUE(fs::exists(foreign));
+        EXPECT_TRUE(fs::exists(foreignLock + "/RPL-0001.txt"));
     }
 
     kill(helper, SIGKILL);
@@ -221,4 +258,61 @@ TEST(RunFolder, RemoveLeavesAKeptFolder) {
     fs::remove(run.path() + kKeepMarker);
     run.Remove();
     EXPECT_FALSE(fs::exists(run.path()));
+}
+
+namespace {
+
+// What a folder holds, its sub-folders' content included.
+size_t Entries(const std::string& path) {
+    std::error_code ec;
+    size_t n = 0;
+    for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+// Every ended run's folder is claimed before anything in it is removed; the
+// removal goes a step at a time with its lock file last, so that a sweep cut
+// short leaves a folder the next start still knows and removes.
+TEST(RunFolder, SweepClaimsFirstAndRemovesStepwiseLockFileLast) {
+    lorvane::testsupport::TempDir parent;
+    const std::string base = parent.path();
+    const std::string outside = parent.Write("outside/file.txt", "not the run's");
+    for (const std::string name : {"lorvane-dead01", "lorvane-dead02"}) {
+        MakeFolder(base + name, 0700, Lock::File, false, 0);
+        for (int i = 0; i < 40; ++i) parent.Write(name + "/PDF" + std::to_string(i) + ".tmp", "x");
+        for (int i = 0; i < 30; ++i) parent.Write(name + "/1/mail.zip/sub/m" + std::to_string(i) + ".txt", "y");
+        fs::create_symlink(base + "outside", base + name + "/1/mail.zip/link");
+    }
+    const std::string first = base + "lorvane-dead01/";
+    const std::string second = base + "lorvane-dead02/";
+    const size_t whole = Entries(first);
+
+    auto sweep = std::make_unique<RunFolderSweep>(base);
+    EXPECT_FALSE(sweep->Done());
+    EXPECT_EQ(Entries(first), whole) << "claiming removes nothing";
+    EXPECT_TRUE(RunFolderSweep(base).Done()) << "a folder claimed is no other start's";
+
+    int steps = 0;
+    while (fs::exists(first)) {
+        ASSERT_FALSE(sweep->Step(std::chrono::seconds(0)));
+        ++steps;
+        if (fs::exists(first) && Entries(first) > 0) {
+            EXPECT_TRUE(fs::exists(first + kLockFile)) << "after step " << steps;
+        }
+    }
+    EXPECT_GT(steps, 20);
+    // Cut short half-way through the second folder, as a killed run leaves it.
+    for (int i = 0; i < 25; ++i) sweep->Step(std::chrono::seconds(0));
+    ASSERT_TRUE(fs::exists(second + kLockFile));
+    ASSERT_LT(Entries(second), whole);
+    sweep.reset();
+
+    SweepRunFolders(base);
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_EQ(lorvane::testsupport::ReadFile(outside), "not the run's");
 }

@@ -1,17 +1,19 @@
 // The tests' hands on what the main window keeps to itself: its controls,
-// to press them as a user would, and its hidden print feed, to see what a
-// print leaves in it.
+// to press them as a user would, its hidden print feed, to see what a print
+// leaves in it, and its removal of what ended runs left, to hold it back.
 #pragma once
 
 #include <memory>
 
 #include "app/gui/mainwindow.h"
+#include "platform/files/runfolder.h"
 
 namespace lorvane::guitest {
 
 struct MainWindowProbe {
     static lorvane::TMainControls& Controls(lorvane::TfrmMain& w) { return w; }
     static lorvane::TPrintFeed& Feed(lorvane::TfrmMain& w) { return w.printFeed_; }
+    static lorvane::platform::RunFolderSweep& Sweep(lorvane::TfrmMain& w) { return *w.sweep_; }
 };
 
 }  // namespace lorvane::guitest

@@ -2,14 +2,18 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLocale>
+#include <QPushButton>
 #include <QTest>
+#include <filesystem>
 
 #include "app/gui/application.h"
 #include "app/gui/filelistmodel.h"
 #include "app/gui/foldertree.h"
 #include "app/gui/startupnotice.h"
 #include "app/search/filedate.h"
+#include "platform/files/runfolder.h"
 #include "platform/settings/settingsstore.h"
 #include "tests/app/gui/fakeservices.h"
 
@@ -200,6 +204,63 @@ TEST(StartupTest, ControlCharsAreTheControlCodesButTabLineFeedFormFeedAndReturn)
     EXPECT_EQ(win.w->SortDirection, 1);
     EXPECT_FALSE(win.w->TempFolder.empty());
     EXPECT_EQ(win.w->TempFolder.back(), '/');
+}
+
+// A large folder that a killed run left goes between the window's events:
+// the window shows and takes input while it is still there, and a search
+// started meanwhile first waits for it, saying so.
+TEST(StartupTest, EndedRunsFolderGoesBetweenEventsAndASearchWaitsForIt) {
+    namespace fs = std::filesystem;
+    Environment env;
+    lorvane::testsupport::TempDir data;
+    data.Write("a.txt", "cat\n");
+    lorvane::testsupport::TempDir temp;
+    const std::string dead = temp.path() + "lorvane-dead00/";
+    for (int i = 0; i < 100; ++i) temp.Write("lorvane-dead00/1/mail.zip/m" + std::to_string(i) + ".txt", "cat\n");
+    temp.Write(std::string("lorvane-dead00/") + lorvane::platform::kLockFile, "");
+    ASSERT_EQ(chmod(dead.c_str(), 0700), 0);
+    struct TempFolderHere {
+        QByteArray old = qgetenv("TMPDIR");
+        explicit TempFolderHere(const std::string& path) { qputenv("TMPDIR", QByteArray::fromStdString(path)); }
+        ~TempFolderHere() {
+            if (old.isNull()) qunsetenv("TMPDIR");
+            else qputenv("TMPDIR", old);
+        }
+    } here(temp.path());
+
+    lorvane::guitest::Window win;
+    win.Make({QString::fromStdString(data.path())});
+    lorvane::TfrmMain& w = *win.w;
+    int stepsHeld = 0;
+    struct {
+        QString status;
+        int rows = -1;
+        bool deadThere = false;
+    } waiting;
+    lorvane::guitest::MainWindowProbe::Sweep(w).HoldBack([&] {
+        if (!w.SearchRunning()) {
+            ++stepsHeld;
+            return true;
+        }
+        if (waiting.rows < 0) waiting = {Ui(w).pnlStatus->text(), w.FileRows().rowCount(), fs::exists(dead)};
+        return false;
+    });
+    win.Show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::keyClicks(Ui(w).cboSearch, QStringLiteral("cat"));
+    QApplication::processEvents();
+    EXPECT_EQ(Ui(w).cboSearch->currentText(), QStringLiteral("cat"));
+    EXPECT_GT(stepsHeld, 0);
+    EXPECT_TRUE(fs::exists(dead + "1/mail.zip/m0.txt"));
+
+    QTest::mouseClick(Ui(w).cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(waiting.status, QStringLiteral("Deleting temporary files"));
+    EXPECT_EQ(waiting.rows, 0);
+    EXPECT_TRUE(waiting.deadThere);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_EQ(w.FileRows().rowCount(), 1);
+    EXPECT_TRUE(fs::exists(w.TempFolder)) << "this run's own folder stays";
 }
 
 }  // namespace
