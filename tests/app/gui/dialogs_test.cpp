@@ -36,16 +36,27 @@ struct Shown {
     Qt::WindowType type = Qt::Widget;
 };
 
-// Runs `ask`, and closes the first dialog it puts up, noting its width and
-// the width its caption takes in a bold title font; `meanwhile` acts on the
-// shown dialog first, as the window system might.
-Shown ShowAndClose(const std::function<void()>& ask, const std::function<void(QDialog&)>& meanwhile = {}) {
-    Shown shown;
+// Runs `ask`; once the first dialog it puts up is shown, `look` is given
+// it, and then it is closed.
+void LookAndClose(const std::function<void()>& ask, const std::function<void(QDialog*)>& look) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) return;
         poll.stop();
+        look(dialog);
+        dialog->reject();
+    });
+    poll.start(10);
+    ask();
+}
+
+// Runs `ask`, and closes the first dialog it puts up, noting its width and
+// the width its caption takes in a bold title font; `meanwhile` acts on the
+// shown dialog first, as the window system might.
+Shown ShowAndClose(const std::function<void()>& ask, const std::function<void(QDialog&)>& meanwhile = {}) {
+    Shown shown;
+    LookAndClose(ask, [&](QDialog* dialog) {
         if (meanwhile) {
             meanwhile(*dialog);
             QApplication::processEvents();
@@ -71,10 +82,7 @@ Shown ShowAndClose(const std::function<void()>& ask, const std::function<void(QD
                 note(text->fontMetrics().horizontalAdvance(line), text->viewport()->width());
         }
         shown.type = dialog->windowType();
-        dialog->reject();
     });
-    poll.start(10);
-    ask();
     return shown;
 }
 
@@ -222,11 +230,7 @@ QString PromptNamingALongPath() {
 
 Placed PlaceAndClose(const std::function<void()>& ask) {
     Placed placed;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        poll.stop();
+    LookAndClose(ask, [&](QDialog* dialog) {
         QApplication::processEvents();
         placed.frame = dialog->frameGeometry();
         placed.free = dialog->screen()->availableGeometry();
@@ -250,10 +254,7 @@ Placed PlaceAndClose(const std::function<void()>& ask) {
                 text->verticalScrollBar()->maximum() > 0)
                 placed.textWhole = false;
         }
-        dialog->reject();
     });
-    poll.start(10);
-    ask();
     return placed;
 }
 
@@ -302,11 +303,7 @@ namespace {
 // and Ctrl+C once it has the focus.
 QStringList CopiedAndClosed(const std::function<void()>& ask) {
     QStringList copied;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        poll.stop();
+    LookAndClose(ask, [&](QDialog* dialog) {
         QApplication::processEvents();
         std::vector<QWidget*> texts;
         for (QLabel* label : dialog->findChildren<QLabel*>()) {
@@ -322,10 +319,7 @@ QStringList CopiedAndClosed(const std::function<void()>& ask) {
             QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
             copied << QGuiApplication::clipboard()->text();
         }
-        dialog->reject();
     });
-    poll.start(10);
-    ask();
     return copied;
 }
 

@@ -58,7 +58,9 @@ TEST(ElidedLabelTest, DrawsTheLeadWholeAndThePathShortenedInItsMiddle) {
         }
         ASSERT_EQ(drawn.count(QChar(0x2026)), 1) << drawn.toStdString();
         const qsizetype cut = drawn.indexOf(QChar(0x2026));
-        if (c.text.startsWith(kLead)) EXPECT_GE(cut, kLead.size());
+        if (c.text.startsWith(kLead)) {
+            EXPECT_GE(cut, kLead.size());
+        }
         EXPECT_TRUE(c.text.startsWith(drawn.left(cut)));
         EXPECT_TRUE(c.text.endsWith(drawn.mid(cut + 1)));
         // The room is used: the drawn text is no shorter than needed.
