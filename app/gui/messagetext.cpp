@@ -14,6 +14,14 @@ namespace {
 // what a box made for a sentence of the system's takes.
 constexpr int kReadingWidthLetters = 80;
 
+// A copy of the shown document laid out at `width` (unbroken lines for a
+// negative width), so that measuring leaves the shown one as it is.
+std::unique_ptr<QTextDocument> LaidOut(const QTextDocument& shown, int width) {
+    std::unique_ptr<QTextDocument> copy(shown.clone());
+    copy->setTextWidth(width);
+    return copy;
+}
+
 }  // namespace
 
 TMessageText::TMessageText(const QString& text, QWidget* parent) : QTextEdit(parent) {
@@ -41,18 +49,6 @@ TMessageText::TMessageText(const QString& text, QWidget* parent) : QTextEdit(par
     setSizePolicy(policy);
 }
 
-namespace {
-
-// A copy of the shown document laid out at `width` (unbroken lines for a
-// negative width), so that measuring leaves the shown one as it is.
-std::unique_ptr<QTextDocument> LaidOut(const QTextDocument& shown, int width) {
-    std::unique_ptr<QTextDocument> copy(shown.clone());
-    copy->setTextWidth(width);
-    return copy;
-}
-
-}  // namespace
-
 int TMessageText::heightForWidth(int width) const {
     const int chrome = 2 * frameWidth();
     return qCeil(LaidOut(*document(), std::max(1, width - chrome))->size().height()) + chrome;
@@ -68,19 +64,18 @@ QSize TMessageText::sizeHint() const {
 
 QSize TMessageText::minimumSizeHint() const { return sizeHint(); }
 
-TMessageText* ShowAsMessageText(QLabel& label, Qt::Alignment alignment) {
+void ShowAsMessageText(QLabel& label, Qt::Alignment alignment) {
     QWidget* owner = label.parentWidget();
     QLayout* layout = owner ? owner->layout() : nullptr;
-    if (!layout) return nullptr;
+    if (!layout) return;
     auto* text = new TMessageText(label.text(), owner);
     const std::unique_ptr<QLayoutItem> old(layout->replaceWidget(&label, text));
     if (!old) {
         delete text;
-        return nullptr;
+        return;
     }
     if (alignment) layout->setAlignment(text, alignment);
     label.hide();
-    return text;
 }
 
 }  // namespace lorvane

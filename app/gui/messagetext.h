@@ -23,7 +23,6 @@ public:
 
 // Shows the label's text in a TMessageText in the label's place in its
 // layout, and hides the label; a label in no layout is left as it is.
-// Returns the text shown, or nullptr.
-TMessageText* ShowAsMessageText(QLabel& label, Qt::Alignment alignment = {});
+void ShowAsMessageText(QLabel& label, Qt::Alignment alignment = {});
 
 }  // namespace lorvane
