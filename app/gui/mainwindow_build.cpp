@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/gui/dateedit.h"
+#include "app/gui/elidedlabel.h"
 #include "app/gui/filelistmodel.h"
 #include "app/gui/foldertree.h"
 #include "app/gui/mainwindow.h"
@@ -102,11 +103,12 @@ void TfrmMain::BuildControls() {
     Panel1->setFixedHeight(22);
     auto* panelLayout = new QHBoxLayout(Panel1);
     panelLayout->setContentsMargins(4, 0, 4, 0);
-    lblMatches = new QLabel(QStringLiteral("Matches in:"), Panel1);
+    // The file's path may be wider than any screen: the label gives way.
+    lblMatches = new TElidedLabel(QString::fromUtf8(kMatchesLead), Panel1);
+    lblMatches->setText(QStringLiteral("Matches in:"));
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(13);
     lblMatches->setFont(tahoma);
-    lblMatches->setTextFormat(Qt::PlainText);
     lblMatches->hide();
     panelLayout->addWidget(lblMatches);
     panelLayout->addStretch();

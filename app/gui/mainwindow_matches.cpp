@@ -1,12 +1,12 @@
 // The match list of the selected file, and the same rows for the print feed.
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QScreen>
 #include <QTreeView>
 #include <algorithm>
 #include <utility>
 
+#include "app/gui/elidedlabel.h"
 #include "app/gui/filelistmodel.h"
 #include "app/gui/guardhandler.h"
 #include "app/gui/guards.h"
@@ -75,7 +75,7 @@ void TfrmMain::ShowMatches(bool forPrint) {
         printFeed_.lstLines2 = std::move(rows);
     } else {
         matchModel_->SetRows(std::move(rows), !sheet);
-        lblMatches->setText(QString::fromStdString(MatchesLabel(r)));
+        lblMatches->SetText(QString::fromStdString(MatchesLabel(r)));
         lblMatches->show();
     }
     SetMatchColumnWidths();

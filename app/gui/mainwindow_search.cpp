@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTreeView>
 
+#include "app/gui/elidedlabel.h"
 #include "app/gui/filelistmodel.h"
 #include "app/gui/foldertree.h"
 #include "app/gui/guards.h"

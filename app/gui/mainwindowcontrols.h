@@ -18,13 +18,14 @@ class QWidget;
 namespace lorvane {
 
 class TDateEdit;
+class TElidedLabel;
 class TFolderTree;
 
 struct TMainControls {
     QSplitter* LMDSplitterPanel1 = nullptr;
     QTreeView* lstFiles1 = nullptr;
     QWidget* Panel1 = nullptr;
-    QLabel* lblMatches = nullptr;
+    TElidedLabel* lblMatches = nullptr;
     QTreeView* lstLines1 = nullptr;
     QWidget* pnlBottom = nullptr;
     TFolderTree* Dir1 = nullptr;

@@ -27,7 +27,7 @@ std::string DisplayName(const app::search::TResultRow& row) {
     return row.Directory + row.FileName;
 }
 
-std::string MatchesLabel(const app::search::TResultRow& row) { return "Matches in: " + DisplayName(row); }
+std::string MatchesLabel(const app::search::TResultRow& row) { return kMatchesLead + DisplayName(row); }
 
 std::vector<TPrintMatch> PrintMatchRecords(const app::search::TResultRow& row, int64_t count,
                                            const app::search::TMatchRows& rows) {

@@ -18,7 +18,9 @@ std::string MatchSourcePath(const app::search::TResultRow& row);
 // Spreadsheet rows get no closing row.
 bool IsSpreadsheetPath(const std::string& path);
 
-// "Matches in: " and the file: "name (in archive)" for an archive member,
+// The words before the file in the label of the matches.
+inline constexpr const char* kMatchesLead = "Matches in: ";
+// kMatchesLead and the file: "name (in archive)" for an archive member,
 // else the folder and name (UTF-8).
 std::string MatchesLabel(const app::search::TResultRow& row);
 // The file's name as the viewers' captions show it (the label without its prefix).

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include "app/gui/messagetext.h"
 #include "platform/files/filesizesignal.h"
 
 namespace lorvane {
@@ -87,36 +88,6 @@ void KeepOnScreen(QWidget& box) {
     if (x != frame.left() || y != frame.top()) box.move(box.pos() + QPoint(x - frame.left(), y - frame.top()));
 }
 
-// A word longer than this many characters (a path) is no word of a
-// sentence: it may break at any character when no line holds it whole.
-constexpr qsizetype kLongestWholeWord = 40;
-
-// The text with a zero-width space between the characters of every longer
-// word, the places where a wrapped label may break it. A label breaks only
-// where its line-breaking rules allow, so a path wider than the screen
-// would otherwise widen its box past the screen or be cut.
-QString BreakableWords(const QString& text) {
-    QString out;
-    qsizetype wordStart = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !text.at(i).isSpace()) continue;
-        const QString word = text.mid(wordStart, i - wordStart);
-        if (word.size() > kLongestWholeWord) {
-            for (qsizetype k = 0; k < word.size(); ++k) {
-                out += word.at(k);
-                // Never inside a surrogate pair, nor before a combining mark.
-                const bool joined = k + 1 < word.size() && (word.at(k).isHighSurrogate() || word.at(k + 1).isMark());
-                if (k + 1 < word.size() && !joined) out += QChar(0x200B);
-            }
-        } else {
-            out += word;
-        }
-        if (i < text.size()) out += text.at(i);
-        wordStart = i + 1;
-    }
-    return out;
-}
-
 // Message boxes fix their own size from their text, and the input dialog its
 // own minimum, whenever they lay themselves out; so the caption's and the
 // text's widths are applied after they have done so. A box raised while the
@@ -181,26 +152,35 @@ private:
 };
 using CaptionedMessageBox = CaptionFitted<QMessageBox>;
 
+// The box's own label breaks lines only between words, so that a path wider
+// than the screen would widen the box past it: its text is shown by one that
+// may also break inside a word. The box lays itself out anew when its icon
+// or check box is set, so this comes last.
+int Run(CaptionedMessageBox& box) {
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        ShowAsMessageText(*label, Qt::AlignVCenter);
+    return box.exec();
+}
+
 class QtPrompts final : public TPrompts {
 public:
     void Message(QWidget* parent, MsgIcon icon, const QString& caption, const QString& text) override {
-        CaptionedMessageBox box(ToQt(icon), caption, BreakableWords(text), QMessageBox::Ok, parent);
-        box.exec();
+        CaptionedMessageBox box(ToQt(icon), caption, text, QMessageBox::Ok, parent);
+        Run(box);
     }
 
     bool Confirm(QWidget* parent, const QString& caption, const QString& text) override {
-        CaptionedMessageBox box(QMessageBox::Question, caption, BreakableWords(text),
-                                QMessageBox::Yes | QMessageBox::No, parent);
-        return box.exec() == QMessageBox::Yes;
+        CaptionedMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+        return Run(box) == QMessageBox::Yes;
     }
 
     int NoticeWithCheck(QWidget* parent, const QString& caption, const QString& text, const QString& checkText,
                         bool& checked) override {
-        CaptionedMessageBox box(QMessageBox::Warning, caption, BreakableWords(text), QMessageBox::Ok, parent);
+        CaptionedMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
         auto* check = new QCheckBox(checkText, &box);
         check->setChecked(checked);
         box.setCheckBox(check);
-        const int r = box.exec();
+        const int r = Run(box);
         checked = check->isChecked();
         return r == QMessageBox::Ok ? 1 : 2;
     }
@@ -236,12 +216,14 @@ public:
                                        const QString& initial) override {
         CaptionFitted<QInputDialog> dialog(parent);
         dialog.setWindowTitle(caption);
-        dialog.setLabelText(BreakableWords(prompt));
-        // The prompt names the archive, whose path may be wider than the
-        // screen: it wraps, as a message box's text does once it is long.
-        for (QLabel* label : dialog.findChildren<QLabel*>()) label->setWordWrap(true);
+        dialog.setLabelText(prompt);
         dialog.setTextEchoMode(QLineEdit::Password);
         dialog.setTextValue(initial);
+        // The prompt names the archive, whose path may be wider than the
+        // screen: it wraps as a message box's text does. The dialog lays out
+        // its controls when first asked for its size.
+        (void)dialog.minimumSizeHint();
+        for (QLabel* label : dialog.findChildren<QLabel*>()) ShowAsMessageText(*label);
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return dialog.textValue();
     }

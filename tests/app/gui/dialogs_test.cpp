@@ -3,16 +3,21 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "app/gui/dateedit.h"
@@ -31,16 +36,27 @@ struct Shown {
     Qt::WindowType type = Qt::Widget;
 };
 
-// Runs `ask`, and closes the first dialog it puts up, noting its width and
-// the width its caption takes in a bold title font; `meanwhile` acts on the
-// shown dialog first, as the window system might.
-Shown ShowAndClose(const std::function<void()>& ask, const std::function<void(QDialog&)>& meanwhile = {}) {
-    Shown shown;
+// Runs `ask`; once the first dialog it puts up is shown, `look` is given
+// it, and then it is closed.
+void LookAndClose(const std::function<void()>& ask, const std::function<void(QDialog*)>& look) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) return;
         poll.stop();
+        look(dialog);
+        dialog->reject();
+    });
+    poll.start(10);
+    ask();
+}
+
+// Runs `ask`, and closes the first dialog it puts up, noting its width and
+// the width its caption takes in a bold title font; `meanwhile` acts on the
+// shown dialog first, as the window system might.
+Shown ShowAndClose(const std::function<void()>& ask, const std::function<void(QDialog&)>& meanwhile = {}) {
+    Shown shown;
+    LookAndClose(ask, [&](QDialog* dialog) {
         if (meanwhile) {
             meanwhile(*dialog);
             QApplication::processEvents();
@@ -50,19 +66,23 @@ Shown ShowAndClose(const std::function<void()>& ask, const std::function<void(QD
         shown.width = dialog->width();
         shown.captionWidth = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle());
         shown.lineHeight = QFontMetrics(bold).height();
+        const auto note = [&shown](int needs, int width) {
+            if (needs <= shown.labelNeeds) return;
+            shown.labelNeeds = needs;
+            shown.labelWidth = width;
+        };
         for (const QLabel* label : dialog->findChildren<QLabel*>()) {
-            if (label->text().isEmpty() || label->wordWrap()) continue;
-            const int needs = label->fontMetrics().horizontalAdvance(label->text());
-            if (needs > shown.labelNeeds) {
-                shown.labelNeeds = needs;
-                shown.labelWidth = label->contentsRect().width();
-            }
+            if (label->text().isEmpty() || label->wordWrap() || !label->isVisible()) continue;
+            note(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+        }
+        // A box's text shown by a text of its own: its widest line, unbroken.
+        for (const QTextEdit* text : dialog->findChildren<QTextEdit*>()) {
+            if (!text->isVisible()) continue;
+            for (const QString& line : text->toPlainText().split(QLatin1Char('\n')))
+                note(text->fontMetrics().horizontalAdvance(line), text->viewport()->width());
         }
         shown.type = dialog->windowType();
-        dialog->reject();
     });
-    poll.start(10);
-    ask();
     return shown;
 }
 
@@ -191,13 +211,26 @@ struct Placed {
     bool textWhole = true;
 };
 
+// A path without blanks of five folders of 201 characters, in a failure
+// and in a password prompt.
+QString LongPath() {
+    QString path;
+    for (const QChar c : QStringLiteral("abcde")) path += QLatin1Char('/') + QString(201, c);
+    return path;
+}
+
+QString FailureNamingALongPath() {
+    return QStringLiteral("Cannot write ") + LongPath() + QStringLiteral("/x.txt: Operation not permitted");
+}
+
+QString PromptNamingALongPath() {
+    return QStringLiteral("Enter password for RAR file ") + LongPath() +
+           QStringLiteral(".rar\nor click Cancel to skip this file.");
+}
+
 Placed PlaceAndClose(const std::function<void()>& ask) {
     Placed placed;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        poll.stop();
+    LookAndClose(ask, [&](QDialog* dialog) {
         QApplication::processEvents();
         placed.frame = dialog->frameGeometry();
         placed.free = dialog->screen()->availableGeometry();
@@ -214,10 +247,14 @@ Placed PlaceAndClose(const std::function<void()>& ask) {
                                                 : label->sizeHint().width() <= label->width();
             if (needs > room.height() || !fits) placed.textWhole = false;
         }
-        dialog->reject();
+        for (const QTextEdit* text : dialog->findChildren<QTextEdit*>()) {
+            if (!text->isVisible()) continue;
+            const QSizeF laidOut = text->document()->size();
+            if (laidOut.height() > text->viewport()->height() || laidOut.width() > text->viewport()->width() ||
+                text->verticalScrollBar()->maximum() > 0)
+                placed.textWhole = false;
+        }
     });
-    poll.start(10);
-    ask();
     return placed;
 }
 
@@ -228,11 +265,8 @@ Placed PlaceAndClose(const std::function<void()>& ask) {
 // and on a small screen: the box stays on its owner's screen, its text shows
 // whole, broken inside the box, and every button can be reached.
 TEST(DialogsTest, BoxesWithALongPathStayOnTheScreen) {
-    QString path;
-    for (const QChar c : QStringLiteral("abcde")) path += QLatin1Char('/') + QString(201, c);
-    const QString failure = QStringLiteral("Cannot write ") + path + QStringLiteral("/x.txt: Operation not permitted");
-    const QString prompt = QStringLiteral("Enter password for RAR file ") + path +
-                           QStringLiteral(".rar\nor click Cancel to skip this file.");
+    const QString failure = FailureNamingALongPath();
+    const QString prompt = PromptNamingALongPath();
     const auto prompts = lorvane::DesktopServices().prompts;
     const QList<QScreen*> screens = QGuiApplication::screens();
     ASSERT_GE(screens.size(), 2);  // tests/offscreen.json: 1280x1024 and 800x600
@@ -259,5 +293,69 @@ TEST(DialogsTest, BoxesWithALongPathStayOnTheScreen) {
             for (const QRect& button : placed.buttons) EXPECT_TRUE(placed.frame.contains(button));
             EXPECT_TRUE(placed.textWhole);
         }
+    }
+}
+
+namespace {
+
+// What the first dialog that `ask` puts up gives, for each text it shows,
+// when that text is selected whole and copied, as a user would with Ctrl+A
+// and Ctrl+C once it has the focus.
+QStringList CopiedAndClosed(const std::function<void()>& ask) {
+    QStringList copied;
+    LookAndClose(ask, [&](QDialog* dialog) {
+        QApplication::processEvents();
+        std::vector<QWidget*> texts;
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty()) texts.push_back(label);
+        }
+        for (QTextEdit* text : dialog->findChildren<QTextEdit*>()) {
+            if (text->isVisible()) texts.push_back(text);
+        }
+        for (QWidget* text : texts) {
+            QGuiApplication::clipboard()->clear();
+            text->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+            copied << QGuiApplication::clipboard()->text();
+        }
+    });
+    return copied;
+}
+
+}  // namespace
+
+// The text of every box, and the password prompt's, copied whole, is the
+// text given, character for character: a long path copied from a box names
+// the file.
+TEST(DialogsTest, TextCopiedFromABoxIsTheTextGiven) {
+    const QString failure = FailureNamingALongPath();
+    const QString prompt = PromptNamingALongPath();
+    const auto prompts = lorvane::DesktopServices().prompts;
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    bool checked = false;
+    const std::tuple<const char*, QString, std::function<void()>> cases[] = {
+        {"message", failure,
+         [&] { prompts->Message(&owner, lorvane::MsgIcon::Error, QStringLiteral("Error"), failure); }},
+        {"confirm", failure, [&] { prompts->Confirm(&owner, QStringLiteral("Confirm"), failure); }},
+        {"notice", failure,
+         [&] { prompts->NoticeWithCheck(&owner, QStringLiteral("Note"), failure, QStringLiteral("Again"), checked); }},
+        {"password", prompt, [&] { prompts->AskPassword(&owner, QStringLiteral("Password"), prompt, QString()); }},
+        // A short text with a tab and two lines.
+        {"short", QStringLiteral("Line\tone\nLine two"),
+         [&] {
+             prompts->Message(&owner, lorvane::MsgIcon::Information, QStringLiteral("Note"),
+                              QStringLiteral("Line\tone\nLine two"));
+         }},
+    };
+    for (const auto& [name, given, ask] : cases) {
+        SCOPED_TRACE(name);
+        const QStringList copied = CopiedAndClosed(ask);
+        QStringList sizes;
+        for (const QString& c : copied) sizes << QString::number(c.size());
+        EXPECT_TRUE(copied.contains(given))
+            << given.size() << " characters given, copied: " << sizes.join(QStringLiteral(", ")).toStdString();
     }
 }

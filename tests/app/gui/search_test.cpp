@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "app/gui/dateedit.h"
+#include "app/gui/elidedlabel.h"
 #include "app/gui/filelistmodel.h"
 #include "app/gui/foldertree.h"
 #include "app/gui/matchlistmodel.h"
@@ -105,6 +106,49 @@ TEST_F(SearchTest, ListsFilesSelectsTheFirstAndShowsItsMatches) {
     EXPECT_FALSE(Ui(w).cmdStop->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(Ui(w).cboSearch->count(), 1);
+}
+
+// A file whose path is far wider than the screen (five folders of 200
+// characters): its row names the whole path in the label's text and
+// tooltip, and the label draws it shortened in its middle to the room it
+// has, so that the window keeps the width it had and can be made narrower.
+TEST_F(SearchTest, ALongPathNeverWidensTheWindow) {
+    std::string folders;
+    for (const char c : std::string("abcde")) folders += std::string(200, c) + '/';
+    const std::string file = dir.Write(folders + "long.txt", "cat\n");
+    Ui(w).chkInclSub->setChecked(true);
+    Search(QStringLiteral("cat"));
+    const int row = static_cast<int>(Column(lorvane::colFileName).indexOf(QStringLiteral("long.txt")));
+    ASSERT_GE(row, 0);
+    const int widthBefore = w->width();
+    const QModelIndex index = w->FileRows().index(row, 0);
+    Ui(w).lstFiles1->setCurrentIndex(index);
+    QTest::mouseClick(Ui(w).lstFiles1->viewport(), Qt::LeftButton, {}, Ui(w).lstFiles1->visualRect(index).center());
+    ASSERT_EQ(w->SelectedRow()->FileName, "long.txt");
+    QApplication::processEvents();
+
+    const QString label = QStringLiteral("Matches in: ") + QString::fromStdString(file);
+    EXPECT_EQ(Ui(w).lblMatches->text(), label);
+    EXPECT_EQ(Ui(w).lblMatches->toolTip(), label);
+    EXPECT_EQ(w->width(), widthBefore);
+    const QRect free = w->screen()->availableGeometry();
+    EXPECT_LE(w->minimumSizeHint().width(), free.width());
+    for (const int narrower : {900, 800}) {
+        SCOPED_TRACE(narrower);
+        w->resize(narrower, w->height());
+        QApplication::processEvents();
+        EXPECT_EQ(w->width(), narrower);
+        const lorvane::TElidedLabel& shown = *Ui(w).lblMatches;
+        const QString drawn = shown.ShownText();
+        EXPECT_TRUE(drawn.startsWith(QStringLiteral("Matches in: /"))) << drawn.toStdString();
+        EXPECT_TRUE(drawn.endsWith(QStringLiteral("/long.txt"))) << drawn.toStdString();
+        EXPECT_EQ(drawn.count(QChar(0x2026)), 1);
+        EXPECT_LE(shown.fontMetrics().horizontalAdvance(drawn), shown.contentsRect().width());
+        EXPECT_GT(shown.width(), narrower / 2);
+    }
+    w->showMaximized();
+    QApplication::processEvents();
+    EXPECT_LE(w->frameGeometry().width(), free.width());
 }
 
 TEST_F(SearchTest, BinaryRowShowsExcerptsMarkedOnYellow) {

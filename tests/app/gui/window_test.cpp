@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include "app/gui/dateedit.h"
+#include "app/gui/elidedlabel.h"
 #include "app/gui/filelistmodel.h"
 #include "app/gui/foldertree.h"
 #include "app/gui/hints.h"
