@@ -13,8 +13,9 @@ search::SearchServices StandardServices() {
     services.readDocument = [](const std::string& path, search::DocumentKind kind, std::string& text,
                                search::BoundStop* stop) { return ReadDocumentText(path, kind, text, stop); };
     services.searchSpreadsheet = [](const std::string& path, search::SpreadsheetKind kind, search::TPcreRegEx& pattern,
-                                    search::TMatchRows* rows,
-                                    search::BoundStop* stop) { return SearchSpreadsheet(path, kind, pattern, rows, stop); };
+                                    search::TMatchRows* rows, search::BoundStop* stop) {
+        return SearchSpreadsheet(path, kind, pattern, rows, stop);
+    };
     services.extractArchive = MakeArchiveExtractor();
     return services;
 }

@@ -65,9 +65,8 @@ std::string Cell(int row, const std::string& text) {
 std::string Ods(const std::string& cells) {
     return ZipBuilder()
         .Add("mimetype", "application/vnd.oasis.opendocument.spreadsheet", false)
-        .Add("content.xml",
-             "<office:document-content><office:body><office:spreadsheet><table:table>" + cells +
-                 "</table:table></office:spreadsheet></office:body></office:document-content>")
+        .Add("content.xml", "<office:document-content><office:body><office:spreadsheet><table:table>" + cells +
+                                "</table:table></office:spreadsheet></office:body></office:document-content>")
         .Build();
 }
 
@@ -85,9 +84,8 @@ std::string Docx(const std::string& body) {
 
 std::string Odt(const std::string& text) {
     return ZipBuilder()
-        .Add("content.xml",
-             "<office:document-content xmlns:office=\"o\" xmlns:text=\"t\"><office:body><office:text>" + text +
-                 "</office:text></office:body></office:document-content>")
+        .Add("content.xml", "<office:document-content xmlns:office=\"o\" xmlns:text=\"t\"><office:body><office:text>" +
+                                text + "</office:text></office:body></office:document-content>")
         .Build();
 }
 
@@ -134,7 +132,8 @@ TEST(SizeBoundSearch, AFileStoppedAtItsReadersBoundIsTold) {
         {"content.ods", Ods(OdsCell("needle") + OdsCell(kLong)), 1, 0, notSearched},
         {"document.docx", Docx("<w:p><w:r><w:t>needle " + kLong + "</w:t></w:r></w:p>"), 1, 0, notSearched},
         {"content.odt", Odt("<text:p>needle " + kLong + "</text:p>"), 1, 0, notSearched},
-        {"second chapter.epub", Epub("<p>needle</p>", "<p>" + kLong + "</p>"), 1, 1, "Cut at the size limit: 1 document"},
+        {"second chapter.epub", Epub("<p>needle</p>", "<p>" + kLong + "</p>"), 1, 1,
+         "Cut at the size limit: 1 document"},
         {"first chapter.epub", Epub("<p>" + kLong + "</p>", "<p>needle</p>"), 1, 0, notSearched},
         // Not a bound: a workbook that does not load is not counted, and
         // nothing is said.

@@ -166,8 +166,9 @@ TEST_F(FileSearchTest, ReadersStoppedAtTheirBoundAreSaid) {
         BoundStop stop;
         const char* text;
     };
-    for (const Case c : {Case{BoundStop::None, ""}, Case{BoundStop::AfterText, "Cut at the size limit: 1 document, 1 workbook"},
-                         Case{BoundStop::BeforeText, "Not searched: 2 files (over the size limit)"}}) {
+    for (const Case c :
+         {Case{BoundStop::None, ""}, Case{BoundStop::AfterText, "Cut at the size limit: 1 document, 1 workbook"},
+          Case{BoundStop::BeforeText, "Not searched: 2 files (over the size limit)"}}) {
         SCOPED_TRACE(c.text);
         services.readDocument = [c](const std::string&, DocumentKind, std::string& text, BoundStop* stop) {
             text = "a cat\r\n";
