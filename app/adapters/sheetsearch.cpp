@@ -4,16 +4,18 @@
 #include <vector>
 
 #include "app/adapters/sheetreader.h"
+#include "app/adapters/sizebound.h"
 #include "spreadsheets/model/cellrefparts.h"
 #include "spreadsheets/model/celltext.h"
 
 namespace lorvane::app::adapters {
 
 int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search::TPcreRegEx& pattern,
-                       app::search::TMatchRows* rows, uint64_t maxText, bool* cut) {
+                       app::search::TMatchRows* rows, uint64_t maxText, app::search::BoundStop* stop) {
     int64_t count = 0;
     uint64_t room = maxText;
-    bool stopped = false;  // text was left over at the bound
+    bool stopped = false;   // text was left over at the bound
+    bool searched = false;  // some cell's text was searched
     std::vector<app::search::MatchMark> marks;
     const int sheetCount = reader.Sheets.Count();
     for (int s = 0; s < sheetCount && !stopped; ++s) {
@@ -32,6 +34,7 @@ int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search
                 stopped = true;
             }
             room -= text.size();
+            searched = true;
             pattern.SetSubjectText(std::move(text));
             if (!pattern.MatchFirst()) return;
             ++count;
@@ -46,22 +49,35 @@ int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search
             rows->Add(spreadsheets::CellRef(s + 1, col + 1, row + 1, sheetCount > 1), pattern.SubjectText(), marks);
         });
     }
-    if (cut != nullptr) *cut = stopped || reader.CutAtBound;
+    if (stop != nullptr) {
+        using app::search::BoundStop;
+        *stop = !stopped && !reader.CutAtBound ? BoundStop::None
+                : searched                     ? BoundStop::AfterText
+                                               : BoundStop::BeforeText;
+    }
     return count;
 }
 
 std::optional<int64_t> SearchSpreadsheet(const std::string& path, app::search::SpreadsheetKind kind,
-                                         app::search::TPcreRegEx& pattern, app::search::TMatchRows* rows, bool* cut,
-                                         uint64_t maxText) {
-    if (cut != nullptr) *cut = false;
+                                         app::search::TPcreRegEx& pattern, app::search::TMatchRows* rows,
+                                         app::search::BoundStop* stop, uint64_t maxText) {
+    if (stop != nullptr) *stop = app::search::BoundStop::None;
     std::unique_ptr<spreadsheets::TSpreadSheetFile> reader = MakeSpreadsheetReader(kind);
     if (!reader) return std::nullopt;
+    return SearchSpreadsheet(*reader, path, pattern, rows, stop, maxText);
+}
+
+std::optional<int64_t> SearchSpreadsheet(spreadsheets::TSpreadSheetFile& reader, const std::string& path,
+                                         app::search::TPcreRegEx& pattern, app::search::TMatchRows* rows,
+                                         app::search::BoundStop* stop, uint64_t maxText) {
+    if (stop != nullptr) *stop = app::search::BoundStop::None;
     try {
-        reader->LoadFromFile(path);
+        // The cells read before the bound stay in the model.
+        if (EndsAtSizeBound([&] { reader.LoadFromFile(path); })) reader.CutAtBound = true;
     } catch (const std::exception&) {
         return std::nullopt;  // damaged, encrypted or not a workbook: skipped quietly
     }
-    return SearchWorkbook(*reader, pattern, rows, maxText, cut);
+    return SearchWorkbook(reader, pattern, rows, maxText, stop);
 }
 
 }  // namespace lorvane::app::adapters

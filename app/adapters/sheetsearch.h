@@ -28,16 +28,24 @@ inline constexpr uint64_t kMaxWorkbookText = uint64_t{256} << 20;
 // matching cell is appended, captioned with its cell reference and with
 // every match of the cell's text marked. The search stops once the cells
 // searched hold `maxText` characters; the cell that reaches it is searched
-// up to there. `cut`, when given, tells whether any text was left unsearched
-// by that bound or by one of the reader's (CutAtBound).
+// up to there. `stop`, when given, tells whether text was left unsearched by
+// that bound or by one of the reader's (CutAtBound), and whether any cell
+// text was searched before it.
 int64_t SearchWorkbook(const spreadsheets::TSpreadSheetFile& reader, app::search::TPcreRegEx& pattern,
-                       app::search::TMatchRows* rows, uint64_t maxText = kMaxWorkbookText, bool* cut = nullptr);
+                       app::search::TMatchRows* rows, uint64_t maxText = kMaxWorkbookText,
+                       app::search::BoundStop* stop = nullptr);
 
 // Loads and searches a workbook; nullopt when it cannot be loaded (any
 // error of the reader, or a kind without a reader), so the caller takes back
-// its count of searched files. No message is shown.
+// its count of searched files. No message is shown. A load ended by one of
+// the reader's size bounds is not a failure: the cells read before it are
+// searched, and the workbook is cut.
 std::optional<int64_t> SearchSpreadsheet(const std::string& path, app::search::SpreadsheetKind kind,
                                          app::search::TPcreRegEx& pattern, app::search::TMatchRows* rows,
-                                         bool* cut = nullptr, uint64_t maxText = kMaxWorkbookText);
+                                         app::search::BoundStop* stop = nullptr, uint64_t maxText = kMaxWorkbookText);
+// The same with a reader of the caller's (tests lower its bounds).
+std::optional<int64_t> SearchSpreadsheet(spreadsheets::TSpreadSheetFile& reader, const std::string& path,
+                                         app::search::TPcreRegEx& pattern, app::search::TMatchRows* rows,
+                                         app::search::BoundStop* stop = nullptr, uint64_t maxText = kMaxWorkbookText);
 
 }  // namespace lorvane::app::adapters

@@ -10,12 +10,12 @@ search::SearchServices StandardServices() {
     search::SearchServices services;
     // The program's document, spreadsheet and archive readers are connected
     // here, each by one assignment.
-    services.readDocument = [](const std::string& path, search::DocumentKind kind, std::string& text, bool* cut) {
-        return ReadDocumentText(path, kind, text, cut);
-    };
+    services.readDocument = [](const std::string& path, search::DocumentKind kind, std::string& text,
+                               search::BoundStop* stop) { return ReadDocumentText(path, kind, text, stop); };
     services.searchSpreadsheet = [](const std::string& path, search::SpreadsheetKind kind, search::TPcreRegEx& pattern,
-                                    search::TMatchRows* rows,
-                                    bool* cut) { return SearchSpreadsheet(path, kind, pattern, rows, cut); };
+                                    search::TMatchRows* rows, search::BoundStop* stop) {
+        return SearchSpreadsheet(path, kind, pattern, rows, stop);
+    };
     services.extractArchive = MakeArchiveExtractor();
     return services;
 }

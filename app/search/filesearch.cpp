@@ -183,14 +183,14 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
         case FileKind::Spreadsheet: {
             file->Close();
             std::optional<int64_t> cells;
-            bool cut = false;
+            BoundStop stop = BoundStop::None;
             if (services_.searchSpreadsheet)
-                cells = services_.searchSpreadsheet(path, SpreadsheetKindOf(f.ext), pattern_, nullptr, &cut);
+                cells = services_.searchSpreadsheet(path, SpreadsheetKindOf(f.ext), pattern_, nullptr, &stop);
             if (!cells) {
                 --out_.totals.filesSearched;  // a workbook that does not load was not searched
                 return 0;
             }
-            if (cut) context_.PassedOver(PassedOverReason::WorkbookCut);
+            TellBoundStop(stop, PassedOverReason::WorkbookCut);
             return *cells;
         }
         case FileKind::Pdf: {
@@ -226,11 +226,11 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
             file->Close();
             f.docText = temp_.MakeTempFile("DX", ".txt");
             std::string text;
-            bool cut = false;
-            const bool ok = services_.readDocument && services_.readDocument(path, DocumentKindOf(f.ext), text, &cut);
+            BoundStop stop = BoundStop::None;
+            const bool ok = services_.readDocument && services_.readDocument(path, DocumentKindOf(f.ext), text, &stop);
             if (!ok) text.clear();
             if (!Keep(f.docText, JoinLinesCrLf(text))) return TextNotKept(f);
-            if (ok && cut) context_.PassedOver(PassedOverReason::DocumentCut);
+            if (ok) TellBoundStop(stop, PassedOverReason::DocumentCut);
             f.size = app::fileops::TFileInfo(path).GetSize();
             return counter_.CountWhole(CrLfToBlank(text));
         }
@@ -297,6 +297,13 @@ int64_t FileSearch::TextNotKept(Found& f) {
     --out_.totals.filesSearched;
     context_.PassedOver(PassedOverReason::TextNoRoom);
     return 0;
+}
+
+void FileSearch::TellBoundStop(BoundStop stop, PassedOverReason cut) const {
+    // Stopped before any text, the file stays counted as searched, as one
+    // over the size limit of a file is.
+    if (stop == BoundStop::AfterText) context_.PassedOver(cut);
+    if (stop == BoundStop::BeforeText) context_.PassedOver(PassedOverReason::FileTooLarge);
 }
 
 void FileSearch::AddRow(const std::string& path, const Found& f, int64_t count) {

@@ -15,6 +15,7 @@
 #include "app/search/convertertext.h"
 #include "app/search/filereader.h"
 #include "app/search/keptext.h"
+#include "app/search/passedover.h"
 #include "app/search/resultrow.h"
 #include "app/search/searchservices.h"
 #include "platform/files/freespace.h"
@@ -97,6 +98,10 @@ private:
     // A file whose text could not be kept: not searched after all, and
     // said at the end of the search.
     int64_t TextNotKept(Found& f);
+    // Tells where a reader's bound stopped it: a file whose text before the
+    // bound was searched as cut (`cut`), one stopped before any text as not
+    // searched.
+    void TellBoundStop(BoundStop stop, PassedOverReason cut) const;
 
     FileSearchOptions options_;
     TPcreRegEx& pattern_;

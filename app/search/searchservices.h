@@ -43,18 +43,26 @@ struct ArchiveJob {
     std::function<bool(const std::string& path, std::optional<int64_t> modified)> memberSearched;
 };
 
+// Where one of a reader's size bounds stopped it: nowhere; after some of
+// the file's text, which was searched (the file is then told as cut); or
+// before any (told as not searched).
+enum class BoundStop { None, AfterText, BeforeText };
+
 struct SearchServices {
     // The document's text as 8-bit lines, each ending in CR LF; false when
-    // the reader fails (the file then has an empty text). `cut` (when given)
-    // is set when the reader stopped at its text bound.
-    std::function<bool(const std::string& path, DocumentKind kind, std::string& text, bool* cut)> readDocument;
+    // the reader fails (the file then has an empty text). `stop` (when
+    // given) tells where a bound of the reader stopped it: its text bound,
+    // or the bound of a part of its container, which keeps the text read
+    // before it.
+    std::function<bool(const std::string& path, DocumentKind kind, std::string& text, BoundStop* stop)> readDocument;
 
     // Searches a workbook cell by cell with `pattern`: the number of
     // matching cells, with one row per matching cell appended to `rows` when
-    // it is given; nullopt when the workbook cannot be loaded. `cut` (when
-    // given) is set when the search stopped at the workbook's text bound.
+    // it is given; nullopt when the workbook cannot be loaded. `stop` (when
+    // given) tells where a bound stopped the search: the workbook's text
+    // bound, or one of its reader's, which keeps the cells read before it.
     std::function<std::optional<int64_t>(const std::string& path, SpreadsheetKind kind, TPcreRegEx& pattern,
-                                         TMatchRows* rows, bool* cut)>
+                                         TMatchRows* rows, BoundStop* stop)>
         searchSpreadsheet;
 
     // Extracts every member of the archive into job.extractDir, asking for

@@ -86,6 +86,9 @@ public:
     // stand for gigabytes of text. What came before the bound is kept.
     static constexpr size_t kMaxTextChars = size_t{64} << 20;
     size_t MaxTextChars = kMaxTextChars;
+    // A part of the container read whole stops at the lower of this and
+    // the ZIP reader's own bound (lowered by tests).
+    uint64_t MaxPartSize = UINT64_MAX;
     // Characters the text may still take.
     size_t TextRoom() const { return MaxTextChars - std::min(textChars_, MaxTextChars); }
     // The bound was reached: readers stop reading.

@@ -78,7 +78,7 @@ void TMSWordXDocument::LoadFromFile(const std::string& fileName) {
 void TMSWordXDocument::ParseStream(std::istream& stream) {
     TMSWBaseDocument::ParseStream(stream);  // clears, the extra lists included
     TZipArchive zip;
-    zip.LoadFromStream(stream);
+    LoadDocumentContainer(*this, stream, zip);
     if (HasParseItem(wpiText)) {
         ParseDocxPart(zip.GetDataByName("word/document.xml"), Lines);
         // Nothing reads the secondary parts: a damaged one costs its own

@@ -109,7 +109,7 @@ void TLVWEPub::ParseStream(std::istream& stream) {
     TMSWBaseDocument::ParseStream(stream);
     if (HasParseItem(wpiText)) AddText(GetTextHeader(), Lines);
     TZipArchive zip;
-    zip.LoadFromStream(stream);
+    LoadDocumentContainer(*this, stream, zip);
     ReadEpubContainer(zip);
     if (HasParseItem(wpiText)) AddText(GetTextFooter(), Lines);
 }

@@ -52,7 +52,7 @@ void TCustomOpenOfficeDocument::ParseStream(std::istream& stream) {
     TMSWBaseDocument::ParseStream(stream);
     if (HasParseItem(wpiText)) AddText(GetTextHeader(), Lines);
     TZipArchive zip;
-    zip.LoadFromStream(stream);
+    LoadDocumentContainer(*this, stream, zip);
     if (HasParseItem(wpiText)) ParseOdtContent(zip.GetDataByName("content.xml"), Lines);
     if (HasParseItem(wpiText)) AddText(GetTextFooter(), Lines);
 }

@@ -92,7 +92,7 @@ void XmlTokenizer::Refill(size_t keep) {
     storage_.erase(0, keep);
     dropped_ += keep;
     pos_ -= keep;
-    if (storage_.size() > maxToken_) throw EXmlError("XML token too large.");
+    if (storage_.size() > maxToken_) throw EXmlTokenTooLarge("XML token too large.");
     // At least as much again as the window holds, so a long token costs
     // reading it a few times at most.
     const size_t want = std::max(kInputPiece, storage_.size());

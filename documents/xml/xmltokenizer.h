@@ -11,8 +11,8 @@
 // The input comes whole, or piece by piece from a function (a part as it
 // is inflated): then only a window of it is held, which slides on as tokens
 // are taken, so a part's size costs no memory; a token that outgrows the
-// given bound raises EXmlError (the window holds at most about twice the
-// bound, or kInputPiece more).
+// given bound raises EXmlTokenTooLarge (the window holds at most about
+// twice the bound, or kInputPiece more).
 //
 // Token views point into the input given to the constructor (or into the
 // tokenizer's own UTF-8 window) and stay valid until the next token is
@@ -36,6 +36,13 @@ namespace lorvane::documents {
 class EXmlError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A token past the reader's own bound: the input is not at fault, so a
+// caller may keep what came before it as read up to a size limit.
+class EXmlTokenTooLarge : public EXmlError {
+public:
+    using EXmlError::EXmlError;
 };
 
 // Puts up to `count` bytes of the input into `buffer` and says how many;

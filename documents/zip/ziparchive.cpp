@@ -153,7 +153,7 @@ size_t ZipMemberReader::Read(char* buffer, size_t count) {
     produced_ += n;
     zip_.bytesRead_ += n;
     if (zip_.bytesRead_ > zip_.MaxTotalSize)
-        throw EZipError(Quoted("Archive members too large in all at", file_.FileName));
+        throw EZipTooLarge(Quoted("Archive members too large in all at", file_.FileName));
     return n;
 }
 
@@ -338,7 +338,7 @@ std::string TZipArchive::GetData(int index) {
     std::unique_ptr<ZipMemberReader> member = OpenMember(index);
     if (member->ended_) return {};
     if (member->expected_ > MaxMemberSize)
-        throw EZipError(Quoted("Member too large:", files_[static_cast<size_t>(index)].FileName));
+        throw EZipTooLarge(Quoted("Member too large:", files_[static_cast<size_t>(index)].FileName));
     // The buffer grows with what the data really gives, so a header that
     // states a huge size costs nothing until the bytes arrive.
     std::string data(static_cast<size_t>(std::min<uint64_t>(member->expected_, kInputChunk)), '\0');

@@ -29,6 +29,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A member above MaxMemberSize, or members beyond MaxTotalSize in all: the
+// reader's own bounds, not a fault of the data, so a caller may keep what
+// it read before as read up to a size limit.
+class EZipTooLarge : public EZipError {
+public:
+    using EZipError::EZipError;
+};
+
 // Inflated data that fails the CRC test: "CRC Error in \"<name>\".".
 class EZipFileCRCError : public EZipError {
 public:
@@ -147,9 +155,9 @@ public:
     int Count() const { return static_cast<int>(files_.size()); }
 
     // The member's bytes. Raises EZipError "Index out of range." for a bad
-    // index, and for bad data, an unsupported method or a member above
-    // MaxMemberSize or beyond MaxTotalSize in all; EZipFileCRCError when
-    // the CRC does not match.
+    // index, and for bad data or an unsupported method; EZipTooLarge for a
+    // member above MaxMemberSize or beyond MaxTotalSize in all;
+    // EZipFileCRCError when the CRC does not match.
     std::string GetData(int index);
     // The member's bytes in pieces, whatever its size; raises as GetData.
     // A member whose local header was not found gives no bytes.

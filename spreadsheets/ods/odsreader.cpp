@@ -252,6 +252,8 @@ void TableWalker::Emit(int row, const HeldCell& cell) {
 
 }  // namespace
 
+TLVIOpenOfficeSpreadsheet::TLVIOpenOfficeSpreadsheet() : MaxPartSize(documents::TZipArchive::kMaxMemberSize) {}
+
 void TLVIOpenOfficeSpreadsheet::Reset() {
     TSpreadSheetFile::Reset();
     SummaryInformation.Clear();
@@ -272,6 +274,7 @@ void TLVIOpenOfficeSpreadsheet::LoadFromStream(std::istream& stream) {
     TSpreadSheetFile::LoadFromStream(stream);
     SummaryInformation.Clear();
     documents::TZipArchive zip;
+    zip.MaxMemberSize = MaxPartSize;
     zip.LoadFromStream(stream);
     const std::string content = zip.GetDataByName("content.xml");
     ReadOdsStyles(content, styles_);

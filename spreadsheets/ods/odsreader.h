@@ -15,6 +15,7 @@
 // kMaxBlanks blanks, and a cell's text is cut at kMaxCellText.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <string>
 
@@ -31,7 +32,7 @@ public:
     // count could otherwise make gigabytes of a small part.
     static constexpr size_t kMaxCellText = 1048576;
 
-    TLVIOpenOfficeSpreadsheet() = default;
+    TLVIOpenOfficeSpreadsheet();
 
     void Reset() override;
     void LoadFromFile(const std::string& fileName) override;
@@ -46,6 +47,10 @@ public:
     // lets a few bytes stand for millions of cells in every one of the
     // tables, so the per-sheet bound alone does not bound the load.
     size_t MaxCellsPerWorkbook = TSpreadSheetCells::kMaxCells;
+
+    // The ZIP member reader's bound of "content.xml", read whole; lowered by
+    // tests.
+    uint64_t MaxPartSize;
 
     const TLVIOOStyles& Styles() const { return styles_; }
 

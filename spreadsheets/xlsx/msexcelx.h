@@ -17,7 +17,9 @@
 // is kept of them; every other part is read whole, up to MaxPartSize, and
 // its XML tree is bounded in items. MaxPartSize also bounds one XML token,
 // and kMaxWorkbookSize the bytes of all parts together. A load that passes
-// one of these counts bounds keeps what it read and sets CutAtBound.
+// one of these counts bounds keeps what it read and sets CutAtBound; one
+// that meets a token or a part read whole past MaxPartSize raises
+// EXmlTokenTooLarge or EZipTooLarge, the cells read before it kept.
 #pragma once
 
 #include <cstdint>

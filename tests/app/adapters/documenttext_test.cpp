@@ -21,7 +21,9 @@ namespace {
 lorvane::app::search::SearchServices DocumentServices() {
     lorvane::app::search::SearchServices services;
     services.readDocument = [](const std::string& path, lorvane::app::search::DocumentKind kind, std::string& text,
-                               bool* cut) { return lorvane::app::adapters::ReadDocumentText(path, kind, text, cut); };
+                               lorvane::app::search::BoundStop* stop) {
+        return lorvane::app::adapters::ReadDocumentText(path, kind, text, stop);
+    };
     return services;
 }
 
@@ -49,14 +51,15 @@ TEST(DocumentSearch, TextStoppedAtItsBoundIsSaidToBeCut) {
           std::pair{"sample.epub", DocumentKind::Epub}}) {
         SCOPED_TRACE(name);
         const std::string path = lorvane::readertest::DataFile(name);
+        using lorvane::app::search::BoundStop;
         std::string whole;
-        bool cut = true;
-        ASSERT_TRUE(lorvane::app::adapters::ReadDocumentText(path, kind, whole, &cut));
-        EXPECT_FALSE(cut);
+        BoundStop stop = BoundStop::AfterText;
+        ASSERT_TRUE(lorvane::app::adapters::ReadDocumentText(path, kind, whole, &stop));
+        EXPECT_EQ(stop, BoundStop::None);
         ASSERT_GT(whole.size(), 40u);
         std::string text;
-        ASSERT_TRUE(lorvane::app::adapters::ReadDocumentText(path, kind, text, &cut, 40));
-        EXPECT_TRUE(cut);
+        ASSERT_TRUE(lorvane::app::adapters::ReadDocumentText(path, kind, text, &stop, 40));
+        EXPECT_EQ(stop, BoundStop::AfterText);
         EXPECT_LE(text.size(), 40u);
         EXPECT_EQ(whole.substr(0, 10), text.substr(0, 10));
     }

@@ -14,6 +14,7 @@
 #include "tests/support/testsupport.h"
 
 using namespace lorvane::app::adapters;
+using lorvane::app::search::BoundStop;
 using lorvane::app::search::SpreadsheetKind;
 using lorvane::app::search::TMatchRows;
 using lorvane::app::search::TPcreRegEx;
@@ -178,16 +179,18 @@ TEST(SheetSearch, SearchedCellTextIsBounded) {
         TPcreRegEx pattern = Pattern("cat");
         EXPECT_EQ(SearchWorkbook(book, pattern, nullptr, c.maxText), c.cells);
         TMatchRows rows;
-        bool cut = !c.cut;
-        EXPECT_EQ(SearchWorkbook(book, pattern, &rows, c.maxText, &cut), c.cells);
-        EXPECT_EQ(cut, c.cut);
+        // Some text is searched before the bound in every case.
+        const BoundStop expected = c.cut ? BoundStop::AfterText : BoundStop::None;
+        BoundStop stop = BoundStop::BeforeText;
+        EXPECT_EQ(SearchWorkbook(book, pattern, &rows, c.maxText, &stop), c.cells);
+        EXPECT_EQ(stop, expected);
         ASSERT_EQ(rows.size(), static_cast<size_t>(c.cells));
         if (!rows.empty()) {
             EXPECT_EQ(rows[rows.size() - 1].LineText, c.lastText);
         }
-        cut = !c.cut;
-        EXPECT_EQ(SearchSpreadsheet(dir / "repeat.ods", SpreadsheetKind::Ods, pattern, nullptr, &cut, c.maxText),
+        stop = BoundStop::BeforeText;
+        EXPECT_EQ(SearchSpreadsheet(dir / "repeat.ods", SpreadsheetKind::Ods, pattern, nullptr, &stop, c.maxText),
                   c.cells);
-        EXPECT_EQ(cut, c.cut);
+        EXPECT_EQ(stop, expected);
     }
 }

@@ -263,11 +263,11 @@ TEST_F(EngineTest, TypeFiltersAndFailingReaders) {
 
 TEST_F(EngineTest, ReadersFromServicesAreUsed) {
     SearchServices services;
-    services.readDocument = [](const std::string&, DocumentKind kind, std::string& text, bool*) {
+    services.readDocument = [](const std::string&, DocumentKind kind, std::string& text, BoundStop*) {
         text = kind == DocumentKind::Odt ? "one cat\r\ntwo cat\r\n" : "";
         return kind == DocumentKind::Odt;
     };
-    services.searchSpreadsheet = [](const std::string&, SpreadsheetKind, TPcreRegEx&, TMatchRows*, bool*) {
+    services.searchSpreadsheet = [](const std::string&, SpreadsheetKind, TPcreRegEx&, TMatchRows*, BoundStop*) {
         return std::optional<int64_t>(4);
     };
     SearchEngine withReaders(run, lorvane::testsupport::BinDir(), services);

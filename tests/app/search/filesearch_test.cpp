@@ -119,7 +119,7 @@ TEST_F(FileSearchTest, ConverterOutputIsKeptUpToItsBound) {
 // searched: no row, not counted, no temporary file left, said at the end.
 TEST_F(FileSearchTest, TextsThatCannotBeKeptLeaveTheirFilesUnsearched) {
     Converter("printf 'a cat\\n'");
-    services.readDocument = [](const std::string&, DocumentKind, std::string& text, bool*) {
+    services.readDocument = [](const std::string&, DocumentKind, std::string& text, BoundStop*) {
         text = "a cat\r\n";
         return true;
     };
@@ -157,29 +157,37 @@ TEST_F(FileSearchTest, TextsThatCannotBeKeptLeaveTheirFilesUnsearched) {
     }
 }
 
-// A document or workbook that its reader stopped at the text bound is
-// searched as far as it goes and said to be cut.
-TEST_F(FileSearchTest, ReadersCutAtTheirBoundAreSaid) {
-    for (const bool cut : {false, true}) {
-        SCOPED_TRACE(cut);
-        services.readDocument = [cut](const std::string&, DocumentKind, std::string& text, bool* wasCut) {
+// A document or workbook that a reader's bound stopped is searched as far
+// as it goes and said to be cut; one stopped before any of its text is said
+// not to be searched, and still counts as searched, like a file over the
+// size limit.
+TEST_F(FileSearchTest, ReadersStoppedAtTheirBoundAreSaid) {
+    struct Case {
+        BoundStop stop;
+        const char* text;
+    };
+    for (const Case c :
+         {Case{BoundStop::None, ""}, Case{BoundStop::AfterText, "Cut at the size limit: 1 document, 1 workbook"},
+          Case{BoundStop::BeforeText, "Not searched: 2 files (over the size limit)"}}) {
+        SCOPED_TRACE(c.text);
+        services.readDocument = [c](const std::string&, DocumentKind, std::string& text, BoundStop* stop) {
             text = "a cat\r\n";
-            *wasCut = cut;
+            *stop = c.stop;
             return true;
         };
-        services.searchSpreadsheet = [cut](const std::string&, SpreadsheetKind, TPcreRegEx&, TMatchRows*,
-                                           bool* wasCut) {
-            *wasCut = cut;
+        services.searchSpreadsheet = [c](const std::string&, SpreadsheetKind, TPcreRegEx&, TMatchRows*,
+                                         BoundStop* stop) {
+            *stop = c.stop;
             return std::optional<int64_t>(2);
         };
         rows.clear();
         passedOver.Clear();
+        totals = {};
         Search(tree.Write("d.odt", "PK"));
         Search(tree.Write("s.ods", "PK"));
         EXPECT_EQ(rows.size(), 2u);
-        EXPECT_EQ(passedOver.Count(PassedOverReason::DocumentCut), cut ? 1 : 0);
-        EXPECT_EQ(passedOver.Count(PassedOverReason::WorkbookCut), cut ? 1 : 0);
-        EXPECT_EQ(passedOver.Text(), cut ? "Cut at the size limit: 1 document, 1 workbook" : "");
+        EXPECT_EQ(totals.filesSearched, 2);
+        EXPECT_EQ(passedOver.Text(), c.text);
     }
 }
 
