@@ -440,9 +440,9 @@ TEST_F(ArchivePhaseTest, OnlyMembersWithARowStay) {
 
 // Past the file size limit (ulimit -f) a member cannot be written whole. In
 // a program started as the window is, each archive kind counts it as a
-// member the disk has no room for, without a box, and it is never searched
-// in part (its first line holds the searched text); the members that fit
-// are searched.
+// member over that limit, not one the disk has no room for, without a box,
+// and it is never searched in part (its first line holds the searched
+// text); the members that fit are searched.
 TEST_F(ArchivePhaseTest, MembersPastTheFileSizeLimitAreNotSearchedInPart) {
     const std::string big = "needle\n" + std::string(64 * 1024, 'x');
     tree.Write("deflated.zip", lorvane::testzip::Build({{"big.txt", big, 8}, {"small.txt", "a needle", 8}}));
@@ -464,6 +464,7 @@ TEST_F(ArchivePhaseTest, MembersPastTheFileSizeLimitAreNotSearchedInPart) {
         std::string report;
         for (const std::string& row : Rows()) report += row + "\n";
         report += std::to_string(engine->PassedOver().Count(PassedOverReason::MemberNoRoom)) + " without room\n";
+        report += engine->PassedOver().Text() + "\n";
         for (const Box& b : host.boxes) report += "box: " + b.text + "\n";
         lorvane::testsupport::WriteFile(out / "report", report);
         ::_exit(0);
@@ -472,7 +473,9 @@ TEST_F(ArchivePhaseTest, MembersPastTheFileSizeLimitAreNotSearchedInPart) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(lorvane::testsupport::ReadFile(out / "report"), "small.txt@deflated.zip\n4 without room\n");
+    EXPECT_EQ(lorvane::testsupport::ReadFile(out / "report"),
+              "small.txt@deflated.zip\n0 without room\n"
+              "Not searched: 4 archive members (over the file size limit of this session)\n");
 }
 
 TEST_F(ArchivePhaseTest, RarArchivesGoThroughTheirComponent) {
