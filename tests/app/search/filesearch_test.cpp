@@ -6,9 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -177,34 +175,23 @@ TEST_F(FileSearchTest, TextsPastTheFileSizeLimitAreSaidToBeSo) {
     for (const char c : text) utf16 += std::string{c, '\0'};
     const std::string files[] = {tree.Write("p.pdf", "%PDF-1.4"), tree.Write("d.odt", "PK"),
                                  tree.Write("u.txt", utf16)};
-    lorvane::testsupport::TempDir out;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        lorvane::platform::IgnoreFileSizeSignal();  // what main() does first
-        struct rlimit limit {};
-        if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
-        limit.rlim_cur = 16 * 1024;
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
-        std::string report;
-        for (const std::string& file : files) {
-            rows.clear();
-            totals = {};
-            passedOver.Clear();
-            Search(file);
-            report += file.substr(file.rfind('/') + 1) + ": " + std::to_string(rows.size()) + " rows, " +
-                      std::to_string(totals.filesSearched) + " searched, " + std::to_string(Kept().size()) + " kept; " +
-                      passedOver.Text() + "\n";
-        }
-        lorvane::testsupport::WriteFile(out / "report", report);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::optional<std::string> report =
+        lorvane::testsupport::RunUnderFileSizeLimit(16 * 1024, lorvane::platform::IgnoreFileSizeSignal, [&] {
+            std::string said;
+            for (const std::string& file : files) {
+                rows.clear();
+                totals = {};
+                passedOver.Clear();
+                Search(file);
+                said += file.substr(file.rfind('/') + 1) + ": " + std::to_string(rows.size()) + " rows, " +
+                        std::to_string(totals.filesSearched) + " searched, " + std::to_string(Kept().size()) +
+                        " kept; " + passedOver.Text() + "\n";
+            }
+            return said;
+        });
     const std::string said =
         "0 rows, 0 searched, 0 kept; Not searched: 1 file (over the file size limit of this session)\n";
-    EXPECT_EQ(lorvane::testsupport::ReadFile(out / "report"), "p.pdf: " + said + "d.odt: " + said + "u.txt: " + said);
+    EXPECT_EQ(report, "p.pdf: " + said + "d.odt: " + said + "u.txt: " + said);
 }
 
 // A document or workbook that its reader stopped at the text bound is
