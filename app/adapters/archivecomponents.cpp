@@ -24,6 +24,7 @@ app::search::PassedOverReason PassedOverReasonOf(archives::TPassOverReason reaso
     switch (reason) {
         case archives::TPassOverReason::poNoRoom: return app::search::PassedOverReason::MemberNoRoom;
         case archives::TPassOverReason::poTooLarge: return app::search::PassedOverReason::MemberTooLarge;
+        case archives::TPassOverReason::poFileSizeLimit: return app::search::PassedOverReason::MemberFileSizeLimit;
         case archives::TPassOverReason::poDamaged: return app::search::PassedOverReason::MemberDamaged;
         case archives::TPassOverReason::poNoSizes: return app::search::PassedOverReason::MemberNoSizes;
         case archives::TPassOverReason::poTooLargeWalkEnd: return app::search::PassedOverReason::MemberTooLargeWalkEnd;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/descriptorwrite.h"
 #include "platform/files/regularfile.h"
 
 namespace lorvane::app::search {
@@ -227,19 +228,12 @@ std::string ReadOnlyFile::ReadHead(size_t count) const {
 bool WriteWholeFile(const std::string& path, std::string_view bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
-    size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(w);
-    }
-    if (::close(fd) != 0) ok = false;
-    return ok;
+    const bool written = platform::WriteAll(fd, bytes);
+    const int error = errno;
+    const bool closed = ::close(fd) == 0;
+    // The write's reason, not the close's.
+    if (!written) errno = error;
+    return written && closed;
 }
 
 }  // namespace lorvane::app::search

@@ -114,7 +114,8 @@ private:
     bool ok_ = true;
 };
 
-// Writes bytes to an existing file (the temporary text files); false on failure.
+// Writes bytes to an existing file (the temporary text files); false on
+// failure, with errno set.
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
 
 }  // namespace lorvane::app::search

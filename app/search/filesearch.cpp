@@ -218,7 +218,7 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
             }
             // The converter writes UTF-8; everything after it reads code-page text.
             const std::string content = text.Take();
-            if (!Keep(f.pdfText, content)) return TextNotKept(f);
+            if (const KeepResult kept = Keep(f.pdfText, content); kept != KeepResult::Kept) return TextNotKept(f, kept);
             if (text.Cut()) context_.PassedOver(PassedOverReason::PdfTextCut);
             return counter_.CountWhole(PdfSearchText(content));
         }
@@ -229,7 +229,8 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
             BoundStop stop = BoundStop::None;
             const bool ok = services_.readDocument && services_.readDocument(path, DocumentKindOf(f.ext), text, &stop);
             if (!ok) text.clear();
-            if (!Keep(f.docText, JoinLinesCrLf(text))) return TextNotKept(f);
+            if (const KeepResult kept = Keep(f.docText, JoinLinesCrLf(text)); kept != KeepResult::Kept)
+                return TextNotKept(f, kept);
             if (ok) TellBoundStop(stop, PassedOverReason::DocumentCut);
             f.size = app::fileops::TFileInfo(path).GetSize();
             return counter_.CountWhole(CrLfToBlank(text));
@@ -275,9 +276,10 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
                     counting = text.size() == piece.size();
                 });
             file->Close();
-            if (copied == Utf16CopyResult::NotKept) {
+            if (copied == Utf16CopyResult::NotKept || copied == Utf16CopyResult::OverFileSizeLimit) {
                 f.ansiCopy.clear();
-                return TextNotKept(f);
+                return TextNotKept(f, copied == Utf16CopyResult::OverFileSizeLimit ? KeepResult::OverFileSizeLimit
+                                                                                   : KeepResult::NoRoom);
             }
             // An unreadable file is one empty line, as a text file is.
             return copied == Utf16CopyResult::Written ? count : 0;
@@ -286,16 +288,17 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
     return 0;
 }
 
-bool FileSearch::Keep(std::string& tempPath, std::string_view text) {
-    if (KeepText(tempPath, text, temp_.path(), options_.roomAboveReserve)) return true;
-    tempPath.clear();
-    return false;
+KeepResult FileSearch::Keep(std::string& tempPath, std::string_view text) {
+    const KeepResult kept = KeepText(tempPath, text, temp_.path(), options_.roomAboveReserve);
+    if (kept != KeepResult::Kept) tempPath.clear();
+    return kept;
 }
 
-int64_t FileSearch::TextNotKept(Found& f) {
+int64_t FileSearch::TextNotKept(Found& f, KeepResult why) {
     f.RemoveTempFiles();
     --out_.totals.filesSearched;
-    context_.PassedOver(PassedOverReason::TextNoRoom);
+    context_.PassedOver(why == KeepResult::OverFileSizeLimit ? PassedOverReason::TextFileSizeLimit
+                                                             : PassedOverReason::TextNoRoom);
     return 0;
 }
 

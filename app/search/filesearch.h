@@ -92,12 +92,12 @@ private:
     struct Found;
     int64_t CountText(const std::string& path, Found& f, ReadOnlyFile* file);
     void AddRow(const std::string& path, const Found& f, int64_t count);
-    // Keeps a converted text in its temporary file; false (the file
-    // removed) when it cannot be kept whole.
-    bool Keep(std::string& tempPath, std::string_view text);
+    // Keeps a converted text in its temporary file; when it cannot be kept
+    // whole, the file is removed and tempPath emptied.
+    KeepResult Keep(std::string& tempPath, std::string_view text);
     // A file whose text could not be kept: not searched after all, and
-    // said at the end of the search.
-    int64_t TextNotKept(Found& f);
+    // said at the end of the search with the reason.
+    int64_t TextNotKept(Found& f, KeepResult why = KeepResult::NoRoom);
     // Tells where a reader's bound stopped it: a file whose text before the
     // bound was searched as cut (`cut`), one stopped before any text as not
     // searched.

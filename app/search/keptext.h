@@ -18,9 +18,16 @@ namespace lorvane::app::search {
 // program; tests give their own.
 using RoomFunction = std::function<std::optional<uint64_t>(const std::string& path)>;
 
+enum class KeepResult {
+    Kept,
+    NoRoom,             // it did not fit above the reserve, or a write failed
+    OverFileSizeLimit,  // a write went past the process's file size limit
+};
+
 // Writes `text` into the existing temporary file `path` when it fits in the
-// room above the reserve of `folder`; false when it does not fit or the
-// write fails, the file then removed.
-bool KeepText(const std::string& path, std::string_view text, const std::string& folder, const RoomFunction& room);
+// room above the reserve of `folder`; when it is not kept, the file is
+// removed.
+KeepResult KeepText(const std::string& path, std::string_view text, const std::string& folder,
+                    const RoomFunction& room);
 
 }  // namespace lorvane::app::search

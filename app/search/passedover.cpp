@@ -17,11 +17,14 @@ struct ReasonText {
 constexpr ReasonText kNotSearched[] = {
     {PassedOverReason::MemberNoRoom, "archive member", "archive members", "not enough room in the temporary folder"},
     {PassedOverReason::MemberTooLarge, "archive member", "archive members", "over the size limit"},
+    {PassedOverReason::MemberFileSizeLimit, "archive member", "archive members",
+     "over the file size limit of this session"},
     {PassedOverReason::MemberDamaged, "archive member", "archive members", "overlapping or misplaced data"},
     {PassedOverReason::MemberNoSizes, "archive member", "archive members", "sizes stored after the data", true},
     {PassedOverReason::MemberTooLargeWalkEnd, "archive member", "archive members", "over the size limit", true},
     {PassedOverReason::FileTooLarge, "file", "files", "over the size limit"},
     {PassedOverReason::TextNoRoom, "file", "files", "not enough room in the temporary folder"},
+    {PassedOverReason::TextFileSizeLimit, "file", "files", "over the file size limit of this session"},
 };
 
 constexpr ReasonText kCut[] = {

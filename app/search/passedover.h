@@ -22,6 +22,8 @@ enum class PassedOverReason {
     MemberTooLargeWalkEnd,  // sizes stored only after its data, no end within the size limit
     FileTooLarge,           // over the size limit of one file
     TextNoRoom,             // its text could not be kept in the temporary folder
+    MemberFileSizeLimit,    // refused by the process's file size limit (ulimit -f)
+    TextFileSizeLimit,      // its text refused by the process's file size limit
     // Searched only up to a limit.
     DocumentCut,  // a document's text at its bound
     WorkbookCut,  // a workbook's cell text at its bound

@@ -79,10 +79,10 @@ Utf16CopyResult WriteUtf16Copy(const ReadOnlyFile& file, ReadBuffer& buffer, con
                                std::optional<uint64_t> room, size_t pieceBytes,
                                const std::function<void(std::string_view)>& lines) {
     fileops::detail::UniqueFd copy(::open(copyPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
-    const auto notKept = [&] {
+    const auto notKept = [&](Utf16CopyResult why = Utf16CopyResult::NotKept) {
         copy.Close();
         ::unlink(copyPath.c_str());
-        return Utf16CopyResult::NotKept;
+        return why;
     };
     if (!copy) return notKept();
     const size_t piece = std::max<size_t>(pieceBytes, 1);
@@ -114,7 +114,8 @@ Utf16CopyResult WriteUtf16Copy(const ReadOnlyFile& file, ReadBuffer& buffer, con
         }
         const size_t fresh = text.size() - before;
         if (room && fresh > *room - written) return notKept();
-        if (!platform::WriteAll(copy.get(), std::string_view(text.data() + before, fresh))) return notKept();
+        if (!platform::WriteAll(copy.get(), std::string_view(text.data() + before, fresh)))
+            return notKept(errno == EFBIG ? Utf16CopyResult::OverFileSizeLimit : Utf16CopyResult::NotKept);
         written += fresh;
         const size_t cut = end ? text.size() : EndedLines(text, before);
         if (cut > 0) {

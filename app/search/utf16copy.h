@@ -20,9 +20,10 @@ namespace lorvane::app::search {
 std::string Utf16LeToAnsi(std::string_view bytes);
 
 enum class Utf16CopyResult {
-    Written,     // the whole text is in the copy
-    Unreadable,  // reading failed: the copy is left empty, as of an empty text
-    NotKept,     // it did not fit in the room or a write failed: the copy is removed
+    Written,            // the whole text is in the copy
+    Unreadable,         // reading failed: the copy is left empty, as of an empty text
+    NotKept,            // it did not fit in the room or a write failed: the copy is removed
+    OverFileSizeLimit,  // a write went past the process's file size limit: the copy is removed
 };
 
 // Reads the UTF-16 text of `file` from its start about `pieceBytes` at a time

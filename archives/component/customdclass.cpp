@@ -141,6 +141,7 @@ void TCustomDClass::ResetCounters() {
     arjKeyPos_ = 0;
     archiveWritten_ = 0;
     memberWritten_ = 0;
+    memberCut_ = false;
     freeRoom_.reset();
     writtenSinceFreeAsked_ = 0;
     if (CpuType == TCpuType::cpt80486) CpuType = TCpuType::cptAuto;
@@ -185,6 +186,7 @@ bool TCustomDClass::IsMemberSelected(const std::string& name, std::vector<std::s
 
 bool TCustomDClass::MemberWithinBudget(uint64_t declaredSize, uint32_t storedDosDateTime) {
     memberWritten_ = 0;
+    memberCut_ = false;
     freeRoom_.reset();
     // Refused whole, before anything is written: a part of a member would
     // be searched as if it were all of it.
@@ -241,6 +243,7 @@ bool TCustomDClass::BeginMember(bool isFolder) {
 bool TCustomDClass::CreateOutputFile(std::unique_ptr<TStream32>& outStream, const std::string& path) {
     outStream.reset();
     memberWritten_ = 0;
+    memberCut_ = false;
     if (memberEncrypted_ && passwordFailed_) return true;
     if (path.empty()) return false;
     const int fd = CreateContainedFile(extractDir_, path);

@@ -36,9 +36,10 @@ using TOnGetZipNextDisk = std::function<void(TZipCommon& sender, const std::stri
 // rather than by a fault of its own data; the application counts these so a
 // partial result is never taken for a whole one.
 enum class TPassOverReason {
-    poNoRoom,    // the free-space reserve or the archive's share of the room
-    poTooLarge,  // the size bound of one member or of the archive
-    poDamaged,   // data that overlaps other data or lies outside the archive
+    poNoRoom,         // the free-space reserve or the archive's share of the room
+    poTooLarge,       // the size bound of one member or of the archive
+    poFileSizeLimit,  // the process's file size limit (ulimit -f)
+    poDamaged,        // data that overlaps other data or lies outside the archive
     // Read from local headers, its sizes stored after its data: the walk
     // ended at it, so the members after it were not searched either.
     poNoSizes,          // its end not proven by a data descriptor

@@ -146,31 +146,27 @@ int TZipCommon::WriteOutput(TStream32* outStream, const uint8_t* buffer, int cou
     writtenSinceFreeAsked_ += n;
     if (freeRoom_) *freeRoom_ = Left(*freeRoom_, n);
     const int err = fits > 0 ? outStream->LastError() : 0;
-    if (err == ENOSPC || err == EDQUOT) {
+    const bool diskFull = err == ENOSPC || err == EDQUOT;
+    // A member that cannot be written whole leaves no part of itself behind:
+    // a part would be searched as if it were all of the member. Its file
+    // goes, the tally hears of it once, and the extractor goes on with the
+    // members after it. Only a disk that is really full gets the box; the
+    // file size limit, data that runs past what its member declared and a
+    // disk that others filled meanwhile tell the tally alone.
+    if (diskFull || err == EFBIG || (fits < count && written == fits)) {
         filesExtracted_ = 0;
-        RaiseError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
-    }
-    // Past the process's file size limit: like a member the disk has no room
-    // for, told to the tally without a box. The part written goes, so that it
-    // is never searched as if it were the whole member.
-    if (err == EFBIG) {
-        filesExtracted_ = 0;
+        const TPassOverReason reason = diskFull       ? TPassOverReason::poNoRoom
+                                       : err == EFBIG ? TPassOverReason::poFileSizeLimit
+                                       : size <= room ? TPassOverReason::poTooLarge
+                                                      : TPassOverReason::poNoRoom;
         std::vector<std::string> parts;
         if (RelativeComponents(extractDir_, outputPath_, parts)) ::unlink(outputPath_.c_str());
-        PassOver(outputPath_, TPassOverReason::poNoRoom);
-        ReportError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
+        memberCut_ = true;
+        PassOver(outputPath_, reason);
+        if (diskFull) RaiseError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
+        else ReportError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
         if (!GetCancel()) throw EBudgetCut();
         return written;
-    }
-    // Data that runs past what its member declared, or a disk that others
-    // filled meanwhile, meets the end of the budget: what was written stays,
-    // the member ends there, and only the tally hears of it (the box is for
-    // a disk that is really full).
-    if (fits < count && written == fits) {
-        filesExtracted_ = 0;
-        PassOver(outputPath_, size <= room ? TPassOverReason::poTooLarge : TPassOverReason::poNoRoom);
-        ReportError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
-        if (!GetCancel()) throw EBudgetCut();
     }
     if (written < count) {
         if (filesExtracted_ > 0) --filesExtracted_;

@@ -124,10 +124,10 @@ public:
     virtual void DecryptBuffer(bool decrypt, uint8_t* buffer, int count);
     virtual int WriteBlock(TStream32* outStream, uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind,
                            bool decrypt);
-    // Writes within Budget. A full disk raises 25160 (E_RAISE); the end of
-    // the budget reports 25160, tells OnPassOver and raises EBudgetCut, once
-    // the bytes that fit are written. A write past the file size limit is
-    // met as the end of the budget, and its member's file is removed.
+    // Writes within Budget. A member cut short there has its file removed
+    // and is told to OnPassOver once: a full disk then raises 25160
+    // (E_RAISE); the end of the budget and the file size limit report 25160
+    // and raise EBudgetCut.
     int WriteOutput(TStream32* outStream, const uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind);
     // Copies a stored member; the bytes not copied.
     int64_t CopyStoredData(TStream32& archiveStream, TStream32* outStream, const TMemberInfo& info, uint8_t crcKind);
@@ -140,6 +140,10 @@ public:
     // Inside OnPassOver: that date (MS-DOS layout), 0 when unknown. The
     // application judges by it whether the member would have been searched.
     uint32_t PassOverDate() const { return passOverDate_; }
+    // The member at hand was cut short by the write step: its file is gone
+    // and OnPassOver told. Its extractor lets the rest of its data go and
+    // goes on with the next member.
+    bool MemberCut() const { return memberCut_; }
 
     // Volumes. NextVolume serves RAR and CAB sets: a name without a folder is
     // looked up in the archive's folder, and a file whose name differs only
@@ -191,6 +195,7 @@ protected:
     // and the room above the reserve when last asked.
     uint64_t archiveWritten_ = 0;
     uint64_t memberWritten_ = 0;
+    bool memberCut_ = false;
     std::optional<uint64_t> freeRoom_;
     uint64_t writtenSinceFreeAsked_ = 0;
     uint32_t passOverDate_ = 0;

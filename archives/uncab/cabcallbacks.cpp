@@ -56,11 +56,15 @@ int32_t CabSeek(intptr_t handle, int32_t distance, int seekType) {
 uint32_t TUnCab::WriteCallback(void* caller, intptr_t, const void* buffer, uint32_t count) {
     auto* self = static_cast<TUnCab*>(caller);
     if (!self || !self->cabOutputStream_ || self->GetCancel()) return static_cast<uint32_t>(-1);
+    // The rest of a member cut short is taken and let go: a write refused
+    // would end the whole cabinet, and the members after it may still fit.
+    if (self->MemberCut()) return count;
     try {
         const int n = self->WriteBlock(self->cabOutputStream_.get(), static_cast<uint8_t*>(const_cast<void*>(buffer)),
                                        static_cast<int>(std::min<uint32_t>(count, INT32_MAX)), true, 32, false);
         return static_cast<uint32_t>(std::max(n, 0));
     } catch (...) {
+        if (self->MemberCut()) return count;
         if (!self->pending_) self->pending_ = std::current_exception();
         return static_cast<uint32_t>(-1);
     }

@@ -62,8 +62,15 @@ int TUnRar::ProcessData(uint8_t* data, size_t size) {
     if (processMode_ == 2) {
         // After a short write (reported once) the rest of the member is let
         // go; its CRC test then fails.
-        if (!writeFailed_ && within > 0 && WriteBlock(output_.get(), data, within, true, 32, false) < within)
-            writeFailed_ = true;
+        try {
+            if (!writeFailed_ && within > 0 && WriteBlock(output_.get(), data, within, true, 32, false) < within)
+                writeFailed_ = true;
+        } catch (const E_RAISE&) {
+            // A member cut short: the layer stops its data here and goes on
+            // with the members after it.
+            if (!MemberCut()) throw;
+            return -1;
+        }
     } else {
         UpdateCrc(32, data, within);
     }

@@ -101,6 +101,7 @@ int TUnRar::ExtractMember(const lorvane_rar_header& header, const TRarWalkEntry&
     memberSize_ = static_cast<int64_t>(UnpackedSize(header) & 0x3FFFFFFFFFFFFFFF);
     memberBytesLeft_ = memberSize_;
     processMode_ = kModeSkip;
+    memberCut_ = false;
     headerName_.assign(header.file_name ? header.file_name : "", header.file_name ? header.file_name_size : 0);
     std::string name = headerName_;
     while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ') name.pop_back();
@@ -149,6 +150,11 @@ int TUnRar::ExtractMember(const lorvane_rar_header& header, const TRarWalkEntry&
         throw;
     }
     processMode_ = kModeSkip;
+    if (memberCut_) {
+        // Its file is gone and the tally told; the walk goes on.
+        output_.reset();
+        return 0;
+    }
     if (result == LORVANE_RAR_UNKNOWN_FORMAT) {
         // A member the layer cannot decode leaves no file to be searched.
         if (mode == kModeExtract) DiscardOutputFile(output_, outputPath_);
@@ -173,7 +179,9 @@ int TUnRar::ProcessFile(int mode) {
                                               : LORVANE_RAR_EXTRACT;
     const int result = RarLibrary().process(handle_, operation, nullptr, nullptr);
     if (pending_) std::rethrow_exception(std::exchange(pending_, nullptr));
-    if (result != LORVANE_RAR_SUCCESS) ReportError(storedName_, "", "0", MapRarError(result));
+    // A member cut short stopped the layer itself, which is no failure of
+    // the archive.
+    if (result != LORVANE_RAR_SUCCESS && !memberCut_) ReportError(storedName_, "", "0", MapRarError(result));
     return result;
 }
 

@@ -1,9 +1,14 @@
 // The budget cases every extractor is tried on: three members a (600
-// bytes), b (2000) and c (600), and what each bound leaves of them.
+// bytes), b (2000) and c (600), and what each bound leaves of them; and
+// the ends that cut a member short while it is written.
 #pragma once
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,5 +89,83 @@ inline std::vector<std::string> Found(const std::string& folder, const std::stri
     }
     return found;
 }
+
+// Members cut short: a long member b between a and c meets, once kCutAt
+// bytes of it are written, an end that none of the bounds foresaw. A
+// failed write leaves the room for c; a bound lowered to kCutAt bytes after
+// a leaves none.
+inline const std::string kLong(100000, 'b');
+inline constexpr int64_t kCutAt = 40000;
+
+struct CutCase {
+    const char* what;
+    int error;                                             // the write past kCutAt fails with it; 0: it does not fail
+    std::function<void(archives::TExtractBudget&)> lower;  // what the budget becomes once b's file is made
+    std::vector<std::string> found;                        // a, b, c as extracted
+    std::vector<archives::TPassOverReason> passedOver;
+    bool diskFull;  // a disk that is really full: the ZIP extractor's box
+};
+
+inline std::vector<CutCase> CutCases() {
+    using archives::TExtractBudget;
+    using archives::TPassOverReason;
+    const uint64_t upToTheCut = kA.size() + kCutAt;
+    const std::vector<std::string> roomForC = {kA, kMissing, kC};
+    const std::vector<std::string> noRoomForC = {kA, kMissing, kMissing};
+    return {
+        {"the disk fills", ENOSPC, nullptr, roomForC, {TPassOverReason::poNoRoom}, true},
+        {"the disk quota runs out", EDQUOT, nullptr, roomForC, {TPassOverReason::poNoRoom}, true},
+        {"the file size limit", EFBIG, nullptr, roomForC, {TPassOverReason::poFileSizeLimit}, false},
+        {"the archive's bound, lowered",
+         0,
+         [upToTheCut](TExtractBudget& b) { b.maxArchiveBytes = upToTheCut; },
+         noRoomForC,
+         {TPassOverReason::poTooLarge, TPassOverReason::poTooLarge},
+         false},
+        {"the archive's share of the room, lowered",
+         0,
+         [upToTheCut](TExtractBudget& b) { b.shareBytes = upToTheCut; },
+         noRoomForC,
+         {TPassOverReason::poNoRoom, TPassOverReason::poNoRoom},
+         false},
+    };
+}
+
+// A member's file that takes `limit` bytes, then fails with `error`.
+class TFailingStream : public archives::TStream32 {
+public:
+    TFailingStream(std::unique_ptr<archives::TStream32> file, int64_t limit, int error)
+        : file_(std::move(file)), left_(limit), error_(error) {}
+    int Read(void* buffer, int count) override { return file_->Read(buffer, count); }
+    int Write(const void* buffer, int count) override {
+        const int n = file_->Write(buffer, static_cast<int>(std::min<int64_t>(count, std::max<int64_t>(left_, 0))));
+        left_ -= n;
+        lastError_ = n < count ? error_ : file_->LastError();
+        return n;
+    }
+    int64_t Seek(int64_t offset, int origin) override { return file_->Seek(offset, origin); }
+    int LastError() const override { return lastError_; }
+
+private:
+    std::unique_ptr<archives::TStream32> file_;
+    int64_t left_;
+    int error_;
+    int lastError_ = 0;
+};
+
+// An extractor whose member named b... meets `cut` once its file is made.
+template <class Extractor>
+class TCutShort : public Extractor {
+public:
+    const CutCase* cut = nullptr;
+
+    bool CreateOutputFile(std::unique_ptr<archives::TStream32>& out, const std::string& path) override {
+        if (!Extractor::CreateOutputFile(out, path)) return false;
+        if (!cut || !out || path.compare(path.rfind('/') + 1, 1, "b") != 0) return true;
+        if (cut->lower) cut->lower(this->Budget);
+        if (cut->error != 0) out = std::make_unique<TFailingStream>(std::move(out), kCutAt, cut->error);
+        return true;
+    }
+};
 
 }  // namespace lorvane::budgettest

@@ -1,6 +1,9 @@
 #include "tests/support/testsupport.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,6 +46,39 @@ bool FinishesWithoutBlocking(const std::string& fifo, std::function<void()> step
         worker.detach();
     }
     return false;
+}
+
+std::optional<std::string> RunUnderFileSizeLimit(uint64_t limitBytes, const std::function<void()>& start,
+                                                 const std::function<std::string()>& body) {
+    const TempDir out;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        start();
+        struct rlimit limit {};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+        limit.rlim_cur = limitBytes;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+        const std::string report = body();
+        // The report itself must fit under the limit.
+        limit.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+        WriteFile(out / "report", report);
+        ::_exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
+        ADD_FAILURE() << "no child process";
+        return std::nullopt;
+    }
+    if (WIFSIGNALED(status)) {
+        ADD_FAILURE() << "ended by signal " << WTERMSIG(status);
+        return std::nullopt;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ADD_FAILURE() << "ended with status " << status;
+        return std::nullopt;
+    }
+    return ReadFile(out / "report");
 }
 
 TempDir::TempDir() {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,13 @@ void WriteFile(const std::string& path, std::string_view bytes);
 // that a reader that blocks on it fails its test instead of hanging it.
 bool FinishesWithoutBlocking(const std::string& fifo, std::function<void()> step,
                              std::chrono::seconds limit = std::chrono::seconds(10));
+
+// Runs `start` (what the program's main() does first) and then `body` in a
+// child process whose file size limit (ulimit -f) is `limitBytes`; the text
+// `body` returns. A child that does not end normally fails the test and
+// gives nullopt.
+std::optional<std::string> RunUnderFileSizeLimit(uint64_t limitBytes, const std::function<void()>& start,
+                                                 const std::function<std::string()>& body);
 
 // ../shared/fixtures/<relative>; empty when the shared folder is absent.
 std::string SharedFixture(std::string_view relative);

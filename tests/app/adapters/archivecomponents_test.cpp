@@ -2,8 +2,6 @@
 // archive are found and listed under their archive, passwords are asked
 // with the window's texts, and the user sees at most one box per archive.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sys/time.h>
@@ -440,9 +438,9 @@ TEST_F(ArchivePhaseTest, OnlyMembersWithARowStay) {
 
 // Past the file size limit (ulimit -f) a member cannot be written whole. In
 // a program started as the window is, each archive kind counts it as a
-// member the disk has no room for, without a box, and it is never searched
-// in part (its first line holds the searched text); the members that fit
-// are searched.
+// member over that limit, not one the disk has no room for, without a box,
+// and it is never searched in part (its first line holds the searched
+// text); the members that fit are searched.
 TEST_F(ArchivePhaseTest, MembersPastTheFileSizeLimitAreNotSearchedInPart) {
     const std::string big = "needle\n" + std::string(64 * 1024, 'x');
     tree.Write("deflated.zip", lorvane::testzip::Build({{"big.txt", big, 8}, {"small.txt", "a needle", 8}}));
@@ -452,27 +450,19 @@ TEST_F(ArchivePhaseTest, MembersPastTheFileSizeLimitAreNotSearchedInPart) {
     cabinet.folders[0].push_back(lorvane::cabtest::MakeFile("big.txt", big));
     tree.Write("stored.cab", lorvane::cabtest::StoredCabinet(cabinet));
     tree.Write("stored.rar", lorvane::rartest::StoredArchive({lorvane::rartest::Stored("big.txt", big)}));
-    lorvane::testsupport::TempDir out;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        lorvane::platform::IgnoreFileSizeSignal();  // what main() does first
-        struct rlimit limit {};
-        if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
-        limit.rlim_cur = 16 * 1024;
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
-        Search("needle");
-        std::string report;
-        for (const std::string& row : Rows()) report += row + "\n";
-        report += std::to_string(engine->PassedOver().Count(PassedOverReason::MemberNoRoom)) + " without room\n";
-        for (const Box& b : host.boxes) report += "box: " + b.text + "\n";
-        lorvane::testsupport::WriteFile(out / "report", report);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(lorvane::testsupport::ReadFile(out / "report"), "small.txt@deflated.zip\n4 without room\n");
+    const std::optional<std::string> report =
+        lorvane::testsupport::RunUnderFileSizeLimit(16 * 1024, lorvane::platform::IgnoreFileSizeSignal, [&] {
+            Search("needle");
+            std::string said;
+            for (const std::string& row : Rows()) said += row + "\n";
+            said += std::to_string(engine->PassedOver().Count(PassedOverReason::MemberNoRoom)) + " without room\n";
+            said += engine->PassedOver().Text() + "\n";
+            for (const Box& b : host.boxes) said += "box: " + b.text + "\n";
+            return said;
+        });
+    EXPECT_EQ(report,
+              "small.txt@deflated.zip\n0 without room\n"
+              "Not searched: 4 archive members (over the file size limit of this session)\n");
 }
 
 TEST_F(ArchivePhaseTest, RarArchivesGoThroughTheirComponent) {

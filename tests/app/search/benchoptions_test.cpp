@@ -134,7 +134,7 @@ TEST(BenchProgram, RunsToItsEndUnderAFileSizeLimit) {
     const std::string text = lorvane::testsupport::ReadFile(printed);
     EXPECT_EQ(text.substr(0, text.rfind("files searched")),
               "1\tT\t" + tree / "a.zip" + "\tsmall.txt\n" +
-                  "Not searched: 1 archive member (not enough room in the temporary folder)\n");
+                  "Not searched: 1 archive member (over the file size limit of this session)\n");
     EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }
 

@@ -22,6 +22,7 @@
 #include "app/search/searchcontext.h"
 #include "app/search/searchhost.h"
 #include "app/search/textlines.h"
+#include "platform/files/filesizesignal.h"
 #include "platform/files/runfolder.h"
 #include "tests/support/testsupport.h"
 
@@ -67,11 +68,12 @@ protected:
         files.SearchFile(path, nullptr);
     }
 
-    // The names of the files kept in the run folder.
+    // The names of the files kept in the run folder, besides its lock file.
     std::vector<std::string> Kept() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(run.path()))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != lorvane::platform::kLockFile)
+                names.push_back(entry.path().filename().string());
         return names;
     }
 };
@@ -155,6 +157,41 @@ TEST_F(FileSearchTest, TextsThatCannotBeKeptLeaveTheirFilesUnsearched) {
             EXPECT_EQ(passedOver.Count(PassedOverReason::TextNoRoom), c.kept ? 0 : 1);
         }
     }
+}
+
+// Past the file size limit (ulimit -f) a text cannot be kept whole. In a
+// program started as the window is, its file is not searched, nothing of
+// it is left, and the notice says that limit, not a temporary folder
+// without room.
+TEST_F(FileSearchTest, TextsPastTheFileSizeLimitAreSaidToBeSo) {
+    std::string text;
+    while (text.size() < 64 * 1024) text += "a cat\r\n";
+    Converter("yes 'a cat' | head -c 65536");
+    services.readDocument = [&text](const std::string&, DocumentKind, std::string& out, BoundStop*) {
+        out = text;
+        return true;
+    };
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : text) utf16 += std::string{c, '\0'};
+    const std::string files[] = {tree.Write("p.pdf", "%PDF-1.4"), tree.Write("d.odt", "PK"),
+                                 tree.Write("u.txt", utf16)};
+    const std::optional<std::string> report =
+        lorvane::testsupport::RunUnderFileSizeLimit(16 * 1024, lorvane::platform::IgnoreFileSizeSignal, [&] {
+            std::string said;
+            for (const std::string& file : files) {
+                rows.clear();
+                totals = {};
+                passedOver.Clear();
+                Search(file);
+                said += file.substr(file.rfind('/') + 1) + ": " + std::to_string(rows.size()) + " rows, " +
+                        std::to_string(totals.filesSearched) + " searched, " + std::to_string(Kept().size()) +
+                        " kept; " + passedOver.Text() + "\n";
+            }
+            return said;
+        });
+    const std::string said =
+        "0 rows, 0 searched, 0 kept; Not searched: 1 file (over the file size limit of this session)\n";
+    EXPECT_EQ(report, "p.pdf: " + said + "d.odt: " + said + "u.txt: " + said);
 }
 
 // A document or workbook that a reader's bound stopped is searched as far

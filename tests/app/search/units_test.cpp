@@ -170,6 +170,9 @@ TEST(PassedOver, SaysEachReasonWithItsCount) {
          "documents"},
         {{{R::FileTooLarge, 1}, {R::MemberTooLarge, 1}},
          "Not searched: 1 archive member (over the size limit), 1 file (over the size limit)"},
+        {{{R::TextFileSizeLimit, 2}, {R::MemberFileSizeLimit, 1}, {R::TextNoRoom, 1}},
+         "Not searched: 1 archive member (over the file size limit of this session), 1 file (not enough room in the "
+         "temporary folder), 2 files (over the file size limit of this session)"},
         {{{R::PdfTextCut, 1}, {R::WorkbookCut, 4}}, "Cut at the size limit: 4 workbooks, 1 PDF file"},
         // Where the walk over an archive's local headers ended.
         {{{R::MemberNoSizes, 1}}, "Not searched: 1 archive member (sizes stored after the data) and what follows it"},

@@ -335,4 +335,35 @@ TEST_F(UnCab, TheBudgetRefusesMembersWhole) {
     }
 }
 
+class CutCab : public lorvane::testsupport::ExtractorTest<lorvane::budgettest::TCutShort<lorvane::archives::TUnCab>> {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(lorvane::archives::LoadCabLibrary(lorvane::testsupport::BinDir())); }
+    static void TearDownTestSuite() { lorvane::archives::UnloadCabLibrary(); }
+};
+
+// A member cut short while it is written leaves no part of itself to be
+// searched as if it were whole and is told to the tally once; the layer
+// goes on to the member after it, extracted as the budget allows.
+TEST_F(CutCab, AMemberCutShortLeavesNothingBehind) {
+    using namespace lorvane::budgettest;
+    lorvane::cabtest::Cabinet cabinet;
+    cabinet.folders = {{lorvane::cabtest::MakeFile("a", kA), lorvane::cabtest::MakeFile("b", kLong),
+                        lorvane::cabtest::MakeFile("c", kC)}};
+    const std::string path = dir.Write("cut.cab", lorvane::cabtest::StoredCabinet(cabinet));
+    for (const CutCase& k : CutCases()) {
+        SCOPED_TRACE(k.what);
+        reports.clear();
+        std::vector<lorvane::archives::TPassOverReason> passedOver;
+        RecordPassOvers(extractor, passedOver);
+        extractor.Budget = {};
+        extractor.cut = &k;
+        // The count starts again after the cut.
+        EXPECT_EQ(Extract(path), k.found.back() == kC ? 1 : 0);
+        EXPECT_EQ(Found(out()), k.found);
+        EXPECT_EQ(passedOver, k.passedOver);
+        EXPECT_EQ(Codes(), std::vector<int>(k.passedOver.size(), lorvane::archives::E_DISK_FULL));
+        std::filesystem::remove_all(out());
+    }
+}
+
 }  // namespace

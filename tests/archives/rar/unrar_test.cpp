@@ -321,4 +321,34 @@ TEST_F(UnRar, TheBudgetRefusesMembersWhole) {
     }
 }
 
+class CutRar : public lorvane::testsupport::ExtractorTest<lorvane::budgettest::TCutShort<lorvane::archives::TUnRar>> {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(lorvane::archives::LoadRarLibrary(lorvane::testsupport::BinDir())); }
+    static void TearDownTestSuite() { lorvane::archives::UnloadRarLibrary(); }
+};
+
+// A member cut short while it is written leaves no part of itself to be
+// searched as if it were whole and is told to the tally once; the layer
+// goes on to the member after it, extracted as the budget allows.
+TEST_F(CutRar, AMemberCutShortLeavesNothingBehind) {
+    using namespace lorvane::budgettest;
+    const std::string path = dir.Write("cut.rar", lorvane::rartest::StoredArchive({lorvane::rartest::Stored("a", kA),
+                                                                                   lorvane::rartest::Stored("b", kLong),
+                                                                                   lorvane::rartest::Stored("c", kC)}));
+    for (const CutCase& k : CutCases()) {
+        SCOPED_TRACE(k.what);
+        reports.clear();
+        std::vector<lorvane::archives::TPassOverReason> passedOver;
+        RecordPassOvers(extractor, passedOver);
+        extractor.Budget = {};
+        extractor.cut = &k;
+        // The count starts again after the cut.
+        EXPECT_EQ(Extract(path), k.found.back() == kC ? 1 : 0);
+        EXPECT_EQ(Found(out()), k.found);
+        EXPECT_EQ(passedOver, k.passedOver);
+        EXPECT_EQ(Codes(), std::vector<int>(k.passedOver.size(), lorvane::archives::E_DISK_FULL));
+        std::filesystem::remove_all(out());
+    }
+}
+
 }  // namespace

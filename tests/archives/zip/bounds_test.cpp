@@ -36,6 +36,39 @@ TEST_F(UnZipTest, TheBudgetRefusesMembersWhole) {
     }
 }
 
+using CutZip = lorvane::testsupport::ExtractorTest<lorvane::budgettest::TCutShort<lorvane::archives::TUnZip>>;
+
+// A member cut short while it is written, stored or deflated, leaves no part
+// of itself to be searched as if it were whole, is told to the tally once,
+// and the member after it is extracted as the budget allows. Only a disk
+// that is really full shows the box.
+TEST_F(CutZip, AMemberCutShortLeavesNothingBehind) {
+    using namespace lorvane::budgettest;
+    struct Boxes : lorvane::archives::TArchiveNotifier {
+        std::vector<std::string> shown;
+        void ShowMessage(const std::string& text) override { shown.push_back(text); }
+    } boxes;
+    extractor.Notifier = &boxes;
+    for (const CutCase& k : CutCases()) {
+        for (const uint16_t method : {0, 8}) {
+            SCOPED_TRACE(std::string(k.what) + (method == 0 ? ", stored" : ", deflated"));
+            reports.clear();
+            boxes.shown.clear();
+            std::vector<lorvane::archives::TPassOverReason> passedOver;
+            RecordPassOvers(extractor, passedOver);
+            extractor.Budget = {};
+            extractor.cut = &k;
+            Extract(dir.Write("cut.zip", lorvane::ziptest::Build(
+                                             {Make("a.txt", kA), Make("b.txt", kLong, method), Make("c.txt", kC)})));
+            EXPECT_EQ(Found(out(), ".txt"), k.found);
+            EXPECT_EQ(passedOver, k.passedOver);
+            EXPECT_EQ(CountOf(lorvane::archives::E_DISK_FULL), static_cast<int>(k.passedOver.size()));
+            EXPECT_EQ(boxes.shown, k.diskFull ? std::vector<std::string>{"Disk full"} : std::vector<std::string>{});
+            std::filesystem::remove_all(out());
+        }
+    }
+}
+
 // Local headers and data as given, then a central directory of `central`.
 std::string WithDirectory(const std::string& locals, const std::vector<lorvane::testzip::Header>& central) {
     std::string zip = locals;
