@@ -20,6 +20,9 @@ enum class PassedOverReason {
     // archive was not searched either.
     MemberNoSizes,          // sizes stored only after its data, its end not proven
     MemberTooLargeWalkEnd,  // sizes stored only after its data, no end within the size limit
+    // Read from local headers, where the walk ended between members.
+    ArchiveRestNoHeader,  // no member header where the next one should begin
+    ArchiveRestCut,       // the file ends inside a member or its header
     FileTooLarge,           // over the size limit of one file
     TextNoRoom,             // its text could not be kept in the temporary folder
     // Searched only up to a limit.
