@@ -23,7 +23,8 @@ constexpr ReasonText kNotSearched[] = {
     {PassedOverReason::MemberTooLargeWalkEnd, "archive member", "archive members", "over the size limit", true},
     {PassedOverReason::ArchiveRestNoHeader, "archive", "archives", "no member header where the next one should begin",
      false, "the rest of "},
-    {PassedOverReason::ArchiveRestCut, "archive", "archives", "cut short by the end of the file", false, "the rest of "},
+    {PassedOverReason::ArchiveRestCut, "archive", "archives", "cut short by the end of the file", false,
+     "the rest of "},
     {PassedOverReason::FileTooLarge, "file", "files", "over the size limit"},
     {PassedOverReason::TextNoRoom, "file", "files", "not enough room in the temporary folder"},
 };

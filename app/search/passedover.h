@@ -23,8 +23,8 @@ enum class PassedOverReason {
     // Read from local headers, where the walk ended between members.
     ArchiveRestNoHeader,  // no member header where the next one should begin
     ArchiveRestCut,       // the file ends inside a member or its header
-    FileTooLarge,           // over the size limit of one file
-    TextNoRoom,             // its text could not be kept in the temporary folder
+    FileTooLarge,         // over the size limit of one file
+    TextNoRoom,           // its text could not be kept in the temporary folder
     // Searched only up to a limit.
     DocumentCut,  // a document's text at its bound
     WorkbookCut,  // a workbook's cell text at its bound

@@ -433,10 +433,11 @@ TEST_F(ArchivePhaseTest, WhereTheWalkEndedIsToldWhateverTheMasks) {
     lorvane::testzip::Member stopping{"b.bin", "no key", 8};
     stopping.descriptor = true;
     stopping.password = "secret";
-    tree.Write("streamed.zip", lorvane::testzip::Build({{"a.txt", "the needle", 0}, stopping, {"c.txt", "the needle", 0}},
-                                                       noDirectory));
-    tree.Write("damaged.zip", lorvane::testzip::Build({{"d.txt", "the needle", 0}, {"e.bin", "bytes", 0}}, noDirectory) +
-                                  "not a header");
+    tree.Write("streamed.zip", lorvane::testzip::Build(
+                                   {{"a.txt", "the needle", 0}, stopping, {"c.txt", "the needle", 0}}, noDirectory));
+    tree.Write(
+        "damaged.zip",
+        lorvane::testzip::Build({{"d.txt", "the needle", 0}, {"e.bin", "bytes", 0}}, noDirectory) + "not a header");
     const struct {
         const char* spec;
         const char* exclude;
