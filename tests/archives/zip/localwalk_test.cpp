@@ -215,16 +215,16 @@ TEST_F(UnZipTest, EveryStopOfTheWalkIsToldUnlessAtTheDirectoryOrTheEnd) {
          {kTextA, kTextB, missing},
          {TPassOverReason::poWalkNoHeader}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
         reports.clear();
         prompts.clear();
         answers = {"secret"};
         std::vector<TPassOverReason> passedOver;
         lorvane::budgettest::RecordPassOvers(zip, passedOver);
-        ExtractBytes(c.bytes, std::string(c.what) + ".zip");
-        EXPECT_EQ(lorvane::budgettest::Found(out(), ".txt"), c.found);
-        EXPECT_EQ(passedOver, c.passedOver);
+        ExtractBytes(t.bytes, std::string(t.what) + ".zip");
+        EXPECT_EQ(lorvane::budgettest::Found(out(), ".txt"), t.found);
+        EXPECT_EQ(passedOver, t.passedOver);
         std::filesystem::remove_all(out());
     }
 }
