@@ -28,6 +28,8 @@ app::search::PassedOverReason PassedOverReasonOf(archives::TPassOverReason reaso
         case archives::TPassOverReason::poDamaged: return app::search::PassedOverReason::MemberDamaged;
         case archives::TPassOverReason::poNoSizes: return app::search::PassedOverReason::MemberNoSizes;
         case archives::TPassOverReason::poTooLargeWalkEnd: return app::search::PassedOverReason::MemberTooLargeWalkEnd;
+        case archives::TPassOverReason::poWalkNoHeader: return app::search::PassedOverReason::ArchiveRestNoHeader;
+        case archives::TPassOverReason::poWalkCut: return app::search::PassedOverReason::ArchiveRestCut;
     }
     return app::search::PassedOverReason::MemberDamaged;
 }
@@ -107,8 +109,11 @@ struct ArchiveComponents::State : archives::TArchiveNotifier {
                                    archives::TPassOverReason reason) {
                 if (!context) return;
                 // A member the phase would not have searched is no loss to
-                // the result, and the notice would say what is not so.
-                if (memberSearched && !memberSearched(fileName, ModifiedTime(sender.PassOverDate()))) return;
+                // the result, and the notice would say what is not so; but
+                // where the walk ended, the members after it are lost too.
+                if (!archives::EndsWalk(reason) && memberSearched &&
+                    !memberSearched(fileName, ModifiedTime(sender.PassOverDate())))
+                    return;
                 context->PassedOver(PassedOverReasonOf(reason));
             };
         }

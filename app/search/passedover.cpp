@@ -12,6 +12,7 @@ struct ReasonText {
     // A member at which the walk over its archive ended: what follows it
     // was not searched either.
     bool endsWalk = false;
+    const char* lead = "";  // in front of the count
 };
 
 constexpr ReasonText kNotSearched[] = {
@@ -22,6 +23,10 @@ constexpr ReasonText kNotSearched[] = {
     {PassedOverReason::MemberDamaged, "archive member", "archive members", "overlapping or misplaced data"},
     {PassedOverReason::MemberNoSizes, "archive member", "archive members", "sizes stored after the data", true},
     {PassedOverReason::MemberTooLargeWalkEnd, "archive member", "archive members", "over the size limit", true},
+    {PassedOverReason::ArchiveRestNoHeader, "archive", "archives", "no member header where the next one should begin",
+     false, "the rest of "},
+    {PassedOverReason::ArchiveRestCut, "archive", "archives", "cut short by the end of the file", false,
+     "the rest of "},
     {PassedOverReason::FileTooLarge, "file", "files", "over the size limit"},
     {PassedOverReason::TextNoRoom, "file", "files", "not enough room in the temporary folder"},
     {PassedOverReason::TextFileSizeLimit, "file", "files", "over the file size limit of this session"},
@@ -40,7 +45,7 @@ std::string Group(const TPassedOver& tally, const char* title, const ReasonText 
         const int64_t n = tally.Count(r.reason);
         if (n == 0) continue;
         out += out.empty() ? title : ", ";
-        out += std::to_string(n) + " " + (n == 1 ? r.one : r.many);
+        out += r.lead + std::to_string(n) + " " + (n == 1 ? r.one : r.many);
         if (*r.why != '\0') out += std::string(" (") + r.why + ")";
         if (r.endsWalk) out += n == 1 ? " and what follows it" : " and what follows each";
     }

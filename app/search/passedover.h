@@ -20,10 +20,14 @@ enum class PassedOverReason {
     // archive was not searched either.
     MemberNoSizes,          // sizes stored only after its data, its end not proven
     MemberTooLargeWalkEnd,  // sizes stored only after its data, no end within the size limit
-    FileTooLarge,           // over the size limit of one file
-    TextNoRoom,             // its text could not be kept in the temporary folder
-    MemberFileSizeLimit,    // refused by the process's file size limit (ulimit -f)
-    TextFileSizeLimit,      // its text refused by the process's file size limit
+    // Read from local headers, where the walk ended between members.
+    ArchiveRestNoHeader,  // no member header where the next one should begin
+    ArchiveRestCut,       // the file ends inside a member or its header
+    FileTooLarge,         // over the size limit of one file
+    TextNoRoom,           // its text could not be kept in the temporary folder
+    // Refused by the process's file size limit (ulimit -f).
+    MemberFileSizeLimit,  // an archive member
+    TextFileSizeLimit,    // a file's text
     // Searched only up to a limit.
     DocumentCut,  // a document's text at its bound
     WorkbookCut,  // a workbook's cell text at its bound

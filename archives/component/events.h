@@ -44,7 +44,17 @@ enum class TPassOverReason {
     // ended at it, so the members after it were not searched either.
     poNoSizes,          // its end not proven by a data descriptor
     poTooLargeWalkEnd,  // no end found within the size bound of one member
+    // Read from local headers, the walk ended between members: the rest of
+    // the archive was not searched.
+    poWalkNoHeader,  // bytes that are not a header where the next member should begin
+    poWalkCut,       // the file ends inside a member or its header
 };
+// Whether the walk over local headers ended there: the members after it
+// were not searched, whichever of them the masks select.
+constexpr bool EndsWalk(TPassOverReason reason) {
+    return reason == TPassOverReason::poNoSizes || reason == TPassOverReason::poTooLargeWalkEnd ||
+           reason == TPassOverReason::poWalkNoHeader || reason == TPassOverReason::poWalkCut;
+}
 using TOnPassOver = std::function<void(TZipCommon& sender, const std::string& fileName, TPassOverReason reason)>;
 
 }  // namespace lorvane::archives

@@ -1,12 +1,11 @@
 #include "archives/zip/trailingsizes.h"
 
-#include <zlib.h>
-
 #include <array>
 #include <vector>
 
 #include "archives/core/bytes.h"
 #include "archives/core/crc.h"
+#include "archives/detect/zipheaders.h"
 #include "platform/zipformat/ziprecords.h"
 
 namespace lorvane::archives {
@@ -18,6 +17,8 @@ constexpr int kBlock = 65536;
 constexpr size_t kLongestDescriptor = 24;
 // The shortest: CRC and two 32-bit sizes.
 constexpr size_t kShortestDescriptor = 12;
+// What must be seen after a descriptor to know what follows it.
+constexpr size_t kSignatureSize = 4;
 
 struct TForm {
     bool signature;
@@ -28,27 +29,43 @@ struct TForm {
 constexpr std::array<TForm, 4> kNarrowFirst = {{{true, false}, {true, true}, {false, false}, {false, true}}};
 constexpr std::array<TForm, 4> kWideFirst = {{{true, true}, {true, false}, {false, true}, {false, false}}};
 
-// The length of a descriptor of `form` at `p` (`left` bytes there) whose
-// sizes are `compressed` and `uncompressed`; 0 when its bytes say otherwise.
-size_t SizesMatch(const uint8_t* p, size_t left, TForm form, uint64_t compressed, uint64_t uncompressed) {
+const std::array<TForm, 4>& FormsFor(bool zip64Field) { return zip64Field ? kWideFirst : kNarrowFirst; }
+
+struct TDescriptor {
+    uint32_t crc = 0;
+    uint64_t compressed = 0;
+    uint64_t uncompressed = 0;
+    size_t length = 0;
+};
+
+// The descriptor of `form` at `p` (`left` bytes there); nullopt when it is
+// not whole or its signature is missing.
+std::optional<TDescriptor> DescriptorAt(const uint8_t* p, size_t left, TForm form) {
     const size_t at = form.signature ? 8 : 4;
-    const size_t length = at + (form.wide ? 16 : 8);
-    if (left < length) return 0;
-    if (form.signature && Le32(p) != platform::zipformat::kDataDescriptorSignature) return 0;
-    if (form.wide) return Le64(p + at) == compressed && Le64(p + at + 8) == uncompressed ? length : 0;
-    if (compressed > 0xFFFFFFFFu || uncompressed > 0xFFFFFFFFu) return 0;
-    return Le32(p + at) == compressed && Le32(p + at + 4) == uncompressed ? length : 0;
+    TDescriptor d;
+    d.length = at + (form.wide ? 16 : 8);
+    if (left < d.length) return std::nullopt;
+    if (form.signature && Le32(p) != platform::zipformat::kDataDescriptorSignature) return std::nullopt;
+    d.crc = Le32(p + at - 4);
+    d.compressed = form.wide ? Le64(p + at) : Le32(p + at);
+    d.uncompressed = form.wide ? Le64(p + at + 8) : Le32(p + at + 4);
+    return d;
 }
 
-uint32_t CrcOf(const uint8_t* descriptor, TForm form) { return Le32(descriptor + (form.signature ? 4 : 0)); }
+// Whether the `left` bytes at `p`, the last ones of the file when `atEnd`,
+// are what may follow a member: a record, or nothing at the end of the file.
+bool RecordOrEndAt(const uint8_t* p, size_t left, bool atEnd) {
+    if (left == 0) return atEnd;
+    return left >= kSignatureSize && NextRecordOf(Le32(p)) != TNextRecord::kOther;
+}
 
-TTrailingSizes Found(uint32_t crc, uint64_t compressed, uint64_t uncompressed, size_t descriptorSize) {
+TTrailingSizes Found(const TDescriptor& d) {
     TTrailingSizes t;
     t.end = TTrailingSizes::TEnd::kFound;
-    t.crc = crc;
-    t.compressed = compressed;
-    t.uncompressed = uncompressed;
-    t.descriptorSize = static_cast<uint32_t>(descriptorSize);
+    t.crc = d.crc;
+    t.compressed = d.compressed;
+    t.uncompressed = d.uncompressed;
+    t.descriptorSize = static_cast<uint32_t>(d.length);
     return t;
 }
 
@@ -58,62 +75,14 @@ TTrailingSizes Ending(TTrailingSizes::TEnd end) {
     return t;
 }
 
-TTrailingSizes AfterDeflate(TStream32& s, int64_t dataAt, const std::array<TForm, 4>& forms, uint64_t bound,
-                            const std::function<bool()>& keepGoing) {
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK) return Ending(TTrailingSizes::TEnd::kUnknown);
-    std::vector<uint8_t> in(kBlock);
-    std::vector<uint8_t> out(kBlock);
-    uint64_t fed = 0;
-    uint64_t produced = 0;
-    TTrailingSizes::TEnd end = TTrailingSizes::TEnd::kUnknown;
-    bool ended = false;
-    if (s.Seek(dataAt, soFromBeginning) == dataAt) {
-        for (;;) {
-            if (z.avail_in == 0) {
-                const int got = s.ReadFully(in.data(), kBlock);
-                if (got <= 0) break;  // the data is cut off
-                z.next_in = in.data();
-                z.avail_in = static_cast<uInt>(got);
-                fed += static_cast<uint64_t>(got);
-            }
-            z.next_out = out.data();
-            z.avail_out = kBlock;
-            const int ret = inflate(&z, Z_NO_FLUSH);
-            produced += kBlock - z.avail_out;
-            if (ret == Z_STREAM_END) {
-                ended = true;
-                break;
-            }
-            if (ret != Z_OK && ret != Z_BUF_ERROR) break;  // no deflate data
-            if (produced > bound || fed - z.avail_in > bound) {
-                end = TTrailingSizes::TEnd::kTooLarge;
-                break;
-            }
-            if (keepGoing && !keepGoing()) break;
-        }
-    }
-    const uint64_t compressed = fed - z.avail_in;
-    inflateEnd(&z);
-    if (!ended) return Ending(end);
-
-    std::array<uint8_t, kLongestDescriptor> d{};
-    const int64_t at = dataAt + static_cast<int64_t>(compressed);
-    if (s.Seek(at, soFromBeginning) != at) return Ending(TTrailingSizes::TEnd::kUnknown);
-    const int got = s.ReadFully(d.data(), static_cast<int>(d.size()));
-    const size_t left = got > 0 ? static_cast<size_t>(got) : 0;
-    for (const TForm form : forms) {
-        if (const size_t length = SizesMatch(d.data(), left, form, compressed, produced))
-            return Found(CrcOf(d.data(), form), compressed, produced, length);
-    }
-    return Ending(TTrailingSizes::TEnd::kUnknown);
-}
-
-TTrailingSizes AfterStored(TStream32& s, int64_t dataAt, const std::array<TForm, 4>& forms, uint64_t bound,
-                           const std::function<bool()>& keepGoing) {
+// Looks for the first descriptor after the data that proves the data's end.
+// Stored data must also have the CRC the descriptor gives, which is worked
+// out only up to a candidate; deflated data is not inflated.
+TTrailingSizes ScanForDescriptor(TStream32& s, int64_t dataAt, bool stored, const std::array<TForm, 4>& forms,
+                                 uint64_t bound, const std::function<bool()>& keepGoing) {
     if (s.Seek(dataAt, soFromBeginning) != dataAt) return Ending(TTrailingSizes::TEnd::kUnknown);
     // buf holds the file's bytes from bufAt on; the CRC register covers the
-    // member's bytes before crcTo, and is brought up only to a candidate.
+    // member's bytes before crcTo.
     std::vector<uint8_t> buf;
     int64_t bufAt = dataAt;
     int64_t crcTo = dataAt;
@@ -127,9 +96,10 @@ TTrailingSizes AfterStored(TStream32& s, int64_t dataAt, const std::array<TForm,
     for (;;) {
         if (!eof) {
             // Keep the bytes from p on and read the next block behind them.
-            crcUpTo(p);
+            if (stored) crcUpTo(p);
             buf.erase(buf.begin(), buf.begin() + (p - bufAt));
             bufAt = p;
+            crcTo = p;
             const size_t kept = buf.size();
             buf.resize(kept + kBlock);
             const int got = s.ReadFully(buf.data() + kept, kBlock);
@@ -139,22 +109,27 @@ TTrailingSizes AfterStored(TStream32& s, int64_t dataAt, const std::array<TForm,
         }
         const int64_t bufEnd = bufAt + static_cast<int64_t>(buf.size());
         // While more is to come, a position is tested once a whole longest
-        // descriptor may follow it.
-        const int64_t last = bufEnd - static_cast<int64_t>(eof ? kShortestDescriptor : kLongestDescriptor);
+        // descriptor and the signature after it may follow it.
+        const int64_t last =
+            bufEnd - static_cast<int64_t>(eof ? kShortestDescriptor : kLongestDescriptor + kSignatureSize);
         for (; p <= last; ++p) {
             const auto n = static_cast<uint64_t>(p - dataAt);
             if (n > bound) return Ending(TTrailingSizes::TEnd::kTooLarge);
             const uint8_t* q = buf.data() + (p - bufAt);
             // Every form has either its signature or the low 32 bits of the
-            // size at q + 4.
+            // compressed size at q + 4.
             if (Le32(q) != platform::zipformat::kDataDescriptorSignature && Le32(q + 4) != static_cast<uint32_t>(n))
                 continue;
             const auto left = static_cast<size_t>(bufEnd - p);
             for (const TForm form : forms) {
-                const size_t length = SizesMatch(q, left, form, n, n);
-                if (length == 0) continue;
-                crcUpTo(p);
-                if (CrcOf(q, form) == ~reg) return Found(~reg, n, n, length);
+                const std::optional<TDescriptor> d = DescriptorAt(q, left, form);
+                if (!d || d->compressed != n || (stored && d->uncompressed != n)) continue;
+                if (!RecordOrEndAt(q + d->length, left - d->length, eof)) continue;
+                if (stored) {
+                    crcUpTo(p);
+                    if (d->crc != ~reg) continue;
+                }
+                return Found(*d);
             }
         }
         if (eof) return Ending(TTrailingSizes::TEnd::kUnknown);
@@ -163,12 +138,39 @@ TTrailingSizes AfterStored(TStream32& s, int64_t dataAt, const std::array<TForm,
 
 }  // namespace
 
+TNextRecord NextRecordOf(uint32_t signature) {
+    bool enciphered = false;
+    if (ClassifyZipSignature(signature, THeaderType::htLocal, enciphered) == THeaderType::htLocal)
+        return TNextRecord::kLocalHeader;
+    if (ClassifyZipSignature(signature, THeaderType::htCentral, enciphered) == THeaderType::htCentral ||
+        ClassifyZipSignature(signature, THeaderType::htEnding, enciphered) == THeaderType::htEnding ||
+        signature == platform::zipformat::kZip64EndSignature ||
+        signature == platform::zipformat::kZip64LocatorSignature)
+        return TNextRecord::kDirectory;
+    return TNextRecord::kOther;
+}
+
 TTrailingSizes FindTrailingSizes(TStream32& stream, int64_t dataAt, uint32_t method, bool zip64Field, uint64_t bound,
                                  const std::function<bool()>& keepGoing) {
-    const std::array<TForm, 4>& forms = zip64Field ? kWideFirst : kNarrowFirst;
-    if (method == 8) return AfterDeflate(stream, dataAt, forms, bound, keepGoing);
-    if (method == 0) return AfterStored(stream, dataAt, forms, bound, keepGoing);
-    return Ending(TTrailingSizes::TEnd::kUnknown);
+    if (method != 0 && method != 8) return Ending(TTrailingSizes::TEnd::kUnknown);
+    return ScanForDescriptor(stream, dataAt, method == 0, FormsFor(zip64Field), bound, keepGoing);
+}
+
+std::optional<uint32_t> RepeatedDescriptorAt(TStream32& stream, int64_t at, uint32_t crc, uint64_t compressed,
+                                             uint64_t uncompressed, bool zip64Field) {
+    std::array<uint8_t, kLongestDescriptor + kSignatureSize> bytes{};
+    if (stream.Seek(at, soFromBeginning) != at) return std::nullopt;
+    const int got = stream.ReadFully(bytes.data(), static_cast<int>(bytes.size()));
+    const size_t left = got > 0 ? static_cast<size_t>(got) : 0;
+    // Fewer bytes than asked for: the file ends within them.
+    const bool atEnd = left < bytes.size();
+    for (const TForm form : FormsFor(zip64Field)) {
+        const std::optional<TDescriptor> d = DescriptorAt(bytes.data(), left, form);
+        if (d && d->crc == crc && d->compressed == compressed && d->uncompressed == uncompressed &&
+            RecordOrEndAt(bytes.data() + d->length, left - d->length, atEnd))
+            return static_cast<uint32_t>(d->length);
+    }
+    return std::nullopt;
 }
 
 }  // namespace lorvane::archives

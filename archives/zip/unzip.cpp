@@ -250,9 +250,20 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
         if (Pump) Pump();
         return !GetCancel();
     };
-    while (!GetCancel() && at >= 0 && at < size && ReadLocalHeader(stream, at, header)) {
+    // The walk ends in silence only at the end of the file or at the
+    // directory; anywhere else the rest of the archive is told as passed
+    // over, whatever the masks select.
+    while (!GetCancel() && at < size) {
+        if (!ReadLocalHeader(stream, at, header)) {
+            TellWalkEnd(stream, at, size);
+            break;
+        }
         const std::string name = StoredNameOf(header.name, header.flag);
         const int64_t dataAt = at + static_cast<int64_t>(kLocalHeaderSize) + header.nameLength + header.extraLength;
+        if (dataAt > size) {
+            PassOver(ArchiveFile(), TPassOverReason::poWalkCut);
+            break;
+        }
         std::optional<TTrailingSizes> trailing;
         if (SizesFollowData(header)) {
             // An encrypted member's data is not looked into without its
@@ -277,15 +288,48 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
             CountListed(header.dosDateTime, header.flag, compressed, uncompressed);
         } else if (ends) {
             // Not listed, but what follows it is lost all the same.
-            PassOver(name, trailing->end == TTrailingSizes::TEnd::kTooLarge ? TPassOverReason::poTooLargeWalkEnd
-                                                                            : TPassOverReason::poNoSizes);
+            BuildOutputFileName(name);
+            PassOver(outputPath_, trailing->end == TTrailingSizes::TEnd::kTooLarge ? TPassOverReason::poTooLargeWalkEnd
+                                                                                   : TPassOverReason::poNoSizes);
         }
         // Past a member whose end is not known no header is known.
         if (ends) break;
-        at = dataAt + static_cast<int64_t>(std::min<uint64_t>(compressed, kMaxMemberSize)) +
-             (trailing ? trailing->descriptorSize : 0);
+        int64_t next = dataAt + static_cast<int64_t>(std::min<uint64_t>(compressed, kMaxMemberSize)) +
+                       (trailing ? trailing->descriptorSize : 0);
+        if (!trailing && (header.flag & 0x0008) != 0 && next < size && !RecordAt(stream, next)) {
+            // Sizes in the local header and, as bit 3 says, again after the
+            // data (Info-ZIP writes every encrypted member so).
+            if (const std::optional<uint32_t> length =
+                    RepeatedDescriptorAt(stream, next, header.crc, compressed, uncompressed, header.zip64Field))
+                next += *length;
+        }
+        if (next > size) {
+            // The member is extracted as far as its data goes.
+            PassOver(ArchiveFile(), TPassOverReason::poWalkCut);
+            break;
+        }
+        at = next;
     }
     return list_.Count();
+}
+
+bool TUnZip::RecordAt(TStream32& stream, int64_t position) {
+    uint8_t signature[4] = {};
+    return ReadAt(stream, position, signature, 4) && NextRecordOf(Le32(signature)) != TNextRecord::kOther;
+}
+
+void TUnZip::TellWalkEnd(TStream32& stream, int64_t position, int64_t size) {
+    uint8_t signature[4] = {};
+    const auto want = static_cast<int>(std::min<int64_t>(4, size - position));
+    const int got = stream.Seek(position, soFromBeginning) == position ? stream.ReadFully(signature, want) : 0;
+    if (got == 4 && NextRecordOf(Le32(signature)) == TNextRecord::kDirectory) return;
+    // The file ends inside what begins as a local header.
+    bool cutHeader = got > 0 && size - position < static_cast<int64_t>(kLocalHeaderSize);
+    for (int i = 0; i < got && cutHeader; ++i) {
+        const uint8_t b = signature[i];
+        cutHeader = i == 0 ? b == 'P' : i == 1 ? b >= 'K' && b <= 'N' : i == 2 ? b == 3 : b == 4;
+    }
+    PassOver(ArchiveFile(), cutHeader ? TPassOverReason::poWalkCut : TPassOverReason::poWalkNoHeader);
 }
 
 }  // namespace lorvane::archives

@@ -6,7 +6,9 @@
 // methods, AES and strong encryption are reported as unsupported (25326) and
 // leave no file. A member that reaches into another's data is refused, and
 // so is one read from its local header alone whose sizes follow its data
-// where no data descriptor proves its end.
+// where no data descriptor proves its end. Where the walk over local
+// headers ends before the directory or the end of the file, the rest of the
+// archive is told as passed over.
 //
 // Every decoder stops at the member's stated size or at the end of its
 // compressed data, and the CRC test decides whether the member is damaged.
@@ -63,6 +65,11 @@ private:
     // Whether the header leaves the member's sizes to a record after its
     // data (flag bit 3, sizes 0): its end is not known from the header.
     static bool SizesFollowData(const TLocalHeader& header);
+    // Whether a local header or a record of the directory begins at `position`.
+    static bool RecordAt(TStream32& stream, int64_t position);
+    // Tells why the walk found no member at `position` (the file being
+    // `size` bytes), unless the directory begins there.
+    void TellWalkEnd(TStream32& stream, int64_t position, int64_t size);
     void CountListed(uint32_t dosDateTime, uint16_t flag, uint64_t compressed, uint64_t uncompressed);
 
     // Extraction.

@@ -211,9 +211,10 @@ std::string Build(const std::vector<Member>& members, const Layout& layout) {
         h.method = m.method;
         h.dosDateTime = m.dosDateTime;
         h.externalAttributes = m.externalAttributes;
-        h.crc = m.descriptor ? 0 : crc;
-        h.packedSize = m.descriptor ? 0 : m.zip64Local ? 0xFFFFFFFFu : static_cast<uint32_t>(packedSize);
-        h.size = m.descriptor ? 0 : m.zip64Local ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+        const bool sizesLater = m.descriptor && !m.localSizesToo;
+        h.crc = sizesLater ? 0 : crc;
+        h.packedSize = sizesLater ? 0 : m.zip64Local ? 0xFFFFFFFFu : static_cast<uint32_t>(packedSize);
+        h.size = sizesLater ? 0 : m.zip64Local ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
         h.name = m.localName.empty() ? m.name : m.localName;
         h.extra = m.zip64Local ? Zip64Extra(size, packedSize) : m.descriptor64 ? Zip64Extra(0, 0) : std::string();
         h.localOffset =

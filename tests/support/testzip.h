@@ -92,6 +92,7 @@ struct Member {
     bool descriptor = false;               // bit 3: CRC and sizes 0 locally, a data descriptor after the data
     bool descriptorSignature = true;       // the descriptor starts with its signature
     bool descriptor64 = false;             // 64-bit sizes in it, and a ZIP64 field of zeros in the local header
+    bool localSizesToo = false;            // with a descriptor: the local header keeps its CRC and sizes (Info-ZIP)
     bool zip64Central = false;             // sizes 0xFFFFFFFF in the central header with a ZIP64 extra
     bool zip64Local = false;               // the same in the local header
     std::string localName{};               // the local header's name when it differs

@@ -422,6 +422,41 @@ TEST_F(ArchivePhaseTest, OnlyMembersThePhaseWouldSearchAreCountedAsLeftOut) {
     }
 }
 
+// Where the walk over an archive's local headers ended, the members after
+// the stopping one were not searched whatever the masks say of it, so the
+// notice stays.
+TEST_F(ArchivePhaseTest, WhereTheWalkEndedIsToldWhateverTheMasks) {
+    lorvane::testzip::Layout noDirectory;
+    noDirectory.endRecord = false;
+    lorvane::testzip::Member stopping{"b.bin", "no key", 8};
+    stopping.descriptor = true;
+    stopping.password = "secret";
+    tree.Write("streamed.zip", lorvane::testzip::Build(
+                                   {{"a.txt", "the needle", 0}, stopping, {"c.txt", "the needle", 0}}, noDirectory));
+    tree.Write(
+        "damaged.zip",
+        lorvane::testzip::Build({{"d.txt", "the needle", 0}, {"e.bin", "bytes", 0}}, noDirectory) + "not a header");
+    const struct {
+        const char* spec;
+        const char* exclude;
+    } cases[] = {{"*.*", ""}, {"*.txt", ""}, {"*.*", "b.bin, e.bin"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.spec) + " without " + c.exclude);
+        SearchRequest r;
+        r.folder = tree.path();
+        r.searchText = "needle";
+        r.fileSpec = c.spec;
+        r.exclude = c.exclude;
+        r.searchArchives = true;
+        r.includeSubdirs = true;
+        engine->Search(r, host);
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"d.txt@damaged.zip", "a.txt@streamed.zip"}));
+        EXPECT_EQ(engine->PassedOver().Text(),
+                  "Not searched: 1 archive member (sizes stored after the data) and what follows it, the rest of 1 "
+                  "archive (no member header where the next one should begin)");
+    }
+}
+
 // Members that gave no row are deleted once their archive's walks are done;
 // a later listed-files search finds only those with a row.
 TEST_F(ArchivePhaseTest, OnlyMembersWithARowStay) {

@@ -179,6 +179,12 @@ TEST(PassedOver, SaysEachReasonWithItsCount) {
         {{{R::MemberTooLargeWalkEnd, 2}, {R::MemberNoSizes, 3}},
          "Not searched: 3 archive members (sizes stored after the data) and what follows each, 2 archive members (over "
          "the size limit) and what follows each"},
+        // Where it ended between members.
+        {{{R::ArchiveRestNoHeader, 1}},
+         "Not searched: the rest of 1 archive (no member header where the next one should begin)"},
+        {{{R::ArchiveRestCut, 2}, {R::MemberNoSizes, 1}},
+         "Not searched: 1 archive member (sizes stored after the data) and what follows it, the rest of 2 archives (cut "
+         "short by the end of the file)"},
     };
     for (const auto& c : cases) {
         TPassedOver tally;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "archives/core/errorcodes.h"
+#include "platform/zipformat/ziprecords.h"
 #include "tests/archives/budgetcases.h"
 #include "tests/archives/zip/unziptest.h"
 #include "tests/archives/zip/zipwriter.h"
@@ -79,6 +80,155 @@ TEST_F(UnZipTest, TheWalkGoesOnWhereADataDescriptorProvesTheEnd) {
     }
 }
 
+// Bytes that deflate does not make smaller.
+std::string Incompressible(size_t n) {
+    std::string s(n, '\0');
+    uint32_t x = 2463534242u;
+    for (char& ch : s) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        ch = static_cast<char>(x);
+    }
+    return s;
+}
+
+// The position of member `name`'s local header in `bytes`.
+size_t LocalHeaderOf(const std::string& bytes, const std::string& name) {
+    return bytes.find(name) - lorvane::platform::zipformat::kLocalHeaderSize;
+}
+
+// The walk ends in silence only at the directory or at the end of the file;
+// a member's end is proven only where the next header, the directory or the
+// end of the file follows its data (and its data descriptor).
+TEST_F(UnZipTest, EveryStopOfTheWalkIsToldUnlessAtTheDirectoryOrTheEnd) {
+    using lorvane::testzip::Set32;
+    const Member a = Make("a.txt", kTextA, 8);
+    const Member b = Make("b.txt", kTextB);
+    const Member c = Make("c.txt", kTextC);
+    const std::string plain = LocalsOnly({a, b, c});
+    const std::string streamed = LocalsOnly({Streamed(a), Streamed(b), Streamed(Make("c.txt", kTextC, 8), false)});
+    const std::string withDirectory = lorvane::ziptest::Build({Streamed(a), Streamed(b), Streamed(c)});
+
+    std::string damaged = plain;
+    damaged.replace(LocalHeaderOf(plain, "c.txt"), 4, "XXXX");
+    std::string intoData = plain;
+    Set32(intoData, LocalHeaderOf(plain, "b.txt") + 18, static_cast<uint32_t>(kTextB.size() - 5));
+    Set32(intoData, LocalHeaderOf(plain, "b.txt") + 22, static_cast<uint32_t>(kTextB.size() - 5));
+    const size_t cData = LocalHeaderOf(plain, "c.txt") + 30 + 5;
+
+    // A disk image: zeros first, which an empty member's descriptor is.
+    const std::string zeros = std::string(5000, '\0') + "needle";
+    // A whole descriptor, right CRC and sizes, with no header after it.
+    const std::string crafted = "abc" + lorvane::testzip::DataDescriptor(lorvane::testzip::Crc32("abc"), 3, 3) + "rest";
+    std::string craftedUnsigned = "abc";
+    lorvane::testzip::Put32(craftedUnsigned, lorvane::testzip::Crc32("abc"));
+    lorvane::testzip::Put32(craftedUnsigned, 3);
+    lorvane::testzip::Put32(craftedUnsigned, 3);
+    craftedUnsigned += "rest";
+
+    // Sizes in the local header and a descriptor after the data, as Info-ZIP
+    // writes every encrypted member.
+    Member infoZip = Streamed(Make("b.txt", kTextB, 8));
+    infoZip.localSizesToo = true;
+    infoZip.password = "secret";
+    Member bothSizes = Streamed(Make("b.txt", kTextB, 8), false);
+    bothSizes.localSizesToo = true;
+    Member bothSizesWide = Streamed(Make("b.txt", kTextB, 8), true, true);
+    bothSizesWide.localSizesToo = true;
+    Member bit3Only = Make("b.txt", kTextB, 8);
+    bit3Only.flag = 8;
+    std::string otherDescriptor = LocalsOnly({a, infoZip, c});
+    // Its CRC no longer the local header's.
+    otherDescriptor[otherDescriptor.find("PK\x07\x08") + 4] ^= 1;
+
+    const std::vector<TPassOverReason> none;
+    const std::string missing = "<missing>";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> found;  // a, b, c
+        std::vector<TPassOverReason> passedOver;
+    } cases[] = {
+        {"plain, directory cut", plain, {kTextA, kTextB, kTextC}, none},
+        {"streamed, directory cut", streamed, {kTextA, kTextB, kTextC}, none},
+        {"streamed, cut inside the directory",
+         withDirectory.substr(0, withDirectory.rfind("PK\x01\x02") + 20),
+         {kTextA, kTextB, kTextC},
+         none},
+        {"bytes damaged after the second member",
+         damaged,
+         {kTextA, kTextB, missing},
+         {TPassOverReason::poWalkNoHeader}},
+        {"a local size that leads into data",
+         intoData,
+         {kTextA, kTextB.substr(0, kTextB.size() - 5), missing},
+         {TPassOverReason::poWalkNoHeader}},
+        {"trailing bytes after the last member",
+         plain + "junk",
+         {kTextA, kTextB, kTextC},
+         {TPassOverReason::poWalkNoHeader}},
+        {"a cut inside a local header",
+         plain.substr(0, LocalHeaderOf(plain, "c.txt") + 10),
+         {kTextA, kTextB, missing},
+         {TPassOverReason::poWalkCut}},
+        {"a cut inside a local header's signature",
+         plain.substr(0, LocalHeaderOf(plain, "c.txt") + 2),
+         {kTextA, kTextB, missing},
+         {TPassOverReason::poWalkCut}},
+        {"a cut inside a name",
+         plain.substr(0, LocalHeaderOf(plain, "c.txt") + 32),
+         {kTextA, kTextB, missing},
+         {TPassOverReason::poWalkCut}},
+        // Its stored data is read in one block, which comes back short.
+        {"a cut inside a member's data", plain.substr(0, cData), {kTextA, kTextB, ""}, {TPassOverReason::poWalkCut}},
+        {"a zero-led stored member",
+         LocalsOnly({Streamed(a), Streamed(Make("b.txt", zeros)), Streamed(c)}),
+         {kTextA, zeros, kTextC},
+         none},
+        {"a zero-led stored member, 64-bit descriptor",
+         LocalsOnly({Streamed(a), Streamed(Make("b.txt", zeros), false, true), Streamed(c)}),
+         {kTextA, zeros, kTextC},
+         none},
+        {"a zero-filled stored member last",
+         LocalsOnly({Streamed(a), Streamed(c), Streamed(Make("b.txt", std::string(4096, '\0')))}),
+         {kTextA, std::string(4096, '\0'), kTextC},
+         none},
+        {"a whole descriptor crafted in stored data",
+         LocalsOnly({Streamed(a), Streamed(Make("b.txt", crafted)), Streamed(c)}),
+         {kTextA, crafted, kTextC},
+         none},
+        {"a whole descriptor without signature crafted in stored data",
+         LocalsOnly({Streamed(a), Streamed(Make("b.txt", craftedUnsigned), false), Streamed(c)}),
+         {kTextA, craftedUnsigned, kTextC},
+         none},
+        {"an empty stored member",
+         LocalsOnly({Streamed(a), Streamed(Make("b.txt", "")), Streamed(c)}),
+         {kTextA, "", kTextC},
+         none},
+        {"an Info-ZIP style encrypted member", LocalsOnly({a, infoZip, c}), {kTextA, kTextB, kTextC}, none},
+        {"sizes twice, descriptor without signature", LocalsOnly({a, bothSizes, c}), {kTextA, kTextB, kTextC}, none},
+        {"sizes twice, 64-bit descriptor", LocalsOnly({a, bothSizesWide, c}), {kTextA, kTextB, kTextC}, none},
+        {"bit 3 set, no descriptor", LocalsOnly({a, bit3Only, c}), {kTextA, kTextB, kTextC}, none},
+        {"bit 3 set, a descriptor that says otherwise",
+         otherDescriptor,
+         {kTextA, kTextB, missing},
+         {TPassOverReason::poWalkNoHeader}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        reports.clear();
+        prompts.clear();
+        answers = {"secret"};
+        std::vector<TPassOverReason> passedOver;
+        lorvane::budgettest::RecordPassOvers(zip, passedOver);
+        ExtractBytes(t.bytes, std::string(t.what) + ".zip");
+        EXPECT_EQ(lorvane::budgettest::Found(out(), ".txt"), t.found);
+        EXPECT_EQ(passedOver, t.passedOver);
+        std::filesystem::remove_all(out());
+    }
+}
+
 TEST_F(UnZipTest, TheWalkEndsWhereNoEndIsProvenAndSaysSo) {
     using lorvane::archives::E_CRC_ERROR;
     using lorvane::archives::E_DISK_FULL;
@@ -87,13 +237,15 @@ TEST_F(UnZipTest, TheWalkEndsWhereNoEndIsProvenAndSaysSo) {
     encrypted.password = "secret";
     Member otherMethod = Streamed(Make("b.txt", kTextB, 12));
     otherMethod.packed = std::string(40, 'x');
-    Member wrongSize = Streamed(Make("b.txt", kTextB, 8));
+    // Deflated data is not inflated to find its end: only a stored
+    // member's descriptor has its uncompressed size checked by the walk.
+    Member wrongSize = Streamed(Make("b.txt", kTextB));
     wrongSize.statedSize = kTextB.size() + 1;
     Member wrongCrc = Streamed(Make("b.txt", kTextB, 8));
     wrongCrc.crc = 0x12345678u;
     Member large = Streamed(Make("b.txt", std::string(3000, 'l')));
     // Past the bound before its deflate data ends.
-    Member largeDeflated = Streamed(Make("b.txt", std::string(100000, 'l'), 8));
+    Member largeDeflated = Streamed(Make("b.txt", Incompressible(3000), 8));
     const std::string whole = LocalsOnly(
         {Streamed(Make("a.txt", kTextA, 8)), Streamed(Make("b.txt", kTextB, 8)), Streamed(Make("c.txt", kTextC, 8))});
     const struct {
@@ -174,6 +326,69 @@ TEST_F(UnZipTest, SizesFoundAfterTheDataAreWhatTheBudgetWeighs) {
         {Streamed(Make("a.txt", kTextA, 8)), Streamed(Make("b.txt", kTextB, 8)), Streamed(Make("c.txt", kTextC, 8))}));
     EXPECT_EQ(lorvane::budgettest::Found(out(), ".txt"), (std::vector<std::string>{kTextA, "<missing>", kTextC}));
     EXPECT_EQ(passedOver, (std::vector<TPassOverReason>{TPassOverReason::poTooLarge}));
+}
+
+}  // namespace
+
+namespace {
+
+// The walk finds a deflated member's end without inflating it: the same
+// members, with and without their directory, give the same files and the
+// same notice under every bound.
+TEST_F(UnZipTest, TheWalkFindsWhatTheDirectoryFinds) {
+    const std::string large(100000, 'l');
+    const std::vector<Member> members = {Streamed(Make("a.txt", kTextA, 8)), Streamed(Make("b.txt", large, 8)),
+                                         Streamed(Make("c.txt", kTextC, 8))};
+    const struct {
+        const char* what;
+        uint64_t maxMemberBytes;
+        uint64_t maxArchiveBytes;
+        std::vector<std::string> found;  // a, b, c
+    } cases[] = {
+        {"no bound met",
+         lorvane::archives::kMaxMemberBytes,
+         lorvane::archives::kMaxArchiveBytes,
+         {kTextA, large, kTextC}},
+        {"a member over the member bound", 2000, lorvane::archives::kMaxArchiveBytes, {kTextA, "<missing>", kTextC}},
+        {"members past the archive bound", lorvane::archives::kMaxMemberBytes, 50000, {kTextA, "<missing>", kTextC}},
+    };
+    for (const auto& c : cases) {
+        for (const bool directory : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (directory ? ", with a directory" : ", directory cut"));
+            std::vector<TPassOverReason> passedOver;
+            lorvane::budgettest::RecordPassOvers(zip, passedOver);
+            zip.Budget.maxMemberBytes = c.maxMemberBytes;
+            zip.Budget.maxArchiveBytes = c.maxArchiveBytes;
+            ExtractBytes(directory ? lorvane::ziptest::Build(members) : LocalsOnly(members),
+                         directory ? "with.zip" : "without.zip");
+            EXPECT_EQ(lorvane::budgettest::Found(out(), ".txt"), c.found);
+            const bool refused = c.found[1] == "<missing>";
+            EXPECT_EQ(passedOver, refused ? std::vector<TPassOverReason>{TPassOverReason::poTooLarge}
+                                          : std::vector<TPassOverReason>{});
+            std::filesystem::remove_all(out());
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A member the masks leave out still ends the walk where its end is not
+// proven; it is told by the path it would have been extracted to, as every
+// member passed over is.
+TEST_F(UnZipTest, AStoppingMemberLeftOutIsToldByItsPath) {
+    Member stopping = Streamed(Make("sub/b.bin", kTextB, 8));
+    stopping.password = "secret";
+    std::vector<std::string> told;
+    zip.OnPassOver = [&told](lorvane::archives::TZipCommon&, const std::string& fileName, TPassOverReason reason) {
+        EXPECT_EQ(reason, TPassOverReason::poNoSizes);
+        told.push_back(fileName);
+    };
+    zip.FileSpec = {"*.txt"};
+    ExtractBytes(LocalsOnly({Make("a.txt", kTextA), stopping, Make("c.txt", kTextC)}));
+    EXPECT_EQ(lorvane::budgettest::Found(out(), ".txt"), (std::vector<std::string>{kTextA, "<missing>", "<missing>"}));
+    EXPECT_EQ(told, (std::vector<std::string>{out() + "sub/b.bin"}));
 }
 
 }  // namespace

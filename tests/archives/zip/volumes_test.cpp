@@ -57,11 +57,11 @@ TEST_F(UnZipTest, LastVolumeAloneStopsAtTheFirstMemberOfAnotherVolume) {
 TEST_F(UnZipTest, WithoutAnEndRecordTheLocalHeadersAreWalked) {
     lorvane::ziptest::Layout layout;
     layout.endRecord = false;
-    // A folder entry is no folder here; a member whose sizes follow its data
-    // in a descriptor that does not agree with it gets no file and ends the
-    // walk.
+    // A folder entry is no folder here; a stored member whose sizes follow
+    // its data in a descriptor that does not agree with it gets no file and
+    // ends the walk.
     Member folder = Make("dir/", "");
-    Member streamed = Make("streamed.txt", "streamed", 8);
+    Member streamed = Make("streamed.txt", "streamed");
     streamed.descriptor = true;
     streamed.statedSize = 99;
     const std::string bytes = lorvane::ziptest::Build(
