@@ -110,7 +110,11 @@ void TfrmMain::FormCreate() {
     SortDirection = 1;
     ControlChars = app::search::ControlChars();
     // What killed runs left would take the room this run's archives need.
-    platform::SweepRunFolders();
+    // A run that ended while it wrote over a user's file left its original:
+    // the user hears where it is now.
+    for (const std::string& message : platform::SweepRunFolders()) {
+        services_.prompts->Message(this, MsgIcon::Warning, QStringLiteral("Lorvane"), QString::fromStdString(message));
+    }
     runFolder_ = std::make_unique<platform::RunFolder>();
     TempFolder = runFolder_->path();
     engine_ =

@@ -16,6 +16,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/files/replacerecord.h"
+
 namespace lorvane::platform {
 
 std::string SystemTempFolder() {
@@ -79,7 +81,7 @@ void RemoveTree(const std::string& path) {
     std::filesystem::remove_all(std::filesystem::path(path), ec);
 }
 
-void SweepOne(const std::string& path) {
+void SweepOne(const std::string& path, std::vector<std::string>& messages) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
         (st.st_mode & 07777) != 0700) {
@@ -97,6 +99,10 @@ void SweepOne(const std::string& path) {
     } else if (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
         return;  // its run is alive
     }
+    // What the run left of a user's file is seen to before anything goes.
+    DeadRunFindings found = RecoverDeadRun(dir.get(), path + "/");
+    messages.insert(messages.end(), found.messages.begin(), found.messages.end());
+    if (found.keepFolder) return;
     // Looked at only now: the run may have kept it just before it ended.
     if (HasEntry(dir.get(), kKeepMarker)) return;
     RemoveTree(path);
@@ -151,7 +157,7 @@ void RunFolder::Remove() const {
     RemoveTree(path_);
 }
 
-void SweepRunFolders(const std::string& parent) {
+std::vector<std::string> SweepRunFolders(const std::string& parent) {
     const std::string base = Completed(parent);
     std::vector<std::string> names;
     if (DIR* d = opendir(base.c_str())) {
@@ -160,7 +166,9 @@ void SweepRunFolders(const std::string& parent) {
         }
         closedir(d);
     }
-    for (const std::string& name : names) SweepOne(base + name);
+    std::vector<std::string> messages;
+    for (const std::string& name : names) SweepOne(base + name, messages);
+    return messages;
 }
 
 RunFolder::~RunFolder() { Remove(); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace lorvane::platform {
 
@@ -67,8 +68,11 @@ private:
 // the system's temporary folder): real folders of this user, mode 0700,
 // named as RunFolder names them, whose lock nobody holds and that hold no
 // kKeepMarker. A folder without a lock file (from a version that took none)
-// goes only when it has not changed for an hour.
-void SweepRunFolders(const std::string& parent = {});
+// goes only when it has not changed for an hour. The originals of files
+// that a dead run was writing in place go to the kept folder first
+// (RecoverDeadRun, replacerecord.h); returns what the user must be told of
+// them, one message each.
+std::vector<std::string> SweepRunFolders(const std::string& parent = {});
 
 // The system's temporary folder ($TMPDIR or /tmp), ending in '/'.
 std::string SystemTempFolder();

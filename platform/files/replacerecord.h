@@ -1,0 +1,77 @@
+// A note that a Replace leaves in its run folder for as long as an end of
+// the program would leave something of the user's behind: the original of
+// a file being written in place (its only whole copy then), or a hidden
+// file beside the user's file that is still to be renamed over it. The next
+// start reads the notes of a run that died (RecoverDeadRun) and sees to
+// what they name before the run's folder is removed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lorvane::platform {
+
+class RunFolder;
+
+// Names of the notes, directly in a run folder.
+inline constexpr char kRecordPrefix[] = "RECORD-";
+
+class ReplaceRecord {
+public:
+    // No note.
+    ReplaceRecord() = default;
+    ReplaceRecord(ReplaceRecord&& other) noexcept;
+    ReplaceRecord& operator=(ReplaceRecord&& other) noexcept;
+    ReplaceRecord(const ReplaceRecord&) = delete;
+    ReplaceRecord& operator=(const ReplaceRecord&) = delete;
+    // Remove() unless Keep() was called.
+    ~ReplaceRecord();
+
+    // Before `file` (a full path) is written in place, with its copy (whole
+    // and flushed) in `run` under `copyName`: notes both and marks the
+    // folder to be kept (kKeepMarker), all flushed to the disk. nullopt,
+    // with errno set and nothing left, when they cannot be written.
+    static std::optional<ReplaceRecord> ForCopy(const RunFolder& run, const std::string& file,
+                                                const std::string& copyName);
+
+    // For the hidden file at `path` (open as `fd`) that is to be renamed
+    // over a user's file: notes its device and inode, not flushed (it has
+    // to outlive the program, not the computer). No note when it cannot be
+    // written: the hidden file is then as it was without one.
+    static ReplaceRecord ForHiddenFile(const RunFolder& run, const std::string& path, int fd);
+
+    // Removes the note, and first the folder's keep mark when this note set
+    // it and no other note is left in the folder.
+    void Remove();
+    // Leaves the note and the mark for the next start.
+    void Keep();
+
+private:
+    ReplaceRecord(std::string folder, std::string path, bool marksKeep)
+        : folder_(std::move(folder)), path_(std::move(path)), marksKeep_(marksKeep) {}
+
+    std::string folder_;
+    std::string path_;
+    bool marksKeep_ = false;
+};
+
+// What the notes of a dead run's folder came to.
+struct DeadRunFindings {
+    // One per original that the run left in its folder, for the user.
+    std::vector<std::string> messages;
+    // An original could not be moved out: the folder must stay as it is.
+    bool keepFolder = false;
+};
+
+// Sees to the notes in the folder of a run that died, open as `dirFd` at
+// `folder` (ending in '/'), while its lock is held and before anything in
+// it is removed: each original is put into the kept folder (keptfolder.h)
+// and its note removed, each recorded hidden file is removed if it is still
+// the one recorded. When every original is out the folder loses its keep
+// mark. A note that names anything outside its own folder is ignored.
+DeadRunFindings RecoverDeadRun(int dirFd, const std::string& folder);
+
+}  // namespace lorvane::platform
