@@ -12,9 +12,11 @@
 #include "platform/files/keptfolder.h"
 #include "platform/files/replacerecord.h"
 #include "platform/files/runfolder.h"
+#include "tests/support/deadrun.h"
 #include "tests/support/testsupport.h"
 
 using namespace lorvane::platform;
+using lorvane::testsupport::DeadRunWithCopy;
 using lorvane::testsupport::ScopedEnv;
 using lorvane::testsupport::TempDir;
 namespace fs = std::filesystem;
@@ -37,19 +39,6 @@ TEST(KeptFolder, DataHomeWhenAbsoluteElseTheHomeFolders) {
         const ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
         EXPECT_EQ(KeptFolder(), c.folder) << c.dataHome.value_or("(unset)");
     }
-}
-
-// The folder of a run that ended, as a killed run leaves it: unlocked,
-// with the copy of `file` (holding `original`) and its note. Returns the
-// folder's path.
-std::string DeadRunWithCopy(const std::string& runs, const std::string& file, const std::string& original) {
-    const RunFolder run(runs);
-    const std::string copy = run.MakeTempFile("RPL-", "");
-    lorvane::testsupport::WriteFile(copy, original);
-    std::optional<ReplaceRecord> record = ReplaceRecord::ForCopy(run, file, copy.substr(run.path().size()));
-    if (!record) return {};
-    record->Keep();
-    return run.path();
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {

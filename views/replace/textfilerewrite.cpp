@@ -25,10 +25,10 @@ namespace {
 using platform::CopyContent;
 using platform::WriteAll;
 
-// The new content goes over a file in place in blocks of this size.
+// The new content is written in blocks of this size.
 constexpr size_t kWriteBlock = 1 << 20;
 
-void (*g_inPlaceBlockHook)() = nullptr;
+void (*g_blockHook)() = nullptr;
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -73,6 +73,15 @@ private:
     std::string path_;
 };
 
+// Writes all of `content` at the descriptor's offset; false with errno set.
+bool WriteContent(int fd, std::string_view content) {
+    for (size_t at = 0; at < content.size(); at += kWriteBlock) {
+        if (!WriteAll(fd, content.substr(at, kWriteBlock))) return false;
+        if (g_blockHook != nullptr) g_blockHook();
+    }
+    return true;
+}
+
 // The file a path names, through any symbolic links.
 std::string RealPath(const std::string& path) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
@@ -98,7 +107,7 @@ bool ReplaceByRename(const std::string& path, const std::string& target, const s
     Fd fd(raw);
     record = platform::ReplaceRecord::ForHiddenFile(copies, pattern, fd.get());
 
-    if (!WriteAll(fd.get(), content) || ::fsync(fd.get()) != 0) Fail("Cannot write file", path, errno);
+    if (!WriteContent(fd.get(), content) || ::fsync(fd.get()) != 0) Fail("Cannot write file", path, errno);
     if (::fchown(fd.get(), st.st_uid, st.st_gid) != 0) return false;
     if (::fchmod(fd.get(), st.st_mode & 07777) != 0) Fail("Cannot create file", path, errno);
     if (!CopyExtendedAttributes(target, fd.get())) return false;
@@ -134,12 +143,8 @@ void WriteInPlace(const std::string& path, const std::string& target, const stru
         platform::ReplaceRecord::ForCopy(copies, target, copyPattern.substr(copies.path().size()));
     if (!record) Fail("Cannot create file", path, errno);
 
-    bool written = ::lseek(fd.get(), 0, SEEK_SET) == 0;
-    for (size_t at = 0; written && at < content.size(); at += kWriteBlock) {
-        written = WriteAll(fd.get(), content.substr(at, kWriteBlock));
-        if (written && g_inPlaceBlockHook != nullptr) g_inPlaceBlockHook();
-    }
-    written = written && ::ftruncate(fd.get(), static_cast<off_t>(content.size())) == 0 && ::fsync(fd.get()) == 0;
+    const bool written = ::lseek(fd.get(), 0, SEEK_SET) == 0 && WriteContent(fd.get(), content) &&
+                         ::ftruncate(fd.get(), static_cast<off_t>(content.size())) == 0 && ::fsync(fd.get()) == 0;
     if (written) return;
     const int error = errno;
     if (CopyContent(copyFd.get(), fd.get()) < 0) {
@@ -162,7 +167,7 @@ void WriteInPlace(const std::string& path, const std::string& target, const stru
 
 }  // namespace
 
-void SetInPlaceBlockHook(void (*hook)()) { g_inPlaceBlockHook = hook; }
+void SetWriteBlockHook(void (*hook)()) { g_blockHook = hook; }
 
 std::string ReadTextFile(const std::string& path) {
     // The search's reader: non-blocking, so that a pipe put in the file's

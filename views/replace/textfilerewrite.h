@@ -42,8 +42,8 @@ std::string ReadTextFile(const std::string& path);
 // keeps it with its note to outlive the run.
 void RewriteTextFile(const std::string& path, std::string_view content, const platform::RunFolder& copies);
 
-// For tests that end the program part-way: called after each block written
-// over a file in place. Null by default.
-void SetInPlaceBlockHook(void (*hook)());
+// For tests that end the program part-way: called after each block of the
+// new content written, beside the file or over it. Null by default.
+void SetWriteBlockHook(void (*hook)());
 
 }  // namespace lorvane::views::replace

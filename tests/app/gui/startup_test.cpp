@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QLocale>
 #include <QTest>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/gui/application.h"
 #include "app/gui/filelistmodel.h"
@@ -12,6 +15,7 @@
 #include "app/search/filedate.h"
 #include "platform/settings/settingsstore.h"
 #include "tests/app/gui/fakeservices.h"
+#include "tests/support/deadrun.h"
 
 namespace {
 
@@ -200,6 +204,38 @@ TEST(StartupTest, ControlCharsAreTheControlCodesButTabLineFeedFormFeedAndReturn)
     EXPECT_EQ(win.w->SortDirection, 1);
     EXPECT_FALSE(win.w->TempFolder.empty());
     EXPECT_EQ(win.w->TempFolder.back(), '/');
+}
+
+// A start after a run that was killed while it wrote a file in place: the
+// original goes to the kept folder, and the window says so once, before
+// anything else is asked.
+TEST(StartupSweepTest, OriginalLeftByAKilledReplaceIsToldOnce) {
+    Environment env;
+    lorvane::testsupport::TempDir temp;
+    lorvane::testsupport::TempDir data;
+    const lorvane::testsupport::ScopedEnv tmpdir("TMPDIR", temp.path());
+    const lorvane::testsupport::ScopedEnv dataHome("XDG_DATA_HOME", data.path());
+    const std::string run = lorvane::testsupport::DeadRunWithCopy(temp.path(), "/home/someone/a.txt", "the original\n");
+    ASSERT_FALSE(run.empty());
+
+    lorvane::guitest::Window first;
+    first.Make();
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(data / "Lorvane/kept")) kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(lorvane::testsupport::ReadFile(kept[0]), "the original\n");
+    ASSERT_EQ(first.prompts->messages.size(), 1u);
+    EXPECT_EQ(first.prompts->messages[0].icon, lorvane::MsgIcon::Warning);
+    EXPECT_EQ(first.prompts->messages[0].text.toStdString(),
+              "Lorvane ended while it was writing \"/home/someone/a.txt\"; that file may be incomplete. Its content "
+              "from before the replace is kept in \"" +
+                  kept[0] + "\".");
+    EXPECT_FALSE(std::filesystem::exists(run));
+    first.w.reset();
+
+    lorvane::guitest::Window second;
+    second.Make();
+    EXPECT_TRUE(second.prompts->messages.empty());
 }
 
 }  // namespace

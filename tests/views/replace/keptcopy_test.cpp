@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -200,7 +201,7 @@ TEST(RewriteTextFile, KilledWhileWritingInPlaceTheNextStartKeepsTheOriginal) {
     ASSERT_EQ(::link(file.c_str(), (dir / "files/b.txt").c_str()), 0);
 
     ASSERT_TRUE(Killed(RewriteUntilKilled(runs, file, std::string(original.size(), 'x'),
-                                          lorvane::views::replace::SetInPlaceBlockHook)));
+                                          lorvane::views::replace::SetWriteBlockHook)));
     const std::string mixed = lorvane::testsupport::ReadFile(file);
     ASSERT_NE(mixed, original) << "killed before it wrote";
 
@@ -213,6 +214,32 @@ TEST(RewriteTextFile, KilledWhileWritingInPlaceTheNextStartKeepsTheOriginal) {
     EXPECT_TRUE(std::filesystem::is_empty(runs));
     EXPECT_EQ(lorvane::testsupport::ReadFile(file), mixed);
     EXPECT_EQ(lorvane::platform::SweepRunFolders(runs), std::vector<std::string>{});
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A program killed while it writes the new text beside a file, to be
+// renamed over it, leaves a hidden file there: the next start removes it,
+// and the file is as it was.
+TEST(RewriteTextFile, KilledWhileWritingBesideTheFileTheNextStartRemovesTheHiddenFile) {
+    lorvane::testsupport::TempDir dir;
+    const std::string runs = dir.MakeDir("tmp");
+    const std::string original = NumberedLines(3 << 20);
+    const std::string file = dir.Write("files/a.txt", original);
+
+    ASSERT_TRUE(Killed(RewriteUntilKilled(runs, file, std::string(original.size(), 'x'),
+                                          lorvane::views::replace::SetWriteBlockHook)));
+    ASSERT_EQ(NamesIn(dir / "files").size(), 2u) << "killed before the hidden file was made";
+
+    EXPECT_EQ(lorvane::platform::SweepRunFolders(runs), std::vector<std::string>{});
+    EXPECT_EQ(NamesIn(dir / "files"), std::vector<std::string>{"a.txt"});
+    EXPECT_TRUE(lorvane::testsupport::ReadFile(file) == original);
+    EXPECT_TRUE(std::filesystem::is_empty(runs));
 }
 
 // A sparse file of `size` bytes on a full disk: writing over its holes
@@ -250,7 +277,7 @@ std::string CheckKilledMove(const std::string& dir, bool inWriteBack) {
     }
     if (original.empty() || ::link(file.c_str(), (file + ".link").c_str()) != 0) return "cannot make the original\n";
     const HookSetter hook =
-        inWriteBack ? lorvane::platform::SetKeptCopyBlockHook : lorvane::views::replace::SetInPlaceBlockHook;
+        inWriteBack ? lorvane::platform::SetKeptCopyBlockHook : lorvane::views::replace::SetWriteBlockHook;
     check(Killed(RewriteUntilKilled(runs, file, std::string(kSize, 'x'), hook)), "the rewrite was not killed");
     if (!inWriteBack) {
         // The next start is killed in the middle of its move.
@@ -352,7 +379,7 @@ TEST(RewriteTextFile, NoRoomForTheNoteNoWritingInPlace) {
         });
         if (!report) GTEST_SKIP() << "no tmpfs can be mounted here";
         EXPECT_EQ(*report, "");
-        EXPECT_EQ(lorvane::testsupport::ReadFile(file), original);
+        EXPECT_TRUE(lorvane::testsupport::ReadFile(file) == original) << "the file was written";
     }
 }
 
