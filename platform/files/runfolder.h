@@ -14,7 +14,8 @@ namespace lorvane::platform {
 
 // A file of this name directly in a run folder keeps the folder when its
 // run ends, and from the removal of earlier runs' folders: it holds the only
-// copy of a user's file.
+// copy of a user's file. Once the copies that notes of the folder name
+// (replacerecord.h) are out in the kept folder, the mark goes too.
 inline constexpr char kKeepMarker[] = "KEEP";
 // The file whose lock a live run holds, directly in its run folder.
 inline constexpr char kLockFile[] = "LOCK";
