@@ -17,7 +17,9 @@ namespace lorvane::platform {
 namespace {
 
 // A note is its kind and its fields, each ended by a NUL byte: a path may
-// hold any other byte. A note cut short is no note.
+// hold any other byte. A note cut short is no note; the note of a hidden
+// file is written over the one before, and what is left of a longer one
+// after its fields does not count.
 constexpr char kCopyKind[] = "copy";
 constexpr char kHiddenKind[] = "hidden";
 constexpr char kHiddenPrefix[] = ".lorvane-";
@@ -129,7 +131,7 @@ bool ParseNumber(const std::string& text, unsigned long long& value) {
 void RemoveHiddenFile(const std::vector<std::string>& note) {
     unsigned long long device = 0;
     unsigned long long inode = 0;
-    if (note.size() != 4 || note[1].empty() || note[1][0] != '/' || !BaseName(note[1]).starts_with(kHiddenPrefix) ||
+    if (note.size() < 4 || note[0] != kHiddenKind || note[1].empty() || note[1][0] != '/' || !BaseName(note[1]).starts_with(kHiddenPrefix) ||
         !ParseNumber(note[2], device) || !ParseNumber(note[3], inode)) {
         return;
     }
@@ -182,13 +184,20 @@ std::optional<ReplaceRecord> ReplaceRecord::ForCopy(const RunFolder& run, const 
     return record;
 }
 
-ReplaceRecord ReplaceRecord::ForHiddenFile(const RunFolder& run, const std::string& path, int fd) {
+void NoteHiddenFile(const RunFolder& run, const std::string& path, int fd) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return {};
-    const std::string note =
-        WriteNote(run.path(), {kHiddenKind, path, std::to_string(st.st_dev), std::to_string(st.st_ino)}, false);
-    if (note.empty()) return {};
-    return ReplaceRecord(run.path(), note, false);
+    if (::fstat(fd, &st) != 0) return;
+    std::string bytes;
+    for (const std::string& field : {std::string(kHiddenKind), path, std::to_string(st.st_dev), std::to_string(st.st_ino)}) {
+        bytes += field;
+        bytes += '\0';
+    }
+    // Written over in place: a file made and removed for each hidden file
+    // would burden every flush of the disk's journal.
+    const Fd note(::open((run.path() + kHiddenNote).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (note.get() >= 0) {
+        [[maybe_unused]] const ssize_t n = ::pwrite(note.get(), bytes.data(), bytes.size(), 0);
+    }
 }
 
 void ReplaceRecord::Remove() {
@@ -213,15 +222,10 @@ void ReplaceRecord::Keep() { path_.clear(); }
 DeadRunFindings RecoverDeadRun(int dirFd, const std::string& folder) {
     DeadRunFindings findings;
     std::vector<std::string> moved;  // notes whose originals are out, with their copies
+    RemoveHiddenFile(ReadNote(dirFd, kHiddenNote));
     for (const std::string& name : NotesIn(dirFd)) {
         const std::vector<std::string> note = ReadNote(dirFd, name);
-        if (note.empty()) continue;
-        if (note[0] == kHiddenKind) {
-            RemoveHiddenFile(note);
-            ::unlinkat(dirFd, name.c_str(), 0);
-            continue;
-        }
-        if (note[0] != kCopyKind || note.size() != 3 || note[1].empty() || note[1][0] != '/' || !IsOwnEntry(note[2])) {
+        if (note.empty() || note[0] != kCopyKind || note.size() != 3 || note[1].empty() || note[1][0] != '/' || !IsOwnEntry(note[2])) {
             continue;
         }
         const Fd copy(::openat(dirFd, note[2].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));

@@ -16,8 +16,10 @@ namespace lorvane::platform {
 
 class RunFolder;
 
-// Names of the notes, directly in a run folder.
+// Names of the notes of copies, directly in a run folder.
 inline constexpr char kRecordPrefix[] = "RECORD-";
+// The note of the last hidden file a run wrote beside a user's file.
+inline constexpr char kHiddenNote[] = "HIDDEN";
 
 class ReplaceRecord {
 public:
@@ -37,12 +39,6 @@ public:
     static std::optional<ReplaceRecord> ForCopy(const RunFolder& run, const std::string& file,
                                                 const std::string& copyName);
 
-    // For the hidden file at `path` (open as `fd`) that is to be renamed
-    // over a user's file: notes its device and inode, not flushed (it has
-    // to outlive the program, not the computer). No note when it cannot be
-    // written: the hidden file is then as it was without one.
-    static ReplaceRecord ForHiddenFile(const RunFolder& run, const std::string& path, int fd);
-
     // Removes the note, and first the folder's keep mark when this note set
     // it and no other note is left in the folder.
     void Remove();
@@ -57,6 +53,14 @@ private:
     std::string path_;
     bool marksKeep_ = false;
 };
+
+// For the hidden file at `path` (open as `fd`) that is to be renamed over
+// a user's file: notes it with its device and inode in kHiddenNote, in
+// place of the run's note of the one before. Once renamed it is no longer
+// there by that name, so the note needs no removal, and it is not flushed:
+// it has to outlive the program, not the computer. Nothing is noted when
+// the note cannot be written; the hidden file is then as it was without.
+void NoteHiddenFile(const RunFolder& run, const std::string& path, int fd);
 
 // What the notes of a dead run's folder came to.
 struct DeadRunFindings {

@@ -129,7 +129,8 @@ TEST(RecoverDeadRun, NoteNamingAnythingOutsideItsFolderIsIgnored) {
 
 // The hidden file a killed run was writing beside a user's file goes at
 // the next start only while it is still that file: a regular file of this
-// user's, by its recorded name, with its recorded device and inode.
+// user's, by its recorded name, with its recorded device and inode. The one
+// noted before it, renamed into place since, stays.
 TEST(RecoverDeadRun, HiddenFileGoesOnlyWhileItIsTheRecordedOne) {
     enum class Change { None, OtherFile, Link, OtherUser, NotHiddenName };
     const struct {
@@ -154,11 +155,16 @@ TEST(RecoverDeadRun, HiddenFileGoesOnlyWhileItIsTheRecordedOne) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             auto* run = new RunFolder(runs);  // never freed: the run is killed
+            // A file before, by a longer name, renamed into place since.
+            const std::string before = user + ".lorvane-" + std::string(100, 'b');
+            lorvane::testsupport::WriteFile(before, "renamed");
+            const int beforeFd = ::open(before.c_str(), O_RDONLY | O_CLOEXEC);
+            NoteHiddenFile(*run, before, beforeFd);
+            ::rename(before.c_str(), (user + "b.txt").c_str());
             lorvane::testsupport::WriteFile(hidden, "part of the new text");
             const int fd = ::open(hidden.c_str(), O_RDONLY | O_CLOEXEC);
-            ReplaceRecord record = ReplaceRecord::ForHiddenFile(*run, hidden, fd);
-            record.Keep();
-            ::_exit(fd >= 0 ? 0 : 1);
+            NoteHiddenFile(*run, hidden, fd);
+            ::_exit(fd >= 0 && beforeFd >= 0 ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -177,6 +183,7 @@ TEST(RecoverDeadRun, HiddenFileGoesOnlyWhileItIsTheRecordedOne) {
         }
         EXPECT_EQ(SweepRunFolders(runs), std::vector<std::string>{});
         EXPECT_EQ(!fs::exists(fs::symlink_status(hidden)), c.removed);
+        EXPECT_EQ(lorvane::testsupport::ReadFile(user + "b.txt"), "renamed");
         EXPECT_FALSE(fs::exists(left[0]));
     }
 }

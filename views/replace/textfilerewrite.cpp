@@ -98,14 +98,13 @@ bool ReplaceByRename(const std::string& path, const std::string& target, const s
                      std::string_view content, const platform::RunFolder& copies) {
     const size_t slash = target.rfind('/');
     std::string pattern = target.substr(0, slash + 1) + ".lorvane-XXXXXX";
-    // Goes after the hidden file: an end of the program meanwhile leaves the
-    // next start a note of it.
-    platform::ReplaceRecord record;
     const int raw = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (raw < 0) return false;
     TempFile temp(pattern);
     Fd fd(raw);
-    record = platform::ReplaceRecord::ForHiddenFile(copies, pattern, fd.get());
+    // An end of the program before the rename leaves the next start a note
+    // of the hidden file.
+    platform::NoteHiddenFile(copies, pattern, fd.get());
 
     if (!WriteContent(fd.get(), content) || ::fsync(fd.get()) != 0) Fail("Cannot write file", path, errno);
     if (::fchown(fd.get(), st.st_uid, st.st_gid) != 0) return false;
