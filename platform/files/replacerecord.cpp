@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <initializer_list>
 #include <string_view>
 
 #include "platform/files/descriptorwrite.h"
@@ -45,17 +46,23 @@ bool SyncFolder(const std::string& folder) {
     return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
 
-// Writes a new note into `folder`; its path, or empty with errno set.
-std::string WriteNote(const std::string& folder, const std::vector<std::string>& fields, bool flush) {
+std::string Encoded(std::initializer_list<std::string> fields) {
     std::string bytes;
     for (const std::string& field : fields) {
         bytes += field;
         bytes += '\0';
     }
+    return bytes;
+}
+
+// Writes a new note of a copy into `folder`, flushed; its path, or empty
+// with errno set.
+std::string WriteCopyNote(const std::string& folder, const std::string& file, const std::string& copyName) {
+    const std::string bytes = Encoded({kCopyKind, file, copyName});
     std::string path = folder + kRecordPrefix + "XXXXXX";
     const int fd = ::mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0) return {};
-    bool written = WriteAll(fd, bytes) && (!flush || ::fsync(fd) == 0);
+    bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     int error = errno;
     if (::close(fd) != 0 && written) {
         written = false;
@@ -131,13 +138,14 @@ bool ParseNumber(const std::string& text, unsigned long long& value) {
 void RemoveHiddenFile(const std::vector<std::string>& note) {
     unsigned long long device = 0;
     unsigned long long inode = 0;
-    if (note.size() < 4 || note[0] != kHiddenKind || note[1].empty() || note[1][0] != '/' || !BaseName(note[1]).starts_with(kHiddenPrefix) ||
-        !ParseNumber(note[2], device) || !ParseNumber(note[3], inode)) {
+    if (note.size() < 4 || note[0] != kHiddenKind || note[1].empty() || note[1][0] != '/' ||
+        !BaseName(note[1]).starts_with(kHiddenPrefix) || !ParseNumber(note[2], device) ||
+        !ParseNumber(note[3], inode)) {
         return;
     }
     struct stat st {};
-    if (::lstat(note[1].c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-        st.st_dev != device || st.st_ino != inode) {
+    if (::lstat(note[1].c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_dev != device ||
+        st.st_ino != inode) {
         return;
     }
     ::unlink(note[1].c_str());
@@ -151,28 +159,17 @@ std::string LeftWhileWriting(const std::string& file, const std::string& kept) {
 }  // namespace
 
 ReplaceRecord::ReplaceRecord(ReplaceRecord&& other) noexcept
-    : folder_(std::move(other.folder_)), path_(std::move(other.path_)), marksKeep_(other.marksKeep_) {
+    : folder_(std::move(other.folder_)), path_(std::move(other.path_)) {
     other.path_.clear();
-}
-
-ReplaceRecord& ReplaceRecord::operator=(ReplaceRecord&& other) noexcept {
-    if (this != &other) {
-        Remove();
-        folder_ = std::move(other.folder_);
-        path_ = std::move(other.path_);
-        marksKeep_ = other.marksKeep_;
-        other.path_.clear();
-    }
-    return *this;
 }
 
 ReplaceRecord::~ReplaceRecord() { Remove(); }
 
 std::optional<ReplaceRecord> ReplaceRecord::ForCopy(const RunFolder& run, const std::string& file,
                                                     const std::string& copyName) {
-    const std::string note = WriteNote(run.path(), {kCopyKind, file, copyName}, true);
+    const std::string note = WriteCopyNote(run.path(), file, copyName);
     if (note.empty()) return std::nullopt;
-    ReplaceRecord record(run.path(), note, true);
+    ReplaceRecord record(run.path(), note);
     // The note first: a folder marked and without a note would stay for
     // ever, while a note alone still gets its copy out at the next start.
     if (!run.Keep() || !SyncFolder(run.path())) {
@@ -187,31 +184,25 @@ std::optional<ReplaceRecord> ReplaceRecord::ForCopy(const RunFolder& run, const 
 void NoteHiddenFile(const RunFolder& run, const std::string& path, int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return;
-    std::string bytes;
-    for (const std::string& field : {std::string(kHiddenKind), path, std::to_string(st.st_dev), std::to_string(st.st_ino)}) {
-        bytes += field;
-        bytes += '\0';
-    }
-    // Written over in place: a file made and removed for each hidden file
-    // would burden every flush of the disk's journal.
-    const Fd note(::open((run.path() + kHiddenNote).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (note.get() >= 0) {
-        [[maybe_unused]] const ssize_t n = ::pwrite(note.get(), bytes.data(), bytes.size(), 0);
+    const std::string bytes = Encoded({kHiddenKind, path, std::to_string(st.st_dev), std::to_string(st.st_ino)});
+    // Written over in one open file: a file made and removed for each
+    // hidden file would burden every flush of the disk's journal, and an
+    // open and close for each would show in a replace of many small files.
+    const int note = run.NoteDescriptor(kHiddenNote);
+    if (note >= 0) {
+        [[maybe_unused]] const ssize_t n = ::pwrite(note, bytes.data(), bytes.size(), 0);
     }
 }
 
 void ReplaceRecord::Remove() {
     if (path_.empty()) return;
-    if (marksKeep_) {
-        // The mark goes first: a note left without it is seen to again at
-        // the next start, a mark without a note would keep the folder.
-        const Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        const std::string own = BaseName(path_);
+    // The mark goes first: a note left without it is seen to again at the
+    // next start, a mark without a note would keep the folder for ever.
+    const Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) {
         bool others = false;
-        if (dir.get() >= 0) {
-            for (const std::string& name : NotesIn(dir.get())) others = others || name != own;
-        }
-        if (dir.get() >= 0 && !others) ::unlinkat(dir.get(), kKeepMarker, 0);
+        for (const std::string& name : NotesIn(dir.get())) others = others || name != BaseName(path_);
+        if (!others) ::unlinkat(dir.get(), kKeepMarker, 0);
     }
     ::unlink(path_.c_str());
     path_.clear();
@@ -225,7 +216,8 @@ DeadRunFindings RecoverDeadRun(int dirFd, const std::string& folder) {
     RemoveHiddenFile(ReadNote(dirFd, kHiddenNote));
     for (const std::string& name : NotesIn(dirFd)) {
         const std::vector<std::string> note = ReadNote(dirFd, name);
-        if (note.empty() || note[0] != kCopyKind || note.size() != 3 || note[1].empty() || note[1][0] != '/' || !IsOwnEntry(note[2])) {
+        if (note.empty() || note[0] != kCopyKind || note.size() != 3 || note[1].empty() || note[1][0] != '/' ||
+            !IsOwnEntry(note[2])) {
             continue;
         }
         const Fd copy(::openat(dirFd, note[2].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -234,9 +226,8 @@ DeadRunFindings RecoverDeadRun(int dirFd, const std::string& folder) {
         const std::string kept = KeepInKeptFolder(copy.get(), BaseName(note[1]));
         if (kept.empty()) {
             findings.keepFolder = true;
-            findings.messages.push_back(
-                LeftWhileWriting(note[1], folder + note[2]) +
-                " Move it to a safe place: restarting the computer may clear that folder.");
+            findings.messages.push_back(LeftWhileWriting(note[1], folder + note[2]) +
+                                        " Move it to a safe place: restarting the computer may clear that folder.");
             continue;
         }
         findings.messages.push_back(LeftWhileWriting(note[1], kept));

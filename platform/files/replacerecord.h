@@ -21,12 +21,11 @@ inline constexpr char kRecordPrefix[] = "RECORD-";
 // The note of the last hidden file a run wrote beside a user's file.
 inline constexpr char kHiddenNote[] = "HIDDEN";
 
+// The note of the copy of a file being written in place.
 class ReplaceRecord {
 public:
-    // No note.
-    ReplaceRecord() = default;
     ReplaceRecord(ReplaceRecord&& other) noexcept;
-    ReplaceRecord& operator=(ReplaceRecord&& other) noexcept;
+    ReplaceRecord& operator=(ReplaceRecord&&) = delete;
     ReplaceRecord(const ReplaceRecord&) = delete;
     ReplaceRecord& operator=(const ReplaceRecord&) = delete;
     // Remove() unless Keep() was called.
@@ -39,19 +38,17 @@ public:
     static std::optional<ReplaceRecord> ForCopy(const RunFolder& run, const std::string& file,
                                                 const std::string& copyName);
 
-    // Removes the note, and first the folder's keep mark when this note set
-    // it and no other note is left in the folder.
+    // Removes the note, and first the folder's keep mark when no other note
+    // of a copy is left in the folder.
     void Remove();
     // Leaves the note and the mark for the next start.
     void Keep();
 
 private:
-    ReplaceRecord(std::string folder, std::string path, bool marksKeep)
-        : folder_(std::move(folder)), path_(std::move(path)), marksKeep_(marksKeep) {}
+    ReplaceRecord(std::string folder, std::string path) : folder_(std::move(folder)), path_(std::move(path)) {}
 
     std::string folder_;
     std::string path_;
-    bool marksKeep_ = false;
 };
 
 // For the hidden file at `path` (open as `fd`) that is to be renamed over

@@ -147,7 +147,7 @@ RunFolder::RunFolder(const std::string& parent) {
     throw std::runtime_error("Cannot create the temporary folder in " + base);
 }
 
-RunFolder::LockFd::~LockFd() {
+RunFolder::OwnedFd::~OwnedFd() {
     if (fd >= 0) close(fd);
 }
 
@@ -187,6 +187,15 @@ bool RunFolder::Keep() const {
     const int fd = ::open((path_ + kKeepMarker).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     return ::close(fd) == 0;
+}
+
+int RunFolder::NoteDescriptor(const std::string& name) const {
+    if (note_.fd < 0 || noteName_ != name) {
+        if (note_.fd >= 0) ::close(note_.fd);
+        note_.fd = ::open((path_ + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        noteName_ = name;
+    }
+    return note_.fd;
 }
 
 std::string RunFolder::MakeUniqueFolder(const std::string& name) const {

@@ -44,25 +44,33 @@ public:
     // cannot be written.
     bool Keep() const;
 
+    // The descriptor of the file `name` directly in the folder (made 0600
+    // when missing), opened at its first use and kept open for the run: for
+    // a note written over for every file of a long run. -1 when it cannot
+    // be opened.
+    int NoteDescriptor(const std::string& name) const;
+
     // Removes the folder with its content now, for an end of the program
     // that runs no destructor (a signal raised again); a folder that holds
     // kKeepMarker stays.
     void Remove() const;
 
 private:
-    // The lock's descriptor, closed (and the lock so released) after the
-    // destructor has removed the folder.
-    class LockFd {
+    // A descriptor closed with the object: the lock's is closed (and the
+    // lock so released) after the destructor has removed the folder.
+    class OwnedFd {
     public:
-        LockFd() = default;
-        ~LockFd();
-        LockFd(const LockFd&) = delete;
-        LockFd& operator=(const LockFd&) = delete;
+        OwnedFd() = default;
+        ~OwnedFd();
+        OwnedFd(const OwnedFd&) = delete;
+        OwnedFd& operator=(const OwnedFd&) = delete;
         int fd = -1;
     };
 
     std::string path_;
-    LockFd lock_;
+    OwnedFd lock_;
+    mutable std::string noteName_;
+    mutable OwnedFd note_;
 };
 
 // Removes the run folders that ended runs left directly in `parent` (empty:

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <optional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -200,8 +200,8 @@ TEST(RewriteTextFile, KilledWhileWritingInPlaceTheNextStartKeepsTheOriginal) {
     const std::string file = dir.Write("files/a.txt", original);
     ASSERT_EQ(::link(file.c_str(), (dir / "files/b.txt").c_str()), 0);
 
-    ASSERT_TRUE(Killed(RewriteUntilKilled(runs, file, std::string(original.size(), 'x'),
-                                          lorvane::views::replace::SetWriteBlockHook)));
+    ASSERT_TRUE(Killed(
+        RewriteUntilKilled(runs, file, std::string(original.size(), 'x'), lorvane::views::replace::SetWriteBlockHook)));
     const std::string mixed = lorvane::testsupport::ReadFile(file);
     ASSERT_NE(mixed, original) << "killed before it wrote";
 
@@ -232,8 +232,8 @@ TEST(RewriteTextFile, KilledWhileWritingBesideTheFileTheNextStartRemovesTheHidde
     const std::string original = NumberedLines(3 << 20);
     const std::string file = dir.Write("files/a.txt", original);
 
-    ASSERT_TRUE(Killed(RewriteUntilKilled(runs, file, std::string(original.size(), 'x'),
-                                          lorvane::views::replace::SetWriteBlockHook)));
+    ASSERT_TRUE(Killed(
+        RewriteUntilKilled(runs, file, std::string(original.size(), 'x'), lorvane::views::replace::SetWriteBlockHook)));
     ASSERT_EQ(NamesIn(dir / "files").size(), 2u) << "killed before the hidden file was made";
 
     EXPECT_EQ(lorvane::platform::SweepRunFolders(runs), std::vector<std::string>{});
@@ -318,7 +318,8 @@ std::optional<std::string> WithSmallDisks(const lorvane::testsupport::TempDir& d
         ::_exit(0);
     }
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return "child ended with status " + std::to_string(status);
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return "child ended with status " + std::to_string(status);
     if (WEXITSTATUS(status) == 77) return std::nullopt;
     if (WEXITSTATUS(status) != 0) return "child exited with " + std::to_string(WEXITSTATUS(status));
     return lorvane::testsupport::ReadFile(dir / "report");
