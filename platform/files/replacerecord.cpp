@@ -108,8 +108,10 @@ std::vector<std::string> ReadNote(int dirFd, const std::string& name) {
         got += static_cast<size_t>(n);
     }
     if (bytes.back() != '\0') return {};
+    // No field is empty: an empty one ends the note (the rest of the file
+    // of a hidden file's note is zeros, or what is left of a longer note).
     std::vector<std::string> fields;
-    for (size_t start = 0; start < bytes.size();) {
+    for (size_t start = 0; start < bytes.size() && bytes[start] != '\0';) {
         const size_t end = bytes.find('\0', start);
         fields.push_back(bytes.substr(start, end - start));
         start = end + 1;
@@ -185,13 +187,10 @@ void NoteHiddenFile(const RunFolder& run, const std::string& path, int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return;
     const std::string bytes = Encoded({kHiddenKind, path, std::to_string(st.st_dev), std::to_string(st.st_ino)});
-    // Written over in one open file: a file made and removed for each
-    // hidden file would burden every flush of the disk's journal, and an
-    // open and close for each would show in a replace of many small files.
-    const int note = run.NoteDescriptor(kHiddenNote);
-    if (note >= 0) {
-        [[maybe_unused]] const ssize_t n = ::pwrite(note, bytes.data(), bytes.size(), 0);
-    }
+    // Written over in place through a mapping: a file made and removed for
+    // each hidden file would burden every flush of the disk's journal, and
+    // system calls for each would show in a replace of many small files.
+    run.WriteNote(kHiddenNote, bytes);
 }
 
 void ReplaceRecord::Remove() {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
@@ -147,7 +149,7 @@ RunFolder::RunFolder(const std::string& parent) {
     throw std::runtime_error("Cannot create the temporary folder in " + base);
 }
 
-RunFolder::OwnedFd::~OwnedFd() {
+RunFolder::LockFd::~LockFd() {
     if (fd >= 0) close(fd);
 }
 
@@ -189,13 +191,29 @@ bool RunFolder::Keep() const {
     return ::close(fd) == 0;
 }
 
-int RunFolder::NoteDescriptor(const std::string& name) const {
-    if (note_.fd < 0 || noteName_ != name) {
-        if (note_.fd >= 0) ::close(note_.fd);
-        note_.fd = ::open((path_ + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        noteName_ = name;
+bool RunFolder::WriteNote(const std::string& name, std::string_view bytes) const {
+    if (bytes.size() > kNoteSize) return false;
+    if (note_.bytes == nullptr || note_.name != name) {
+        if (note_.bytes != nullptr) munmap(note_.bytes, kNoteSize);
+        note_.bytes = nullptr;
+        const Fd fd(open((path_ + name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        // Written out first: a page of a full disk that was never written
+        // would end the program (SIGBUS) when the mapping first touches it.
+        const std::string zeros(kNoteSize, '\0');
+        if (fd.get() < 0 || pwrite(fd.get(), zeros.data(), zeros.size(), 0) != static_cast<ssize_t>(zeros.size())) {
+            return false;
+        }
+        void* map = mmap(nullptr, kNoteSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
+        if (map == MAP_FAILED) return false;
+        note_.bytes = static_cast<char*>(map);
+        note_.name = name;
     }
-    return note_.fd;
+    std::memcpy(note_.bytes, bytes.data(), bytes.size());
+    return true;
+}
+
+RunFolder::NoteMap::~NoteMap() {
+    if (bytes != nullptr) munmap(bytes, kNoteSize);
 }
 
 std::string RunFolder::MakeUniqueFolder(const std::string& name) const {

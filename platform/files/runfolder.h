@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lorvane::platform {
@@ -22,6 +23,9 @@ inline constexpr char kLockFile[] = "LOCK";
 
 class RunFolder {
 public:
+    // The most a note (WriteNote) holds: a path and a little more.
+    static constexpr size_t kNoteSize = 8192;
+
     // Creates a fresh folder under `parent` (empty: $TMPDIR or /tmp).
     // Throws std::runtime_error when it cannot be created.
     explicit RunFolder(const std::string& parent = {});
@@ -44,11 +48,12 @@ public:
     // cannot be written.
     bool Keep() const;
 
-    // The descriptor of the file `name` directly in the folder (made 0600
-    // when missing), opened at its first use and kept open for the run: for
-    // a note written over for every file of a long run. -1 when it cannot
-    // be opened.
-    int NoteDescriptor(const std::string& name) const;
+    // Writes `bytes` (at most kNoteSize) over the start of the file `name`
+    // directly in the folder, made 0600 at its first use. The file stays
+    // mapped for the run, so that a note written over for every file of a
+    // long run costs no system call, and what was written stays when the
+    // program is killed. False when it cannot be written.
+    bool WriteNote(const std::string& name, std::string_view bytes) const;
 
     // Removes the folder with its content now, for an end of the program
     // that runs no destructor (a signal raised again); a folder that holds
@@ -56,21 +61,30 @@ public:
     void Remove() const;
 
 private:
-    // A descriptor closed with the object: the lock's is closed (and the
-    // lock so released) after the destructor has removed the folder.
-    class OwnedFd {
+    // The lock's descriptor, closed (and the lock so released) after the
+    // destructor has removed the folder.
+    class LockFd {
     public:
-        OwnedFd() = default;
-        ~OwnedFd();
-        OwnedFd(const OwnedFd&) = delete;
-        OwnedFd& operator=(const OwnedFd&) = delete;
+        LockFd() = default;
+        ~LockFd();
+        LockFd(const LockFd&) = delete;
+        LockFd& operator=(const LockFd&) = delete;
         int fd = -1;
     };
 
     std::string path_;
-    OwnedFd lock_;
-    mutable std::string noteName_;
-    mutable OwnedFd note_;
+    LockFd lock_;
+    // The note's mapping, undone with the object.
+    class NoteMap {
+    public:
+        NoteMap() = default;
+        ~NoteMap();
+        NoteMap(const NoteMap&) = delete;
+        NoteMap& operator=(const NoteMap&) = delete;
+        std::string name;
+        char* bytes = nullptr;
+    };
+    mutable NoteMap note_;
 };
 
 // Removes the run folders that ended runs left directly in `parent` (empty:
