@@ -221,7 +221,8 @@ TEST(StartupSweepTest, OriginalLeftByAKilledReplaceIsToldOnce) {
     lorvane::guitest::Window first;
     first.Make();
     std::vector<std::string> kept;
-    for (const auto& e : std::filesystem::directory_iterator(data / "Lorvane/kept")) kept.push_back(e.path());
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(data / "Lorvane/kept", ec)) kept.push_back(e.path());
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(lorvane::testsupport::ReadFile(kept[0]), "the original\n");
     ASSERT_EQ(first.prompts->messages.size(), 1u);

@@ -163,7 +163,8 @@ TEST(BenchProgram, SaysWhereTheOriginalLeftByAKilledReplaceIs) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     std::vector<std::string> kept;
-    for (const auto& e : std::filesystem::directory_iterator(data / "Lorvane/kept")) kept.push_back(e.path());
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(data / "Lorvane/kept", ec)) kept.push_back(e.path());
     ASSERT_EQ(kept.size(), 1u);
     const std::string text = lorvane::testsupport::ReadFile(told);
     EXPECT_EQ(text.substr(0, text.find('\n') + 1),
