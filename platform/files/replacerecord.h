@@ -6,8 +6,6 @@
 // what they name before the run's folder is removed.
 #pragma once
 
-#include <sys/types.h>
-
 #include <optional>
 #include <string>
 #include <vector>
