@@ -111,8 +111,13 @@ void TfrmMain::FormCreate() {
     ControlChars = app::search::ControlChars();
     // What killed runs left would take the room this run's archives need.
     // It is claimed now and removed between the window's events, so that a
-    // folder of many files does not keep the window from showing.
+    // folder of many files does not keep the window from showing. A run that
+    // ended while it wrote over a user's file left its original: the user
+    // hears where it is before anything goes.
     sweep_ = std::make_unique<platform::RunFolderSweep>();
+    for (const std::string& message : sweep_->Messages()) {
+        services_.prompts->Message(this, MsgIcon::Warning, QStringLiteral("Lorvane"), QString::fromStdString(message));
+    }
     runFolder_ = std::make_unique<platform::RunFolder>();
     TempFolder = runFolder_->path();
     engine_ =

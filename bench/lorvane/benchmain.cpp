@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     }
     lorvane::platform::CatchEndSignals();
     try {
-        lorvane::platform::SweepRunFolders();
+        for (const std::string& message : lorvane::platform::SweepRunFolders()) std::cerr << message << "\n";
         lorvane::platform::RunFolder temp;
         lorvane::app::search::SearchEngine engine(temp, ProgramFolder(), lorvane::app::adapters::StandardServices());
         double fastest = -1;

@@ -32,7 +32,7 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-int64_t CopyContent(int from, int to) {
+int64_t CopyContent(int from, int to, void (*afterBlock)()) {
     if (::lseek(from, 0, SEEK_SET) != 0 || ::lseek(to, 0, SEEK_SET) != 0) return -1;
     std::vector<char> block(kCopyBlock);
     int64_t total = 0;
@@ -45,6 +45,7 @@ int64_t CopyContent(int from, int to) {
         if (n == 0) break;
         if (!WriteAll(to, std::string_view(block.data(), static_cast<size_t>(n)))) return -1;
         total += n;
+        if (afterBlock != nullptr) afterBlock();
     }
     if (::ftruncate(to, total) != 0 || ::fsync(to) != 0) return -1;
     return total;

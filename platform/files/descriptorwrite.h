@@ -13,7 +13,8 @@ bool WriteAll(int fd, std::string_view bytes);
 
 // Writes the content of `from` (from its start) over `to` from offset 0,
 // truncates `to` to it and flushes it to the disk. Returns the byte count
-// written, or -1 with errno set.
-int64_t CopyContent(int from, int to);
+// written, or -1 with errno set. `afterBlock`, when given, is called after
+// each block written (tests end the program there).
+int64_t CopyContent(int from, int to, void (*afterBlock)() = nullptr);
 
 }  // namespace lorvane::platform

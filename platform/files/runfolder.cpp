@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,10 +11,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/files/folderremoval.h"
+#include "platform/files/replacerecord.h"
 
 namespace lorvane::platform {
 
@@ -129,11 +132,12 @@ RunFolderSweep::RunFolderSweep(const std::string& parent) {
         Fd lock(TakeLock(dir.get()));
         if (lock.get() < 0) continue;
         // The one place where an ended run's folder is looked into, its lock
-        // held and nothing in it removed yet: whatever decides whether it
-        // goes, or must be done before it goes, belongs here. The keep mark
-        // is looked at only now, as the run may have kept it just before it
-        // ended.
-        if (HasEntry(dir.get(), kKeepMarker)) continue;
+        // held and nothing in it removed yet: what the run left of a user's
+        // file is seen to first. The keep mark is looked at only now, as the
+        // run may have kept it just before it ended.
+        DeadRunFindings found = RecoverDeadRun(dir.get(), path + "/");
+        messages_.insert(messages_.end(), found.messages.begin(), found.messages.end());
+        if (found.keepFolder || HasEntry(dir.get(), kKeepMarker)) continue;
         claimed_.push_back(std::make_unique<Claimed>(lock.release(), path, dir.release()));
     }
 }
@@ -151,10 +155,11 @@ bool RunFolderSweep::Step(std::chrono::steady_clock::duration budget) {
 
 void RunFolderSweep::HoldBack(std::function<bool()> held) { held_ = std::move(held); }
 
-void SweepRunFolders(const std::string& parent) {
+std::vector<std::string> SweepRunFolders(const std::string& parent) {
     RunFolderSweep sweep(parent);
     while (!sweep.Step(std::chrono::hours(1))) {
     }
+    return sweep.Messages();
 }
 
 RunFolder::RunFolder(const std::string& parent) {
@@ -223,6 +228,31 @@ bool RunFolder::Keep() const {
     const int fd = ::open((path_ + kKeepMarker).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     return ::close(fd) == 0;
+}
+
+bool RunFolder::WriteNote(const std::string& name, std::string_view bytes) const {
+    if (bytes.size() > kNoteSize) return false;
+    if (note_.bytes == nullptr || note_.name != name) {
+        if (note_.bytes != nullptr) munmap(note_.bytes, kNoteSize);
+        note_.bytes = nullptr;
+        const Fd fd(open((path_ + name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        // Written out first: a page of a full disk that was never written
+        // would end the program (SIGBUS) when the mapping first touches it.
+        const std::string zeros(kNoteSize, '\0');
+        if (fd.get() < 0 || pwrite(fd.get(), zeros.data(), zeros.size(), 0) != static_cast<ssize_t>(zeros.size())) {
+            return false;
+        }
+        void* map = mmap(nullptr, kNoteSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
+        if (map == MAP_FAILED) return false;
+        note_.bytes = static_cast<char*>(map);
+        note_.name = name;
+    }
+    std::memcpy(note_.bytes, bytes.data(), bytes.size());
+    return true;
+}
+
+RunFolder::NoteMap::~NoteMap() {
+    if (bytes != nullptr) munmap(bytes, kNoteSize);
 }
 
 std::string RunFolder::MakeUniqueFolder(const std::string& name) const {

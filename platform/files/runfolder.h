@@ -11,19 +11,24 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lorvane::platform {
 
 // A file of this name directly in a run folder keeps the folder when its
 // run ends, and from the removal of earlier runs' folders: it holds the only
-// copy of a user's file.
+// copy of a user's file. Once the copies that notes of the folder name
+// (replacerecord.h) are out in the kept folder, the mark goes too.
 inline constexpr char kKeepMarker[] = "KEEP";
 // The file whose lock a live run holds, directly in its run folder.
 inline constexpr char kLockFile[] = "LOCK";
 
 class RunFolder {
 public:
+    // The most a note (WriteNote) holds: a path and a little more.
+    static constexpr size_t kNoteSize = 8192;
+
     // Creates a fresh folder under `parent` (empty: $TMPDIR or /tmp).
     // Throws std::runtime_error when it cannot be created.
     explicit RunFolder(const std::string& parent = {});
@@ -46,6 +51,13 @@ public:
     // cannot be written.
     bool Keep() const;
 
+    // Writes `bytes` (at most kNoteSize) over the start of the file `name`
+    // directly in the folder, made 0600 at its first use. The file stays
+    // mapped for the run, so that a note written over for every file of a
+    // long run costs no system call, and what was written stays when the
+    // program is killed. False when it cannot be written.
+    bool WriteNote(const std::string& name, std::string_view bytes) const;
+
     // Removes the folder with its content now, for an end of the program
     // that runs no destructor (a signal raised again); a folder that holds
     // kKeepMarker stays.
@@ -65,6 +77,17 @@ private:
 
     std::string path_;
     LockFd lock_;
+    // The note's mapping, undone with the object.
+    class NoteMap {
+    public:
+        NoteMap() = default;
+        ~NoteMap();
+        NoteMap(const NoteMap&) = delete;
+        NoteMap& operator=(const NoteMap&) = delete;
+        std::string name;
+        char* bytes = nullptr;
+    };
+    mutable NoteMap note_;
 };
 
 // The run folders that ended runs left directly in `parent` (empty: the
@@ -95,14 +118,20 @@ public:
     // removal back to see what goes on meanwhile.
     void HoldBack(std::function<bool()> held);
 
+    // What the user must be told of the originals of files that the ended
+    // runs were writing in place, one message each (RecoverDeadRun,
+    // replacerecord.h): known once the sweep is made, before anything goes.
+    const std::vector<std::string>& Messages() const { return messages_; }
+
 private:
     struct Claimed;
     std::vector<std::unique_ptr<Claimed>> claimed_;
     std::function<bool()> held_;
+    std::vector<std::string> messages_;
 };
 
-// A whole sweep at once.
-void SweepRunFolders(const std::string& parent = {});
+// A whole sweep at once; returns its Messages().
+std::vector<std::string> SweepRunFolders(const std::string& parent = {});
 
 // The system's temporary folder ($TMPDIR or /tmp), ending in '/'.
 std::string SystemTempFolder();

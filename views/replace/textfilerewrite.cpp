@@ -9,19 +9,26 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/search/filereader.h"
 #include "platform/files/descriptorwrite.h"
+#include "platform/files/keptfolder.h"
+#include "platform/files/replacerecord.h"
 #include "platform/files/runfolder.h"
 #include "views/replace/extendedattributes.h"
-#include "views/replace/keptcopy.h"
 
 namespace lorvane::views::replace {
 namespace {
 
 using platform::CopyContent;
 using platform::WriteAll;
+
+// The new content is written in blocks of this size.
+constexpr size_t kWriteBlock = 1 << 20;
+
+void (*g_blockHook)() = nullptr;
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -66,6 +73,15 @@ private:
     std::string path_;
 };
 
+// Writes all of `content` at the descriptor's offset; false with errno set.
+bool WriteContent(int fd, std::string_view content) {
+    for (size_t at = 0; at < content.size(); at += kWriteBlock) {
+        if (!WriteAll(fd, content.substr(at, kWriteBlock))) return false;
+        if (g_blockHook != nullptr) g_blockHook();
+    }
+    return true;
+}
+
 // The file a path names, through any symbolic links.
 std::string RealPath(const std::string& path) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
@@ -79,15 +95,18 @@ std::string RealPath(const std::string& path) {
 // same file in all but its content: the folder takes no new file, or the
 // owner or an extended attribute cannot be given to the new one.
 bool ReplaceByRename(const std::string& path, const std::string& target, const struct stat& st,
-                     std::string_view content) {
+                     std::string_view content, const platform::RunFolder& copies) {
     const size_t slash = target.rfind('/');
     std::string pattern = target.substr(0, slash + 1) + ".lorvane-XXXXXX";
     const int raw = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (raw < 0) return false;
     TempFile temp(pattern);
     Fd fd(raw);
+    // An end of the program before the rename leaves the next start a note
+    // of the hidden file.
+    platform::NoteHiddenFile(copies, pattern, fd.get());
 
-    if (!WriteAll(fd.get(), content) || ::fsync(fd.get()) != 0) Fail("Cannot write file", path, errno);
+    if (!WriteContent(fd.get(), content) || ::fsync(fd.get()) != 0) Fail("Cannot write file", path, errno);
     if (::fchown(fd.get(), st.st_uid, st.st_gid) != 0) return false;
     if (::fchmod(fd.get(), st.st_mode & 07777) != 0) Fail("Cannot create file", path, errno);
     if (!CopyExtendedAttributes(target, fd.get())) return false;
@@ -116,23 +135,29 @@ void WriteInPlace(const std::string& path, const std::string& target, const stru
     TempFile copy(copyPattern);
     Fd copyFd(rawCopy);
     if (CopyContent(fd.get(), copyFd.get()) < 0) Fail("Cannot create file", path, errno);
+    // Nothing is written over the file until the copy is sure to outlive an
+    // end of the program: its run folder is kept, and the next start finds
+    // the note of what the copy is (declared after the copy, it goes first).
+    std::optional<platform::ReplaceRecord> record =
+        platform::ReplaceRecord::ForCopy(copies, target, copyPattern.substr(copies.path().size()));
+    if (!record) Fail("Cannot create file", path, errno);
 
-    const bool written = ::lseek(fd.get(), 0, SEEK_SET) == 0 && WriteAll(fd.get(), content) &&
+    const bool written = ::lseek(fd.get(), 0, SEEK_SET) == 0 && WriteContent(fd.get(), content) &&
                          ::ftruncate(fd.get(), static_cast<off_t>(content.size())) == 0 && ::fsync(fd.get()) == 0;
     if (written) return;
     const int error = errno;
     if (CopyContent(copyFd.get(), fd.get()) < 0) {
         // The original is only in the copy now, and the run folder goes when
         // the program ends: the copy moves to a folder that stays.
-        copy.Keep();
         const std::string message =
             "Cannot write file \"" + path + "\". " + Reason(error) + ". The original is kept in \"";
-        const std::string kept = MoveToKeptFolder(copyPattern, copyFd.get(), path.substr(path.rfind('/') + 1));
+        const std::string kept = platform::KeepInKeptFolder(copyFd.get(), path.substr(path.rfind('/') + 1));
         if (!kept.empty()) throw TFileError(message + kept + "\".");
         // It could not be moved (the disk that is full may hold the home
-        // folder too): the run folder stays for it, on a disk that a
-        // restart may clear.
-        copies.Keep();
+        // folder too): the run folder stays for it with its note, on a disk
+        // that a restart may clear; each start tries the move again.
+        record->Keep();
+        copy.Keep();
         throw TFileError(message + copyPattern +
                          "\". Move it to a safe place: restarting the computer may clear that folder.");
     }
@@ -140,6 +165,8 @@ void WriteInPlace(const std::string& path, const std::string& target, const stru
 }
 
 }  // namespace
+
+void SetWriteBlockHook(void (*hook)()) { g_blockHook = hook; }
 
 std::string ReadTextFile(const std::string& path) {
     // The search's reader: non-blocking, so that a pipe put in the file's
@@ -164,7 +191,7 @@ void RewriteTextFile(const std::string& path, std::string_view content, const pl
     // Renaming would replace a read-only file too; writing it would not.
     if (::access(target.c_str(), W_OK) != 0) Fail("Cannot create file", path, errno);
     // A rename would part a file from its other names.
-    if (st.st_nlink == 1 && ReplaceByRename(path, target, st, content)) return;
+    if (st.st_nlink == 1 && ReplaceByRename(path, target, st, content, copies)) return;
     WriteInPlace(path, target, st, content, copies);
 }
 

@@ -28,15 +28,22 @@ std::string ReadTextFile(const std::string& path);
 // over it. Where that would not give the same file in all but its content
 // (a file with several hard links, an owner or an attribute that cannot be
 // given, a folder that takes no new file), the original is written over in
-// place instead, after a copy of it has been put into `copies`; that copy
-// is written back if the writing fails, and removed afterwards. A path that
+// place instead, after a copy of it has been put into `copies` together
+// with a note of it that keeps the folder (replacerecord.h), so that the
+// next start takes the copy out of the folder of a program that ended
+// meanwhile; where they cannot be written nothing is written. That copy is
+// written back if the writing fails, and removed afterwards. A path that
 // is a symbolic link rewrites the file it points to and keeps the link. A
 // file the user may not write is refused, as writing it directly would be.
 // Throws TFileError ("Cannot create file ..." / "Cannot write file ...")
 // with the original as it was; where even the copy could not be written
 // back, the message names where the copy is kept: in KeptFolder()
-// (keptcopy.h), or, when it cannot be moved there, in `copies`, which is
-// then marked to outlive the run.
+// (keptfolder.h), or, when it cannot be put there, in `copies`, which then
+// keeps it with its note to outlive the run.
 void RewriteTextFile(const std::string& path, std::string_view content, const platform::RunFolder& copies);
+
+// For tests that end the program part-way: called after each block of the
+// new content written, beside the file or over it. Null by default.
+void SetWriteBlockHook(void (*hook)());
 
 }  // namespace lorvane::views::replace

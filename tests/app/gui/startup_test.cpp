@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/gui/application.h"
 #include "app/gui/filelistmodel.h"
@@ -16,6 +18,7 @@
 #include "platform/files/runfolder.h"
 #include "platform/settings/settingsstore.h"
 #include "tests/app/gui/fakeservices.h"
+#include "tests/support/deadrun.h"
 
 namespace {
 
@@ -261,6 +264,41 @@ TEST(StartupTest, EndedRunsFolderGoesBetweenEventsAndASearchWaitsForIt) {
     EXPECT_FALSE(fs::exists(dead));
     EXPECT_EQ(w.FileRows().rowCount(), 1);
     EXPECT_TRUE(fs::exists(w.TempFolder)) << "this run's own folder stays";
+}
+
+// A start after a run that was killed while it wrote a file in place: the
+// original goes to the kept folder, and the window says so once, before
+// anything else is asked.
+TEST(StartupSweepTest, OriginalLeftByAKilledReplaceIsToldOnce) {
+    Environment env;
+    lorvane::testsupport::TempDir temp;
+    lorvane::testsupport::TempDir data;
+    const lorvane::testsupport::ScopedEnv tmpdir("TMPDIR", temp.path());
+    const lorvane::testsupport::ScopedEnv dataHome("XDG_DATA_HOME", data.path());
+    const std::string run = lorvane::testsupport::DeadRunWithCopy(temp.path(), "/home/someone/a.txt", "the original\n");
+    ASSERT_FALSE(run.empty());
+
+    lorvane::guitest::Window first;
+    first.Make();
+    std::vector<std::string> kept;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(data / "Lorvane/kept", ec)) kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(lorvane::testsupport::ReadFile(kept[0]), "the original\n");
+    ASSERT_EQ(first.prompts->messages.size(), 1u);
+    EXPECT_EQ(first.prompts->messages[0].icon, lorvane::MsgIcon::Warning);
+    EXPECT_EQ(first.prompts->messages[0].text.toStdString(),
+              "Lorvane ended while it was writing \"/home/someone/a.txt\"; that file may be incomplete. Its content "
+              "from before the replace is kept in \"" +
+                  kept[0] + "\".");
+    // The rest of the folder goes between the window's events.
+    while (!lorvane::guitest::MainWindowProbe::Sweep(*first.w).Done()) QApplication::processEvents();
+    EXPECT_FALSE(std::filesystem::exists(run));
+    first.w.reset();
+
+    lorvane::guitest::Window second;
+    second.Make();
+    EXPECT_TRUE(second.prompts->messages.empty());
 }
 
 }  // namespace

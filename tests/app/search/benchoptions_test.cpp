@@ -14,6 +14,7 @@
 #include "bench/lorvane/benchoptions.h"
 #include "bench/lorvane/benchoutput.h"
 #include "platform/files/runfolder.h"
+#include "tests/support/deadrun.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/testzip.h"
 
@@ -135,6 +136,41 @@ TEST(BenchProgram, RunsToItsEndUnderAFileSizeLimit) {
     EXPECT_EQ(text.substr(0, text.rfind("files searched")),
               "1\tT\t" + tree / "a.zip" + "\tsmall.txt\n" +
                   "Not searched: 1 archive member (over the file size limit of this session)\n");
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+}
+
+// A start after a run that was killed while it wrote a file in place: the
+// original goes to the kept folder, and the program says where on the first
+// line of its standard error.
+TEST(BenchProgram, SaysWhereTheOriginalLeftByAKilledReplaceIs) {
+    lorvane::testsupport::TempDir temp;
+    lorvane::testsupport::TempDir data;
+    lorvane::testsupport::TempDir out;
+    ASSERT_FALSE(lorvane::testsupport::DeadRunWithCopy(temp.path(), "/home/someone/a.txt", "the original\n").empty());
+    const std::string program = lorvane::testsupport::BinDir() + "lorvane-bench";
+    const std::string told = out / "stderr";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(told.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 || ::dup2(fd, 2) != 2 || ::setenv("TMPDIR", temp.path().c_str(), 1) != 0 ||
+            ::setenv("XDG_DATA_HOME", data.path().c_str(), 1) != 0) {
+            ::_exit(126);
+        }
+        ::execl(program.c_str(), program.c_str(), out.path().c_str(), "needle", nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    std::vector<std::string> kept;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(data / "Lorvane/kept", ec)) kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u);
+    const std::string text = lorvane::testsupport::ReadFile(told);
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1),
+              "Lorvane ended while it was writing \"/home/someone/a.txt\"; that file may be incomplete. Its content "
+              "from before the replace is kept in \"" +
+                  kept[0] + "\".\n");
     EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }
 

@@ -18,6 +18,7 @@
 
 #include "app/search/pcreregex.h"
 #include "platform/files/filesizesignal.h"
+#include "platform/files/replacerecord.h"
 #include "platform/files/runfolder.h"
 #include "tests/support/testsupport.h"
 #include "views/replace/filereplace.h"
@@ -195,11 +196,13 @@ ino_t Inode(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-// The entries of a folder, less a run folder's own lock file.
+// The entries of a folder, less a run folder's own lock file and its note
+// of the last hidden file written beside a user's file.
 int CountEntries(const std::string& folder) {
     int entries = 0;
     for (const auto& e : std::filesystem::directory_iterator(folder)) {
-        if (e.path().filename() != lorvane::platform::kLockFile) ++entries;
+        const std::string name = e.path().filename().string();
+        if (name != lorvane::platform::kLockFile && name != lorvane::platform::kHiddenNote) ++entries;
     }
     return entries;
 }

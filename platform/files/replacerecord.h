@@ -1,0 +1,76 @@
+// A note that a Replace leaves in its run folder for as long as an end of
+// the program would leave something of the user's behind: the original of
+// a file being written in place (its only whole copy then), or a hidden
+// file beside the user's file that is still to be renamed over it. The next
+// start reads the notes of a run that died (RecoverDeadRun) and sees to
+// what they name before the run's folder is removed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lorvane::platform {
+
+class RunFolder;
+
+// Names of the notes of copies, directly in a run folder.
+inline constexpr char kRecordPrefix[] = "RECORD-";
+// The note of the last hidden file a run wrote beside a user's file.
+inline constexpr char kHiddenNote[] = "HIDDEN";
+
+// The note of the copy of a file being written in place.
+class ReplaceRecord {
+public:
+    ReplaceRecord(ReplaceRecord&& other) noexcept;
+    ReplaceRecord& operator=(ReplaceRecord&&) = delete;
+    ReplaceRecord(const ReplaceRecord&) = delete;
+    ReplaceRecord& operator=(const ReplaceRecord&) = delete;
+    // Remove() unless Keep() was called.
+    ~ReplaceRecord();
+
+    // Before `file` (a full path) is written in place, with its copy (whole
+    // and flushed) in `run` under `copyName`: notes both and marks the
+    // folder to be kept (kKeepMarker), all flushed to the disk. nullopt,
+    // with errno set and nothing left, when they cannot be written.
+    static std::optional<ReplaceRecord> ForCopy(const RunFolder& run, const std::string& file,
+                                                const std::string& copyName);
+
+    // Removes the note, and first the folder's keep mark when no other note
+    // of a copy is left in the folder.
+    void Remove();
+    // Leaves the note and the mark for the next start.
+    void Keep();
+
+private:
+    ReplaceRecord(std::string folder, std::string path) : folder_(std::move(folder)), path_(std::move(path)) {}
+
+    std::string folder_;
+    std::string path_;
+};
+
+// For the hidden file at `path` (open as `fd`) that is to be renamed over
+// a user's file: notes it with its device and inode in kHiddenNote, in
+// place of the run's note of the one before. Once renamed it is no longer
+// there by that name, so the note needs no removal, and it is not flushed:
+// it has to outlive the program, not the computer. Nothing is noted when
+// the note cannot be written; the hidden file is then as it was without.
+void NoteHiddenFile(const RunFolder& run, const std::string& path, int fd);
+
+// What the notes of a dead run's folder came to.
+struct DeadRunFindings {
+    // One per original that the run left in its folder, for the user.
+    std::vector<std::string> messages;
+    // An original could not be moved out: the folder must stay as it is.
+    bool keepFolder = false;
+};
+
+// Sees to the notes in the folder of a run that died, open as `dirFd` at
+// `folder` (ending in '/'), while its lock is held and before anything in
+// it is removed: each original is put into the kept folder (keptfolder.h)
+// and its note removed, each recorded hidden file is removed if it is still
+// the one recorded. When every original is out the folder loses its keep
+// mark. A note that names anything outside its own folder is ignored.
+DeadRunFindings RecoverDeadRun(int dirFd, const std::string& folder);
+
+}  // namespace lorvane::platform
