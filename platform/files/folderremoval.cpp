@@ -16,6 +16,9 @@ FolderRemoval::FolderRemoval(std::string path, int dirFd, std::string last)
         if (dirFd >= 0) close(dirFd);
         return;
     }
+    // The folder may have been read through this descriptor (or a copy of
+    // it) before: its every entry is met from the start.
+    rewinddir(dir);
     open_.push_back(Level{dir, path_});
 }
 
