@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "app/core/filetree.h"
-#include "app/core/uniquefd.h"
+#include "platform/files/uniquefd.h"
 #include "platform/files/descriptorwrite.h"
 
 namespace lorvane::app::fileops::detail {
 namespace {
+
+using platform::UniqueFd;
 
 namespace fs = std::filesystem;
 

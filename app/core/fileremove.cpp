@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "app/core/filetree.h"
-#include "app/core/uniquefd.h"
+#include "platform/files/uniquefd.h"
 
 namespace lorvane::app::fileops::detail {
 namespace {
+
+using platform::UniqueFd;
 
 // Opens the sub-folder `name` of `dir` without following a link. A folder
 // without owner access (a read-only folder unpacked from an archive) is given

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "app/core/fileops.h"
-#include "app/core/uniquefd.h"
+#include "platform/files/uniquefd.h"
 
 extern char** environ;
 
@@ -44,10 +44,10 @@ void SleepMs(long ms) {
     }
 }
 
-detail::UniqueFd SourceFd(int fd) { return detail::UniqueFd(fd < 0 ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, kFirstSourceFd)); }
+platform::UniqueFd SourceFd(int fd) { return platform::UniqueFd(fd < 0 ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, kFirstSourceFd)); }
 
-detail::UniqueFd OpenNull(int flags) {
-    return SourceFd(detail::UniqueFd(::open("/dev/null", flags | O_CLOEXEC)).get());
+platform::UniqueFd OpenNull(int flags) {
+    return SourceFd(platform::UniqueFd(::open("/dev/null", flags | O_CLOEXEC)).get());
 }
 
 // Owns a started child (the leader of its own process group). Whatever way
@@ -218,26 +218,26 @@ int RunAndRead(const std::string& program, const std::vector<std::string>& args,
     for (const std::string& a : args) plan.argv.push_back(const_cast<char*>(a.c_str()));
     plan.argv.push_back(nullptr);
 
-    const detail::UniqueFd nullIn = OpenNull(O_RDONLY);
-    const detail::UniqueFd nullOut = OpenNull(O_WRONLY);
-    const detail::UniqueFd handed = SourceFd(input);
+    const platform::UniqueFd nullIn = OpenNull(O_RDONLY);
+    const platform::UniqueFd nullOut = OpenNull(O_WRONLY);
+    const platform::UniqueFd handed = SourceFd(input);
     if (!nullIn || !nullOut || (input >= 0 && !handed)) return -1;
-    detail::UniqueFd readEnd;
-    detail::UniqueFd writeEnd;
+    platform::UniqueFd readEnd;
+    platform::UniqueFd writeEnd;
     if (output) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return -1;
-        readEnd = detail::UniqueFd(fds[0]);
-        writeEnd = SourceFd(detail::UniqueFd(fds[1]).get());
+        readEnd = platform::UniqueFd(fds[0]);
+        writeEnd = SourceFd(platform::UniqueFd(fds[1]).get());
         if (!writeEnd) return -1;
     }
-    detail::UniqueFd reportRead;
-    detail::UniqueFd reportWrite;
+    platform::UniqueFd reportRead;
+    platform::UniqueFd reportWrite;
     {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return -1;
-        reportRead = detail::UniqueFd(fds[0]);
-        reportWrite = SourceFd(detail::UniqueFd(fds[1]).get());
+        reportRead = platform::UniqueFd(fds[0]);
+        reportWrite = SourceFd(platform::UniqueFd(fds[1]).get());
         if (!reportWrite) return -1;
     }
     plan.input = nullIn.get();

@@ -11,7 +11,7 @@
 
 #include "app/core/fileops.h"
 #include "app/core/treescan.h"
-#include "app/core/uniquefd.h"
+#include "platform/files/uniquefd.h"
 #include "app/search/convertertext.h"
 #include "app/search/filedate.h"
 #include "app/search/filekind.h"
@@ -203,7 +203,7 @@ int64_t FileSearch::CountText(const std::string& path, Found& f, ReadOnlyFile* f
             ConverterText text(options_.maxPdfTextChars);
             // The converter reads the file opened here, never its path: what
             // stands there now may be a FIFO, which would keep it waiting.
-            const app::fileops::detail::UniqueFd pdf(platform::OpenRegularFile(path));
+            const platform::UniqueFd pdf(platform::OpenRegularFile(path));
             if (pdf) {
                 const std::vector<std::string> args = {
                     "-layout", "-q", "-enc", "UTF-8", platform::DescriptorPath(app::fileops::kChildInputFd), "-"};

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/core/uniquefd.h"
+#include "platform/files/uniquefd.h"
 #include "platform/files/descriptorwrite.h"
 #include "platform/text/cp1252.h"
 
@@ -78,7 +78,7 @@ std::string Utf16LeToAnsi(std::string_view bytes) {
 Utf16CopyResult WriteUtf16Copy(const ReadOnlyFile& file, ReadBuffer& buffer, const std::string& copyPath,
                                std::optional<uint64_t> room, size_t pieceBytes,
                                const std::function<void(std::string_view)>& lines) {
-    fileops::detail::UniqueFd copy(::open(copyPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
+    platform::UniqueFd copy(::open(copyPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
     const auto notKept = [&](Utf16CopyResult why = Utf16CopyResult::NotKept) {
         copy.Close();
         ::unlink(copyPath.c_str());

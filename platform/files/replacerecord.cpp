@@ -13,6 +13,7 @@
 #include "platform/files/descriptorwrite.h"
 #include "platform/files/keptfolder.h"
 #include "platform/files/runfolder.h"
+#include "platform/files/uniquefd.h"
 
 namespace lorvane::platform {
 namespace {
@@ -27,22 +28,9 @@ constexpr char kHiddenPrefix[] = ".lorvane-";
 // Far more than two paths take.
 constexpr size_t kMaxRecordSize = 64 * 1024;
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool SyncFolder(const std::string& folder) {
-    const Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
 
@@ -93,7 +81,7 @@ std::vector<std::string> NotesIn(int dirFd) {
 
 // The fields of the note `name`; empty when it is no whole note.
 std::vector<std::string> ReadNote(int dirFd, const std::string& name) {
-    const Fd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const UniqueFd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
         static_cast<size_t>(st.st_size) > kMaxRecordSize) {
@@ -197,7 +185,7 @@ void ReplaceRecord::Remove() {
     if (path_.empty()) return;
     // The mark goes first: a note left without it is seen to again at the
     // next start, a mark without a note would keep the folder for ever.
-    const Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) {
         bool others = false;
         for (const std::string& name : NotesIn(dir.get())) others = others || name != BaseName(path_);
@@ -219,7 +207,7 @@ DeadRunFindings RecoverDeadRun(int dirFd, const std::string& folder) {
             !IsOwnEntry(note[2])) {
             continue;
         }
-        const Fd copy(::openat(dirFd, note[2].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const UniqueFd copy(::openat(dirFd, note[2].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st {};
         if (copy.get() < 0 || ::fstat(copy.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         const std::string kept = KeepInKeptFolder(copy.get(), BaseName(note[1]));

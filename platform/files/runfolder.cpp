@@ -17,6 +17,7 @@
 
 #include "platform/files/folderremoval.h"
 #include "platform/files/replacerecord.h"
+#include "platform/files/uniquefd.h"
 
 namespace lorvane::platform {
 
@@ -48,24 +49,6 @@ bool IsRunFolderName(const std::string& name) {
     return true;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 bool HasEntry(int dirFd, const char* name) {
     struct stat st {};
@@ -80,7 +63,7 @@ int OpenPrivateFolder(const std::string& path) {
         (st.st_mode & 07777) != 0700) {
         return -1;
     }
-    Fd dir(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd dir(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat opened {};
     if (dir.get() < 0 || fstat(dir.get(), &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
         return -1;
@@ -98,7 +81,7 @@ int TakeLock(int dirFd) {
     if (fstatat(dirFd, kLockFile, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
         return -1;
     }
-    Fd lock(openat(dirFd, kLockFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd lock(openat(dirFd, kLockFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened {};
     if (lock.get() < 0 || fstat(lock.get(), &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino ||
         flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
@@ -112,7 +95,7 @@ int TakeLock(int dirFd) {
 // An ended run's folder, its lock held until it is gone.
 struct RunFolderSweep::Claimed {
     Claimed(int lockFd, std::string path, int dirFd) : lock(lockFd), removal(std::move(path), dirFd, kLockFile) {}
-    Fd lock;
+    UniqueFd lock;
     FolderRemoval removal;
 };
 
@@ -127,9 +110,9 @@ RunFolderSweep::RunFolderSweep(const std::string& parent) {
     }
     for (const std::string& name : names) {
         const std::string path = base + name;
-        Fd dir(OpenPrivateFolder(path));
+        UniqueFd dir(OpenPrivateFolder(path));
         if (dir.get() < 0) continue;
-        Fd lock(TakeLock(dir.get()));
+        UniqueFd lock(TakeLock(dir.get()));
         if (lock.get() < 0) continue;
         // The one place where an ended run's folder is looked into, its lock
         // held and nothing in it removed yet: what the run left of a user's
@@ -176,7 +159,7 @@ RunFolder::RunFolder(const std::string& parent) {
         }
         const std::string staged(buf.data());
         const std::string lockPath = staged + "/" + kLockFile;
-        Fd lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        UniqueFd lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         const std::string final = base + staged.substr(base.size() + 1);
         int renamed = -1;
         if (lock.get() >= 0 && flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
@@ -235,7 +218,7 @@ bool RunFolder::WriteNote(const std::string& name, std::string_view bytes) const
     if (note_.bytes == nullptr || note_.name != name) {
         if (note_.bytes != nullptr) munmap(note_.bytes, kNoteSize);
         note_.bytes = nullptr;
-        const Fd fd(open((path_ + name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        const UniqueFd fd(open((path_ + name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
         // Written out first: a page of a full disk that was never written
         // would end the program (SIGBUS) when the mapping first touches it.
         const std::string zeros(kNoteSize, '\0');

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-namespace lorvane::app::fileops::detail {
+namespace lorvane::platform {
 
 class UniqueFd {
 public:
@@ -34,9 +34,15 @@ public:
         return r == 0;
     }
     void Reset() { Close(); }
+    // Gives the descriptor up without closing it.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
     int fd_ = -1;
 };
 
-}  // namespace lorvane::app::fileops::detail
+}  // namespace lorvane::platform
