@@ -4,13 +4,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 
 namespace lorvane {
 namespace {
 
-// A key with Alt that types a character: control characters (Alt+Backspace
-// undoes, Alt+Return, Alt+Tab) are keys, not text.
+// A key with Alt that would type a character. Control characters
+// (Alt+Backspace, Alt+Return, Alt+Tab) are keys, not text, and go on.
 bool IsAltCharacter(const QKeyEvent& key) {
     const Qt::KeyboardModifiers m = key.modifiers();
     if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::GroupSwitchModifier))) return false;
@@ -37,10 +36,7 @@ protected:
 }  // namespace
 
 void DropUntakenAltLetters(QCoreApplication& app) {
-    // One filter for one application object.
-    static QPointer<TAltLetterFilter> filter;
-    if (filter != nullptr && filter->parent() == &app) return;
-    filter = new TAltLetterFilter;
+    auto* filter = new TAltLetterFilter;
     filter->setParent(&app);
     app.installEventFilter(filter);
 }

@@ -13,8 +13,8 @@ namespace lorvane {
 // control: the shortcuts have had it by then, so nothing took it. An open
 // menu still reads it as the letter of an item; AltGr (the group switch of
 // X11, Ctrl+Alt on Windows-style layouts), an input method and Alt keys
-// without a character (Alt+Down) are left alone. The filter lives as long
-// as `app`.
+// without a character (Alt+Down) are left alone. Called once for `app`;
+// the filter lives as long as it.
 void DropUntakenAltLetters(QCoreApplication& app);
 
 }  // namespace lorvane
