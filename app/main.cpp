@@ -11,8 +11,7 @@
 int main(int argc, char* argv[]) {
     lorvane::platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    // The title is the caption of plain message boxes.
-    QApplication::setApplicationName(QStringLiteral("Lorvane"));
+    lorvane::SetUpApplication(app);
     lorvane::InstallSystemLocale();
     lorvane::TEndOnSignal endOnSignal;
     try {

@@ -1,10 +1,12 @@
 #include "app/gui/application.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QString>
 #include <memory>
 
+#include "app/gui/altletters.h"
 #include "platform/locale/locale.h"
 #include "platform/text/cp1252.h"
 
@@ -25,6 +27,11 @@ std::string ToWindowsPicture(QString qt) {
 }
 
 }  // namespace
+
+void SetUpApplication(QCoreApplication& app) {
+    QCoreApplication::setApplicationName(QStringLiteral("Lorvane"));
+    DropUntakenAltLetters(app);
+}
 
 char GroupSeparatorByte(const QString& group, char decimal) {
     // A separator that has no byte (fr_FR's narrow no-break space), or that

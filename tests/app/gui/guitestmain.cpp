@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "app/gui/application.h"
 #include "tests/support/testsupport.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     lorvane::testsupport::TempDir config;
     qputenv("LORVANE_CONFIG_DIR", QByteArray::fromStdString(config.path()));
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lorvane"));
+    lorvane::SetUpApplication(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -156,6 +156,35 @@ TEST(PreferencesTest, BoxesAreCheckedOnlyWhenLeftForAnotherControl) {
     EXPECT_EQ(p.prompts.messages.size(), 1u);
 }
 
+// None of a, b, z, q, j and 7 names a control of the window: with Alt they
+// type nothing into the folder box or a number box. The letters of its
+// controls still act: Alt+E goes to the editor box, Alt+O presses OK, which
+// takes the folder box as it was.
+TEST(PreferencesTest, AltLettersNeverTypeIntoTheBoxes) {
+    Prefs p;
+    lorvane::TfrmPreferences& d = *p.dlg;
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.txtStartupDir->setText(QStringLiteral("/srv/"));
+    d.txtMaxMatches->setValue(500);
+    const Qt::Key keys[] = {Qt::Key_A, Qt::Key_B, Qt::Key_Z, Qt::Key_Q, Qt::Key_J, Qt::Key_7};
+    for (QWidget* box : {static_cast<QWidget*>(d.txtStartupDir), static_cast<QWidget*>(d.txtMaxMatches)}) {
+        box->setFocus();
+        for (const Qt::Key key : keys) QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        EXPECT_TRUE(box->hasFocus());
+    }
+    EXPECT_EQ(d.txtStartupDir->text(), QStringLiteral("/srv/"));
+    EXPECT_EQ(d.txtMaxMatches->text(), QStringLiteral("500"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(d.txtEditor->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&p] { return p.confirmed == 1; }));
+    EXPECT_EQ(p.settings.StartupDir, "/srv/");
+    EXPECT_EQ(p.settings.MaxMatches, 500);
+}
+
 TEST(PreferencesTest, BrowseButtonsFillTheBoxes) {
     Prefs p;
     p.prompts.file = QStringLiteral("/no/such/editor");

@@ -108,6 +108,36 @@ TEST_F(SearchTest, ListsFilesSelectsTheFirstAndShowsItsMatches) {
     EXPECT_EQ(Ui(w).cboSearch->count(), 1);
 }
 
+// The keys of a user on a fresh window: Alt+E goes to the search text, and
+// Alt+R, Alt+P and Alt+M, whose controls are disabled or none, type nothing
+// into it, so the search (Alt+S) looks for what was typed. Once it has
+// results, Alt+R opens Replace.
+TEST_F(SearchTest, AltLettersOfDisabledControlsTypeNothingIntoTheSearch) {
+    int replaces = 0;
+    lorvane::TWindowHooks hooks;
+    hooks.replace = [&replaces] { ++replaces; };
+    hooks.print = [] {};
+    w->InstallHooks(hooks);
+    ASSERT_FALSE(Ui(w).cmdReplace->isEnabled());
+    ASSERT_FALSE(Ui(w).cmdPrint->isEnabled());
+    Ui(w).txtFilespec->setFocus();
+    const auto alt = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier); };
+    alt(Qt::Key_E);
+    EXPECT_TRUE(Ui(w).cboSearch->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cat"));
+    for (const Qt::Key key : {Qt::Key_R, Qt::Key_P, Qt::Key_M}) alt(key);
+    EXPECT_EQ(Ui(w).cboSearch->currentText(), QStringLiteral("cat"));
+
+    alt(Qt::Key_S);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !w->RawSearchText().empty(); }));
+    EXPECT_EQ(w->RawSearchText(), "cat");
+    EXPECT_EQ(Column(lorvane::colFileName), (QStringList{"a.txt", "c.bin"}));
+    ASSERT_TRUE(Ui(w).cmdReplace->isEnabled());
+    alt(Qt::Key_R);
+    EXPECT_TRUE(QTest::qWaitFor([&replaces] { return replaces == 1; }));
+    EXPECT_EQ(Ui(w).cboSearch->currentText(), QStringLiteral("cat"));
+}
+
 // A file whose path is far wider than the screen (five folders of 200
 // characters): its row names the whole path in the label's text and
 // tooltip, and the label draws it shortened in its middle to the room it

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,6 +18,8 @@
 #include <QToolTip>
 #include <QTreeView>
 #include <QWindow>
+#include <string>
+#include <utility>
 
 #include "app/gui/dateedit.h"
 #include "app/gui/elidedlabel.h"
@@ -194,6 +197,69 @@ TEST_F(WindowTest, ControlVPastesInTheSearchBoxAndViewsInTheFileList) {
     QTest::keyClick(Ui(w).lstFiles1, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(views, 1);
     EXPECT_EQ(w.FileToView, "/d/a.txt");
+}
+
+// A key sent to each text field of the window, and what it types there. An
+// Alt+letter belongs to the window's controls: one that no enabled control
+// takes (Replace and Print/Export are disabled until a search has results;
+// M, 1 and the space name no control) types nothing. Plain keys still
+// type, and so does AltGr, which X11 gives as the group switch and
+// Windows-style layouts as Ctrl+Alt; Alt+Down still opens a box's list.
+TEST_F(WindowTest, AltLettersNeverTypeIntoTheTextFields) {
+    lorvane::TfrmMain& w = *win.w;
+    lorvane::TWindowHooks hooks;
+    hooks.replace = [] {};
+    hooks.print = [] {};
+    w.InstallHooks(hooks);
+    ASSERT_FALSE(Ui(w).cmdReplace->isEnabled());
+    ASSERT_FALSE(Ui(w).cmdPrint->isEnabled());
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+        const char* typed;
+    };
+    const Key keys[] = {
+        {Qt::Key_R, Qt::AltModifier, "r", ""},
+        {Qt::Key_P, Qt::AltModifier, "p", ""},
+        {Qt::Key_M, Qt::AltModifier, "m", ""},
+        {Qt::Key_M, Qt::AltModifier | Qt::ShiftModifier, "M", ""},
+        {Qt::Key_1, Qt::AltModifier, "1", ""},
+        {Qt::Key_Space, Qt::AltModifier, " ", ""},
+        {Qt::Key_M, Qt::NoModifier, "m", "m"},
+        {Qt::Key_M, Qt::ShiftModifier, "M", "M"},
+        {Qt::Key_E, Qt::GroupSwitchModifier, "\u20ac", "\u20ac"},
+        {Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, "@", "@"},
+    };
+    QComboBox* boxes[] = {Ui(w).cboSearch, Ui(w).cboFolder};
+    const std::pair<QWidget*, const char*> fields[] = {{Ui(w).cboSearch, "cboSearch"},
+                                                       {Ui(w).txtFilespec, "txtFilespec"},
+                                                       {Ui(w).txtExclude, "txtExclude"},
+                                                       {Ui(w).cboFolder, "cboFolder"}};
+    for (const auto& [field, name] : fields) {
+        auto* box = qobject_cast<QComboBox*>(field);
+        QLineEdit* edit = box != nullptr ? box->lineEdit() : qobject_cast<QLineEdit*>(field);
+        ASSERT_NE(edit, nullptr);
+        for (const Key& k : keys) {
+            SCOPED_TRACE(std::string(name) + " " + QKeySequence(k.key | k.modifiers).toString().toStdString());
+            edit->clear();
+            field->setFocus();
+            ASSERT_TRUE(field->hasFocus());
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), k.key, QString::fromUtf8(k.text),
+                                k.modifiers);
+            EXPECT_EQ(edit->text(), QString::fromUtf8(k.typed));
+            EXPECT_TRUE(field->hasFocus());
+        }
+    }
+    for (QComboBox* box : boxes) {
+        box->addItem(QStringLiteral("listed"));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_TRUE(box->view()->isVisible());
+        box->hidePopup();
+    }
 }
 
 TEST_F(WindowTest, InstalledWindowsEnableTheirCommands) {
