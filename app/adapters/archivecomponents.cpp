@@ -26,6 +26,8 @@ app::search::PassedOverReason PassedOverReasonOf(archives::TPassOverReason reaso
         case archives::TPassOverReason::poTooLarge: return app::search::PassedOverReason::MemberTooLarge;
         case archives::TPassOverReason::poFileSizeLimit: return app::search::PassedOverReason::MemberFileSizeLimit;
         case archives::TPassOverReason::poDamaged: return app::search::PassedOverReason::MemberDamaged;
+        case archives::TPassOverReason::poDataCut: return app::search::PassedOverReason::MemberCut;
+        case archives::TPassOverReason::poWriteFailed: return app::search::PassedOverReason::MemberWriteFailed;
         case archives::TPassOverReason::poNoSizes: return app::search::PassedOverReason::MemberNoSizes;
         case archives::TPassOverReason::poTooLargeWalkEnd: return app::search::PassedOverReason::MemberTooLargeWalkEnd;
         case archives::TPassOverReason::poWalkNoHeader: return app::search::PassedOverReason::ArchiveRestNoHeader;
@@ -114,7 +116,8 @@ struct ArchiveComponents::State : archives::TArchiveNotifier {
                 if (!archives::EndsWalk(reason) && memberSearched &&
                     !memberSearched(fileName, ModifiedTime(sender.PassOverDate())))
                     return;
-                context->PassedOver(PassedOverReasonOf(reason));
+                if (reason == archives::TPassOverReason::poWriteFailed) context->WriteFailed(sender.PassOverError());
+                else context->PassedOver(PassedOverReasonOf(reason));
             };
         }
         unZip1.CreateStoredDirs = true;

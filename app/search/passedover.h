@@ -7,15 +7,18 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace lorvane::app::search {
 
 enum class PassedOverReason {
     // Not searched at all.
-    MemberNoRoom,    // refused by the free-space reserve or the archive's share of the room
-    MemberTooLarge,  // over the size limit of one member or of one archive
-    MemberDamaged,   // its data overlaps other data or lies outside the archive
+    MemberNoRoom,       // refused by the free-space reserve or the archive's share of the room
+    MemberTooLarge,     // over the size limit of one member or of one archive
+    MemberDamaged,      // its data overlaps other data or lies outside the archive
+    MemberCut,          // the file ends inside its data (an interrupted download)
+    MemberWriteFailed,  // its write failed; told by the system's error (AddWriteFailure)
     // Read from local headers, where the walk ended: what follows it in its
     // archive was not searched either.
     MemberNoSizes,          // sizes stored only after its data, its end not proven
@@ -38,9 +41,14 @@ enum class PassedOverReason {
 class TPassedOver {
 public:
     void Add(PassedOverReason reason, int64_t count = 1) { counts_[static_cast<size_t>(reason)] += count; }
+    // A member whose write failed with the system's error `error` (errno):
+    // MemberWriteFailed, said with that error's words.
+    void AddWriteFailure(int error, int64_t count = 1);
     int64_t Count(PassedOverReason reason) const { return counts_[static_cast<size_t>(reason)]; }
+    // MemberWriteFailed by error, in the order of the errors' numbers.
+    const std::map<int, int64_t>& WriteFailures() const { return writeFailures_; }
     bool Empty() const;
-    void Clear() { counts_.fill(0); }
+    void Clear();
 
     // "Not searched: 3 archive members (not enough room in the temporary
     // folder); cut at the size limit: 2 documents"; empty when nothing was
@@ -49,6 +57,7 @@ public:
 
 private:
     std::array<int64_t, static_cast<size_t>(PassedOverReason::Count_)> counts_{};
+    std::map<int, int64_t> writeFailures_;
 };
 
 }  // namespace lorvane::app::search

@@ -29,6 +29,8 @@ public:
     bool StopRequested() const { return stop_; }
     // Counts a file, a member or a text that a bound passed over.
     void PassedOver(PassedOverReason reason, int64_t count = 1) const { passedOver_.Add(reason, count); }
+    // Counts a member whose write failed with the system's error `error`.
+    void WriteFailed(int error) const { passedOver_.AddWriteFailure(error); }
 
     // The two as the plain hooks of the parts that know no search (the
     // folder walk, the process runner, the archive components).

@@ -40,6 +40,8 @@ enum class TPassOverReason {
     poTooLarge,       // the size bound of one member or of the archive
     poFileSizeLimit,  // the process's file size limit (ulimit -f)
     poDamaged,        // data that overlaps other data or lies outside the archive
+    poDataCut,        // the file ends inside its data: never searched in part
+    poWriteFailed,    // its write failed for another reason, PassOverError() tells which
     // Read from local headers, its sizes stored after its data: the walk
     // ended at it, so the members after it were not searched either.
     poNoSizes,          // its end not proven by a data descriptor

@@ -146,31 +146,36 @@ int TZipCommon::WriteOutput(TStream32* outStream, const uint8_t* buffer, int cou
     writtenSinceFreeAsked_ += n;
     if (freeRoom_) *freeRoom_ = Left(*freeRoom_, n);
     const int err = fits > 0 ? outStream->LastError() : 0;
-    const bool diskFull = err == ENOSPC || err == EDQUOT;
+    const bool failed = written < fits || err != 0;
     // A member that cannot be written whole leaves no part of itself behind:
     // a part would be searched as if it were all of the member. Its file
     // goes, the tally hears of it once, and the extractor goes on with the
     // members after it. Only a disk that is really full gets the box; the
-    // file size limit, data that runs past what its member declared and a
-    // disk that others filled meanwhile tell the tally alone.
-    if (diskFull || err == EFBIG || (fits < count && written == fits)) {
-        filesExtracted_ = 0;
+    // file size limit, data that runs past what its member declared, a disk
+    // that others filled meanwhile and any other failed write tell the tally
+    // alone.
+    if (failed || fits < count) {
+        const bool diskFull = err == ENOSPC || err == EDQUOT;
+        const bool bounded = diskFull || err == EFBIG || !failed;
+        // A short write that names no error is still a failed one.
+        const int error = bounded ? 0 : err != 0 ? err : EIO;
         const TPassOverReason reason = diskFull       ? TPassOverReason::poNoRoom
                                        : err == EFBIG ? TPassOverReason::poFileSizeLimit
+                                       : error != 0   ? TPassOverReason::poWriteFailed
                                        : size <= room ? TPassOverReason::poTooLarge
                                                       : TPassOverReason::poNoRoom;
+        // A member that met a bound starts the count again, as a full disk
+        // does; one whose write failed is only not counted.
+        if (bounded) filesExtracted_ = 0;
+        else if (filesExtracted_ > 0) --filesExtracted_;
         std::vector<std::string> parts;
         if (RelativeComponents(extractDir_, outputPath_, parts)) ::unlink(outputPath_.c_str());
         memberCut_ = true;
-        PassOver(outputPath_, reason);
+        PassOver(outputPath_, reason, 0, error);
         if (diskFull) RaiseError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
-        else ReportError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
+        else if (bounded) ReportError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
+        else ReportError(outputPath_, "", ArchiveFile(), E_WRITE_ERROR);
         if (!GetCancel()) throw EBudgetCut();
-        return written;
-    }
-    if (written < count) {
-        if (filesExtracted_ > 0) --filesExtracted_;
-        ReportError(outputPath_, "", ArchiveFile(), E_WRITE_ERROR);
         return written;
     }
     if (updateCrc) UpdateCrc(crcKind, buffer, count);
@@ -205,10 +210,12 @@ void TZipCommon::UpdateCrc(uint8_t kind, const uint8_t* buffer, int count) {
     else if (kind == 16) RunningCrc16 = UpdateCrc16Register(RunningCrc16, buffer, static_cast<size_t>(count));
 }
 
-void TZipCommon::PassOver(const std::string& fileName, TPassOverReason reason, uint32_t dosDateTime) {
+void TZipCommon::PassOver(const std::string& fileName, TPassOverReason reason, uint32_t dosDateTime, int error) {
     passOverDate_ = dosDateTime;
+    passOverError_ = error;
     if (OnPassOver) OnPassOver(*this, fileName, reason);
     passOverDate_ = 0;
+    passOverError_ = 0;
 }
 
 void TZipCommon::ShowMessage(const std::string& text) {

@@ -124,10 +124,10 @@ public:
     virtual void DecryptBuffer(bool decrypt, uint8_t* buffer, int count);
     virtual int WriteBlock(TStream32* outStream, uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind,
                            bool decrypt);
-    // Writes within Budget. A member cut short there has its file removed
-    // and is told to OnPassOver once: a full disk then raises 25160
-    // (E_RAISE); the end of the budget and the file size limit report 25160
-    // and raise EBudgetCut.
+    // Writes within Budget. A member cut short there, or whose write fails,
+    // has its file removed and is told to OnPassOver once: a full disk then
+    // raises 25160 (E_RAISE); the end of the budget and the file size limit
+    // report 25160, any other failed write 25136, and raise EBudgetCut.
     int WriteOutput(TStream32* outStream, const uint8_t* buffer, int count, bool updateCrc, uint8_t crcKind);
     // Copies a stored member; the bytes not copied.
     int64_t CopyStoredData(TStream32& archiveStream, TStream32* outStream, const TMemberInfo& info, uint8_t crcKind);
@@ -135,11 +135,14 @@ public:
     // Shows a text through the notifier.
     void ShowMessage(const std::string& text);
     // Tells OnPassOver, when assigned, that a member was left out or cut;
-    // `dosDateTime` is the date it would have had on disk, 0 when unknown.
-    void PassOver(const std::string& fileName, TPassOverReason reason, uint32_t dosDateTime = 0);
+    // `dosDateTime` is the date it would have had on disk, 0 when unknown;
+    // `error` the system's error (errno) of a failed write.
+    void PassOver(const std::string& fileName, TPassOverReason reason, uint32_t dosDateTime = 0, int error = 0);
     // Inside OnPassOver: that date (MS-DOS layout), 0 when unknown. The
     // application judges by it whether the member would have been searched.
     uint32_t PassOverDate() const { return passOverDate_; }
+    // Inside OnPassOver for poWriteFailed: the system's error.
+    int PassOverError() const { return passOverError_; }
     // The member at hand was cut short by the write step: its file is gone
     // and OnPassOver told. Its extractor lets the rest of its data go and
     // goes on with the next member.
@@ -199,6 +202,7 @@ protected:
     std::optional<uint64_t> freeRoom_;
     uint64_t writtenSinceFreeAsked_ = 0;
     uint32_t passOverDate_ = 0;
+    int passOverError_ = 0;
 
     bool cancel_ = false;
     bool* cancelPtr_ = &cancel_;
@@ -211,8 +215,8 @@ protected:
     TDiskCommon::DriveEvent writeProtect_;
 };
 
-// The end of the budget met inside a member's data: the member ends with no
-// box, unlike a full disk.
+// The end of the budget, or a failed write, met inside a member's data: the
+// member ends with no box, unlike a full disk.
 class EBudgetCut : public E_RAISE {
 public:
     EBudgetCut() : E_RAISE(E_DISK_FULL) {}

@@ -37,6 +37,20 @@ std::string ReadNameField(TStream32& stream, size_t length, TRegisterArchive* he
     return std::string(buffer);
 }
 
+// Whether the first `count` bytes of a record (fewer than its signature) may
+// begin one of the directory's records.
+bool BeginsDirectory(const uint8_t* bytes, int count) {
+    for (const uint32_t signature :
+         {platform::zipformat::kCentralHeaderSignature, platform::zipformat::kEndRecordSignature,
+          platform::zipformat::kZip64EndSignature}) {
+        uint8_t whole[4];
+        PutLe32(whole, signature);
+        std::memcpy(whole, bytes, static_cast<size_t>(count));
+        if (NextRecordOf(Le32(whole)) == TNextRecord::kDirectory) return true;
+    }
+    return false;
+}
+
 // Whether an extra field holds a ZIP64 block, whatever its values: a member
 // with one has 64-bit sizes in its data descriptor.
 bool HasZip64Field(const uint8_t* extra, size_t length) {
@@ -279,6 +293,11 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
             compressed = trailing->compressed;
             uncompressed = trailing->uncompressed;
         }
+        const int64_t dataEnd = dataAt + static_cast<int64_t>(std::min<uint64_t>(compressed, kMaxMemberSize));
+        // The file ends inside the data its local header declares (an
+        // interrupted download): nothing follows it, and the member is told
+        // when it is met, as one that cannot be searched whole, if selected.
+        const bool cut = !trailing && dataEnd > size;
         if (!name.empty() && IsMemberSelected(name, FileSpec, RecurseDirs, &ExcludeSpec)) {
             TZipEntry entry;
             entry.disk = 1;
@@ -293,9 +312,8 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
                                                                                    : TPassOverReason::poNoSizes);
         }
         // Past a member whose end is not known no header is known.
-        if (ends) break;
-        int64_t next = dataAt + static_cast<int64_t>(std::min<uint64_t>(compressed, kMaxMemberSize)) +
-                       (trailing ? trailing->descriptorSize : 0);
+        if (ends || cut) break;
+        int64_t next = dataEnd + (trailing ? trailing->descriptorSize : 0);
         if (!trailing && (header.flag & 0x0008) != 0 && next < size && !RecordAt(stream, next)) {
             // Sizes in the local header and, as bit 3 says, again after the
             // data (Info-ZIP writes every encrypted member so).
@@ -304,7 +322,6 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
                 next += *length;
         }
         if (next > size) {
-            // The member is extracted as far as its data goes.
             PassOver(ArchiveFile(), TPassOverReason::poWalkCut);
             break;
         }
@@ -323,6 +340,10 @@ void TUnZip::TellWalkEnd(TStream32& stream, int64_t position, int64_t size) {
     const auto want = static_cast<int>(std::min<int64_t>(4, size - position));
     const int got = stream.Seek(position, soFromBeginning) == position ? stream.ReadFully(signature, want) : 0;
     if (got == 4 && NextRecordOf(Le32(signature)) == TNextRecord::kDirectory) return;
+    // The file ends inside what may begin the directory ("P", "PK", "PK\1"):
+    // the walk ends there as at a whole one, though "P" and "PK" may as well
+    // begin a local header.
+    if (got > 0 && got < 4 && BeginsDirectory(signature, got)) return;
     // The file ends inside what begins as a local header.
     bool cutHeader = got > 0 && size - position < static_cast<int64_t>(kLocalHeaderSize);
     for (int i = 0; i < got && cutHeader; ++i) {

@@ -109,6 +109,16 @@ void TUnZip::ExtractEntries(std::unique_ptr<TStream32>& archiveStream, bool cent
         const int64_t dataAt =
             entry.position + static_cast<int64_t>(kLocalHeaderSize) + local_.nameLength + local_.extraLength;
         const int64_t dataEnd = dataAt + static_cast<int64_t>(memberInfo_.compressedSize);
+        // The file ends inside the member's data (an interrupted download,
+        // or sizes that say more than there is): a part would be searched
+        // as if it were the whole member. In a split set the data goes on
+        // in the next volume.
+        if (dataEnd > archiveSize_ && ArcType() != TArcType::atZipDS && ArcType() != TArcType::atZipMV) {
+            ReportError(outputPath_, "", currentVolume_, E_READ_ERROR);
+            PassOver(outputPath_, TPassOverReason::poDataCut, OutputFileDate(local_.dosDateTime));
+            SkipMemberProgress(memberInfo_);
+            continue;
+        }
         if (!spans_.Take(entry.disk, entry.position, std::min(dataEnd, std::max(archiveSize_, dataAt)))) {
             ReportError(storedName_, "", currentVolume_, E_BAD_LOCAL_OFFSET);
             PassOver(outputPath_, TPassOverReason::poDamaged);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "archives/component/zipcommon.h"
+#include "archives/core/errorcodes.h"
 #include "archives/core/extractbudget.h"
 #include "tests/support/testsupport.h"
 
@@ -80,6 +81,16 @@ inline void RecordPassOvers(archives::TZipCommon& component, std::vector<archive
     };
 }
 
+// The same, with the system's error told with each (0 for none).
+inline void RecordPassOvers(archives::TZipCommon& component, std::vector<archives::TPassOverReason>& into,
+                            std::vector<int>& errors) {
+    component.OnPassOver = [&into, &errors](archives::TZipCommon& sender, const std::string&,
+                                            archives::TPassOverReason reason) {
+        into.push_back(reason);
+        errors.push_back(sender.PassOverError());
+    };
+}
+
 // Members a, b and c (each name followed by `suffix`) as found in `folder`.
 inline std::vector<std::string> Found(const std::string& folder, const std::string& suffix = "") {
     std::vector<std::string> found;
@@ -93,7 +104,7 @@ inline std::vector<std::string> Found(const std::string& folder, const std::stri
 // Members cut short: a long member b between a and c meets, once kCutAt
 // bytes of it are written, an end that none of the bounds foresaw. A
 // failed write leaves the room for c; a bound lowered to kCutAt bytes after
-// a leaves none.
+// a leaves none. Every failed write is met alike, whatever its error.
 inline const std::string kLong(100000, 'b');
 inline constexpr int64_t kCutAt = 40000;
 
@@ -103,7 +114,10 @@ struct CutCase {
     std::function<void(archives::TExtractBudget&)> lower;  // what the budget becomes once b's file is made
     std::vector<std::string> found;                        // a, b, c as extracted
     std::vector<archives::TPassOverReason> passedOver;
-    bool diskFull;  // a disk that is really full: the ZIP extractor's box
+    bool diskFull;                     // a disk that is really full: the ZIP extractor's box
+    int code = archives::E_DISK_FULL;  // reported once for each member passed over
+    int systemError = 0;               // told with each member passed over
+    bool countStartsAgain = true;      // Extract's count after the cut; else b alone is not counted
 };
 
 inline std::vector<CutCase> CutCases() {
@@ -127,6 +141,15 @@ inline std::vector<CutCase> CutCases() {
          [upToTheCut](TExtractBudget& b) { b.shareBytes = upToTheCut; },
          noRoomForC,
          {TPassOverReason::poNoRoom, TPassOverReason::poNoRoom},
+         false},
+        {"the write fails",
+         EIO,
+         nullptr,
+         roomForC,
+         {TPassOverReason::poWriteFailed},
+         false,
+         archives::E_WRITE_ERROR,
+         EIO,
          false},
     };
 }

@@ -114,7 +114,8 @@ TEST_F(DataTransfer, ShortWriteIsReportedOnceAndUncounted) {
     out.limit = 40000;
     archives::TMemberInfo info;
     info.uncompressedSize = member.size();
-    x.CopyStoredData(archive, &out, info, 32);
+    // The rest of the member is let go, as with every member cut short.
+    EXPECT_THROW(x.CopyStoredData(archive, &out, info, 32), archives::EBudgetCut);
     EXPECT_EQ(log.Codes(), std::vector<int>{25136});
     EXPECT_EQ(log.items[0].volume, x.ArchiveFile());
     EXPECT_EQ(x.FilesExtracted(), 1);

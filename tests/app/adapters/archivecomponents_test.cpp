@@ -457,6 +457,60 @@ TEST_F(ArchivePhaseTest, WhereTheWalkEndedIsToldWhateverTheMasks) {
     }
 }
 
+// An archive cut short, its directory lost: a member cut inside its data
+// (an interrupted download) gives no row of the part that came, and is told
+// where the masks would have searched it; a file that ends inside what
+// begins as the directory loses nothing; one that ends inside a local
+// header loses the rest of the archive.
+TEST_F(ArchivePhaseTest, AnArchiveCutShortIsToldAsFarAsItIsLost) {
+    lorvane::testzip::Layout noDirectory;
+    noDirectory.endRecord = false;
+    // Matches at both ends, so that its first half would be a row.
+    const std::string text = "needle\n" + std::string(4000, 'x') + "\nneedle\n";
+    const auto cutHalfway = [&](uint16_t method) {
+        const std::string whole =
+            lorvane::testzip::Build({{"a.txt", "a needle", 0}, {"b.txt", text, method}}, noDirectory);
+        const size_t data = whole.find("b.txt") + 5;
+        return whole.substr(0, data + (whole.size() - data) / 2);
+    };
+    const std::string two = lorvane::testzip::Build({{"a.txt", "a needle", 0}, {"b.txt", "b needle", 8}}, noDirectory);
+    const std::string cutMember = "Not searched: 1 archive member (cut short by the end of the file)";
+    const std::vector<std::string> aOnly = {"a.txt@cut.zip"};
+    const std::vector<std::string> both = {"a.txt@cut.zip", "b.txt@cut.zip"};
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* spec;
+        const char* exclude;
+        std::vector<std::string> rows;
+        std::string notice;
+    } cases[] = {
+        {"stored, cut halfway", cutHalfway(0), "*.*", "", aOnly, cutMember},
+        {"deflated, cut halfway", cutHalfway(8), "*.*", "", aOnly, cutMember},
+        {"cut halfway, the member excluded", cutHalfway(0), "*.txt", "b.txt", aOnly, ""},
+        {"cut halfway, no mask selects it", cutHalfway(8), "*.dat", "", {}, ""},
+        {"the directory cut after 1 byte", two + "P", "*.*", "", both, ""},
+        {"the directory cut after 2 bytes", two + "PK", "*.*", "", both, ""},
+        {"the directory cut after 3 bytes", two + "PK\x01", "*.*", "", both, ""},
+        {"a local header cut after 3 bytes", two + "PK\x03", "*.*", "", both,
+         "Not searched: the rest of 1 archive (cut short by the end of the file)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.Write("cut.zip", c.bytes);
+        SearchRequest r;
+        r.folder = tree.path();
+        r.searchText = "needle";
+        r.fileSpec = c.spec;
+        r.exclude = c.exclude;
+        r.searchArchives = true;
+        r.includeSubdirs = true;
+        engine->Search(r, host);
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_EQ(engine->PassedOver().Text(), c.notice);
+    }
+}
+
 // Members that gave no row are deleted once their archive's walks are done;
 // a later listed-files search finds only those with a row.
 TEST_F(ArchivePhaseTest, OnlyMembersWithARowStay) {

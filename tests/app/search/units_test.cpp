@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -174,6 +175,7 @@ TEST(PassedOver, SaysEachReasonWithItsCount) {
          "Not searched: 1 archive member (over the file size limit of this session), 1 file (not enough room in the "
          "temporary folder), 2 files (over the file size limit of this session)"},
         {{{R::PdfTextCut, 1}, {R::WorkbookCut, 4}}, "Cut at the size limit: 4 workbooks, 1 PDF file"},
+        {{{R::MemberCut, 1}}, "Not searched: 1 archive member (cut short by the end of the file)"},
         // Where the walk over an archive's local headers ended.
         {{{R::MemberNoSizes, 1}}, "Not searched: 1 archive member (sizes stored after the data) and what follows it"},
         {{{R::MemberTooLargeWalkEnd, 2}, {R::MemberNoSizes, 3}},
@@ -194,6 +196,22 @@ TEST(PassedOver, SaysEachReasonWithItsCount) {
         tally.Clear();
         EXPECT_TRUE(tally.Empty());
     }
+}
+
+// A member whose write failed is said in the system's words for its error,
+// counted by error, among the other members not searched.
+TEST(PassedOver, SaysAFailedWriteInTheSystemsWords) {
+    TPassedOver tally;
+    tally.AddWriteFailure(EROFS, 2);
+    tally.Add(PassedOverReason::MemberNoRoom);
+    tally.AddWriteFailure(EIO);
+    EXPECT_EQ(tally.Text(),
+              "Not searched: 1 archive member (not enough room in the temporary folder), 1 archive member "
+              "(input/output error), 2 archive members (read-only file system)");
+    EXPECT_EQ(tally.Count(PassedOverReason::MemberWriteFailed), 3);
+    tally.Clear();
+    EXPECT_TRUE(tally.Empty());
+    EXPECT_EQ(tally.Text(), "");
 }
 
 TEST(FileKind, ByExtensionAndFirstBytes) {

@@ -339,14 +339,15 @@ TEST_F(CutRar, AMemberCutShortLeavesNothingBehind) {
         SCOPED_TRACE(k.what);
         reports.clear();
         std::vector<lorvane::archives::TPassOverReason> passedOver;
-        RecordPassOvers(extractor, passedOver);
+        std::vector<int> errors;
+        RecordPassOvers(extractor, passedOver, errors);
         extractor.Budget = {};
         extractor.cut = &k;
-        // The count starts again after the cut.
-        EXPECT_EQ(Extract(path), k.found.back() == kC ? 1 : 0);
+        EXPECT_EQ(Extract(path), k.found.back() != kC ? 0 : k.countStartsAgain ? 1 : 2);
         EXPECT_EQ(Found(out()), k.found);
         EXPECT_EQ(passedOver, k.passedOver);
-        EXPECT_EQ(Codes(), std::vector<int>(k.passedOver.size(), lorvane::archives::E_DISK_FULL));
+        EXPECT_EQ(errors, std::vector<int>(k.passedOver.size(), k.systemError));
+        EXPECT_EQ(Codes(), std::vector<int>(k.passedOver.size(), k.code));
         std::filesystem::remove_all(out());
     }
 }

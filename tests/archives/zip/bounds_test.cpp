@@ -55,14 +55,16 @@ TEST_F(CutZip, AMemberCutShortLeavesNothingBehind) {
             reports.clear();
             boxes.shown.clear();
             std::vector<lorvane::archives::TPassOverReason> passedOver;
-            RecordPassOvers(extractor, passedOver);
+            std::vector<int> errors;
+            RecordPassOvers(extractor, passedOver, errors);
             extractor.Budget = {};
             extractor.cut = &k;
             Extract(dir.Write("cut.zip", lorvane::ziptest::Build(
                                              {Make("a.txt", kA), Make("b.txt", kLong, method), Make("c.txt", kC)})));
             EXPECT_EQ(Found(out(), ".txt"), k.found);
             EXPECT_EQ(passedOver, k.passedOver);
-            EXPECT_EQ(CountOf(lorvane::archives::E_DISK_FULL), static_cast<int>(k.passedOver.size()));
+            EXPECT_EQ(errors, std::vector<int>(k.passedOver.size(), k.systemError));
+            EXPECT_EQ(CountOf(k.code), static_cast<int>(k.passedOver.size()));
             EXPECT_EQ(boxes.shown, k.diskFull ? std::vector<std::string>{"Disk full"} : std::vector<std::string>{});
             std::filesystem::remove_all(out());
         }

@@ -142,6 +142,17 @@ TEST_F(UnZipTest, EveryStopOfTheWalkIsToldUnlessAtTheDirectoryOrTheEnd) {
     // Its CRC no longer the local header's.
     otherDescriptor[otherDescriptor.find("PK\x07\x08") + 4] ^= 1;
 
+    // Members cut in their data, as an interrupted download leaves them.
+    const size_t bData = LocalHeaderOf(plain, "b.txt") + 30 + 5;
+    const std::string deflated = LocalsOnly({a, Make("b.txt", kTextB, 8), c});
+    const size_t bDeflated = LocalHeaderOf(deflated, "b.txt") + 30 + 5;
+    const size_t bDeflatedEnd = LocalHeaderOf(deflated, "c.txt");
+    // With a directory that gives b more data than the file holds.
+    std::string pastTheEnd = lorvane::ziptest::Build({a, b, c});
+    Set32(pastTheEnd, pastTheEnd.rfind("b.txt") - 46 + 20, 1000000);
+    Set32(pastTheEnd, pastTheEnd.rfind("b.txt") - 46 + 24, 1000000);
+    const std::string twoMembers = LocalsOnly({a, b});
+
     const std::vector<TPassOverReason> none;
     const std::string missing = "<missing>";
     const struct {
@@ -172,16 +183,21 @@ TEST_F(UnZipTest, EveryStopOfTheWalkIsToldUnlessAtTheDirectoryOrTheEnd) {
          plain.substr(0, LocalHeaderOf(plain, "c.txt") + 10),
          {kTextA, kTextB, missing},
          {TPassOverReason::poWalkCut}},
+        // "PK\3" can begin nothing else ("P" and "PK" may begin the
+        // directory).
         {"a cut inside a local header's signature",
-         plain.substr(0, LocalHeaderOf(plain, "c.txt") + 2),
+         plain.substr(0, LocalHeaderOf(plain, "c.txt") + 3),
          {kTextA, kTextB, missing},
          {TPassOverReason::poWalkCut}},
         {"a cut inside a name",
          plain.substr(0, LocalHeaderOf(plain, "c.txt") + 32),
          {kTextA, kTextB, missing},
          {TPassOverReason::poWalkCut}},
-        // Its stored data is read in one block, which comes back short.
-        {"a cut inside a member's data", plain.substr(0, cData), {kTextA, kTextB, ""}, {TPassOverReason::poWalkCut}},
+        // Never searched in part.
+        {"a cut inside a member's data",
+         plain.substr(0, cData),
+         {kTextA, kTextB, missing},
+         {TPassOverReason::poDataCut}},
         {"a zero-led stored member",
          LocalsOnly({Streamed(a), Streamed(Make("b.txt", zeros)), Streamed(c)}),
          {kTextA, zeros, kTextC},
@@ -214,6 +230,25 @@ TEST_F(UnZipTest, EveryStopOfTheWalkIsToldUnlessAtTheDirectoryOrTheEnd) {
          otherDescriptor,
          {kTextA, kTextB, missing},
          {TPassOverReason::poWalkNoHeader}},
+        // A member cut in its data, its sizes in its local header, is never
+        // searched in part, and nothing after it is lost.
+        {"stored, cut halfway through its data",
+         plain.substr(0, bData + kTextB.size() / 2),
+         {kTextA, missing, missing},
+         {TPassOverReason::poDataCut}},
+        {"deflated, cut halfway through its data",
+         deflated.substr(0, (bDeflated + bDeflatedEnd) / 2),
+         {kTextA, missing, missing},
+         {TPassOverReason::poDataCut}},
+        {"with a directory, data past the end of the file",
+         pastTheEnd,
+         {kTextA, missing, kTextC},
+         {TPassOverReason::poDataCut}},
+        // The file ends inside what begins as the directory; "P" and "PK"
+        // may as well begin a local header.
+        {"the directory cut after 1 byte", twoMembers + "P", {kTextA, kTextB, missing}, none},
+        {"the directory cut after 2 bytes", twoMembers + "PK", {kTextA, kTextB, missing}, none},
+        {"the directory cut after 3 bytes", twoMembers + "PK\x01", {kTextA, kTextB, missing}, none},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.what);
