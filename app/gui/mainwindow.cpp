@@ -113,10 +113,15 @@ void TfrmMain::FormCreate() {
     // It is claimed now and removed between the window's events, so that a
     // folder of many files does not keep the window from showing. A run that
     // ended while it wrote over a user's file left its original: the user
-    // hears where it is before anything goes.
+    // hears where it is before anything goes. A box that the program's end
+    // closed leaves its note for the next start to tell again.
     sweep_ = std::make_unique<platform::RunFolderSweep>();
-    for (const std::string& message : sweep_->Messages()) {
-        services_.prompts->Message(this, MsgIcon::Warning, QStringLiteral("Lorvane"), QString::fromStdString(message));
+    const std::vector<std::string>& messages = sweep_->Messages();
+    for (size_t i = 0; i < messages.size(); ++i) {
+        if (services_.prompts->Message(this, MsgIcon::Warning, QStringLiteral("Lorvane"),
+                                       QString::fromStdString(messages[i]))) {
+            sweep_->Told(i);
+        }
     }
     runFolder_ = std::make_unique<platform::RunFolder>();
     TempFolder = runFolder_->path();
