@@ -4,6 +4,7 @@
 // report.
 #pragma once
 
+#include <exception>
 #include <functional>
 
 class QWidget;
@@ -14,6 +15,10 @@ class TPrompts;
 
 // Runs `handler`; what it throws is reported over `parent` and goes no further.
 void GuardHandler(QWidget* parent, TPrompts& prompts, const std::function<void()>& handler);
+
+// Reports `error` over `parent` as GuardHandler does; true when the user
+// closed the box.
+bool ReportError(QWidget* parent, TPrompts& prompts, const std::exception& error);
 
 // The slot a control or menu item of `window` is connected to: the window's
 // handler, run under GuardHandler.

@@ -110,13 +110,18 @@ void TfrmMain::FormCreate() {
     SortDirection = 1;
     ControlChars = app::search::ControlChars();
     // What killed runs left would take the room this run's archives need.
-    // It is claimed now and removed between the window's events, so that a
-    // folder of many files does not keep the window from showing. A run that
+    // It is looked into now and removed between the window's events, so that
+    // a folder of many files does not keep the window from showing. A run that
     // ended while it wrote over a user's file left its original: the user
-    // hears where it is before anything goes.
+    // hears where it is before anything goes. A box that the program's end
+    // closed leaves its note for the next start to tell again.
     sweep_ = std::make_unique<platform::RunFolderSweep>();
-    for (const std::string& message : sweep_->Messages()) {
-        services_.prompts->Message(this, MsgIcon::Warning, QStringLiteral("Lorvane"), QString::fromStdString(message));
+    const std::vector<std::string>& messages = sweep_->Messages();
+    for (size_t i = 0; i < messages.size(); ++i) {
+        if (services_.prompts->Message(this, MsgIcon::Warning, QStringLiteral("Lorvane"),
+                                       QString::fromStdString(messages[i]))) {
+            sweep_->Told(i);
+        }
     }
     runFolder_ = std::make_unique<platform::RunFolder>();
     TempFolder = runFolder_->path();

@@ -164,9 +164,11 @@ int Run(CaptionedMessageBox& box) {
 
 class QtPrompts final : public TPrompts {
 public:
-    void Message(QWidget* parent, MsgIcon icon, const QString& caption, const QString& text) override {
+    bool Message(QWidget* parent, MsgIcon icon, const QString& caption, const QString& text) override {
         CaptionedMessageBox box(ToQt(icon), caption, text, QMessageBox::Ok, parent);
-        Run(box);
+        // OK, Escape and the title bar's close button all end it with OK; a
+        // loop left from outside (or never entered) leaves no result.
+        return Run(box) == QMessageBox::Ok;
     }
 
     bool Confirm(QWidget* parent, const QString& caption, const QString& text) override {

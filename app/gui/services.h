@@ -20,8 +20,9 @@ enum class MsgIcon { Information, Warning, Error, Question };
 class TPrompts {
 public:
     virtual ~TPrompts() = default;
-    // A message with one OK button.
-    virtual void Message(QWidget* parent, MsgIcon icon, const QString& caption, const QString& text) = 0;
+    // A message with one OK button. True when the user closed it; false when
+    // the program's end closed it (a signal ends every event loop at once).
+    virtual bool Message(QWidget* parent, MsgIcon icon, const QString& caption, const QString& text) = 0;
     // Yes/No; true for Yes.
     virtual bool Confirm(QWidget* parent, const QString& caption, const QString& text) = 0;
     // A warning with OK and a check box; `checked` is the box's state going

@@ -77,7 +77,13 @@ int main(int argc, char** argv) {
     }
     lorvane::platform::CatchEndSignals();
     try {
-        for (const std::string& message : lorvane::platform::SweepRunFolders()) std::cerr << message << "\n";
+        // One line each, its names escaped as the rows' are; told once it is
+        // out on standard error, else the next start tells it again.
+        lorvane::platform::SweepRunFolders({}, [](const std::string& message) {
+            std::cerr << lorvane::bench::EscapeName(message) << "\n";
+            std::cerr.flush();
+            return !std::cerr.fail();
+        });
         lorvane::platform::RunFolder temp;
         lorvane::app::search::SearchEngine engine(temp, ProgramFolder(), lorvane::app::adapters::StandardServices());
         double fastest = -1;

@@ -23,7 +23,12 @@ namespace {
 // file is written over the one before, and what is left of a longer one
 // after its fields does not count.
 constexpr char kCopyKind[] = "copy";
+// The copy is out in the kept folder and its message not yet told: the
+// note names the file and where the copy is, and only makes a start tell.
+constexpr char kKeptKind[] = "kept";
 constexpr char kHiddenKind[] = "hidden";
+// A note written to be renamed over another: no note under this name.
+constexpr char kNewNotePrefix[] = "NEW-";
 constexpr char kHiddenPrefix[] = ".lorvane-";
 // Far more than two paths take.
 constexpr size_t kMaxRecordSize = 64 * 1024;
@@ -43,14 +48,14 @@ std::string Encoded(std::initializer_list<std::string> fields) {
     return bytes;
 }
 
-// Writes a new note of a copy into `folder`, flushed; its path, or empty
-// with errno set.
-std::string WriteCopyNote(const std::string& folder, const std::string& file, const std::string& copyName) {
-    const std::string bytes = Encoded({kCopyKind, file, copyName});
-    std::string path = folder + kRecordPrefix + "XXXXXX";
+// Writes a new note of `bytes` into `folder` under `prefix` and a unique
+// suffix, flushed, with its identity in `st`; its path, or empty with errno
+// set.
+std::string WriteNoteFile(const std::string& folder, const char* prefix, const std::string& bytes, struct stat& st) {
+    std::string path = folder + prefix + "XXXXXX";
     const int fd = ::mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0) return {};
-    bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
     int error = errno;
     if (::close(fd) != 0 && written) {
         written = false;
@@ -79,10 +84,10 @@ std::vector<std::string> NotesIn(int dirFd) {
     return names;
 }
 
-// The fields of the note `name`; empty when it is no whole note.
-std::vector<std::string> ReadNote(int dirFd, const std::string& name) {
+// The fields of the note `name`, with its status in `st`; empty when it is
+// no whole note.
+std::vector<std::string> ReadNote(int dirFd, const std::string& name, struct stat& st) {
     const UniqueFd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
         static_cast<size_t>(st.st_size) > kMaxRecordSize) {
         return {};
@@ -141,6 +146,40 @@ void RemoveHiddenFile(const std::vector<std::string>& note) {
     ::unlink(note[1].c_str());
 }
 
+bool SameFile(const struct stat& st, dev_t dev, ino_t ino) { return st.st_dev == dev && st.st_ino == ino; }
+
+// Whether `name` directly in the folder is the file `dev`/`ino`.
+bool IsEntry(int dirFd, const std::string& name, dev_t dev, ino_t ino) {
+    struct stat st {};
+    return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, dev, ino);
+}
+
+// Removes the note `name`, and first the folder's keep mark when no other
+// note is left: a note left without the mark is seen to again at the next
+// start, a mark without a note would keep the folder for ever.
+void RemoveNote(int dirFd, const std::string& name) {
+    bool others = false;
+    for (const std::string& note : NotesIn(dirFd)) others = others || note != name;
+    if (!others) ::unlinkat(dirFd, kKeepMarker, 0);
+    ::unlinkat(dirFd, name.c_str(), 0);
+}
+
+// Writes the note `name` in the folder open as `dirFd` at `folder` over with
+// a note that the copy of `file` is at `kept`: a new note, flushed, renamed
+// over it. False, with the old note as it was, when it cannot be written;
+// `flushed` tells whether the rename is on the disk too.
+bool WriteKeptNote(int dirFd, const std::string& folder, const std::string& name, const std::string& file,
+                   const std::string& kept, struct stat& st, bool& flushed) {
+    const std::string made = WriteNoteFile(folder, kNewNotePrefix, Encoded({kKeptKind, file, kept}), st);
+    if (made.empty()) return false;
+    if (::renameat(dirFd, BaseName(made).c_str(), dirFd, name.c_str()) != 0) {
+        ::unlinkat(dirFd, BaseName(made).c_str(), 0);
+        return false;
+    }
+    flushed = ::fsync(dirFd) == 0;
+    return true;
+}
+
 std::string LeftWhileWriting(const std::string& file, const std::string& kept) {
     return "Lorvane ended while it was writing \"" + file +
            "\"; that file may be incomplete. Its content from before the replace is kept in \"" + kept + "\".";
@@ -148,8 +187,74 @@ std::string LeftWhileWriting(const std::string& file, const std::string& kept) {
 
 }  // namespace
 
+// Fills in what a notice removes once told.
+struct NoticeMaker {
+    // The notice of the copy `copyName` (open as `copyFd`) of `file`, in the
+    // folder open as `dirFd` at `folder`, under the note `name` (`noteSt`),
+    // now kept at `kept`: the note is written over to say so and the copy
+    // goes. Where the note cannot be written over, it stays with its copy
+    // until told.
+    static KeptNotice Kept(int dirFd, const std::string& folder, const std::string& name, const struct stat& noteSt,
+                           const std::string& file, const std::string& copyName, int copyFd, const std::string& kept,
+                           std::string text) {
+        KeptNotice notice(std::move(text));
+        struct stat dirSt {};
+        struct stat copySt {};
+        if (::fstat(dirFd, &dirSt) != 0 || ::fstat(copyFd, &copySt) != 0) return notice;
+        notice.folder_ = folder;
+        notice.folderId_ = {dirSt.st_dev, dirSt.st_ino};
+        notice.note_ = name;
+        struct stat newSt {};
+        bool flushed = false;
+        if (WriteKeptNote(dirFd, folder, name, file, kept, newSt, flushed)) {
+            notice.noteId_ = {newSt.st_dev, newSt.st_ino};
+            // Only once the new note is sure to be found in place of the old:
+            // a note of a copy that is gone is told by no start.
+            if (flushed && IsEntry(dirFd, copyName, copySt.st_dev, copySt.st_ino)) {
+                ::unlinkat(dirFd, copyName.c_str(), 0);
+                return notice;
+            }
+        } else {
+            notice.noteId_ = {noteSt.st_dev, noteSt.st_ino};
+        }
+        notice.copy_ = copyName;
+        notice.copyId_ = {copySt.st_dev, copySt.st_ino};
+        return notice;
+    }
+
+    // The notice of a note that already says where the copy is kept.
+    static KeptNotice Told(int dirFd, const std::string& folder, const std::string& name, const struct stat& noteSt,
+                           std::string text) {
+        KeptNotice notice(std::move(text));
+        struct stat dirSt {};
+        if (::fstat(dirFd, &dirSt) != 0) return notice;
+        notice.folder_ = folder;
+        notice.folderId_ = {dirSt.st_dev, dirSt.st_ino};
+        notice.note_ = name;
+        notice.noteId_ = {noteSt.st_dev, noteSt.st_ino};
+        return notice;
+    }
+};
+
+void KeptNotice::Told() const {
+    if (folder_.empty()) return;
+    const std::string path = folder_.substr(0, folder_.size() - 1);
+    const UniqueFd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (dir.get() < 0 || ::fstat(dir.get(), &st) != 0 || !SameFile(st, folderId_.dev, folderId_.ino) ||
+        !IsEntry(dir.get(), note_, noteId_.dev, noteId_.ino)) {
+        return;
+    }
+    RemoveNote(dir.get(), note_);
+    // After its note: a note whose copy is gone would be told by no start.
+    if (!copy_.empty() && IsEntry(dir.get(), copy_, copyId_.dev, copyId_.ino)) ::unlinkat(dir.get(), copy_.c_str(), 0);
+}
+
 ReplaceRecord::ReplaceRecord(ReplaceRecord&& other) noexcept
-    : folder_(std::move(other.folder_)), path_(std::move(other.path_)) {
+    : folder_(std::move(other.folder_)),
+      path_(std::move(other.path_)),
+      file_(std::move(other.file_)),
+      copyName_(std::move(other.copyName_)) {
     other.path_.clear();
 }
 
@@ -157,9 +262,10 @@ ReplaceRecord::~ReplaceRecord() { Remove(); }
 
 std::optional<ReplaceRecord> ReplaceRecord::ForCopy(const RunFolder& run, const std::string& file,
                                                     const std::string& copyName) {
-    const std::string note = WriteCopyNote(run.path(), file, copyName);
+    struct stat st {};
+    const std::string note = WriteNoteFile(run.path(), kRecordPrefix, Encoded({kCopyKind, file, copyName}), st);
     if (note.empty()) return std::nullopt;
-    ReplaceRecord record(run.path(), note);
+    ReplaceRecord record(run.path(), note, file, copyName);
     // The note first: a folder marked and without a note would stay for
     // ever, while a note alone still gets its copy out at the next start.
     if (!run.Keep() || !SyncFolder(run.path())) {
@@ -183,26 +289,43 @@ void NoteHiddenFile(const RunFolder& run, const std::string& path, int fd) {
 
 void ReplaceRecord::Remove() {
     if (path_.empty()) return;
-    // The mark goes first: a note left without it is seen to again at the
-    // next start, a mark without a note would keep the folder for ever.
     const UniqueFd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) {
-        bool others = false;
-        for (const std::string& name : NotesIn(dir.get())) others = others || name != BaseName(path_);
-        if (!others) ::unlinkat(dir.get(), kKeepMarker, 0);
+        RemoveNote(dir.get(), BaseName(path_));
+    } else {
+        ::unlink(path_.c_str());
     }
-    ::unlink(path_.c_str());
     path_.clear();
 }
 
 void ReplaceRecord::Keep() { path_.clear(); }
 
+KeptNotice ReplaceRecord::Kept(const std::string& kept, std::string text) {
+    const std::string name = BaseName(path_);
+    path_.clear();
+    const UniqueFd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd copy(dir.get() < 0 ? -1 : ::openat(dir.get(), copyName_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat noteSt {};
+    if (copy.get() < 0 || ::fstatat(dir.get(), name.c_str(), &noteSt, AT_SYMLINK_NOFOLLOW) != 0) {
+        return KeptNotice(std::move(text));
+    }
+    return NoticeMaker::Kept(dir.get(), folder_, name, noteSt, file_, copyName_, copy.get(), kept, std::move(text));
+}
+
+bool HoldsNotes(int dirFd) { return !NotesIn(dirFd).empty(); }
+
 DeadRunFindings RecoverDeadRun(int dirFd, const std::string& folder) {
     DeadRunFindings findings;
-    std::vector<std::string> moved;  // notes whose originals are out, with their copies
-    RemoveHiddenFile(ReadNote(dirFd, kHiddenNote));
+    struct stat hiddenSt {};
+    RemoveHiddenFile(ReadNote(dirFd, kHiddenNote, hiddenSt));
     for (const std::string& name : NotesIn(dirFd)) {
-        const std::vector<std::string> note = ReadNote(dirFd, name);
+        struct stat noteSt {};
+        const std::vector<std::string> note = ReadNote(dirFd, name, noteSt);
+        if (note.size() == 3 && note[0] == kKeptKind && note[1].starts_with('/') && note[2].starts_with('/')) {
+            findings.notices.push_back(
+                NoticeMaker::Told(dirFd, folder, name, noteSt, LeftWhileWriting(note[1], note[2])));
+            continue;
+        }
         if (note.empty() || note[0] != kCopyKind || note.size() != 3 || note[1].empty() || note[1][0] != '/' ||
             !IsOwnEntry(note[2])) {
             continue;
@@ -213,17 +336,13 @@ DeadRunFindings RecoverDeadRun(int dirFd, const std::string& folder) {
         const std::string kept = KeepInKeptFolder(copy.get(), BaseName(note[1]));
         if (kept.empty()) {
             findings.keepFolder = true;
-            findings.messages.push_back(LeftWhileWriting(note[1], folder + note[2]) +
-                                        " Move it to a safe place: restarting the computer may clear that folder.");
+            findings.notices.emplace_back(LeftWhileWriting(note[1], folder + note[2]) +
+                                          " Move it to a safe place: restarting the computer may clear that folder.");
             continue;
         }
-        findings.messages.push_back(LeftWhileWriting(note[1], kept));
-        moved.push_back(name);
-        moved.push_back(note[2]);
+        findings.notices.push_back(NoticeMaker::Kept(dirFd, folder, name, noteSt, note[1], note[2], copy.get(), kept,
+                                                     LeftWhileWriting(note[1], kept)));
     }
-    if (!moved.empty() && !findings.keepFolder) ::unlinkat(dirFd, kKeepMarker, 0);
-    // Each note before its copy.
-    for (const std::string& name : moved) ::unlinkat(dirFd, name.c_str(), 0);
     return findings;
 }
 

@@ -99,18 +99,27 @@ struct RunFolderSweep::Claimed {
     FolderRemoval removal;
 };
 
-RunFolderSweep::RunFolderSweep(const std::string& parent) {
-    const std::string base = Completed(parent);
+// An ended run's folder whose messages are being told, its lock held until
+// they are.
+struct RunFolderSweep::Telling {
+    UniqueFd lock;
+    std::string name;
+    std::vector<KeptNotice> notices;
+    std::vector<bool> told;
+    size_t untold = 0;
+};
+
+RunFolderSweep::RunFolderSweep(const std::string& parent) : base_(Completed(parent)) {
     std::vector<std::string> names;
-    if (DIR* d = opendir(base.c_str())) {
+    if (DIR* d = opendir(base_.c_str())) {
         while (const dirent* e = readdir(d)) {
             if (IsRunFolderName(e->d_name)) names.emplace_back(e->d_name);
         }
         closedir(d);
     }
     for (const std::string& name : names) {
-        const std::string path = base + name;
-        UniqueFd dir(OpenPrivateFolder(path));
+        const std::string path = base_ + name;
+        const UniqueFd dir(OpenPrivateFolder(path));
         if (dir.get() < 0) continue;
         UniqueFd lock(TakeLock(dir.get()));
         if (lock.get() < 0) continue;
@@ -119,30 +128,71 @@ RunFolderSweep::RunFolderSweep(const std::string& parent) {
         // file is seen to first. The keep mark is looked at only now, as the
         // run may have kept it just before it ended.
         DeadRunFindings found = RecoverDeadRun(dir.get(), path + "/");
-        messages_.insert(messages_.end(), found.messages.begin(), found.messages.end());
+        if (!found.notices.empty()) {
+            // Its notes stay until told; past the bound, for the next start.
+            if (telling_.size() == kMaxTellingFolders) continue;
+            auto telling = std::make_unique<Telling>();
+            telling->lock = std::move(lock);
+            telling->name = name;
+            for (KeptNotice& notice : found.notices) {
+                told_.emplace_back(telling_.size(), telling->notices.size());
+                messages_.push_back(notice.Text());
+                telling->notices.push_back(std::move(notice));
+            }
+            telling->told.assign(telling->notices.size(), false);
+            telling->untold = telling->notices.size();
+            telling_.push_back(std::move(telling));
+            continue;
+        }
         if (found.keepFolder || HasEntry(dir.get(), kKeepMarker)) continue;
-        claimed_.push_back(std::make_unique<Claimed>(lock.release(), path, dir.release()));
+        waiting_.push_back(name);
     }
 }
 
 RunFolderSweep::~RunFolderSweep() = default;
 
-bool RunFolderSweep::Done() const { return claimed_.empty(); }
+bool RunFolderSweep::Done() const { return !claimed_ && next_ == waiting_.size(); }
 
 bool RunFolderSweep::Step(std::chrono::steady_clock::duration budget) {
-    if (claimed_.empty()) return true;
+    if (Done()) return true;
     if (held_ && held_()) return false;
-    if (claimed_.front()->removal.Step(budget)) claimed_.erase(claimed_.begin());
-    return claimed_.empty();
+    // The next folder is opened and locked anew: meanwhile another start may
+    // have removed it, or a run of the same name may hold it.
+    while (!claimed_ && next_ < waiting_.size()) {
+        const std::string path = base_ + waiting_[next_++];
+        UniqueFd dir(OpenPrivateFolder(path));
+        if (dir.get() < 0) continue;
+        UniqueFd lock(TakeLock(dir.get()));
+        if (lock.get() < 0 || HasEntry(dir.get(), kKeepMarker) || HoldsNotes(dir.get())) continue;
+        claimed_ = std::make_unique<Claimed>(lock.release(), path, dir.release());
+    }
+    if (claimed_ && claimed_->removal.Step(budget)) claimed_.reset();
+    return Done();
 }
 
 void RunFolderSweep::HoldBack(std::function<bool()> held) { held_ = std::move(held); }
 
-std::vector<std::string> SweepRunFolders(const std::string& parent) {
+void RunFolderSweep::Told(size_t i) {
+    if (i >= told_.size()) return;
+    Telling& folder = *telling_[told_[i].first];
+    const size_t n = told_[i].second;
+    if (folder.told[n]) return;
+    folder.told[n] = true;
+    folder.notices[n].Told();
+    if (--folder.untold > 0) return;
+    // Unlocked now, and claimed again with the same checks when its turn
+    // comes: a copy that could not be moved out keeps its folder.
+    folder.lock.Reset();
+    waiting_.push_back(folder.name);
+}
+
+void SweepRunFolders(const std::string& parent, const std::function<bool(const std::string&)>& tell) {
     RunFolderSweep sweep(parent);
+    for (size_t i = 0; i < sweep.Messages().size(); ++i) {
+        if (tell(sweep.Messages()[i])) sweep.Told(i);
+    }
     while (!sweep.Step(std::chrono::hours(1))) {
     }
-    return sweep.Messages();
 }
 
 RunFolder::RunFolder(const std::string& parent) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lorvane::platform {
@@ -96,19 +97,26 @@ private:
 // nobody holds locked, and that hold no kKeepMarker. Any other folder is left
 // alone; a folder without a lock file (of a version that took none) stays.
 //
-// They are all claimed when the sweep is made: from then on it holds their
-// locks, so that no other start takes them, and nothing in them has been
-// removed yet. Their removal follows a step at a time, so that a folder of
-// many files does not hold the window's start; what a sweep destroyed before
-// the end leaves is removed by the next start.
+// Each is looked into when the sweep is made, its lock held meanwhile: what
+// the run left of a user's file is seen to (RecoverDeadRun) before anything
+// in it is removed. Its removal follows a step at a time, so that a folder of
+// many files does not hold the window's start; each folder is opened and
+// locked again, with the same checks, when its turn comes, so that the sweep
+// holds a few descriptors however many folders there are. What a sweep
+// destroyed before the end leaves is removed by the next start.
 class RunFolderSweep {
 public:
+    // The most folders whose messages one sweep tells, holding their locks
+    // meanwhile so that no other start tells them too; the rest are told by
+    // the starts after it.
+    static constexpr size_t kMaxTellingFolders = 16;
+
     explicit RunFolderSweep(const std::string& parent = {});
     ~RunFolderSweep();
     RunFolderSweep(const RunFolderSweep&) = delete;
     RunFolderSweep& operator=(const RunFolderSweep&) = delete;
 
-    // Removes what was claimed until `budget` has passed (at least one
+    // Removes what is left to remove until `budget` has passed (at least one
     // entry); true once all of it is gone. The default step is short enough
     // for a window to handle its events between steps.
     bool Step(std::chrono::steady_clock::duration budget = std::chrono::milliseconds(20));
@@ -122,16 +130,30 @@ public:
     // runs were writing in place, one message each (RecoverDeadRun,
     // replacerecord.h): known once the sweep is made, before anything goes.
     const std::vector<std::string>& Messages() const { return messages_; }
+    // Message `i` has reached the user: written out whole, or its box closed
+    // by the user (not by the program's end). Its note goes; with a folder's
+    // last note its keep mark, and the folder joins the removal. A message
+    // never told is told again by the next start.
+    void Told(size_t i);
 
 private:
     struct Claimed;
-    std::vector<std::unique_ptr<Claimed>> claimed_;
+    struct Telling;
+    std::string base_;
+    // Names of the folders to remove, in turn from next_.
+    std::vector<std::string> waiting_;
+    size_t next_ = 0;
+    std::unique_ptr<Claimed> claimed_;
+    std::vector<std::unique_ptr<Telling>> telling_;
+    // For each message, its folder in telling_ and its notice there.
+    std::vector<std::pair<size_t, size_t>> told_;
     std::function<bool()> held_;
     std::vector<std::string> messages_;
 };
 
-// A whole sweep at once; returns its Messages().
-std::vector<std::string> SweepRunFolders(const std::string& parent = {});
+// A whole sweep at once: each message is handed to `tell`, which returns
+// true once it has reached the user.
+void SweepRunFolders(const std::string& parent, const std::function<bool(const std::string&)>& tell);
 
 // The system's temporary folder ($TMPDIR or /tmp), ending in '/'.
 std::string SystemTempFolder();

@@ -1,10 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,11 +53,11 @@ TEST(RecoverDeadRun, OriginalThatCannotBeMovedIsToldAtEveryStart) {
         copy + "\". Move it to a safe place: restarting the computer may clear that folder."};
     for (int start = 0; start < 2; ++start) {
         const ScopedEnv dataHome("XDG_DATA_HOME", blocked);
-        EXPECT_EQ(SweepRunFolders(runs), stays);
+        EXPECT_EQ(lorvane::testsupport::TellingSweep(runs), stays);
         EXPECT_EQ(FilesIn(run), names);
     }
     const ScopedEnv dataHome("XDG_DATA_HOME", dir / "data");
-    const std::vector<std::string> said = SweepRunFolders(runs);
+    const std::vector<std::string> said = lorvane::testsupport::TellingSweep(runs);
     const std::vector<std::string> kept = FilesIn(dir / "data/Lorvane/kept");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(lorvane::testsupport::ReadFile(kept[0]), "the original\n");
@@ -101,7 +104,7 @@ TEST(RecoverDeadRun, NoteNamingAnythingOutsideItsFolderIsIgnored) {
         lorvane::testsupport::WriteFile(run + kRecordPrefix + "crafted",
                                         std::string("copy\0", 5) + c.file + '\0' + copy + '\0');
         const ScopedEnv dataHome("XDG_DATA_HOME", dir / "data");
-        EXPECT_EQ(SweepRunFolders(runs), std::vector<std::string>{});
+        EXPECT_EQ(lorvane::testsupport::TellingSweep(runs), std::vector<std::string>{});
         EXPECT_TRUE(fs::exists(run + kKeepMarker));
         EXPECT_EQ(lorvane::testsupport::ReadFile(outside), "not a copy");
         EXPECT_FALSE(fs::exists(dir / "data/Lorvane/kept"));
@@ -162,11 +165,106 @@ TEST(RecoverDeadRun, HiddenFileGoesOnlyWhileItIsTheRecordedOne) {
         } else if (c.change == Change::OtherUser) {
             ASSERT_EQ(::chown(hidden.c_str(), 65534, 65534), 0);
         }
-        EXPECT_EQ(SweepRunFolders(runs), std::vector<std::string>{});
+        EXPECT_EQ(lorvane::testsupport::TellingSweep(runs), std::vector<std::string>{});
         EXPECT_EQ(!fs::exists(fs::symlink_status(hidden)), c.removed);
         EXPECT_EQ(lorvane::testsupport::ReadFile(user + "b.txt"), "renamed");
         EXPECT_FALSE(fs::exists(left[0]));
     }
+}
+
+// How a child process that runs `body` ended (waitpid's status).
+int ChildStatus(const std::function<void()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return status;
+}
+
+// A start that ends before it has told every original it moved (killed, or
+// its boxes closed by the program's end) leaves each untold one to the next
+// start, which tells it without keeping it again; a message told is told no
+// more, and once all are, the folders go.
+TEST(RecoverDeadRun, StartEndedBeforeItToldLeavesTheRestToTheNext) {
+    const struct {
+        const char* name;
+        size_t told;  // messages told before the end
+        bool killed;  // else every later one is left untold
+    } cases[] = {
+        {"killed before it told", 0, true},
+        {"killed after it told one", 1, true},
+        {"boxes closed by the end", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string runs = dir.MakeDir("tmp");
+        const ScopedEnv dataHome("XDG_DATA_HOME", dir / "data");
+        const std::string a = DeadRunWithCopy(runs, "/home/someone/a.txt", "original a\n");
+        const std::string b = DeadRunWithCopy(runs, "/home/someone/b.txt", "original b\n");
+        ASSERT_FALSE(a.empty() || b.empty());
+        const std::string toldFile = dir / "told";
+        const int status = ChildStatus([&] {
+            size_t n = 0;
+            SweepRunFolders(runs, [&](const std::string& message) {
+                if (n++ >= c.told) {
+                    if (c.killed) ::kill(::getpid(), SIGKILL);
+                    return false;
+                }
+                lorvane::testsupport::WriteFile(toldFile, message);
+                return true;
+            });
+        });
+        ASSERT_TRUE(c.killed ? WIFSIGNALED(status) : WIFEXITED(status)) << status;
+        const std::vector<std::string> kept = FilesIn(dir / "data/Lorvane/kept");
+        ASSERT_EQ(kept.size(), 2u);
+        std::vector<std::string> all;
+        for (const std::string& path : kept) {
+            const std::string content = lorvane::testsupport::ReadFile(path);
+            const std::string file = content == "original a\n" ? "/home/someone/a.txt" : "/home/someone/b.txt";
+            all.push_back("Lorvane ended while it was writing \"" + file +
+                          "\"; that file may be incomplete. Its content from before the replace is kept in \"" + path +
+                          "\".");
+        }
+        std::vector<std::string> untold = all;
+        if (c.told > 0) std::erase(untold, lorvane::testsupport::ReadFile(toldFile));
+        ASSERT_EQ(untold.size(), all.size() - c.told);
+
+        std::vector<std::string> said = lorvane::testsupport::TellingSweep(runs);
+        std::sort(said.begin(), said.end());
+        std::sort(untold.begin(), untold.end());
+        EXPECT_EQ(said, untold);
+        EXPECT_EQ(FilesIn(dir / "data/Lorvane/kept").size(), 2u) << "kept again";
+        EXPECT_TRUE(FilesIn(runs).empty());
+        EXPECT_EQ(lorvane::testsupport::TellingSweep(runs), std::vector<std::string>{});
+    }
+}
+
+// A note that says where a copy is kept only makes a start tell: crafted
+// to name a user's file, it moves and removes nothing, and it goes once
+// told.
+TEST(RecoverDeadRun, NoteOfAKeptCopyOnlyTells) {
+    TempDir dir;
+    const std::string runs = dir.MakeDir("tmp");
+    const std::string user = dir.Write("user/a.txt", "the user's");
+    const std::string run = DeadRunWithCopy(runs, "/x/a.txt", "copy");
+    ASSERT_FALSE(run.empty());
+    for (const std::string& name : FilesIn(run)) {
+        if (fs::path(name).filename().string().starts_with(kRecordPrefix)) fs::remove(name);
+    }
+    lorvane::testsupport::WriteFile(run + kRecordPrefix + "crafted",
+                                    std::string("kept\0", 5) + user + '\0' + user + '\0');
+    const ScopedEnv dataHome("XDG_DATA_HOME", dir / "data");
+    const std::string said = "Lorvane ended while it was writing \"" + user +
+                             "\"; that file may be incomplete. Its content from before the replace is kept in \"" +
+                             user + "\".";
+    EXPECT_EQ(lorvane::testsupport::TellingSweep(runs), std::vector<std::string>{said});
+    EXPECT_EQ(lorvane::testsupport::ReadFile(user), "the user's");
+    EXPECT_FALSE(fs::exists(dir / "data/Lorvane/kept"));
+    EXPECT_FALSE(fs::exists(run));
 }
 
 }  // namespace

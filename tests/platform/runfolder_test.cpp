@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -16,6 +18,7 @@
 
 #include "platform/files/freespace.h"
 #include "platform/files/runfolder.h"
+#include "tests/support/deadrun.h"
 #include "tests/support/testsupport.h"
 
 using namespace lorvane::platform;
@@ -220,7 +223,7 @@ TEST(RunFolder, SweepRemovesOnlyFoldersOfEndedRuns) {
         ASSERT_EQ(chown((foreignLock + "/" + kLockFile).c_str(), 65534, 65534), 0);
     }
 
-    SweepRunFolders(base);
+    lorvane::testsupport::TellingSweep(base);
 
     EXPECT_FALSE(fs::exists(deadPath)) << "the lock must not pass to a program the run started";
     EXPECT_TRUE(fs::exists(livePath + "LOCK"));
@@ -244,7 +247,7 @@ TEST(RunFolder, SweepRemovesOnlyFoldersOfEndedRuns) {
     close(liveRelease);
     waitpid(live, nullptr, 0);
     // Its run over, the other process's folder goes at the next sweep.
-    SweepRunFolders(base);
+    lorvane::testsupport::TellingSweep(base);
     EXPECT_FALSE(fs::exists(livePath));
     EXPECT_TRUE(fs::exists(own.path()));
 }
@@ -295,7 +298,6 @@ TEST(RunFolder, SweepClaimsFirstAndRemovesStepwiseLockFileLast) {
     auto sweep = std::make_unique<RunFolderSweep>(base);
     EXPECT_FALSE(sweep->Done());
     EXPECT_EQ(Entries(first), whole) << "claiming removes nothing";
-    EXPECT_TRUE(RunFolderSweep(base).Done()) << "a folder claimed is no other start's";
 
     int steps = 0;
     while (fs::exists(first)) {
@@ -310,9 +312,80 @@ TEST(RunFolder, SweepClaimsFirstAndRemovesStepwiseLockFileLast) {
     for (int i = 0; i < 25; ++i) sweep->Step(std::chrono::seconds(0));
     ASSERT_TRUE(fs::exists(second + kLockFile));
     ASSERT_LT(Entries(second), whole);
+    const size_t left = Entries(second);
+    EXPECT_TRUE(RunFolderSweep(base).Step(std::chrono::hours(1)));
+    EXPECT_EQ(Entries(second), left) << "a folder under removal is no other start's";
     sweep.reset();
 
-    SweepRunFolders(base);
+    lorvane::testsupport::TellingSweep(base);
     EXPECT_FALSE(fs::exists(second));
     EXPECT_EQ(lorvane::testsupport::ReadFile(outside), "not the run's");
+}
+
+// However many ended runs' folders there are, the sweep holds a few
+// descriptors: under a low limit of open files the program's own run folder
+// is made while they wait, and all of them go, the bench's whole sweep at
+// once and the window's a step at a time. Folders whose originals are to be
+// told are told a bounded number per start, their copies all kept at once.
+TEST(RunFolder, SweepOfManyEndedRunsStaysUnderTheOpenFileLimit) {
+    constexpr int kFolders = 600;
+    constexpr size_t kWithCopies = RunFolderSweep::kMaxTellingFolders + 4;
+    constexpr rlim_t kLimit = 64;
+    for (const bool stepwise : {false, true}) {
+        SCOPED_TRACE(stepwise ? "a step at a time" : "whole");
+        lorvane::testsupport::TempDir parent;
+        const std::string base = parent.path();
+        for (int i = 0; i < kFolders; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "lorvane-d%05d", i);
+            MakeFolder(base + name, 0700, Lock::File, false, 0);
+        }
+        for (size_t i = 0; i < kWithCopies; ++i) {
+            ASSERT_FALSE(lorvane::testsupport::DeadRunWithCopy(base, "/x/" + std::to_string(i), "copy").empty());
+        }
+        const lorvane::testsupport::ScopedEnv dataHome("XDG_DATA_HOME", parent / "data");
+        const std::string report = parent / "report";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const rlimit low{kLimit, kLimit};
+            if (setrlimit(RLIMIT_NOFILE, &low) != 0) _exit(3);
+            std::string failures;
+            size_t told = 0;
+            if (stepwise) {
+                RunFolderSweep sweep(base);
+                try {
+                    const RunFolder own(base);
+                } catch (const std::exception& e) {
+                    failures += std::string(e.what()) + "\n";
+                }
+                for (size_t i = 0; i < sweep.Messages().size(); ++i, ++told) sweep.Told(i);
+                while (!sweep.Step(std::chrono::milliseconds(1))) {
+                }
+            } else {
+                SweepRunFolders(base, [&](const std::string&) { return ++told > 0; });
+                try {
+                    const RunFolder own(base);
+                } catch (const std::exception& e) {
+                    failures += std::string(e.what()) + "\n";
+                }
+            }
+            failures += "told " + std::to_string(told) + "\n";
+            lorvane::testsupport::WriteFile(report, failures);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(lorvane::testsupport::ReadFile(report),
+                  "told " + std::to_string(RunFolderSweep::kMaxTellingFolders) + "\n");
+        EXPECT_EQ(Entries(parent / "data/Lorvane/kept"), kWithCopies) << "every copy is kept at once";
+        size_t left = 0;
+        for (const auto& e : fs::directory_iterator(base)) left += e.path().filename().string().starts_with("lorvane-");
+        EXPECT_EQ(left, kWithCopies - RunFolderSweep::kMaxTellingFolders);
+        // The next start tells the rest.
+        EXPECT_EQ(lorvane::testsupport::TellingSweep(base).size(), kWithCopies - RunFolderSweep::kMaxTellingFolders);
+        left = 0;
+        for (const auto& e : fs::directory_iterator(base)) left += e.path().filename().string().starts_with("lorvane-");
+        EXPECT_EQ(left, 0u);
+    }
 }

@@ -22,4 +22,13 @@ std::string DeadRunWithCopy(const std::string& parent, const std::string& file, 
     return run.path();
 }
 
+std::vector<std::string> TellingSweep(const std::string& parent) {
+    std::vector<std::string> said;
+    platform::SweepRunFolders(parent, [&](const std::string& message) {
+        said.push_back(message);
+        return true;
+    });
+    return said;
+}
+
 }  // namespace lorvane::testsupport

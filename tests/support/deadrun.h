@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace lorvane::testsupport {
 
@@ -10,5 +11,9 @@ namespace lorvane::testsupport {
 // (`original`) and the note naming both. Returns the folder's path (ending
 // in '/'), empty when it could not be made.
 std::string DeadRunWithCopy(const std::string& parent, const std::string& file, const std::string& original);
+
+// A start's whole sweep of the run folders in `parent` (SweepRunFolders),
+// every message told; returns them.
+std::vector<std::string> TellingSweep(const std::string& parent);
 
 }  // namespace lorvane::testsupport

@@ -21,6 +21,7 @@
 #include "app/search/searchengine.h"
 #include "platform/text/cp1252.h"
 #include "views/replace/filereplace.h"
+#include "views/replace/textfilerewrite.h"
 
 namespace lorvane {
 
@@ -166,7 +167,7 @@ void TfrmReplace::cmdReplaceClick() {
     }
     int64_t occurrences = 0;
     int64_t files = 0;
-    {
+    try {
         const TWaitCursor wait;
         app::search::TPcreRegEx& re = main_.PcreRegEx1();
         re.SetReplacement(platform::WideToAnsi(replacement));
@@ -176,6 +177,12 @@ void TfrmReplace::cmdReplaceClick() {
             occurrences += views::replace::ReplaceInFile(re, path, main_.Engine().TempFolder());
             ++files;
         }
+    } catch (const views::replace::TFileError& e) {
+        if (e.Notice() == nullptr) throw;
+        // Where an original is kept is told by every start until the user
+        // has closed this box: a box the program's end closed does not count.
+        if (ReportError(this, *main_.Services().prompts, e)) e.Notice()->Told();
+        return;
     }
     main_.Services().prompts->Message(
         this, MsgIcon::Information, QStringLiteral("Information"),

@@ -152,7 +152,13 @@ void WriteInPlace(const std::string& path, const std::string& target, const stru
         const std::string message =
             "Cannot write file \"" + path + "\". " + Reason(error) + ". The original is kept in \"";
         const std::string kept = platform::KeepInKeptFolder(copyFd.get(), path.substr(path.rfind('/') + 1));
-        if (!kept.empty()) throw TFileError(message + kept + "\".");
+        if (!kept.empty()) {
+            // Until the user has read where, the note says it to every start:
+            // the program may end before the message is shown.
+            copy.Keep();
+            const std::string text = message + kept + "\".";
+            throw TFileError(text, record->Kept(kept, text));
+        }
         // It could not be moved (the disk that is full may hold the home
         // folder too): the run folder stays for it with its note, on a disk
         // that a restart may clear; each start tries the move again.

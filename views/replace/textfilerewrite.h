@@ -2,9 +2,12 @@
 // any point leaves the original as it was.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/files/replacerecord.h"
 
 namespace lorvane::platform {
 class RunFolder;
@@ -17,6 +20,16 @@ namespace lorvane::views::replace {
 class TFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // A message that names where an original is kept: its note keeps the
+    // run folder and has every start tell it until `notice` is told.
+    TFileError(const std::string& what, platform::KeptNotice notice)
+        : std::runtime_error(what), notice_(std::make_shared<const platform::KeptNotice>(std::move(notice))) {}
+
+    // Null unless the message names where an original is kept.
+    const platform::KeptNotice* Notice() const { return notice_.get(); }
+
+private:
+    std::shared_ptr<const platform::KeptNotice> notice_;
 };
 
 // The bytes of a regular file. Throws TFileError ("Cannot open file ...").
@@ -38,8 +51,9 @@ std::string ReadTextFile(const std::string& path);
 // Throws TFileError ("Cannot create file ..." / "Cannot write file ...")
 // with the original as it was; where even the copy could not be written
 // back, the message names where the copy is kept: in KeptFolder()
-// (keptfolder.h), or, when it cannot be put there, in `copies`, which then
-// keeps it with its note to outlive the run.
+// (keptfolder.h), with a note in `copies` that has the next starts tell it
+// until the error's notice is told, or, when it cannot be put there, in
+// `copies`, which then keeps it with its note to outlive the run.
 void RewriteTextFile(const std::string& path, std::string_view content, const platform::RunFolder& copies);
 
 // For tests that end the program part-way: called after each block of the

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -111,6 +112,35 @@ TEST(DialogsTest, BoxesAreDialogsWideEnoughForTheirCaption) {
     }
 }
 
+// A message box counts as read when the user closed it (OK, Escape, the
+// title bar's close button), not when its loop was left without them.
+TEST(DialogsTest, MessageSaysWhetherTheUserClosedIt) {
+    const auto prompts = lorvane::DesktopServices().prompts;
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    const std::pair<const char*, std::function<void(QDialog*)>> cases[] = {
+        {"OK", [](QDialog* d) { qobject_cast<QMessageBox*>(d)->button(QMessageBox::Ok)->click(); }},
+        {"Escape", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"title bar", [](QDialog* d) { d->close(); }},
+        {"left from outside", [](QDialog* d) { d->hide(); }},
+    };
+    for (const auto& [name, end] : cases) {
+        SCOPED_TRACE(name);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&, end = end] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            poll.stop();
+            end(dialog);
+        });
+        poll.start(10);
+        const bool read =
+            prompts->Message(&owner, lorvane::MsgIcon::Warning, QStringLiteral("Lorvane"), QStringLiteral("Kept."));
+        EXPECT_EQ(read, std::string(name) != "left from outside");
+    }
+}
+
 // The real boxes of "Search saved" and "No files found" under their short
 // captions: the title bar's icon and three buttons take about seven lines
 // of its font beside the caption.
@@ -137,8 +167,8 @@ namespace {
 // Real message boxes; every other question answered by the fakes.
 class RealMessages final : public lorvane::TPrompts {
 public:
-    void Message(QWidget* parent, lorvane::MsgIcon icon, const QString& caption, const QString& text) override {
-        real->Message(parent, icon, caption, text);
+    bool Message(QWidget* parent, lorvane::MsgIcon icon, const QString& caption, const QString& text) override {
+        return real->Message(parent, icon, caption, text);
     }
     bool Confirm(QWidget* parent, const QString& caption, const QString& text) override {
         return fake.Confirm(parent, caption, text);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/app/gui/fakeservices.h"
+#include "tests/support/deadrun.h"
 #include "tests/support/testzip.h"
 
 namespace {
@@ -182,5 +183,39 @@ TEST(EndOnSignal, BenchEndsTheExtractionRemovesItsRunFolderAndEndsBySignal) {
     ASSERT_GT(pid, 0);
     const int status = TerminateWhen(pid, [&] { return ExtractionUnderWay(temp.path()); });
     EXPECT_TRUE(EndedByTerm(status)) << status;
+    EXPECT_TRUE(RunFolders(temp.path()).empty());
+}
+
+// The real window ended by a signal while its box says where a killed
+// Replace's original is kept: the box closed by the end counts for nothing,
+// and the next start tells it again.
+TEST(EndOnSignal, ProgramLeftInTheBoxOfAKeptOriginalLeavesItToTheNextStart) {
+    lorvane::testsupport::TempDir temp, config, data;
+    const std::string run = lorvane::testsupport::DeadRunWithCopy(temp.path(), "/home/someone/a.txt", "the original\n");
+    ASSERT_FALSE(run.empty());
+    const pid_t pid =
+        Start(lorvane::testsupport::BinDir() + "lorvane", {},
+              {"TMPDIR=" + temp.path(), "LORVANE_CONFIG_DIR=" + config.path(), "XDG_DATA_HOME=" + data.path()});
+    ASSERT_GT(pid, 0);
+    // The box is up once the original is kept and a moment has passed; the
+    // window's own run folder comes only after it.
+    const std::string keptFolder = data / "Lorvane/kept";
+    const auto made = std::chrono::steady_clock::time_point::max();
+    auto seen = made;
+    const int status = TerminateWhen(pid, [&] {
+        std::error_code ec;
+        if (seen == made && !fs::is_empty(keptFolder, ec) && !ec) seen = std::chrono::steady_clock::now();
+        return seen != made && std::chrono::steady_clock::now() - seen > std::chrono::seconds(1);
+    });
+    EXPECT_TRUE(EndedByTerm(status)) << status;
+    std::vector<std::string> kept;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(keptFolder, ec)) kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u);
+    const lorvane::testsupport::ScopedEnv dataHome("XDG_DATA_HOME", data.path());
+    EXPECT_EQ(lorvane::testsupport::TellingSweep(temp.path()),
+              std::vector<std::string>{"Lorvane ended while it was writing \"/home/someone/a.txt\"; that file may be "
+                                       "incomplete. Its content from before the replace is kept in \"" +
+                                       kept[0] + "\"."});
     EXPECT_TRUE(RunFolders(temp.path()).empty());
 }

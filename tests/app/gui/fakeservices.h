@@ -39,9 +39,11 @@ public:
     QColor colorOffered;
     std::deque<QString> passwords;  // the answers to the password prompts, in turn; Cancel after them
     std::vector<QString> passwordsOffered;
+    bool closedByUser = true;  // false: the program's end closes every box
 
-    void Message(QWidget*, lorvane::MsgIcon icon, const QString& caption, const QString& text) override {
+    bool Message(QWidget*, lorvane::MsgIcon icon, const QString& caption, const QString& text) override {
         messages.push_back(ShownMessage{icon, caption, text});
+        return closedByUser;
     }
     bool Confirm(QWidget*, const QString&, const QString& text) override {
         confirmations.push_back(text);

@@ -301,4 +301,40 @@ TEST(StartupSweepTest, OriginalLeftByAKilledReplaceIsToldOnce) {
     EXPECT_TRUE(second.prompts->messages.empty());
 }
 
+// A box that the program's end closed (every event loop ends at once on a
+// signal) does not count as told: the next start tells the original again,
+// and once the user has closed its box no start tells it any more.
+TEST(StartupSweepTest, OriginalWhoseBoxTheEndClosedIsToldAgain) {
+    Environment env;
+    lorvane::testsupport::TempDir temp;
+    lorvane::testsupport::TempDir data;
+    const lorvane::testsupport::ScopedEnv tmpdir("TMPDIR", temp.path());
+    const lorvane::testsupport::ScopedEnv dataHome("XDG_DATA_HOME", data.path());
+    const std::string run = lorvane::testsupport::DeadRunWithCopy(temp.path(), "/home/someone/a.txt", "the original\n");
+    ASSERT_FALSE(run.empty());
+
+    lorvane::guitest::Window first;
+    first.prompts->closedByUser = false;
+    first.Make();
+    ASSERT_EQ(first.prompts->messages.size(), 1u);
+    first.w.reset();
+
+    lorvane::guitest::Window second;
+    second.Make();
+    std::vector<std::string> kept;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(data / "Lorvane/kept", ec)) kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u) << "kept again";
+    ASSERT_EQ(second.prompts->messages.size(), 1u);
+    EXPECT_EQ(second.prompts->messages[0].text, first.prompts->messages[0].text);
+    EXPECT_TRUE(second.prompts->messages[0].text.contains(QString::fromStdString(kept[0])));
+    while (!lorvane::guitest::MainWindowProbe::Sweep(*second.w).Done()) QApplication::processEvents();
+    EXPECT_FALSE(std::filesystem::exists(run));
+    second.w.reset();
+
+    lorvane::guitest::Window third;
+    third.Make();
+    EXPECT_TRUE(third.prompts->messages.empty());
+}
+
 }  // namespace

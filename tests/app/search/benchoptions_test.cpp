@@ -139,39 +139,77 @@ TEST(BenchProgram, RunsToItsEndUnderAFileSizeLimit) {
     EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }
 
+// Runs lorvane-bench on `tree` with `temp` as its temporary folder, `data`
+// as its data folder and standard error going to `told`; its wait status.
+int RunBench(const std::string& tree, const std::string& temp, const std::string& data, const std::string& told) {
+    const std::string program = lorvane::testsupport::BinDir() + "lorvane-bench";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(told.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 || ::dup2(fd, 2) != 2 || ::setenv("TMPDIR", temp.c_str(), 1) != 0 ||
+            ::setenv("XDG_DATA_HOME", data.c_str(), 1) != 0) {
+            ::_exit(126);
+        }
+        ::execl(program.c_str(), program.c_str(), tree.c_str(), "needle", nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return status;
+}
+
 // A start after a run that was killed while it wrote a file in place: the
 // original goes to the kept folder, and the program says where on the first
-// line of its standard error.
+// line of its standard error, one line whatever the names hold: they are
+// escaped as the rows escape them.
 TEST(BenchProgram, SaysWhereTheOriginalLeftByAKilledReplaceIs) {
     lorvane::testsupport::TempDir temp;
     lorvane::testsupport::TempDir data;
     lorvane::testsupport::TempDir out;
-    ASSERT_FALSE(lorvane::testsupport::DeadRunWithCopy(temp.path(), "/home/someone/a.txt", "the original\n").empty());
-    const std::string program = lorvane::testsupport::BinDir() + "lorvane-bench";
+    ASSERT_FALSE(
+        lorvane::testsupport::DeadRunWithCopy(temp.path(), "/home/someone/a\nb\tc.txt", "the original\n").empty());
     const std::string told = out / "stderr";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd = ::open(told.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0 || ::dup2(fd, 2) != 2 || ::setenv("TMPDIR", temp.path().c_str(), 1) != 0 ||
-            ::setenv("XDG_DATA_HOME", data.path().c_str(), 1) != 0) {
-            ::_exit(126);
-        }
-        ::execl(program.c_str(), program.c_str(), out.path().c_str(), "needle", nullptr);
-        ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const int status = RunBench(out.path(), temp.path(), data.path(), told);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     std::vector<std::string> kept;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(data / "Lorvane/kept", ec)) kept.push_back(e.path());
     ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(lorvane::testsupport::ReadFile(kept[0]), "the original\n");
+    const std::string text = lorvane::testsupport::ReadFile(told);
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1),
+              "Lorvane ended while it was writing \"/home/someone/a\\nb\\tc.txt\"; that file may be incomplete. Its "
+              "content from before the replace is kept in \"" +
+                  lorvane::bench::EscapeName(kept[0]) + "\".\n");
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+}
+
+// A message that could not be written to standard error (a full disk) is
+// not told: the next start tells it, and the one after no more.
+TEST(BenchProgram, TellsTheOriginalAgainWhenStandardErrorTookNothing) {
+    lorvane::testsupport::TempDir temp;
+    lorvane::testsupport::TempDir data;
+    lorvane::testsupport::TempDir out;
+    const std::string run = lorvane::testsupport::DeadRunWithCopy(temp.path(), "/home/someone/a.txt", "the original\n");
+    ASSERT_FALSE(run.empty());
+    ASSERT_TRUE(WIFEXITED(RunBench(out.path(), temp.path(), data.path(), "/dev/full")));
+    EXPECT_TRUE(std::filesystem::exists(run)) << "the folder went before its message was told";
+
+    const std::string told = out / "stderr";
+    ASSERT_TRUE(WIFEXITED(RunBench(out.path(), temp.path(), data.path(), told)));
+    std::vector<std::string> kept;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(data / "Lorvane/kept", ec)) kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u) << "kept twice";
     const std::string text = lorvane::testsupport::ReadFile(told);
     EXPECT_EQ(text.substr(0, text.find('\n') + 1),
               "Lorvane ended while it was writing \"/home/someone/a.txt\"; that file may be incomplete. Its content "
               "from before the replace is kept in \"" +
                   kept[0] + "\".\n");
     EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+
+    ASSERT_TRUE(WIFEXITED(RunBench(out.path(), temp.path(), data.path(), told)));
+    EXPECT_EQ(lorvane::testsupport::ReadFile(told).find("Lorvane ended"), std::string::npos);
 }
 
 }  // namespace

@@ -81,9 +81,10 @@ public:
     QStringList confirmations;
     bool confirmAnswer = true;
 
-    void Message(QWidget*, lorvane::MsgIcon icon, const QString& caption, const QString& text) override {
+    bool Message(QWidget*, lorvane::MsgIcon icon, const QString& caption, const QString& text) override {
         messages.push_back({icon, caption, text});
         statusAtMessage << (status ? status->currentMessage() : QString());
+        return true;
     }
     bool Confirm(QWidget*, const QString& caption, const QString& text) override {
         EXPECT_EQ(caption, "Confirm");

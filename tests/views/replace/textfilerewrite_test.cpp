@@ -22,6 +22,7 @@
 
 #include "platform/files/keptfolder.h"
 #include "platform/files/runfolder.h"
+#include "tests/support/deadrun.h"
 #include "tests/support/testsupport.h"
 #include "views/replace/textfilerewrite.h"
 
@@ -63,6 +64,12 @@ std::string CheckAfterFailedWriteBack(const std::string& dir, const std::string&
             lorvane::views::replace::RewriteTextFile(file, std::string(1 << 20, 'x'), copies);
         } catch (const lorvane::views::replace::TFileError& e) {
             message = e.what();
+            // Kept, the copy's note stays in the run folder until the message is told.
+            check((e.Notice() != nullptr) == moved, "a notice only for a kept copy");
+            if (e.Notice() != nullptr) {
+                check(!HoldsOnlyItsLock(runPath), "note gone before the message was told");
+                e.Notice()->Told();
+            }
         }
         const std::string head =
             "Cannot write file \"" + file + "\". " + std::strerror(ENOSPC) + ". The original is kept in \"";
@@ -206,14 +213,14 @@ TEST(RewriteTextFile, KilledWhileWritingInPlaceTheNextStartKeepsTheOriginal) {
     ASSERT_NE(mixed, original) << "killed before it wrote";
 
     const lorvane::testsupport::ScopedEnv dataHome("XDG_DATA_HOME", dir / "data");
-    const std::vector<std::string> said = lorvane::platform::SweepRunFolders(runs);
+    const std::vector<std::string> said = lorvane::testsupport::TellingSweep(runs);
     const std::vector<std::string> kept = KeptFiles(dir / "data");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(lorvane::testsupport::ReadFile(kept[0]), original);
     EXPECT_EQ(said, std::vector<std::string>{LeftWhileWriting(file, kept[0])});
     EXPECT_TRUE(std::filesystem::is_empty(runs));
     EXPECT_EQ(lorvane::testsupport::ReadFile(file), mixed);
-    EXPECT_EQ(lorvane::platform::SweepRunFolders(runs), std::vector<std::string>{});
+    EXPECT_EQ(lorvane::testsupport::TellingSweep(runs), std::vector<std::string>{});
 }
 
 std::vector<std::string> NamesIn(const std::string& folder) {
@@ -236,7 +243,7 @@ TEST(RewriteTextFile, KilledWhileWritingBesideTheFileTheNextStartRemovesTheHidde
         RewriteUntilKilled(runs, file, std::string(original.size(), 'x'), lorvane::views::replace::SetWriteBlockHook)));
     ASSERT_EQ(NamesIn(dir / "files").size(), 2u) << "killed before the hidden file was made";
 
-    EXPECT_EQ(lorvane::platform::SweepRunFolders(runs), std::vector<std::string>{});
+    EXPECT_EQ(lorvane::testsupport::TellingSweep(runs), std::vector<std::string>{});
     EXPECT_EQ(NamesIn(dir / "files"), std::vector<std::string>{"a.txt"});
     EXPECT_TRUE(lorvane::testsupport::ReadFile(file) == original);
     EXPECT_TRUE(std::filesystem::is_empty(runs));
@@ -283,13 +290,13 @@ std::string CheckKilledMove(const std::string& dir, bool inWriteBack) {
         // The next start is killed in the middle of its move.
         check(Killed(ChildStatus([&] {
                   lorvane::platform::SetKeptCopyBlockHook(KillSelf);
-                  lorvane::platform::SweepRunFolders(runs);
+                  lorvane::testsupport::TellingSweep(runs);
               })),
               "the start was not killed");
     }
     check(KeptFiles(dataHome).empty(), "a part-copy under a final name");
 
-    const std::vector<std::string> said = lorvane::platform::SweepRunFolders(runs);
+    const std::vector<std::string> said = lorvane::testsupport::TellingSweep(runs);
     const std::vector<std::string> kept = KeptFiles(dataHome);
     check(kept.size() == 1, std::to_string(kept.size()) + " kept copies");
     if (kept.size() == 1) {
@@ -381,6 +388,53 @@ TEST(RewriteTextFile, NoRoomForTheNoteNoWritingInPlace) {
         if (!report) GTEST_SKIP() << "no tmpfs can be mounted here";
         EXPECT_EQ(*report, "");
         EXPECT_TRUE(lorvane::testsupport::ReadFile(file) == original) << "the file was written";
+    }
+}
+
+// A failed write-back whose message the program's end kept from the user
+// (a kill or a signal before its box was closed): its note stays, and the
+// next start says where the original is kept, keeping no second copy. Once
+// the message is told the run folder goes as usual.
+TEST(RewriteTextFile, FailedWriteBackEndedBeforeItsBoxIsToldByTheNextStart) {
+    if (::geteuid() != 0) GTEST_SKIP() << "disks are mounted by the superuser";
+    for (const bool toldInTime : {false, true}) {
+        SCOPED_TRACE(toldInTime ? "box closed by the user" : "ended before the box");
+        lorvane::testsupport::TempDir dir;
+        dir.MakeDir("run");
+        dir.MakeDir("full");
+        const auto report = WithSmallDisks(dir, {{"full", "size=256k"}}, [&] {
+            std::string failures;
+            const std::string runs = dir / "run";
+            const std::string dataHome = dir / "data";
+            ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+            const std::string file = dir / "full/a.txt";
+            const std::string original = SparseOriginal(file, 1 << 20);
+            if (original.empty() || ::link(file.c_str(), (file + ".link").c_str()) != 0) return std::string("setup\n");
+            std::string message;
+            {
+                const lorvane::platform::RunFolder run(runs);
+                try {
+                    lorvane::views::replace::RewriteTextFile(file, std::string(1 << 20, 'x'), run);
+                } catch (const lorvane::views::replace::TFileError& e) {
+                    message = e.what();
+                    if (toldInTime && e.Notice() != nullptr) e.Notice()->Told();
+                }
+            }
+            const std::vector<std::string> kept = KeptFiles(dataHome);
+            if (kept.size() != 1) return std::to_string(kept.size()) + " kept copies\n";
+            if (message.find(kept[0]) == std::string::npos) failures += "message: " + message + "\n";
+            const std::vector<std::string> said = lorvane::testsupport::TellingSweep(runs);
+            const std::vector<std::string> expected =
+                toldInTime ? std::vector<std::string>{} : std::vector<std::string>{LeftWhileWriting(file, kept[0])};
+            if (said != expected) failures += "said: " + (said.empty() ? std::string("nothing") : said[0]) + "\n";
+            if (KeptFiles(dataHome).size() != 1) failures += "kept again\n";
+            if (lorvane::testsupport::ReadFile(kept[0]) != original) failures += "kept copy differs\n";
+            if (!std::filesystem::is_empty(runs)) failures += "the run's folder stays\n";
+            if (!lorvane::testsupport::TellingSweep(runs).empty()) failures += "told again\n";
+            return failures;
+        });
+        if (!report) GTEST_SKIP() << "no tmpfs can be mounted here";
+        EXPECT_EQ(*report, "");
     }
 }
 
