@@ -57,7 +57,15 @@ std::string NameTemplate(const std::string& fileName) {
     const bool hasExtension = dot != std::string::npos && dot > 0 && fileName.size() - dot <= 16;
     std::string stem = hasExtension ? fileName.substr(0, dot) : fileName;
     const std::string extension = hasExtension ? fileName.substr(dot) : std::string();
-    if (stem.size() > kMaxStem) stem.resize(kMaxStem);
+    if (stem.size() > kMaxStem) {
+        // Cut between two characters: a name cut inside one is no UTF-8,
+        // and the path a message shows of it names no file. A character is
+        // at most 4 bytes, so the cut moves back at most 3, whatever bytes
+        // a name that is no UTF-8 holds.
+        size_t cut = kMaxStem;
+        for (int back = 0; back < 3 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80; ++back) --cut;
+        stem.resize(cut);
+    }
     const std::time_t now = std::time(nullptr);
     struct tm local {};
     char stamp[32] = "";
