@@ -1,5 +1,6 @@
 #include "platform/files/keptfolder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/random.h>
@@ -144,6 +145,27 @@ std::string KeepInKeptFolder(int copyFd, const std::string& fileName) {
         return {};
     }
     return target;
+}
+
+std::string KeptNameOf(int fd) {
+    const std::string folder = KeptFolder();
+    struct stat st {};
+    if (folder.empty() || ::fstat(fd, &st) != 0) return {};
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return {};
+    std::string name;
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat entry {};
+        // Names that start with a dot are not final (a copy from another
+        // disk part-way).
+        if (e->d_name[0] != '.' && ::fstatat(::dirfd(dir), e->d_name, &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(entry.st_mode) && entry.st_dev == st.st_dev && entry.st_ino == st.st_ino) {
+            name = folder + e->d_name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return name;
 }
 
 void SetKeptCopyBlockHook(void (*hook)()) { g_blockHook = hook; }

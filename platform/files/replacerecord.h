@@ -50,11 +50,12 @@ private:
 };
 
 // For the hidden file at `path` (open as `fd`) that is to be renamed over
-// a user's file: notes it with its device and inode in kHiddenNote, in
-// place of the run's note of the one before. Once renamed it is no longer
-// there by that name, so the note needs no removal, and it is not flushed:
-// it has to outlive the program, not the computer. Nothing is noted when
-// the note cannot be written; the hidden file is then as it was without.
+// a user's file: notes it with its device, inode and birth time in
+// kHiddenNote, in place of the run's note of the one before. Once renamed
+// it is no longer there by that name, so the note needs no removal, and it
+// is not flushed: it has to outlive the program, not the computer. Nothing
+// is noted when the note cannot be written, or the disk tells no birth
+// time; the hidden file is then as it was without.
 void NoteHiddenFile(const RunFolder& run, const std::string& path, int fd);
 
 // What the notes of a dead run's folder came to.
@@ -70,7 +71,9 @@ struct DeadRunFindings {
 // it is removed: each original is put into the kept folder (keptfolder.h)
 // and its note removed, each recorded hidden file is removed if it is still
 // the one recorded. When every original is out the folder loses its keep
-// mark. A note that names anything outside its own folder is ignored.
+// mark. A note that names anything outside its own folder is ignored, and
+// so is one of a copy with another name than its own and one in the kept
+// folder.
 DeadRunFindings RecoverDeadRun(int dirFd, const std::string& folder);
 
 }  // namespace lorvane::platform
