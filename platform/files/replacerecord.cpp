@@ -58,17 +58,17 @@ std::string NoteCheck(std::string_view bytes) {
     return hex;
 }
 
+// The status of a file with its birth time; false where the file system
+// tells none.
+bool StatWithBirth(int dirFd, const char* path, int flags, struct statx& st) {
+    return ::statx(dirFd, path, flags, STATX_TYPE | STATX_UID | STATX_INO | STATX_BTIME, &st) == 0 &&
+           (st.stx_mask & STATX_BTIME) != 0;
+}
+
 // Who a file is, as a note records it: its device and inode numbers,
 // which a file system hands out again once the file is gone (ext4 at once),
 // and its birth time, which sets a file made later under that number apart.
-// Empty where the file system tells no birth time, or the file is no
-// regular file of this user.
-std::vector<std::string> IdentityOf(int dirFd, const char* path, int flags) {
-    struct statx st {};
-    if (::statx(dirFd, path, flags, STATX_TYPE | STATX_UID | STATX_INO | STATX_BTIME, &st) != 0 ||
-        (st.stx_mask & STATX_BTIME) == 0 || !S_ISREG(st.stx_mode) || st.stx_uid != ::geteuid()) {
-        return {};
-    }
+std::vector<std::string> Identity(const struct statx& st) {
     return {std::to_string(makedev(st.stx_dev_major, st.stx_dev_minor)), std::to_string(st.stx_ino),
             std::to_string(st.stx_btime.tv_sec), std::to_string(st.stx_btime.tv_nsec)};
 }
@@ -156,8 +156,13 @@ void RemoveHiddenFile(const std::vector<std::string>& note) {
         note[kHiddenFields - 1] != NoteCheck(Encoded({note.begin(), note.begin() + kHiddenFields - 1}))) {
         return;
     }
-    const std::vector<std::string> found = IdentityOf(AT_FDCWD, note[1].c_str(), AT_SYMLINK_NOFOLLOW);
-    if (found.empty() || !std::equal(found.begin(), found.end(), note.begin() + 2)) return;
+    struct statx st {};
+    if (!StatWithBirth(AT_FDCWD, note[1].c_str(), AT_SYMLINK_NOFOLLOW, st) || !S_ISREG(st.stx_mode) ||
+        st.stx_uid != ::geteuid()) {
+        return;
+    }
+    const std::vector<std::string> found = Identity(st);
+    if (!std::equal(found.begin(), found.end(), note.begin() + 2)) return;
     ::unlink(note[1].c_str());
 }
 
@@ -205,11 +210,12 @@ std::optional<ReplaceRecord> ReplaceRecord::ForCopy(const RunFolder& run, const 
 }
 
 void NoteHiddenFile(const RunFolder& run, const std::string& path, int fd) {
-    std::vector<std::string> fields = IdentityOf(fd, "", AT_EMPTY_PATH);
+    struct statx st {};
     // Without a birth time the next start could not tell the file from one
     // made later under its name and number: it is left, as it is without a
     // note.
-    if (fields.empty()) return;
+    if (!StatWithBirth(fd, "", AT_EMPTY_PATH, st)) return;
+    std::vector<std::string> fields = Identity(st);
     fields.insert(fields.begin(), {kHiddenKind, path});
     std::string bytes = Encoded(fields);
     bytes += Encoded({NoteCheck(bytes)});
