@@ -38,10 +38,10 @@ TEST(KeptFolder, DataHomeWhenAbsoluteElseTheHomeFolders) {
 // so that the path a message shows names the file. Bytes of a name that is
 // no UTF-8 are cut where they fall, never all of them.
 TEST(KeptFolder, LongNameIsCutBetweenCharacters) {
-    const auto times = [](int n, const std::string& text) {
-        std::string all;
-        for (int i = 0; i < n; ++i) all += text;
-        return all;
+    // `head`, then `n` times `text`.
+    const auto times = [](int n, const std::string& text, std::string head = {}) {
+        for (int i = 0; i < n; ++i) head += text;
+        return head;
     };
     const struct {
         const char* name;
@@ -49,9 +49,9 @@ TEST(KeptFolder, LongNameIsCutBetweenCharacters) {
         std::string stem;
     } cases[] = {
         {"one-byte characters", std::string(250, 'a') + ".txt", std::string(200, 'a')},
-        {"two-byte characters", "a" + times(150, "\u00e9") + ".txt", "a" + times(99, "\u00e9")},
+        {"two-byte characters", times(150, "\u00e9", "a") + ".txt", times(99, "\u00e9", "a")},
         {"70 three-byte characters", times(70, "\u6f22") + ".txt", times(66, "\u6f22")},
-        {"four-byte characters", "a" + times(60, "\U0001f600") + ".txt", "a" + times(49, "\U0001f600")},
+        {"four-byte characters", times(60, "\U0001f600", "a") + ".txt", times(49, "\U0001f600", "a")},
         {"no extension", times(70, "\u6f22"), times(66, "\u6f22")},
         {"bytes that are no UTF-8", std::string(250, '\xa0') + ".txt", std::string(197, '\xa0')},
     };
