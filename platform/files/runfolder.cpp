@@ -214,7 +214,8 @@ bool RunFolder::Keep() const {
 bool RunFolder::WriteNote(const std::string& name, std::string_view bytes) const {
     if (bytes.size() > kNoteSize) return false;
     if (!note_ || noteName_ != name) {
-        note_ = UniqueFd(open((path_ + name).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        // Never waits for a reader of a FIFO put in the file's place.
+        note_ = UniqueFd(open((path_ + name).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
         noteName_ = name;
     }
     return note_ && pwrite(note_.get(), bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
