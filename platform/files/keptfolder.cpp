@@ -1,5 +1,6 @@
 #include "platform/files/keptfolder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/random.h>
@@ -57,7 +58,15 @@ std::string NameTemplate(const std::string& fileName) {
     const bool hasExtension = dot != std::string::npos && dot > 0 && fileName.size() - dot <= 16;
     std::string stem = hasExtension ? fileName.substr(0, dot) : fileName;
     const std::string extension = hasExtension ? fileName.substr(dot) : std::string();
-    if (stem.size() > kMaxStem) stem.resize(kMaxStem);
+    if (stem.size() > kMaxStem) {
+        // Cut between two characters: a name cut inside one is no UTF-8,
+        // and the path a message shows of it names no file. A character is
+        // at most 4 bytes, so the cut moves back at most 3, whatever bytes
+        // a name that is no UTF-8 holds.
+        size_t cut = kMaxStem;
+        for (int back = 0; back < 3 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80; ++back) --cut;
+        stem.resize(cut);
+    }
     const std::time_t now = std::time(nullptr);
     struct tm local {};
     char stamp[32] = "";
@@ -136,6 +145,27 @@ std::string KeepInKeptFolder(int copyFd, const std::string& fileName) {
         return {};
     }
     return target;
+}
+
+std::string KeptNameOf(int fd) {
+    const std::string folder = KeptFolder();
+    struct stat st {};
+    if (folder.empty() || ::fstat(fd, &st) != 0) return {};
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return {};
+    std::string name;
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat entry {};
+        // Names that start with a dot are not final (a copy from another
+        // disk part-way).
+        if (e->d_name[0] != '.' && ::fstatat(::dirfd(dir), e->d_name, &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(entry.st_mode) && entry.st_dev == st.st_dev && entry.st_ino == st.st_ino) {
+            name = folder + e->d_name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return name;
 }
 
 void SetKeptCopyBlockHook(void (*hook)()) { g_blockHook = hook; }

@@ -23,6 +23,10 @@ std::string KeptFolder();
 // copied from stays: whoever recorded it removes the record first.
 std::string KeepInKeptFolder(int copyFd, const std::string& fileName);
 
+// The name in KeptFolder() that KeepInKeptFolder gave the file open as
+// `fd` (on the same disk, another name of it); empty when it has none there.
+std::string KeptNameOf(int fd);
+
 // For tests that end the program part-way: called after each block of a
 // copy written into the kept folder from another disk. Null by default.
 void SetKeptCopyBlockHook(void (*hook)());

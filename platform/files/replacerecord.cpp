@@ -3,11 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <initializer_list>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/files/descriptorwrite.h"
@@ -19,9 +20,10 @@ namespace lorvane::platform {
 namespace {
 
 // A note is its kind and its fields, each ended by a NUL byte: a path may
-// hold any other byte. A note cut short is no note; the note of a hidden
-// file is written over the one before, and what is left of a longer one
-// after its fields does not count.
+// hold any other byte. A note cut short is no note. The note of a hidden
+// file is written over the one before, so its file may hold the start of
+// one over the rest of another: its last field is a hash of the others
+// (NoteCheck), and what is left of a longer one after it does not count.
 constexpr char kCopyKind[] = "copy";
 // The copy is out in the kept folder and its message not yet told: the
 // note names the file and where the copy is, and only makes a start tell.
@@ -29,23 +31,50 @@ constexpr char kKeptKind[] = "kept";
 constexpr char kHiddenKind[] = "hidden";
 // A note written to be renamed over another: no note under this name.
 constexpr char kNewNotePrefix[] = "NEW-";
+// The fields of a hidden file's note: the kind, the path, the device and
+// inode numbers, the birth time's seconds and nanoseconds, the check.
+constexpr size_t kHiddenFields = 7;
 constexpr char kHiddenPrefix[] = ".lorvane-";
 // Far more than two paths take.
 constexpr size_t kMaxRecordSize = 64 * 1024;
-
 
 bool SyncFolder(const std::string& folder) {
     const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
 
-std::string Encoded(std::initializer_list<std::string> fields) {
+std::string Encoded(const std::vector<std::string>& fields) {
     std::string bytes;
     for (const std::string& field : fields) {
         bytes += field;
         bytes += '\0';
     }
     return bytes;
+}
+
+// FNV-1a (64 bits) of the encoded fields before it, in hex: the start of
+// one note over the rest of another matches it only by chance.
+std::string NoteCheck(std::string_view bytes) {
+    unsigned long long hash = 14695981039346656037ull;
+    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", hash);
+    return hex;
+}
+
+// The status of a file with its birth time; false where the file system
+// tells none.
+bool StatWithBirth(int dirFd, const char* path, int flags, struct statx& st) {
+    return ::statx(dirFd, path, flags, STATX_TYPE | STATX_UID | STATX_INO | STATX_BTIME, &st) == 0 &&
+           (st.stx_mask & STATX_BTIME) != 0;
+}
+
+// Who a file is, as a note records it: its device and inode numbers,
+// which a file system hands out again once the file is gone (ext4 at once),
+// and its birth time, which sets a file made later under that number apart.
+std::vector<std::string> Identity(const struct statx& st) {
+    return {std::to_string(makedev(st.stx_dev_major, st.stx_dev_minor)), std::to_string(st.stx_ino),
+            std::to_string(st.stx_btime.tv_sec), std::to_string(st.stx_btime.tv_nsec)};
 }
 
 // Writes a new note of `bytes` into `folder` under `prefix` and a unique
@@ -100,12 +129,13 @@ std::vector<std::string> ReadNote(int dirFd, const std::string& name, struct sta
         if (n <= 0) return {};
         got += static_cast<size_t>(n);
     }
-    if (bytes.back() != '\0') return {};
-    // No field is empty: an empty one ends the note (the rest of the file
-    // of a hidden file's note is zeros, or what is left of a longer note).
+    // Only a field ended by its NUL byte counts, and no field is empty: an
+    // empty one ends the note. What follows a hidden file's note may be the
+    // rest of a longer one, whole or cut short, or zeros.
     std::vector<std::string> fields;
     for (size_t start = 0; start < bytes.size() && bytes[start] != '\0';) {
         const size_t end = bytes.find('\0', start);
+        if (end == std::string::npos) break;
         fields.push_back(bytes.substr(start, end - start));
         start = end + 1;
     }
@@ -119,31 +149,38 @@ bool IsOwnEntry(const std::string& name) {
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-bool ParseNumber(const std::string& text, unsigned long long& value) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtoull(text.c_str(), &end, 10);
-    return errno == 0 && *end == '\0';
+// Removes the hidden file a dead run was writing beside a user's file, if
+// it is still that file: one of this user's, by the recorded name, with the
+// recorded device, inode and birth time. A note without a birth time (of a
+// version that recorded none) names a file that may be the user's by now,
+// and the file stays.
+void RemoveHiddenFile(const std::vector<std::string>& note) {
+    if (note.size() < kHiddenFields || note[0] != kHiddenKind || note[1].empty() || note[1][0] != '/' ||
+        !BaseName(note[1]).starts_with(kHiddenPrefix) ||
+        note[kHiddenFields - 1] != NoteCheck(Encoded({note.begin(), note.begin() + kHiddenFields - 1}))) {
+        return;
+    }
+    struct statx st {};
+    if (!StatWithBirth(AT_FDCWD, note[1].c_str(), AT_SYMLINK_NOFOLLOW, st) || !S_ISREG(st.stx_mode) ||
+        st.stx_uid != ::geteuid()) {
+        return;
+    }
+    const std::vector<std::string> found = Identity(st);
+    if (!std::equal(found.begin(), found.end(), note.begin() + 2)) return;
+    ::unlink(note[1].c_str());
 }
 
-// Removes the hidden file a dead run was writing beside a user's file, if
-// it is still that file: one of this user's, by the recorded name, on the
-// recorded device with the recorded inode.
-void RemoveHiddenFile(const std::vector<std::string>& note) {
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    if (note.size() < 4 || note[0] != kHiddenKind || note[1].empty() || note[1][0] != '/' ||
-        !BaseName(note[1]).starts_with(kHiddenPrefix) || !ParseNumber(note[2], device) ||
-        !ParseNumber(note[3], inode)) {
-        return;
-    }
-    struct stat st {};
-    if (::lstat(note[1].c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_dev != device ||
-        st.st_ino != inode) {
-        return;
-    }
-    ::unlink(note[1].c_str());
+// Where the copy open as `fd` is kept: put there now, unless a start that
+// ended before it removed the note did. Every copy the program makes has
+// one name, and one more in the kept folder once it is there; any other
+// file is no copy, whatever the note says (a second name of a user's file
+// would be made 0600 and told for an original), and is left: nullopt.
+// Empty when the copy cannot be put there.
+std::optional<std::string> KeptCopy(int fd, const struct stat& st, const std::string& fileName) {
+    if (st.st_nlink == 1) return KeepInKeptFolder(fd, fileName);
+    std::string kept = KeptNameOf(fd);
+    if (kept.empty()) return std::nullopt;
+    return kept;
 }
 
 bool SameFile(const struct stat& st, dev_t dev, ino_t ino) { return st.st_dev == dev && st.st_ino == ino; }
@@ -278,12 +315,19 @@ std::optional<ReplaceRecord> ReplaceRecord::ForCopy(const RunFolder& run, const 
 }
 
 void NoteHiddenFile(const RunFolder& run, const std::string& path, int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return;
-    const std::string bytes = Encoded({kHiddenKind, path, std::to_string(st.st_dev), std::to_string(st.st_ino)});
-    // Written over in place through a mapping: a file made and removed for
-    // each hidden file would burden every flush of the disk's journal, and
-    // system calls for each would show in a replace of many small files.
+    struct statx st {};
+    // Without a birth time the next start could not tell the file from one
+    // made later under its name and number: it is left, as it is without a
+    // note.
+    if (!StatWithBirth(fd, "", AT_EMPTY_PATH, st)) return;
+    std::vector<std::string> fields = Identity(st);
+    fields.insert(fields.begin(), {kHiddenKind, path});
+    std::string bytes = Encoded(fields);
+    bytes += Encoded({NoteCheck(bytes)});
+    // Written over in place in a file kept open: a file made and removed
+    // for each hidden file would burden every flush of the disk's journal,
+    // and more system calls for each would show in a replace of many small
+    // files.
     run.WriteNote(kHiddenNote, bytes);
 }
 
@@ -333,7 +377,9 @@ DeadRunFindings RecoverDeadRun(int dirFd, const std::string& folder) {
         const UniqueFd copy(::openat(dirFd, note[2].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st {};
         if (copy.get() < 0 || ::fstat(copy.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const std::string kept = KeepInKeptFolder(copy.get(), BaseName(note[1]));
+        const std::optional<std::string> keptCopy = KeptCopy(copy.get(), st, BaseName(note[1]));
+        if (!keptCopy) continue;
+        const std::string& kept = *keptCopy;
         if (kept.empty()) {
             findings.keepFolder = true;
             findings.notices.emplace_back(LeftWhileWriting(note[1], folder + note[2]) +

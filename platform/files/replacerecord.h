@@ -101,11 +101,12 @@ private:
 };
 
 // For the hidden file at `path` (open as `fd`) that is to be renamed over
-// a user's file: notes it with its device and inode in kHiddenNote, in
-// place of the run's note of the one before. Once renamed it is no longer
-// there by that name, so the note needs no removal, and it is not flushed:
-// it has to outlive the program, not the computer. Nothing is noted when
-// the note cannot be written; the hidden file is then as it was without.
+// a user's file: notes it with its device, inode and birth time in
+// kHiddenNote, in place of the run's note of the one before. Once renamed
+// it is no longer there by that name, so the note needs no removal, and it
+// is not flushed: it has to outlive the program, not the computer. Nothing
+// is noted when the note cannot be written, or the disk tells no birth
+// time; the hidden file is then as it was without.
 void NoteHiddenFile(const RunFolder& run, const std::string& path, int fd);
 
 // What the notes of a dead run's folder came to.
@@ -122,7 +123,9 @@ struct DeadRunFindings {
 // and its note written over to say where (ReplaceRecord::Kept), each
 // recorded hidden file is removed if it is still the one recorded. The
 // notes, and with the last the folder's keep mark, go only as their notices
-// are told. A note that names anything outside its own folder is ignored.
+// are told. A note that names anything outside its own folder is ignored,
+// and so is one of a copy with another name than its own and one in the
+// kept folder.
 DeadRunFindings RecoverDeadRun(int dirFd, const std::string& folder);
 
 // Whether the folder open as `dirFd` holds a note of a copy (kRecordPrefix).

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -265,27 +263,12 @@ bool RunFolder::Keep() const {
 
 bool RunFolder::WriteNote(const std::string& name, std::string_view bytes) const {
     if (bytes.size() > kNoteSize) return false;
-    if (note_.bytes == nullptr || note_.name != name) {
-        if (note_.bytes != nullptr) munmap(note_.bytes, kNoteSize);
-        note_.bytes = nullptr;
-        const UniqueFd fd(open((path_ + name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-        // Written out first: a page of a full disk that was never written
-        // would end the program (SIGBUS) when the mapping first touches it.
-        const std::string zeros(kNoteSize, '\0');
-        if (fd.get() < 0 || pwrite(fd.get(), zeros.data(), zeros.size(), 0) != static_cast<ssize_t>(zeros.size())) {
-            return false;
-        }
-        void* map = mmap(nullptr, kNoteSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
-        if (map == MAP_FAILED) return false;
-        note_.bytes = static_cast<char*>(map);
-        note_.name = name;
+    if (!note_ || noteName_ != name) {
+        // Never waits for a reader of a FIFO put in the file's place.
+        note_ = UniqueFd(open((path_ + name).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        noteName_ = name;
     }
-    std::memcpy(note_.bytes, bytes.data(), bytes.size());
-    return true;
-}
-
-RunFolder::NoteMap::~NoteMap() {
-    if (bytes != nullptr) munmap(bytes, kNoteSize);
+    return note_ && pwrite(note_.get(), bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
 }
 
 std::string RunFolder::MakeUniqueFolder(const std::string& name) const {

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/uniquefd.h"
+
 namespace lorvane::platform {
 
 // A file of this name directly in a run folder keeps the folder when its
@@ -54,9 +56,12 @@ public:
 
     // Writes `bytes` (at most kNoteSize) over the start of the file `name`
     // directly in the folder, made 0600 at its first use. The file stays
-    // mapped for the run, so that a note written over for every file of a
-    // long run costs no system call, and what was written stays when the
-    // program is killed. False when it cannot be written.
+    // open for the run, so that a note written over for every file of a
+    // long run costs one system call, and what was written stays when the
+    // program is killed. False when it cannot be written (a full disk); the
+    // file may then hold the start of `bytes` over the rest of the note
+    // before, as it does when the program is killed in the middle of the
+    // write: its reader takes only a note that is whole.
     bool WriteNote(const std::string& name, std::string_view bytes) const;
 
     // Removes the folder with its content now, for an end of the program
@@ -78,17 +83,12 @@ private:
 
     std::string path_;
     LockFd lock_;
-    // The note's mapping, undone with the object.
-    class NoteMap {
-    public:
-        NoteMap() = default;
-        ~NoteMap();
-        NoteMap(const NoteMap&) = delete;
-        NoteMap& operator=(const NoteMap&) = delete;
-        std::string name;
-        char* bytes = nullptr;
-    };
-    mutable NoteMap note_;
+    // The note's file, written with a call that returns an error: a store
+    // into a shared mapping of it would end the program (SIGBUS) where the
+    // disk has no room to write its page back, as a full copy-on-write disk
+    // has at every write.
+    mutable std::string noteName_;
+    mutable UniqueFd note_;
 };
 
 // The run folders that ended runs left directly in `parent` (empty: the

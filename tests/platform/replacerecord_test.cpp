@@ -2,16 +2,19 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/files/keptfolder.h"
 #include "platform/files/replacerecord.h"
 #include "platform/files/runfolder.h"
 #include "tests/support/deadrun.h"
@@ -30,6 +33,43 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(folder, ec)) files.push_back(e.path().string());
     return files;
+}
+
+// What tells one file from another that the file system made later under
+// the same name, perhaps with the same number.
+struct Identity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long bornSeconds = 0;
+    unsigned bornNanoseconds = 0;
+};
+
+Identity IdentityOf(const std::string& path) {
+    struct statx st {};
+    Identity id;
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &st) != 0) {
+        ADD_FAILURE() << "cannot stat " << path;
+        return id;
+    }
+    EXPECT_TRUE(st.stx_mask & STATX_BTIME) << "no birth time on this disk";
+    id.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    id.inode = st.stx_ino;
+    id.bornSeconds = st.stx_btime.tv_sec;
+    id.bornNanoseconds = st.stx_btime.tv_nsec;
+    return id;
+}
+
+// A note of a hidden file as a run writes it: its fields, each ended by a
+// NUL byte, the last the FNV-1a hash (64 bits, in hex) of those before it.
+std::string HiddenNote(const std::string& path, const Identity& number, const Identity& birth) {
+    std::string bytes = std::string("hidden") + '\0' + path + '\0' + std::to_string(number.device) + '\0' +
+                        std::to_string(number.inode) + '\0' + std::to_string(birth.bornSeconds) + '\0' +
+                        std::to_string(birth.bornNanoseconds) + '\0';
+    unsigned long long hash = 14695981039346656037ull;
+    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", hash);
+    return bytes + hex + '\0';
 }
 
 // Where the kept folder cannot take the original, the dead run's folder
@@ -69,9 +109,38 @@ TEST(RecoverDeadRun, OriginalThatCannotBeMovedIsToldAtEveryStart) {
     EXPECT_FALSE(fs::exists(run));
 }
 
-// A note of a copy that is not directly in the note's own folder, or of a
-// file that is no full path, is ignored: nothing it names is touched, and
-// the folder, marked to be kept, stays.
+// A start that ended after it gave the copy its name in the kept folder,
+// before it removed the note: the copy has two names, and the next start
+// tells the one it has there, with no second copy kept.
+TEST(RecoverDeadRun, CopyAlreadyInTheKeptFolderIsToldWhereItIs) {
+    TempDir dir;
+    const std::string runs = dir.MakeDir("tmp");
+    const std::string run = DeadRunWithCopy(runs, "/home/someone/report.txt", "the original\n");
+    ASSERT_FALSE(run.empty());
+    const ScopedEnv dataHome("XDG_DATA_HOME", dir / "data");
+    std::string kept;
+    for (const std::string& name : FilesIn(run)) {
+        if (!fs::path(name).filename().string().starts_with("RPL-")) continue;
+        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        kept = KeepInKeptFolder(fd, "report.txt");
+        ::close(fd);
+    }
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(lorvane::testsupport::TellingSweep(runs),
+              std::vector<std::string>{"Lorvane ended while it was writing "
+                                       "\"/home/someone/report.txt\"; that file may be "
+                                       "incomplete. Its content from before the replace is "
+                                       "kept in \"" +
+                                       kept + "\"."});
+    EXPECT_EQ(FilesIn(dir / "data/Lorvane/kept"), std::vector<std::string>{kept});
+    EXPECT_EQ(lorvane::testsupport::ReadFile(kept), "the original\n");
+    EXPECT_FALSE(fs::exists(run));
+}
+
+// A note of a copy that is not directly in the note's own folder, or not
+// a file of one name as every copy the program makes, or of a file that is
+// no full path, is ignored: nothing it names is touched, and the folder,
+// marked to be kept, stays.
 TEST(RecoverDeadRun, NoteNamingAnythingOutsideItsFolderIsIgnored) {
     const struct {
         const char* name;
@@ -84,6 +153,7 @@ TEST(RecoverDeadRun, NoteNamingAnythingOutsideItsFolderIsIgnored) {
         {"the folder itself", "/x/a.txt", "."},
         {"no copy", "/x/a.txt", ""},
         {"copy that is a link out", "/x/a.txt", "RPL-link"},
+        {"copy that is another name of a file outside", "/x/a.txt", "RPL-second"},
         {"relative file", "x/a.txt", "RPL-real"},
     };
     for (const auto& c : cases) {
@@ -98,6 +168,8 @@ TEST(RecoverDeadRun, NoteNamingAnythingOutsideItsFolderIsIgnored) {
         }
         lorvane::testsupport::WriteFile(run + "RPL-real", "copy");
         fs::create_symlink(outside, run + "RPL-link");
+        fs::create_hard_link(outside, run + "RPL-second");
+        fs::permissions(outside, fs::perms(0644));
         fs::create_directory(run + "sub");
         lorvane::testsupport::WriteFile(run + "sub/RPL-x", "copy");
         const std::string copy = c.copy == "@" ? outside : c.copy;
@@ -107,16 +179,19 @@ TEST(RecoverDeadRun, NoteNamingAnythingOutsideItsFolderIsIgnored) {
         EXPECT_EQ(lorvane::testsupport::TellingSweep(runs), std::vector<std::string>{});
         EXPECT_TRUE(fs::exists(run + kKeepMarker));
         EXPECT_EQ(lorvane::testsupport::ReadFile(outside), "not a copy");
+        EXPECT_EQ(fs::status(outside).permissions(), fs::perms(0644));
         EXPECT_FALSE(fs::exists(dir / "data/Lorvane/kept"));
     }
 }
 
 // The hidden file a killed run was writing beside a user's file goes at
 // the next start only while it is still that file: a regular file of this
-// user's, by its recorded name, with its recorded device and inode. The one
-// noted before it, renamed into place since, stays.
+// user's, by its recorded name, with its recorded device, inode and birth
+// time. A file made anew under that name stays, whatever number the file
+// system gave it, and so does a file noted by a version that recorded no
+// birth time. The one noted before it, renamed into place since, stays.
 TEST(RecoverDeadRun, HiddenFileGoesOnlyWhileItIsTheRecordedOne) {
-    enum class Change { None, OtherFile, Link, OtherUser, NotHiddenName };
+    enum class Change { None, OtherFile, Link, OtherUser, NotHiddenName, NotedByHand, MadeAnew, NotedBefore };
     const struct {
         const char* name;
         Change change;
@@ -127,6 +202,9 @@ TEST(RecoverDeadRun, HiddenFileGoesOnlyWhileItIsTheRecordedOne) {
         {"a link by that name", Change::Link, false},
         {"another user's", Change::OtherUser, false},
         {"a name the rename path does not make", Change::NotHiddenName, false},
+        {"as recorded, the note written by hand", Change::NotedByHand, true},
+        {"made anew under that name with the recorded number", Change::MadeAnew, false},
+        {"noted without its birth time by the version before", Change::NotedBefore, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,6 +242,21 @@ TEST(RecoverDeadRun, HiddenFileGoesOnlyWhileItIsTheRecordedOne) {
             fs::create_symlink(user, hidden);
         } else if (c.change == Change::OtherUser) {
             ASSERT_EQ(::chown(hidden.c_str(), 65534, 65534), 0);
+        } else if (c.change != Change::None) {
+            const Identity recorded = IdentityOf(hidden);
+            if (c.change == Change::MadeAnew) {
+                // ext4 hands the freed number out again at once, mostly: the
+                // note is written as if it had.
+                fs::remove(hidden);
+                lorvane::testsupport::WriteFile(hidden, "the user's own");
+            }
+            const Identity now = IdentityOf(hidden);
+            lorvane::testsupport::WriteFile(left[0] + "/" + kHiddenNote, c.change == Change::NotedBefore
+                                                                             ? std::string("hidden") + '\0' + hidden +
+                                                                                   '\0' + std::to_string(now.device) +
+                                                                                   '\0' + std::to_string(now.inode) +
+                                                                                   '\0'
+                                                                             : HiddenNote(hidden, now, recorded));
         }
         EXPECT_EQ(lorvane::testsupport::TellingSweep(runs), std::vector<std::string>{});
         EXPECT_EQ(!fs::exists(fs::symlink_status(hidden)), c.removed);
@@ -265,6 +358,63 @@ TEST(RecoverDeadRun, NoteOfAKeptCopyOnlyTells) {
     EXPECT_EQ(lorvane::testsupport::ReadFile(user), "the user's");
     EXPECT_FALSE(fs::exists(dir / "data/Lorvane/kept"));
     EXPECT_FALSE(fs::exists(run));
+}
+
+// The note of a hidden file is written over the one before in place, so
+// its file may hold the start of a note over the rest of an earlier one
+// (a write cut by a full disk or a file size limit), or a note cut short:
+// such a note names nothing, even where its fields read as the file's.
+// Only a whole note counts, and the rest of a longer one after it does not.
+TEST(RecoverDeadRun, NoteOfAHiddenFileCountsOnlyWhole) {
+    TempDir dir;
+    const std::string hidden = dir.Write("user/.lorvane-Ab12Cd", "part of the new text");
+    // Hidden files noted before it, renamed into place since.
+    const std::string renamed = dir.Write("user/b.txt", "renamed");
+    // The notes a run writes of them.
+    const auto noteOf = [&](const std::string& path, const std::string& file) {
+        const RunFolder run(dir.MakeDir("runs"));
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        NoteHiddenFile(run, path, fd);
+        ::close(fd);
+        return lorvane::testsupport::ReadFile(run.path() + kHiddenNote);
+    };
+    const std::string note = noteOf(hidden, hidden);
+    const std::string longer = noteOf(dir / ("user/.lorvane-" + std::string(100, 'b')), renamed);
+    ASSERT_FALSE(note.empty());
+    ASSERT_GT(longer.size(), note.size());
+    const struct {
+        const char* name;
+        std::string under;
+    } cases[] = {
+        {"cut short", ""},
+        {"over the note of the file before it by that name", noteOf(hidden, renamed)},
+        {"over a longer note", longer},
+    };
+    const std::string folder = dir.MakeDir("dead") + "/";
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folderFd, 0);
+    const auto recover = [&](const std::string& bytes) {
+        lorvane::testsupport::WriteFile(folder + kHiddenNote, bytes);
+        RecoverDeadRun(folderFd, folder);
+        return fs::exists(hidden);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t written = 0; written < note.size(); ++written) {
+            const std::string bytes =
+                note.substr(0, written) + (written < c.under.size() ? c.under.substr(written) : "");
+            // The rest of a note as long may end as this one does.
+            if (bytes.starts_with(note)) continue;
+            if (!recover(bytes)) FAIL() << "removed by the first " << written << " bytes";
+        }
+    }
+    for (const size_t rest : {longer.size(), longer.size() - 10}) {
+        SCOPED_TRACE("whole, over the rest of a longer note of " + std::to_string(rest) + " bytes");
+        lorvane::testsupport::WriteFile(hidden, "part of the new text");
+        EXPECT_FALSE(recover(noteOf(hidden, hidden) + longer.substr(note.size(), rest - note.size())));
+    }
+    EXPECT_EQ(lorvane::testsupport::ReadFile(renamed), "renamed");
+    ::close(folderFd);
 }
 
 }  // namespace

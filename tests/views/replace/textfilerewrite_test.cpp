@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/files/keptfolder.h"
+#include "platform/files/replacerecord.h"
 #include "platform/files/runfolder.h"
 #include "tests/support/deadrun.h"
 #include "tests/support/testsupport.h"
@@ -247,6 +249,54 @@ TEST(RewriteTextFile, KilledWhileWritingBesideTheFileTheNextStartRemovesTheHidde
     EXPECT_EQ(NamesIn(dir / "files"), std::vector<std::string>{"a.txt"});
     EXPECT_TRUE(lorvane::testsupport::ReadFile(file) == original);
     EXPECT_TRUE(std::filesystem::is_empty(runs));
+}
+
+// The note of the hidden file beside each file replaced by rename is
+// written over for every file. Where it cannot be written (here its file
+// cut to nothing meanwhile, as a page of a full copy-on-write disk that
+// can no longer be written back; a file size limit below the note; a FIFO
+// in its place) the Replace goes on without it: never a signal, never a
+// wait, and no hidden file is left.
+TEST(RewriteTextFile, NoteThatCannotBeWrittenNeverEndsTheReplace) {
+    const struct {
+        const char* name;
+        bool beforeFirstFile;
+        void (*hinder)(const std::string& note);
+    } cases[] = {
+        {"note cut to nothing under the program", false,
+         [](const std::string& note) { std::filesystem::resize_file(note, 0); }},
+        {"file size limit below the note", false,
+         [](const std::string&) {
+             const struct rlimit limit = {32, 32};
+             ::signal(SIGXFSZ, SIG_IGN);  // what main() does first
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+         }},
+        {"a FIFO in the note's place", true, [](const std::string& note) { ::mkfifo(note.c_str(), 0600); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lorvane::testsupport::TempDir dir;
+        const std::string runs = dir.MakeDir("tmp");
+        const std::string first = dir.Write("files/a.txt", "old a\n");
+        const std::string second = dir.Write("files/b.txt", "old b\n");
+        const int status = ChildStatus([&] {
+            ::alarm(60);  // ends a wait
+            const lorvane::platform::RunFolder run(runs);
+            if (c.beforeFirstFile) c.hinder(run.path() + lorvane::platform::kHiddenNote);
+            try {
+                lorvane::views::replace::RewriteTextFile(first, "new a\n", run);
+                if (!c.beforeFirstFile) c.hinder(run.path() + lorvane::platform::kHiddenNote);
+                lorvane::views::replace::RewriteTextFile(second, "new b\n", run);
+            } catch (const lorvane::views::replace::TFileError& e) {
+                ADD_FAILURE() << e.what();
+                ::_exit(1);
+            }
+        });
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended with status " << status;
+        EXPECT_EQ(lorvane::testsupport::ReadFile(first), "new a\n");
+        EXPECT_EQ(lorvane::testsupport::ReadFile(second), "new b\n");
+        EXPECT_EQ(NamesIn(dir / "files"), (std::vector<std::string>{"a.txt", "b.txt"}));
+    }
 }
 
 // A sparse file of `size` bytes on a full disk: writing over its holes
