@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QMimeData>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QtMath>
 #include <algorithm>
@@ -20,6 +22,23 @@ std::unique_ptr<QTextDocument> LaidOut(const QTextDocument& shown, int width) {
     std::unique_ptr<QTextDocument> copy(shown.clone());
     copy->setTextWidth(width);
     return copy;
+}
+
+// The text with each line break (CR LF, CR, LF, paragraph separator) as a
+// line feed, as the system writes one.
+QString WithLineFeeds(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r') && c != QChar::ParagraphSeparator) {
+            out += c;
+            continue;
+        }
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
+        out += QLatin1Char('\n');
+    }
+    return out;
 }
 
 }  // namespace
@@ -44,6 +63,15 @@ TMessageText::TMessageText(const QString& text, QWidget* parent) : QTextEdit(par
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document()->setDocumentMargin(0);
     setPlainText(text);
+    given_ = text;
+    // The document breaks a block at a CR LF as at one character.
+    int position = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++position) {
+        if (text.at(i) == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+            crLfBreaks_.push_back(position);
+            ++i;
+        }
+    }
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -63,6 +91,24 @@ QSize TMessageText::sizeHint() const {
 }
 
 QSize TMessageText::minimumSizeHint() const { return sizeHint(); }
+
+QMimeData* TMessageText::createMimeDataFromSelection() const {
+    const QTextCursor selection = textCursor();
+    auto* data = new QMimeData;
+    data->setText(GivenBetween(selection.selectionStart(), selection.selectionEnd()));
+    return data;
+}
+
+QString TMessageText::GivenBetween(int from, int to) const {
+    // A position past a CR LF's break is one character further on in the
+    // text as given.
+    const auto given = [this](int position) {
+        const auto before = std::lower_bound(crLfBreaks_.begin(), crLfBreaks_.end(), position);
+        return std::clamp<qsizetype>(position + (before - crLfBreaks_.begin()), 0, given_.size());
+    };
+    const qsizetype start = given(from);
+    return WithLineFeeds(given_.mid(start, given(to) - start));
+}
 
 void ShowAsMessageText(QLabel& label, Qt::Alignment alignment) {
     QWidget* owner = label.parentWidget();

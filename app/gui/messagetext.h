@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QTextEdit>
+#include <vector>
 
 class QLabel;
 
@@ -19,6 +20,22 @@ public:
     // one is broken to that width, whatever the longest word.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+protected:
+    // Every way of copying (the keyboard, the context menu, the selection
+    // a middle click pastes, a drag) takes the text from here.
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    // The selected part of the text as given: the document shows a no-break
+    // space and a line separator as they are, but its plain text turns them
+    // into a space and a line feed.
+    QString GivenBetween(int from, int to) const;
+
+    QString given_;
+    // Where the document holds one block break for the two characters of a
+    // CR LF: every other character of the text is one position of it.
+    std::vector<int> crLfBreaks_;
 };
 
 // Shows the label's text in a TMessageText in the label's place in its

@@ -327,7 +327,9 @@ QStringList CopiedAndClosed(const std::function<void()>& ask) {
 
 // The text of every box, and the password prompt's, copied whole, is the
 // text given, character for character: a long path copied from a box names
-// the file.
+// the file. A no-break space and a line separator inside a line stay what
+// they are; only a line break is copied as a line feed, whichever the text
+// had.
 TEST(DialogsTest, TextCopiedFromABoxIsTheTextGiven) {
     const QString failure = FailureNamingALongPath();
     const QString prompt = PromptNamingALongPath();
@@ -336,26 +338,38 @@ TEST(DialogsTest, TextCopiedFromABoxIsTheTextGiven) {
     owner.resize(400, 300);
     owner.show();
     bool checked = false;
-    const std::tuple<const char*, QString, std::function<void()>> cases[] = {
-        {"message", failure,
-         [&] { prompts->Message(&owner, lorvane::MsgIcon::Error, QStringLiteral("Error"), failure); }},
-        {"confirm", failure, [&] { prompts->Confirm(&owner, QStringLiteral("Confirm"), failure); }},
-        {"notice", failure,
-         [&] { prompts->NoticeWithCheck(&owner, QStringLiteral("Note"), failure, QStringLiteral("Again"), checked); }},
-        {"password", prompt, [&] { prompts->AskPassword(&owner, QStringLiteral("Password"), prompt, QString()); }},
-        // A short text with a tab and two lines.
-        {"short", QStringLiteral("Line\tone\nLine two"),
-         [&] {
-             prompts->Message(&owner, lorvane::MsgIcon::Information, QStringLiteral("Note"),
-                              QStringLiteral("Line\tone\nLine two"));
-         }},
+    const auto message = [&](const QString& text) {
+        return [&, text] { prompts->Message(&owner, lorvane::MsgIcon::Information, QStringLiteral("Note"), text); };
     };
-    for (const auto& [name, given, ask] : cases) {
+    const QString noBreak = QStringLiteral("Cannot write /data/Annual\u00a0report.txt: Operation not permitted");
+    const QString lineSeparator = QStringLiteral("First\u2028second line");
+    // name, text given, text copied, the box
+    const std::tuple<const char*, QString, QString, std::function<void()>> cases[] = {
+        {"message", failure, failure,
+         [&] { prompts->Message(&owner, lorvane::MsgIcon::Error, QStringLiteral("Error"), failure); }},
+        {"confirm", failure, failure, [&] { prompts->Confirm(&owner, QStringLiteral("Confirm"), failure); }},
+        {"notice", failure, failure,
+         [&] { prompts->NoticeWithCheck(&owner, QStringLiteral("Note"), failure, QStringLiteral("Again"), checked); }},
+        {"password", prompt, prompt,
+         [&] { prompts->AskPassword(&owner, QStringLiteral("Password"), prompt, QString()); }},
+        // A short text with a tab and two lines.
+        {"short", QStringLiteral("Line\tone\nLine two"), QStringLiteral("Line\tone\nLine two"),
+         message(QStringLiteral("Line\tone\nLine two"))},
+        {"no-break space", noBreak, noBreak, message(noBreak)},
+        {"no-break space in a prompt", noBreak, noBreak,
+         [&] { prompts->AskPassword(&owner, QStringLiteral("Password"), noBreak, QString()); }},
+        {"line separator", lineSeparator, lineSeparator, message(lineSeparator)},
+        {"CR LF", QStringLiteral("One\r\nTwo\r\n\r\nThree"), QStringLiteral("One\nTwo\n\nThree"),
+         message(QStringLiteral("One\r\nTwo\r\n\r\nThree"))},
+        {"CR and paragraph separator", QStringLiteral("One\rTwo\u2029Three"), QStringLiteral("One\nTwo\nThree"),
+         message(QStringLiteral("One\rTwo\u2029Three"))},
+    };
+    for (const auto& [name, given, expected, ask] : cases) {
         SCOPED_TRACE(name);
         const QStringList copied = CopiedAndClosed(ask);
         QStringList sizes;
         for (const QString& c : copied) sizes << QString::number(c.size());
-        EXPECT_TRUE(copied.contains(given))
+        EXPECT_TRUE(copied.contains(expected))
             << given.size() << " characters given, copied: " << sizes.join(QStringLiteral(", ")).toStdString();
     }
 }
