@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtMath>
@@ -56,7 +57,7 @@ TMessageText::TMessageText(const QString& text, QWidget* parent) : QTextEdit(par
     setPalette(colours);
     // It takes the height it needs at its width: a scroll bar, had it come
     // while the box was still being laid out, would narrow the lines and
-    // keep itself needed.
+    // keep itself needed. Only a text too tall for the screen has one.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
@@ -77,9 +78,16 @@ TMessageText::TMessageText(const QString& text, QWidget* parent) : QTextEdit(par
     setSizePolicy(policy);
 }
 
+int TMessageText::NeededHeight(int width) const {
+    const int chrome = 2 * frameWidth() + (overflow_ > 0 ? verticalScrollBar()->sizeHint().width() : 0);
+    return qCeil(LaidOut(*document(), std::max(1, width - chrome))->size().height()) + 2 * frameWidth();
+}
+
+int TMessageText::ShortestHeight() const { return fontMetrics().lineSpacing() + 2 * frameWidth(); }
+
 int TMessageText::heightForWidth(int width) const {
-    const int chrome = 2 * frameWidth();
-    return qCeil(LaidOut(*document(), std::max(1, width - chrome))->size().height()) + chrome;
+    const int needed = NeededHeight(width);
+    return overflow_ > 0 ? std::max(ShortestHeight(), needed - overflow_) : needed;
 }
 
 QSize TMessageText::sizeHint() const {
@@ -90,7 +98,24 @@ QSize TMessageText::sizeHint() const {
     return {width, heightForWidth(width)};
 }
 
-QSize TMessageText::minimumSizeHint() const { return sizeHint(); }
+// A text that overflows may be as short as one line: its box's layout then
+// takes its height from the width the box has.
+QSize TMessageText::minimumSizeHint() const {
+    const QSize hint = sizeHint();
+    return overflow_ > 0 ? QSize(hint.width(), ShortestHeight()) : hint;
+}
+
+void TMessageText::SetOverflow(int height) {
+    // Cut deeper than to one line at the width it has, it would look no
+    // different, and its box would ask for a deeper cut again.
+    height = std::clamp(height, 0, std::max(0, NeededHeight(width()) - ShortestHeight()));
+    if (height == overflow_) return;
+    const bool scrolls = height > 0;
+    if (scrolls != (overflow_ > 0))
+        setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    overflow_ = height;
+    updateGeometry();
+}
 
 QMimeData* TMessageText::createMimeDataFromSelection() const {
     const QTextCursor selection = textCursor();

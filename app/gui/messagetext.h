@@ -21,6 +21,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // A text too tall for its box's screen is shown `height` shorter than
+    // it needs, at least one line high, and scrolls; 0 shows it whole.
+    void SetOverflow(int height);
+    int Overflow() const { return overflow_; }
+
 protected:
     // Every way of copying (the keyboard, the context menu, the selection
     // a middle click pastes, a drag) takes the text from here.
@@ -32,6 +37,12 @@ private:
     // into a space and a line feed.
     QString GivenBetween(int from, int to) const;
 
+    // The height the text needs at `width`, the scroll bar's width taken
+    // off while it overflows.
+    int NeededHeight(int width) const;
+    int ShortestHeight() const;
+
+    int overflow_ = 0;
     QString given_;
     // Where the document holds one block break for the two characters of a
     // CR LF: every other character of the text is one position of it.

@@ -209,6 +209,10 @@ struct Placed {
     QRect free;  // the screen's available area
     std::vector<QRect> buttons;
     bool textWhole = true;
+    // The widest text the box shows in a text of its own, and whether that
+    // text scrolls.
+    int textWidth = 0;
+    bool scrolls = false;
 };
 
 // A path without blanks of five folders of 201 characters, in a failure
@@ -253,6 +257,9 @@ Placed PlaceAndClose(const std::function<void()>& ask) {
             if (laidOut.height() > text->viewport()->height() || laidOut.width() > text->viewport()->width() ||
                 text->verticalScrollBar()->maximum() > 0)
                 placed.textWhole = false;
+            placed.textWidth = std::max(placed.textWidth, text->viewport()->width());
+            if (text->verticalScrollBar()->isVisible() && text->verticalScrollBar()->maximum() > 0)
+                placed.scrolls = true;
         }
     });
     return placed;
@@ -292,6 +299,78 @@ TEST(DialogsTest, BoxesWithALongPathStayOnTheScreen) {
             EXPECT_FALSE(placed.buttons.empty());
             for (const QRect& button : placed.buttons) EXPECT_TRUE(placed.frame.contains(button));
             EXPECT_TRUE(placed.textWhole);
+        }
+    }
+}
+
+namespace {
+
+// A path of `length` characters, of folders of 200 letters each.
+QString PathOf(int length) {
+    QString path;
+    for (int i = 0; path.size() < length; ++i) path += QLatin1Char('/') + QString(199, QChar(u'a' + i % 26));
+    return path.left(length);
+}
+
+}  // namespace
+
+// On an 800x600 screen: a box that fits keeps its size, its text 80 letters
+// wide; one whose text, 80 letters wide, would make it taller than the
+// screen widens; one still too tall at the screen's whole free width scrolls
+// its text, and the box and its buttons stay on the screen.
+TEST(DialogsTest, ABoxTallerThanTheScreenWidensThenScrolls) {
+    const auto prompts = lorvane::DesktopServices().prompts;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_GE(screens.size(), 2);
+    QScreen* small = screens.at(1);
+    ASSERT_EQ(small->size(), QSize(800, 600));
+    QWidget owner;
+    owner.setScreen(small);
+    owner.setGeometry(QRect(small->geometry().topLeft() + QPoint(20, 20), QSize(400, 300)));
+    owner.show();
+    const int reading = QFontMetrics(owner.font()).horizontalAdvance(QLatin1Char('x')) * 80;
+    enum class Box { Kept, Widened, Scrolls };
+    const auto failure = [&](int length) {
+        return [&, length] {
+            prompts->Message(
+                &owner, lorvane::MsgIcon::Error, QStringLiteral("Error"),
+                QStringLiteral("Cannot write ") + PathOf(length) + QStringLiteral(": Operation not permitted"));
+        };
+    };
+    const std::tuple<const char*, Box, std::function<void()>> cases[] = {
+        {"1,000 characters", Box::Kept, failure(1000)},
+        {"3,000 characters", Box::Widened, failure(3000)},
+        {"4,000 characters", Box::Scrolls, failure(4000)},
+        {"password for 4,000 characters", Box::Scrolls,
+         [&] {
+             prompts->AskPassword(&owner, QStringLiteral("Password"),
+                                  QStringLiteral("Enter password for RAR file ") + PathOf(4000) +
+                                      QStringLiteral(".rar\nor click Cancel to skip this file."),
+                                  QString());
+         }},
+    };
+    for (const auto& [name, box, ask] : cases) {
+        SCOPED_TRACE(name);
+        const Placed placed = PlaceAndClose(ask);
+        EXPECT_EQ(placed.free, small->availableGeometry());
+        EXPECT_TRUE(placed.free.contains(placed.frame)) << placed.frame.width() << "x" << placed.frame.height()
+                                                        << " at " << placed.frame.x() << "," << placed.frame.y();
+        EXPECT_FALSE(placed.buttons.empty());
+        for (const QRect& button : placed.buttons) EXPECT_TRUE(placed.frame.contains(button));
+        switch (box) {
+            case Box::Kept:
+                EXPECT_EQ(placed.textWidth, reading);
+                EXPECT_TRUE(placed.textWhole);
+                break;
+            case Box::Widened:
+                EXPECT_GT(placed.textWidth, reading);
+                EXPECT_LT(placed.frame.width(), placed.free.width());
+                EXPECT_TRUE(placed.textWhole);
+                break;
+            case Box::Scrolls:
+                EXPECT_EQ(placed.frame.width(), placed.free.width());
+                EXPECT_TRUE(placed.scrolls);
+                break;
         }
     }
 }
