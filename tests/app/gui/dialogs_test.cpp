@@ -314,10 +314,11 @@ QString PathOf(int length) {
 
 }  // namespace
 
-// On an 800x600 screen: a box that fits keeps its size, its text 80 letters
-// wide; one whose text, 80 letters wide, would make it taller than the
-// screen widens; one still too tall at the screen's whole free width scrolls
-// its text, and the box and its buttons stay on the screen.
+// On an 800x600 screen: a box that fits keeps its size, a short text on
+// its line and a long one 80 letters wide; one whose text, 80 letters wide,
+// would make it taller than the screen widens; one still too tall at the
+// screen's whole free width scrolls its text, and the box and its buttons
+// stay on the screen.
 TEST(DialogsTest, ABoxTallerThanTheScreenWidensThenScrolls) {
     const auto prompts = lorvane::DesktopServices().prompts;
     const QList<QScreen*> screens = QGuiApplication::screens();
@@ -329,7 +330,7 @@ TEST(DialogsTest, ABoxTallerThanTheScreenWidensThenScrolls) {
     owner.setGeometry(QRect(small->geometry().topLeft() + QPoint(20, 20), QSize(400, 300)));
     owner.show();
     const int reading = QFontMetrics(owner.font()).horizontalAdvance(QLatin1Char('x')) * 80;
-    enum class Box { Kept, Widened, Scrolls };
+    enum class Box { Short, Kept, Widened, Scrolls };
     const auto failure = [&](int length) {
         return [&, length] {
             prompts->Message(
@@ -338,6 +339,11 @@ TEST(DialogsTest, ABoxTallerThanTheScreenWidensThenScrolls) {
         };
     };
     const std::tuple<const char*, Box, std::function<void()>> cases[] = {
+        {"short", Box::Short,
+         [&] {
+             prompts->Message(&owner, lorvane::MsgIcon::Information, QStringLiteral("Information"),
+                              QStringLiteral("Search saved"));
+         }},
         {"1,000 characters", Box::Kept, failure(1000)},
         {"3,000 characters", Box::Widened, failure(3000)},
         {"4,000 characters", Box::Scrolls, failure(4000)},
@@ -358,6 +364,10 @@ TEST(DialogsTest, ABoxTallerThanTheScreenWidensThenScrolls) {
         EXPECT_FALSE(placed.buttons.empty());
         for (const QRect& button : placed.buttons) EXPECT_TRUE(placed.frame.contains(button));
         switch (box) {
+            case Box::Short:
+                EXPECT_LT(placed.textWidth, reading);
+                EXPECT_TRUE(placed.textWhole);
+                break;
             case Box::Kept:
                 EXPECT_EQ(placed.textWidth, reading);
                 EXPECT_TRUE(placed.textWhole);
