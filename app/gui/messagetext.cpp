@@ -1,5 +1,6 @@
 #include "app/gui/messagetext.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMimeData>
@@ -16,6 +17,10 @@ namespace {
 // The width, in letters x, past which a text is broken into lines; about
 // what a box made for a sentence of the system's takes.
 constexpr int kReadingWidthLetters = 80;
+
+// Widths a box asks the text's height at; past that many, the earlier ones
+// are forgotten.
+constexpr std::size_t kHeightsKept = 64;
 
 // A copy of the shown document laid out at `width` (unbroken lines for a
 // negative width), so that measuring leaves the shown one as it is.
@@ -80,7 +85,13 @@ TMessageText::TMessageText(const QString& text, QWidget* parent) : QTextEdit(par
 
 int TMessageText::NeededHeight(int width) const {
     const int chrome = 2 * frameWidth() + (overflow_ > 0 ? verticalScrollBar()->sizeHint().width() : 0);
-    return qCeil(LaidOut(*document(), std::max(1, width - chrome))->size().height()) + 2 * frameWidth();
+    const int lines = std::max(1, width - chrome);
+    auto known = heights_.find(lines);
+    if (known == heights_.end()) {
+        if (heights_.size() >= kHeightsKept) heights_.clear();
+        known = heights_.emplace(lines, qCeil(LaidOut(*document(), lines)->size().height())).first;
+    }
+    return known->second + 2 * frameWidth();
 }
 
 int TMessageText::ShortestHeight() const { return fontMetrics().lineSpacing() + 2 * frameWidth(); }
@@ -115,6 +126,11 @@ void TMessageText::SetOverflow(int height) {
         setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     overflow_ = height;
     updateGeometry();
+}
+
+void TMessageText::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) heights_.clear();
+    QTextEdit::changeEvent(event);
 }
 
 QMimeData* TMessageText::createMimeDataFromSelection() const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QTextEdit>
+#include <map>
 #include <vector>
 
 class QLabel;
@@ -27,6 +28,7 @@ public:
     int Overflow() const { return overflow_; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     // Every way of copying (the keyboard, the context menu, the selection
     // a middle click pastes, a drag) takes the text from here.
     QMimeData* createMimeDataFromSelection() const override;
@@ -43,6 +45,9 @@ private:
     int ShortestHeight() const;
 
     int overflow_ = 0;
+    // The text's height by the width it is laid out at: its box asks for
+    // the same few widths at every pass of its layout.
+    mutable std::map<int, int> heights_;
     QString given_;
     // Where the document holds one block break for the two characters of a
     // CR LF: every other character of the text is one position of it.
