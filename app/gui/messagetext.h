@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QTextEdit>
+#include <map>
+#include <vector>
 
 class QLabel;
 
@@ -19,6 +21,37 @@ public:
     // one is broken to that width, whatever the longest word.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    // A text too tall for its box's screen is shown `height` shorter than
+    // it needs, at least one line high, and scrolls; 0 shows it whole.
+    void SetOverflow(int height);
+    int Overflow() const { return overflow_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    // Every way of copying (the keyboard, the context menu, the selection
+    // a middle click pastes, a drag) takes the text from here.
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    // The selected part of the text as given: the document shows a no-break
+    // space and a line separator as they are, but its plain text turns them
+    // into a space and a line feed.
+    QString GivenBetween(int from, int to) const;
+
+    // The height the text needs at `width`, the scroll bar's width taken
+    // off while it overflows.
+    int NeededHeight(int width) const;
+    int ShortestHeight() const;
+
+    int overflow_ = 0;
+    // The text's height by the width it is laid out at: its box asks for
+    // the same few widths at every pass of its layout.
+    mutable std::map<int, int> heights_;
+    QString given_;
+    // Where the document holds one block break for the two characters of a
+    // CR LF: every other character of the text is one position of it.
+    std::vector<int> crLfBreaks_;
 };
 
 // Shows the label's text in a TMessageText in the label's place in its

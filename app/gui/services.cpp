@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTextEdit>
 
 #include "app/gui/messagetext.h"
 #include "platform/files/filesizesignal.h"
@@ -76,6 +77,54 @@ int AvailableWidth(const QWidget& box) {
     return std::max(1, screen->availableGeometry().width() - frame);
 }
 
+// The tallest a box may be: its screen's free height less its title bar.
+// One not shown yet has no frame: it will get one like its owner's.
+int AvailableHeight(const QWidget& box) {
+    const QScreen* screen = ScreenOf(box);
+    if (!screen) return QWIDGETSIZE_MAX;
+    int frame = box.frameGeometry().height() - box.height();
+    if (frame == 0 && box.parentWidget()) {
+        const QWidget* owner = box.parentWidget()->window();
+        frame = owner->frameGeometry().height() - owner->height();
+    }
+    return std::max(1, screen->availableGeometry().height() - frame);
+}
+
+// A box whose text at its reading width would make it taller than
+// `freeHeight` (`minimum`, what its layout asks for, is that box) widens
+// toward `limit`, the free width, as little as it may; still too tall there,
+// its text gives up the height the box has too much and scrolls. Returns
+// whether the box is one of those, with `width` the width it takes.
+bool FitHeight(const QLayout& layout, TMessageText& text, int minimum, int limit, int freeHeight, int& width) {
+    const int overflow = text.Overflow();
+    // The box's height at a width were its text shown whole.
+    const auto whole = [&](int w) { return layout.totalHeightForWidth(w) + overflow; };
+    if (overflow == 0 && minimum <= freeHeight && whole(width) <= freeHeight) return false;
+    if (whole(width) > freeHeight) {
+        if (whole(limit) > freeHeight) {
+            width = limit;
+        } else {
+            int tooTall = width;
+            int fits = limit;
+            while (fits - tooTall > 1) {
+                const int middle = tooTall + (fits - tooTall) / 2;
+                (whole(middle) > freeHeight ? tooTall : fits) = middle;
+            }
+            width = fits;
+        }
+    }
+    text.SetOverflow(std::max(0, whole(width) - freeHeight));
+    return true;
+}
+
+// The text of a box's own that may scroll.
+TMessageText* MessageTextOf(const QWidget& box) {
+    for (QTextEdit* edit : box.findChildren<QTextEdit*>()) {
+        if (auto* text = dynamic_cast<TMessageText*>(edit)) return text;
+    }
+    return nullptr;
+}
+
 // A box resized after it was placed may reach past the screen's edge: it is
 // moved back, so that its text and its buttons are on the screen.
 void KeepOnScreen(QWidget& box) {
@@ -127,9 +176,9 @@ private:
         const QSize content = ContentMinimum(*this);
         // A fixed width from the box's own pass is widened, never narrowed,
         // except to keep the box on the screen.
-        const int minWidth = std::min(std::max({this->minimumWidth(), CaptionWidth(*this), content.width()}), limit);
-        const int maxWidth = std::min(std::max(this->maximumWidth(), minWidth), limit);
-        const int width = std::clamp(this->width(), minWidth, maxWidth);
+        int minWidth = std::min(std::max({this->minimumWidth(), CaptionWidth(*this), content.width()}), limit);
+        int maxWidth = std::min(std::max(this->maximumWidth(), minWidth), limit);
+        int width = std::clamp(this->width(), minWidth, maxWidth);
         int minHeight = std::max(this->minimumHeight(), content.height());
         int maxHeight = std::max(this->maximumHeight(), minHeight);
         // Wrapped text takes the height it needs at the width the box now
@@ -138,8 +187,19 @@ private:
         const QLayout* layout = this->layout();
         if (layout && layout->hasHeightForWidth()) {
             const bool fixedHeight = this->minimumHeight() == this->maximumHeight();
-            minHeight = std::max(content.height(), layout->totalHeightForWidth(width));
-            maxHeight = fixedHeight ? minHeight : std::max(this->maximumHeight(), minHeight);
+            const int freeHeight = AvailableHeight(*this);
+            TMessageText* text = MessageTextOf(*this);
+            if (text && FitHeight(*layout, *text, content.height(), limit, freeHeight, width)) {
+                // Its text is wider than its reading width, or scrolls: the
+                // height at the width the box takes is all it needs.
+                minWidth = std::max(minWidth, width);
+                maxWidth = std::max(maxWidth, width);
+                minHeight = layout->totalHeightForWidth(width);
+                maxHeight = fixedHeight ? minHeight : std::max(minHeight, freeHeight);
+            } else {
+                minHeight = std::max(content.height(), layout->totalHeightForWidth(width));
+                maxHeight = fixedHeight ? minHeight : std::max(this->maximumHeight(), minHeight);
+            }
         }
         this->setMaximumSize(maxWidth, maxHeight);
         this->setMinimumSize(minWidth, minHeight);

@@ -239,6 +239,10 @@ struct Placed {
     QRect free;  // the screen's available area
     std::vector<QRect> buttons;
     bool textWhole = true;
+    // The widest text the box shows in a text of its own, and whether that
+    // text scrolls.
+    int textWidth = 0;
+    bool scrolls = false;
 };
 
 // A path without blanks of five folders of 201 characters, in a failure
@@ -283,6 +287,9 @@ Placed PlaceAndClose(const std::function<void()>& ask) {
             if (laidOut.height() > text->viewport()->height() || laidOut.width() > text->viewport()->width() ||
                 text->verticalScrollBar()->maximum() > 0)
                 placed.textWhole = false;
+            placed.textWidth = std::max(placed.textWidth, text->viewport()->width());
+            if (text->verticalScrollBar()->isVisible() && text->verticalScrollBar()->maximum() > 0)
+                placed.scrolls = true;
         }
     });
     return placed;
@@ -328,6 +335,88 @@ TEST(DialogsTest, BoxesWithALongPathStayOnTheScreen) {
 
 namespace {
 
+// A path of `length` characters, of folders of 200 letters each.
+QString PathOf(int length) {
+    QString path;
+    for (int i = 0; path.size() < length; ++i) path += QLatin1Char('/') + QString(199, QChar(u'a' + i % 26));
+    return path.left(length);
+}
+
+}  // namespace
+
+// On an 800x600 screen: a box that fits keeps its size, a short text on
+// its line and a long one 80 letters wide; one whose text, 80 letters wide,
+// would make it taller than the screen widens; one still too tall at the
+// screen's whole free width scrolls its text, and the box and its buttons
+// stay on the screen.
+TEST(DialogsTest, ABoxTallerThanTheScreenWidensThenScrolls) {
+    const auto prompts = lorvane::DesktopServices().prompts;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_GE(screens.size(), 2);
+    QScreen* small = screens.at(1);
+    ASSERT_EQ(small->size(), QSize(800, 600));
+    QWidget owner;
+    owner.setScreen(small);
+    owner.setGeometry(QRect(small->geometry().topLeft() + QPoint(20, 20), QSize(400, 300)));
+    owner.show();
+    const int reading = QFontMetrics(owner.font()).horizontalAdvance(QLatin1Char('x')) * 80;
+    enum class Box { Short, Kept, Widened, Scrolls };
+    const auto failure = [&](int length) {
+        return [&, length] {
+            prompts->Message(
+                &owner, lorvane::MsgIcon::Error, QStringLiteral("Error"),
+                QStringLiteral("Cannot write ") + PathOf(length) + QStringLiteral(": Operation not permitted"));
+        };
+    };
+    const std::tuple<const char*, Box, std::function<void()>> cases[] = {
+        {"short", Box::Short,
+         [&] {
+             prompts->Message(&owner, lorvane::MsgIcon::Information, QStringLiteral("Information"),
+                              QStringLiteral("Search saved"));
+         }},
+        {"1,000 characters", Box::Kept, failure(1000)},
+        {"3,000 characters", Box::Widened, failure(3000)},
+        {"4,000 characters", Box::Scrolls, failure(4000)},
+        {"password for 4,000 characters", Box::Scrolls,
+         [&] {
+             prompts->AskPassword(&owner, QStringLiteral("Password"),
+                                  QStringLiteral("Enter password for RAR file ") + PathOf(4000) +
+                                      QStringLiteral(".rar\nor click Cancel to skip this file."),
+                                  QString());
+         }},
+    };
+    for (const auto& [name, box, ask] : cases) {
+        SCOPED_TRACE(name);
+        const Placed placed = PlaceAndClose(ask);
+        EXPECT_EQ(placed.free, small->availableGeometry());
+        EXPECT_TRUE(placed.free.contains(placed.frame)) << placed.frame.width() << "x" << placed.frame.height()
+                                                        << " at " << placed.frame.x() << "," << placed.frame.y();
+        EXPECT_FALSE(placed.buttons.empty());
+        for (const QRect& button : placed.buttons) EXPECT_TRUE(placed.frame.contains(button));
+        switch (box) {
+            case Box::Short:
+                EXPECT_LT(placed.textWidth, reading);
+                EXPECT_TRUE(placed.textWhole);
+                break;
+            case Box::Kept:
+                EXPECT_EQ(placed.textWidth, reading);
+                EXPECT_TRUE(placed.textWhole);
+                break;
+            case Box::Widened:
+                EXPECT_GT(placed.textWidth, reading);
+                EXPECT_LT(placed.frame.width(), placed.free.width());
+                EXPECT_TRUE(placed.textWhole);
+                break;
+            case Box::Scrolls:
+                EXPECT_EQ(placed.frame.width(), placed.free.width());
+                EXPECT_TRUE(placed.scrolls);
+                break;
+        }
+    }
+}
+
+namespace {
+
 // What the first dialog that `ask` puts up gives, for each text it shows,
 // when that text is selected whole and copied, as a user would with Ctrl+A
 // and Ctrl+C once it has the focus.
@@ -357,7 +446,9 @@ QStringList CopiedAndClosed(const std::function<void()>& ask) {
 
 // The text of every box, and the password prompt's, copied whole, is the
 // text given, character for character: a long path copied from a box names
-// the file.
+// the file. A no-break space and a line separator inside a line stay what
+// they are; only a line break is copied as a line feed, whichever the text
+// had.
 TEST(DialogsTest, TextCopiedFromABoxIsTheTextGiven) {
     const QString failure = FailureNamingALongPath();
     const QString prompt = PromptNamingALongPath();
@@ -366,26 +457,38 @@ TEST(DialogsTest, TextCopiedFromABoxIsTheTextGiven) {
     owner.resize(400, 300);
     owner.show();
     bool checked = false;
-    const std::tuple<const char*, QString, std::function<void()>> cases[] = {
-        {"message", failure,
-         [&] { prompts->Message(&owner, lorvane::MsgIcon::Error, QStringLiteral("Error"), failure); }},
-        {"confirm", failure, [&] { prompts->Confirm(&owner, QStringLiteral("Confirm"), failure); }},
-        {"notice", failure,
-         [&] { prompts->NoticeWithCheck(&owner, QStringLiteral("Note"), failure, QStringLiteral("Again"), checked); }},
-        {"password", prompt, [&] { prompts->AskPassword(&owner, QStringLiteral("Password"), prompt, QString()); }},
-        // A short text with a tab and two lines.
-        {"short", QStringLiteral("Line\tone\nLine two"),
-         [&] {
-             prompts->Message(&owner, lorvane::MsgIcon::Information, QStringLiteral("Note"),
-                              QStringLiteral("Line\tone\nLine two"));
-         }},
+    const auto message = [&](const QString& text) {
+        return [&, text] { prompts->Message(&owner, lorvane::MsgIcon::Information, QStringLiteral("Note"), text); };
     };
-    for (const auto& [name, given, ask] : cases) {
+    const QString noBreak = QStringLiteral("Cannot write /data/Annual\u00a0report.txt: Operation not permitted");
+    const QString lineSeparator = QStringLiteral("First\u2028second line");
+    // name, text given, text copied, the box
+    const std::tuple<const char*, QString, QString, std::function<void()>> cases[] = {
+        {"message", failure, failure,
+         [&] { prompts->Message(&owner, lorvane::MsgIcon::Error, QStringLiteral("Error"), failure); }},
+        {"confirm", failure, failure, [&] { prompts->Confirm(&owner, QStringLiteral("Confirm"), failure); }},
+        {"notice", failure, failure,
+         [&] { prompts->NoticeWithCheck(&owner, QStringLiteral("Note"), failure, QStringLiteral("Again"), checked); }},
+        {"password", prompt, prompt,
+         [&] { prompts->AskPassword(&owner, QStringLiteral("Password"), prompt, QString()); }},
+        // A short text with a tab and two lines.
+        {"short", QStringLiteral("Line\tone\nLine two"), QStringLiteral("Line\tone\nLine two"),
+         message(QStringLiteral("Line\tone\nLine two"))},
+        {"no-break space", noBreak, noBreak, message(noBreak)},
+        {"no-break space in a prompt", noBreak, noBreak,
+         [&] { prompts->AskPassword(&owner, QStringLiteral("Password"), noBreak, QString()); }},
+        {"line separator", lineSeparator, lineSeparator, message(lineSeparator)},
+        {"CR LF", QStringLiteral("One\r\nTwo\r\n\r\nThree"), QStringLiteral("One\nTwo\n\nThree"),
+         message(QStringLiteral("One\r\nTwo\r\n\r\nThree"))},
+        {"CR and paragraph separator", QStringLiteral("One\rTwo\u2029Three"), QStringLiteral("One\nTwo\nThree"),
+         message(QStringLiteral("One\rTwo\u2029Three"))},
+    };
+    for (const auto& [name, given, expected, ask] : cases) {
         SCOPED_TRACE(name);
         const QStringList copied = CopiedAndClosed(ask);
         QStringList sizes;
         for (const QString& c : copied) sizes << QString::number(c.size());
-        EXPECT_TRUE(copied.contains(given))
+        EXPECT_TRUE(copied.contains(expected))
             << given.size() << " characters given, copied: " << sizes.join(QStringLiteral(", ")).toStdString();
     }
 }
