@@ -5,6 +5,7 @@
 
 #include "archives/core/bytes.h"
 #include "archives/core/crc.h"
+#include "archives/core/decompressstream.h"
 #include "archives/detect/zipheaders.h"
 #include "platform/zipformat/ziprecords.h"
 
@@ -75,11 +76,11 @@ TTrailingSizes Ending(TTrailingSizes::TEnd end) {
     return t;
 }
 
-// Looks for the first descriptor after the data that proves the data's end.
-// Stored data must also have the CRC the descriptor gives, which is worked
-// out only up to a candidate; deflated data is not inflated.
-TTrailingSizes ScanForDescriptor(TStream32& s, int64_t dataAt, bool stored, const std::array<TForm, 4>& forms,
-                                 uint64_t bound, const std::function<bool()>& keepGoing) {
+// Looks for the first descriptor after stored data that proves the data's
+// end: its CRC and both sizes those of the bytes before it, worked out only
+// up to a candidate.
+TTrailingSizes ScanStored(TStream32& s, int64_t dataAt, const std::array<TForm, 4>& forms, uint64_t bound,
+                          const std::function<bool()>& keepGoing) {
     if (s.Seek(dataAt, soFromBeginning) != dataAt) return Ending(TTrailingSizes::TEnd::kUnknown);
     // buf holds the file's bytes from bufAt on; the CRC register covers the
     // member's bytes before crcTo.
@@ -96,7 +97,7 @@ TTrailingSizes ScanForDescriptor(TStream32& s, int64_t dataAt, bool stored, cons
     for (;;) {
         if (!eof) {
             // Keep the bytes from p on and read the next block behind them.
-            if (stored) crcUpTo(p);
+            crcUpTo(p);
             buf.erase(buf.begin(), buf.begin() + (p - bufAt));
             bufAt = p;
             crcTo = p;
@@ -123,17 +124,66 @@ TTrailingSizes ScanForDescriptor(TStream32& s, int64_t dataAt, bool stored, cons
             const auto left = static_cast<size_t>(bufEnd - p);
             for (const TForm form : forms) {
                 const std::optional<TDescriptor> d = DescriptorAt(q, left, form);
-                if (!d || d->compressed != n || (stored && d->uncompressed != n)) continue;
+                if (!d || d->compressed != n || d->uncompressed != n) continue;
                 if (!RecordOrEndAt(q + d->length, left - d->length, eof)) continue;
-                if (stored) {
-                    crcUpTo(p);
-                    if (d->crc != ~reg) continue;
-                }
-                return Found(*d);
+                crcUpTo(p);
+                if (d->crc == ~reg) return Found(*d);
             }
         }
         if (eof) return Ending(TTrailingSizes::TEnd::kUnknown);
     }
+}
+
+// Deflated data ends where its stream ends, which only inflating it tells:
+// text in a stored block may hold any descriptor and record after it. The
+// descriptor there must have the sizes inflated; one that also has their
+// CRC and a record or the end of the file after it proves the end, and
+// otherwise the first whose sizes match is taken, its CRC being tested when
+// the member is extracted, as with a directory. More than `bound` bytes
+// inflated give kTooLarge.
+TTrailingSizes InflateToEnd(TStream32& s, int64_t dataAt, const std::array<TForm, 4>& forms, uint64_t bound,
+                            const std::function<bool()>& keepGoing) {
+    if (s.Seek(dataAt, soFromBeginning) != dataAt) return Ending(TTrailingSizes::TEnd::kUnknown);
+    uint64_t inflated = 0;
+    uint32_t reg = 0xFFFFFFFFu;
+    {
+        TDecompressStream z(s, -15);
+        std::vector<uint8_t> out(kBlock);
+        for (;;) {
+            const int got = z.Read(out.data(), kBlock);
+            // Damaged data, or data cut off before its stream ends.
+            if (got < 0 || (got == 0 && !z.EndOfStream())) return Ending(TTrailingSizes::TEnd::kUnknown);
+            reg = UpdateCrc32Register(reg, out.data(), static_cast<size_t>(got));
+            inflated += static_cast<uint64_t>(got);
+            if (inflated > bound) {
+                TTrailingSizes t = Ending(TTrailingSizes::TEnd::kTooLarge);
+                t.inflated = inflated;
+                return t;
+            }
+            if (z.EndOfStream()) break;
+            if (keepGoing && !keepGoing()) return Ending(TTrailingSizes::TEnd::kUnknown);
+        }
+    }
+    // The stream, gone, has put the file right after the data it used.
+    const int64_t at = s.Position();
+    const auto compressed = static_cast<uint64_t>(at - dataAt);
+    std::array<uint8_t, kLongestDescriptor + kSignatureSize> bytes{};
+    const int got = s.ReadFully(bytes.data(), static_cast<int>(bytes.size()));
+    const size_t left = got > 0 ? static_cast<size_t>(got) : 0;
+    const bool atEnd = left < bytes.size();
+    std::optional<TDescriptor> sizesMatch;
+    for (const TForm form : forms) {
+        const std::optional<TDescriptor> d = DescriptorAt(bytes.data(), left, form);
+        if (!d || d->compressed != compressed || d->uncompressed != inflated) continue;
+        if (d->crc == ~reg && RecordOrEndAt(bytes.data() + d->length, left - d->length, atEnd)) {
+            sizesMatch = d;
+            break;
+        }
+        if (!sizesMatch) sizesMatch = d;
+    }
+    TTrailingSizes t = sizesMatch ? Found(*sizesMatch) : Ending(TTrailingSizes::TEnd::kUnknown);
+    t.inflated = inflated;
+    return t;
 }
 
 }  // namespace
@@ -150,10 +200,11 @@ TNextRecord NextRecordOf(uint32_t signature) {
     return TNextRecord::kOther;
 }
 
-TTrailingSizes FindTrailingSizes(TStream32& stream, int64_t dataAt, uint32_t method, bool zip64Field, uint64_t bound,
-                                 const std::function<bool()>& keepGoing) {
-    if (method != 0 && method != 8) return Ending(TTrailingSizes::TEnd::kUnknown);
-    return ScanForDescriptor(stream, dataAt, method == 0, FormsFor(zip64Field), bound, keepGoing);
+TTrailingSizes FindTrailingSizes(TStream32& stream, int64_t dataAt, uint32_t method, bool zip64Field,
+                                 const TTrailingBounds& bounds, const std::function<bool()>& keepGoing) {
+    if (method == 0) return ScanStored(stream, dataAt, FormsFor(zip64Field), bounds.stored, keepGoing);
+    if (method == 8) return InflateToEnd(stream, dataAt, FormsFor(zip64Field), bounds.inflated, keepGoing);
+    return Ending(TTrailingSizes::TEnd::kUnknown);
 }
 
 std::optional<uint32_t> RepeatedDescriptorAt(TStream32& stream, int64_t at, uint32_t crc, uint64_t compressed,
