@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "archives/core/streams.h"
@@ -57,8 +58,27 @@ TNextRecord NextRecordOf(uint32_t signature);
 // More than `bounds` allow without an end gives kTooLarge. `keepGoing` is
 // asked after every block and ends the search (kUnknown) when it answers
 // false.
-TTrailingSizes FindTrailingSizes(TStream32& stream, int64_t dataAt, uint32_t method, bool zip64Field,
-                                 const TTrailingBounds& bounds, const std::function<bool()>& keepGoing);
+//
+// One finder serves a walk: it keeps its buffers and its inflater from one
+// member to the next, which thousands of small members would otherwise
+// spend more on than on themselves.
+class TTrailingSizesFinder {
+public:
+    TTrailingSizesFinder();
+    ~TTrailingSizesFinder();
+    TTrailingSizesFinder(const TTrailingSizesFinder&) = delete;
+    TTrailingSizesFinder& operator=(const TTrailingSizesFinder&) = delete;
+
+    TTrailingSizes Find(TStream32& stream, int64_t dataAt, uint32_t method, bool zip64Field,
+                        const TTrailingBounds& bounds, const std::function<bool()>& keepGoing);
+
+private:
+    struct TInflater;
+    TTrailingSizes InflateToEnd(TStream32& s, int64_t dataAt, bool zip64Field, uint64_t bound,
+                                const std::function<bool()>& keepGoing);
+
+    std::unique_ptr<TInflater> inflater_;
+};
 
 // The length of a data descriptor at `at` that repeats the CRC and sizes a
 // local header gave already (a writer that sets bit 3 and fills in the

@@ -250,6 +250,7 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
         if (Pump) Pump();
         return !GetCancel();
     };
+    TTrailingSizesFinder finder;
     // What proving the ends of deflated members inflated, selected or not:
     // the archive's bound holds for it as for what is written.
     uint64_t inflated = 0;
@@ -275,7 +276,7 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
                                          inflated < Budget.maxArchiveBytes ? Budget.maxArchiveBytes - inflated : 0};
             trailing = (header.flag & 1) != 0
                            ? TTrailingSizes{}
-                           : FindTrailingSizes(stream, dataAt, header.method, header.zip64Field, bounds, keepGoing);
+                           : finder.Find(stream, dataAt, header.method, header.zip64Field, bounds, keepGoing);
             inflated += trailing->inflated;
         }
         const bool ends = trailing && trailing->end != TTrailingSizes::TEnd::kFound;
