@@ -293,6 +293,15 @@ TEST_F(UnZipTest, TheWalkEndsWhereNoEndIsProvenAndSaysSo) {
          {TPassOverReason::poTooLargeWalkEnd},
          {E_DISK_FULL},
          2000},
+        // Each member within the bound, not both: what the walk inflates
+        // adds up over the archive.
+        {"deflated, no end within what the archive bound leaves",
+         LocalsOnly({Streamed(Make("a.txt", kTextA, 8)), largeDeflated, Make("c.txt", kTextC)}),
+         lorvane::archives::kMaxMemberBytes,
+         {kTextA, "<missing>", "<missing>"},
+         {TPassOverReason::poTooLargeWalkEnd},
+         {E_DISK_FULL},
+         3100},
         // The sizes and CRC found are the member's: its CRC test uses them,
         // and the walk goes on.
         {"a descriptor with a wrong CRC",
