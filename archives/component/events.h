@@ -45,7 +45,7 @@ enum class TPassOverReason {
     // Read from local headers, its sizes stored after its data: the walk
     // ended at it, so the members after it were not searched either.
     poNoSizes,          // its end not proven by a data descriptor
-    poTooLargeWalkEnd,  // no end found within the size bound of one member
+    poTooLargeWalkEnd,  // no end found within the size bounds
     // Read from local headers, the walk ended between members: the rest of
     // the archive was not searched.
     poWalkNoHeader,  // bytes that are not a header where the next member should begin

@@ -1,5 +1,8 @@
 #include "archives/zip/trailingsizes.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -13,6 +16,7 @@ namespace lorvane::archives {
 namespace {
 
 constexpr int kBlock = 65536;
+constexpr int kFirstRead = 4096;
 // The longest descriptor: signature, CRC and two 64-bit sizes.
 constexpr size_t kLongestDescriptor = 24;
 // The shortest: CRC and two 32-bit sizes.
@@ -75,11 +79,11 @@ TTrailingSizes Ending(TTrailingSizes::TEnd end) {
     return t;
 }
 
-// Looks for the first descriptor after the data that proves the data's end.
-// Stored data must also have the CRC the descriptor gives, which is worked
-// out only up to a candidate; deflated data is not inflated.
-TTrailingSizes ScanForDescriptor(TStream32& s, int64_t dataAt, bool stored, const std::array<TForm, 4>& forms,
-                                 uint64_t bound, const std::function<bool()>& keepGoing) {
+// Looks for the first descriptor after stored data that proves the data's
+// end: its CRC and both sizes those of the bytes before it, worked out only
+// up to a candidate.
+TTrailingSizes ScanStored(TStream32& s, int64_t dataAt, const std::array<TForm, 4>& forms, uint64_t bound,
+                          const std::function<bool()>& keepGoing) {
     if (s.Seek(dataAt, soFromBeginning) != dataAt) return Ending(TTrailingSizes::TEnd::kUnknown);
     // buf holds the file's bytes from bufAt on; the CRC register covers the
     // member's bytes before crcTo.
@@ -96,7 +100,7 @@ TTrailingSizes ScanForDescriptor(TStream32& s, int64_t dataAt, bool stored, cons
     for (;;) {
         if (!eof) {
             // Keep the bytes from p on and read the next block behind them.
-            if (stored) crcUpTo(p);
+            crcUpTo(p);
             buf.erase(buf.begin(), buf.begin() + (p - bufAt));
             bufAt = p;
             crcTo = p;
@@ -123,17 +127,33 @@ TTrailingSizes ScanForDescriptor(TStream32& s, int64_t dataAt, bool stored, cons
             const auto left = static_cast<size_t>(bufEnd - p);
             for (const TForm form : forms) {
                 const std::optional<TDescriptor> d = DescriptorAt(q, left, form);
-                if (!d || d->compressed != n || (stored && d->uncompressed != n)) continue;
+                if (!d || d->compressed != n || d->uncompressed != n) continue;
                 if (!RecordOrEndAt(q + d->length, left - d->length, eof)) continue;
-                if (stored) {
-                    crcUpTo(p);
-                    if (d->crc != ~reg) continue;
-                }
-                return Found(*d);
+                crcUpTo(p);
+                if (d->crc == ~reg) return Found(*d);
             }
         }
         if (eof) return Ending(TTrailingSizes::TEnd::kUnknown);
     }
+}
+
+// The descriptor at the end of a deflate stream of `compressed` bytes that
+// inflated to `inflated` bytes with CRC `crc`, read from the `left` bytes
+// at `p` (the last ones of the file when `atEnd`). Its sizes must be those
+// inflated; one that also has their CRC and a record or the end of the file
+// after it proves the end, and otherwise the first whose sizes match is
+// taken, its CRC being tested when the member is extracted, as with a
+// directory.
+TTrailingSizes AtStreamEnd(const uint8_t* p, size_t left, bool atEnd, const std::array<TForm, 4>& forms,
+                           uint64_t compressed, uint64_t inflated, uint32_t crc) {
+    std::optional<TDescriptor> sizesMatch;
+    for (const TForm form : forms) {
+        const std::optional<TDescriptor> d = DescriptorAt(p, left, form);
+        if (!d || d->compressed != compressed || d->uncompressed != inflated) continue;
+        if (d->crc == crc && RecordOrEndAt(p + d->length, left - d->length, atEnd)) return Found(*d);
+        if (!sizesMatch) sizesMatch = d;
+    }
+    return sizesMatch ? Found(*sizesMatch) : Ending(TTrailingSizes::TEnd::kUnknown);
 }
 
 }  // namespace
@@ -150,10 +170,83 @@ TNextRecord NextRecordOf(uint32_t signature) {
     return TNextRecord::kOther;
 }
 
-TTrailingSizes FindTrailingSizes(TStream32& stream, int64_t dataAt, uint32_t method, bool zip64Field, uint64_t bound,
-                                 const std::function<bool()>& keepGoing) {
-    if (method != 0 && method != 8) return Ending(TTrailingSizes::TEnd::kUnknown);
-    return ScanForDescriptor(stream, dataAt, method == 0, FormsFor(zip64Field), bound, keepGoing);
+struct TTrailingSizesFinder::TInflater {
+    z_stream z{};
+    bool ready = false;
+    std::vector<uint8_t> in = std::vector<uint8_t>(kBlock);
+    std::vector<uint8_t> out = std::vector<uint8_t>(kBlock);
+
+    TInflater() { ready = inflateInit2(&z, -15) == Z_OK; }
+    ~TInflater() {
+        if (ready) inflateEnd(&z);
+    }
+    TInflater(const TInflater&) = delete;
+    TInflater& operator=(const TInflater&) = delete;
+};
+
+TTrailingSizesFinder::TTrailingSizesFinder() : inflater_(std::make_unique<TInflater>()) {}
+TTrailingSizesFinder::~TTrailingSizesFinder() = default;
+
+TTrailingSizes TTrailingSizesFinder::Find(TStream32& stream, int64_t dataAt, uint32_t method, bool zip64Field,
+                                          const TTrailingBounds& bounds, const std::function<bool()>& keepGoing) {
+    if (method == 0) return ScanStored(stream, dataAt, FormsFor(zip64Field), bounds.stored, keepGoing);
+    if (method == 8) return InflateToEnd(stream, dataAt, zip64Field, bounds.inflated, keepGoing);
+    return Ending(TTrailingSizes::TEnd::kUnknown);
+}
+
+// Deflated data ends where its stream ends, which only inflating it tells:
+// text in a stored block may hold any descriptor and record after it.
+TTrailingSizes TTrailingSizesFinder::InflateToEnd(TStream32& s, int64_t dataAt, bool zip64Field, uint64_t bound,
+                                                  const std::function<bool()>& keepGoing) {
+    TInflater& f = *inflater_;
+    z_stream& z = f.z;
+    if (!f.ready || inflateReset(&z) != Z_OK || s.Seek(dataAt, soFromBeginning) != dataAt)
+        return Ending(TTrailingSizes::TEnd::kUnknown);
+    z.avail_in = 0;
+    uint64_t fed = 0;
+    uint64_t inflated = 0;
+    uint32_t reg = 0xFFFFFFFFu;
+    // Most members are small: the first read is too.
+    int want = kFirstRead;
+    for (;;) {
+        if (z.avail_in == 0) {
+            const int got = s.ReadFully(f.in.data(), want);
+            // Cut off before the stream ends.
+            if (got <= 0) return Ending(TTrailingSizes::TEnd::kUnknown);
+            z.next_in = f.in.data();
+            z.avail_in = static_cast<uInt>(got);
+            fed += static_cast<uint64_t>(got);
+            want = std::min(want * 2, kBlock);
+        }
+        z.next_out = f.out.data();
+        z.avail_out = static_cast<uInt>(f.out.size());
+        const int ret = inflate(&z, Z_NO_FLUSH);
+        const size_t n = f.out.size() - z.avail_out;
+        reg = UpdateCrc32Register(reg, f.out.data(), n);
+        inflated += n;
+        if (inflated > bound) {
+            TTrailingSizes t = Ending(TTrailingSizes::TEnd::kTooLarge);
+            t.inflated = inflated;
+            return t;
+        }
+        if (ret == Z_STREAM_END) break;
+        // Damaged data (a dictionary is never known either).
+        if (ret != Z_OK && ret != Z_BUF_ERROR) return Ending(TTrailingSizes::TEnd::kUnknown);
+        if (keepGoing && !keepGoing()) return Ending(TTrailingSizes::TEnd::kUnknown);
+    }
+    // What follows the stream: the rest of the last block read, then the
+    // file from where that block ended.
+    std::array<uint8_t, kLongestDescriptor + kSignatureSize> bytes{};
+    size_t left = std::min<size_t>(z.avail_in, bytes.size());
+    std::copy_n(z.next_in, left, bytes.data());
+    if (left < bytes.size()) {
+        const int got = s.ReadFully(bytes.data() + left, static_cast<int>(bytes.size() - left));
+        left += got > 0 ? static_cast<size_t>(got) : 0;
+    }
+    TTrailingSizes t =
+        AtStreamEnd(bytes.data(), left, left < bytes.size(), FormsFor(zip64Field), fed - z.avail_in, inflated, ~reg);
+    t.inflated = inflated;
+    return t;
 }
 
 std::optional<uint32_t> RepeatedDescriptorAt(TStream32& stream, int64_t at, uint32_t crc, uint64_t compressed,

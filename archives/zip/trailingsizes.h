@@ -4,11 +4,13 @@
 // proven; a "next local header" seen in its data proves nothing, as a
 // stored archive inside the archive holds them too, and neither does a data
 // descriptor alone: a member's data may begin with the one an empty member
-// has (12 or 20 zero bytes), or hold a whole one made up.
+// has (12 or 20 zero bytes), or hold a whole one made up, which deflated
+// data carries verbatim in a stored block.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "archives/core/streams.h"
@@ -26,6 +28,14 @@ struct TTrailingSizes {
     uint64_t compressed = 0;
     uint64_t uncompressed = 0;
     uint32_t descriptorSize = 0;  // the data descriptor's bytes, which follow the data
+    uint64_t inflated = 0;        // what finding the end inflated
+};
+
+// How far the search for an end goes: the bytes of stored data looked
+// through, and the bytes deflated data is inflated to.
+struct TTrailingBounds {
+    uint64_t stored = 0;
+    uint64_t inflated = 0;
 };
 
 // What a record that may follow a member's data is.
@@ -38,16 +48,37 @@ TNextRecord NextRecordOf(uint32_t signature);
 
 // The end of a member is proven by a data descriptor (with or without its
 // signature, 32- or 64-bit sizes, the 64-bit ones first for a member whose
-// local header has a ZIP64 field) that is followed by the next local
-// header, the directory or the end of the file, and whose sizes agree with
-// the data before it: for stored data (method 0) its CRC and both sizes,
-// for deflated data (method 8) its compressed size, the rest being checked
-// when the member is extracted, as with a directory. Other methods are not
-// looked into. More than `bound` bytes of data without an end give
-// kTooLarge. `keepGoing` is asked after every block read and ends the
-// search (kUnknown) when it answers false.
-TTrailingSizes FindTrailingSizes(TStream32& stream, int64_t dataAt, uint32_t method, bool zip64Field, uint64_t bound,
-                                 const std::function<bool()>& keepGoing);
+// local header has a ZIP64 field) whose CRC and sizes are those of the data
+// before it and which is followed by the next local header, the directory
+// or the end of the file. Stored data (method 0) ends at the first such
+// descriptor. Deflated data (method 8) is inflated, without being written,
+// to the end of its stream, where such a descriptor must be; failing that,
+// one there whose sizes match ends it, its CRC being tested when the member
+// is extracted, as with a directory. Other methods are not looked into.
+// More than `bounds` allow without an end gives kTooLarge. `keepGoing` is
+// asked after every block and ends the search (kUnknown) when it answers
+// false.
+//
+// One finder serves a walk: it keeps its buffers and its inflater from one
+// member to the next, which thousands of small members would otherwise
+// spend more on than on themselves.
+class TTrailingSizesFinder {
+public:
+    TTrailingSizesFinder();
+    ~TTrailingSizesFinder();
+    TTrailingSizesFinder(const TTrailingSizesFinder&) = delete;
+    TTrailingSizesFinder& operator=(const TTrailingSizesFinder&) = delete;
+
+    TTrailingSizes Find(TStream32& stream, int64_t dataAt, uint32_t method, bool zip64Field,
+                        const TTrailingBounds& bounds, const std::function<bool()>& keepGoing);
+
+private:
+    struct TInflater;
+    TTrailingSizes InflateToEnd(TStream32& s, int64_t dataAt, bool zip64Field, uint64_t bound,
+                                const std::function<bool()>& keepGoing);
+
+    std::unique_ptr<TInflater> inflater_;
+};
 
 // The length of a data descriptor at `at` that repeats the CRC and sizes a
 // local header gave already (a writer that sets bit 3 and fills in the

@@ -264,6 +264,10 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
         if (Pump) Pump();
         return !GetCancel();
     };
+    TTrailingSizesFinder finder;
+    // What proving the ends of deflated members inflated, selected or not:
+    // the archive's bound holds for it as for what is written.
+    uint64_t inflated = 0;
     // The walk ends in silence only at the end of the file or at the
     // directory; anywhere else the rest of the archive is told as passed
     // over, whatever the masks select.
@@ -282,9 +286,12 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
         if (SizesFollowData(header)) {
             // An encrypted member's data is not looked into without its
             // password: its end stays unknown.
-            trailing = (header.flag & 1) != 0 ? TTrailingSizes{}
-                                              : FindTrailingSizes(stream, dataAt, header.method, header.zip64Field,
-                                                                  Budget.maxMemberBytes, keepGoing);
+            const TTrailingBounds bounds{Budget.maxMemberBytes,
+                                         inflated < Budget.maxArchiveBytes ? Budget.maxArchiveBytes - inflated : 0};
+            trailing = (header.flag & 1) != 0
+                           ? TTrailingSizes{}
+                           : finder.Find(stream, dataAt, header.method, header.zip64Field, bounds, keepGoing);
+            inflated += trailing->inflated;
         }
         const bool ends = trailing && trailing->end != TTrailingSizes::TEnd::kFound;
         uint64_t compressed = header.sizes.Compressed();

@@ -272,14 +272,12 @@ TEST_F(UnZipTest, TheWalkEndsWhereNoEndIsProvenAndSaysSo) {
     encrypted.password = "secret";
     Member otherMethod = Streamed(Make("b.txt", kTextB, 12));
     otherMethod.packed = std::string(40, 'x');
-    // Deflated data is not inflated to find its end: only a stored
-    // member's descriptor has its uncompressed size checked by the walk.
     Member wrongSize = Streamed(Make("b.txt", kTextB));
     wrongSize.statedSize = kTextB.size() + 1;
     Member wrongCrc = Streamed(Make("b.txt", kTextB, 8));
     wrongCrc.crc = 0x12345678u;
     Member large = Streamed(Make("b.txt", std::string(3000, 'l')));
-    // Past the bound before its deflate data ends.
+    // Past the bound before its deflate stream ends.
     Member largeDeflated = Streamed(Make("b.txt", Incompressible(3000), 8));
     const std::string whole = LocalsOnly(
         {Streamed(Make("a.txt", kTextA, 8)), Streamed(Make("b.txt", kTextB, 8)), Streamed(Make("c.txt", kTextC, 8))});
@@ -290,6 +288,8 @@ TEST_F(UnZipTest, TheWalkEndsWhereNoEndIsProvenAndSaysSo) {
         std::vector<std::string> found;  // a, b, c
         std::vector<TPassOverReason> passedOver;
         std::vector<int> codes;
+        // What the walk may inflate to find deflated members' ends.
+        uint64_t maxArchiveBytes = lorvane::archives::kMaxArchiveBytes;
     } cases[] = {
         {"an encrypted member",
          LocalsOnly({Make("a.txt", kTextA), encrypted, Make("c.txt", kTextC)}),
@@ -321,12 +321,22 @@ TEST_F(UnZipTest, TheWalkEndsWhereNoEndIsProvenAndSaysSo) {
          {kTextA, "<missing>", "<missing>"},
          {TPassOverReason::poTooLargeWalkEnd},
          {E_DISK_FULL}},
-        {"deflated, no end within the member bound",
+        {"deflated, no end within the archive bound",
          LocalsOnly({Make("a.txt", kTextA), largeDeflated, Make("c.txt", kTextC)}),
-         2000,
+         lorvane::archives::kMaxMemberBytes,
          {kTextA, "<missing>", "<missing>"},
          {TPassOverReason::poTooLargeWalkEnd},
-         {E_DISK_FULL}},
+         {E_DISK_FULL},
+         2000},
+        // Each member within the bound, not both: what the walk inflates
+        // adds up over the archive.
+        {"deflated, no end within what the archive bound leaves",
+         LocalsOnly({Streamed(Make("a.txt", kTextA, 8)), largeDeflated, Make("c.txt", kTextC)}),
+         lorvane::archives::kMaxMemberBytes,
+         {kTextA, "<missing>", "<missing>"},
+         {TPassOverReason::poTooLargeWalkEnd},
+         {E_DISK_FULL},
+         3100},
         // The sizes and CRC found are the member's: its CRC test uses them,
         // and the walk goes on.
         {"a descriptor with a wrong CRC",
@@ -342,6 +352,7 @@ TEST_F(UnZipTest, TheWalkEndsWhereNoEndIsProvenAndSaysSo) {
         std::vector<TPassOverReason> passedOver;
         lorvane::budgettest::RecordPassOvers(zip, passedOver);
         zip.Budget.maxMemberBytes = c.maxMemberBytes;
+        zip.Budget.maxArchiveBytes = c.maxArchiveBytes;
         ExtractBytes(c.bytes, std::string(c.what) + ".zip");
         EXPECT_EQ(lorvane::budgettest::Found(out(), ".txt"), c.found);
         EXPECT_EQ(passedOver, c.passedOver);
@@ -351,14 +362,138 @@ TEST_F(UnZipTest, TheWalkEndsWhereNoEndIsProvenAndSaysSo) {
     }
 }
 
+// Deflated at level 0: the text stands verbatim in a stored block, 5 bytes
+// into the data.
+Member LevelZero(Member m) {
+    m.packed = lorvane::ziptest::RawDeflate(m.content, 0);
+    return m;
+}
+
+// Contents as a failure shows them: a long one by its size and CRC.
+std::vector<std::string> Shown(const std::vector<std::string>& contents) {
+    std::vector<std::string> shown;
+    for (const std::string& c : contents) {
+        shown.push_back(c.size() <= 1000
+                            ? c
+                            : std::to_string(c.size()) + " bytes, CRC " + std::to_string(lorvane::testzip::Crc32(c)));
+    }
+    return shown;
+}
+
+// A deflated member's data may hold, as text, a data descriptor whose
+// compressed size is its distance from the data's start, and any record
+// after it; the member ends only where its stream does. Each archive is
+// read with the crafted member selected and left out by the masks.
+TEST_F(UnZipTest, ADeflatedMemberEndsWhereItsStreamEnds) {
+    using lorvane::testzip::Put32;
+    using lorvane::testzip::Put64;
+    namespace tz = lorvane::testzip;
+    const std::string head = "line 1 needle\nline 2 needle\nline 3 needle\n";
+    std::string tail;
+    for (int i = 4; i <= 9; ++i) tail += "line " + std::to_string(i) + " needle\n";
+    // The descriptor the first three lines would have: right CRC and sizes.
+    const std::string descriptor =
+        tz::DataDescriptor(tz::Crc32(head), static_cast<uint32_t>(head.size() + 5), static_cast<uint32_t>(head.size()));
+    tz::Header fake;
+    fake.name = "fake.txt";
+    const std::string fakeText = "fake needle\n";
+    fake.crc = tz::Crc32(fakeText);
+    fake.packedSize = fake.size = static_cast<uint32_t>(fakeText.size());
+    const std::string fakeHeader = tz::LocalHeader(fake);
+    tz::Header central = fake;
+    // A local header whose data reaches over the rest of the member and its
+    // real descriptor, up to the next member's header.
+    const auto reaching = [&] {
+        tz::Header h = fake;
+        const std::string text = head + descriptor + tz::LocalHeader(h) + tail;
+        const std::string packed = lorvane::ziptest::RawDeflate(text, 0);
+        const size_t dataAt = packed.find("fake.txt") + h.name.size();
+        h.packedSize = h.size = static_cast<uint32_t>(packed.size() - dataAt + 16);
+        h.crc = 0;
+        return head + descriptor + tz::LocalHeader(h) + tail;
+    };
+    const auto crafted = [&](const std::string& b) {
+        return LocalsOnly({Streamed(Make("a.txt", kTextA, 8)), Streamed(LevelZero(Make("b.txt", b, 8))),
+                           Streamed(Make("c.txt", kTextC, 8))});
+    };
+    // A 64-bit descriptor without a ZIP64 field in the local header: read as
+    // a 32-bit one, its uncompressed size is 0 and the low half of its
+    // 64-bit one, 0x02014B50, stands where the next signature would.
+    const auto wideDescriptor = [&](const std::string& content, uint64_t statedSize) {
+        const std::string packed = lorvane::ziptest::RawDeflate(content);
+        tz::Header h;
+        h.name = "b.txt";
+        h.method = 8;
+        h.flag = 8;
+        std::string b = tz::LocalHeader(h) + packed;
+        Put32(b, lorvane::platform::zipformat::kDataDescriptorSignature);
+        Put32(b, tz::Crc32(content));
+        Put64(b, packed.size());
+        Put64(b, statedSize);
+        return LocalsOnly({Streamed(Make("a.txt", kTextA, 8))}) + b + LocalsOnly({Streamed(Make("c.txt", kTextC, 8))});
+    };
+    const std::string large(0x02014B50, '\0');
+
+    const std::string whole = head + descriptor + "PK\x01\x02" + tail;
+    const std::vector<TPassOverReason> none;
+    const std::string missing = "<missing>";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string b, c;  // as found with b selected (a is always whole)
+        std::vector<TPassOverReason> passedOver;
+    } cases[] = {
+        {"a central header after it", crafted(whole), whole, kTextC, none},
+        {"a ZIP64 end record after it", crafted(head + descriptor + tz::Zip64EndOfDirectory(1, 46, 0) + tail),
+         head + descriptor + tz::Zip64EndOfDirectory(1, 46, 0) + tail, kTextC, none},
+        {"a ZIP64 locator after it", crafted(head + descriptor + tz::Zip64Locator(0) + tail),
+         head + descriptor + tz::Zip64Locator(0) + tail, kTextC, none},
+        {"a local header after it", crafted(head + descriptor + fakeHeader + fakeText + tail),
+         head + descriptor + fakeHeader + fakeText + tail, kTextC, none},
+        {"a local header whose data reaches the real descriptor", crafted(reaching()), reaching(), kTextC, none},
+        {"a wrong CRC and size, a central header after it",
+         crafted(head + tz::DataDescriptor(0x12345678u, static_cast<uint32_t>(head.size() + 5), 7) +
+                 tz::CentralHeader(central) + tail),
+         head + tz::DataDescriptor(0x12345678u, static_cast<uint32_t>(head.size() + 5), 7) +
+             tz::CentralHeader(central) + tail,
+         kTextC, none},
+        {"a 64-bit descriptor without a ZIP64 field", wideDescriptor(large, large.size()), large, kTextC, none},
+        // No descriptor has the sizes inflated: no end is found.
+        {"a 64-bit descriptor stating another size",
+         wideDescriptor(kTextB, 0x02014B50),
+         missing,
+         missing,
+         {TPassOverReason::poNoSizes}},
+    };
+    for (const auto& t : cases) {
+        for (const bool selected : {true, false}) {
+            SCOPED_TRACE(std::string(t.what) + (selected ? ", selected" : ", left out"));
+            reports.clear();
+            std::vector<TPassOverReason> passedOver;
+            lorvane::budgettest::RecordPassOvers(zip, passedOver);
+            zip.ExcludeSpec = selected ? std::vector<std::string>{} : std::vector<std::string>{"b.txt"};
+            ExtractBytes(t.bytes, std::string(t.what) + ".zip");
+            EXPECT_EQ(Shown(lorvane::budgettest::Found(out(), ".txt")), Shown({kTextA, selected ? t.b : missing, t.c}));
+            EXPECT_FALSE(Exists("fake.txt"));
+            EXPECT_EQ(passedOver, t.passedOver);
+            // Every member found is whole: no CRC test fails.
+            if (t.passedOver.empty()) EXPECT_TRUE(reports.empty()) << reports.front().code;
+            EXPECT_TRUE(messages.empty());
+            std::filesystem::remove_all(out());
+        }
+    }
+}
+
 TEST_F(UnZipTest, SizesFoundAfterTheDataAreWhatTheBudgetWeighs) {
     // Declared sizes refuse a member whole, before anything is written; the
-    // walk goes on past it.
+    // walk goes on past it. Stored members, whose ends the walk finds
+    // without inflating them: what it inflates is weighed by the archive's
+    // bound too.
     std::vector<TPassOverReason> passedOver;
     lorvane::budgettest::RecordPassOvers(zip, passedOver);
     zip.Budget.maxArchiveBytes = kTextA.size() + kTextC.size() + 10;
     ExtractBytes(LocalsOnly(
-        {Streamed(Make("a.txt", kTextA, 8)), Streamed(Make("b.txt", kTextB, 8)), Streamed(Make("c.txt", kTextC, 8))}));
+        {Streamed(Make("a.txt", kTextA)), Streamed(Make("b.txt", kTextB)), Streamed(Make("c.txt", kTextC))}));
     EXPECT_EQ(lorvane::budgettest::Found(out(), ".txt"), (std::vector<std::string>{kTextA, "<missing>", kTextC}));
     EXPECT_EQ(passedOver, (std::vector<TPassOverReason>{TPassOverReason::poTooLarge}));
 }
@@ -367,9 +502,10 @@ TEST_F(UnZipTest, SizesFoundAfterTheDataAreWhatTheBudgetWeighs) {
 
 namespace {
 
-// The walk finds a deflated member's end without inflating it: the same
-// members, with and without their directory, give the same files and the
-// same notice under every bound.
+// The same members, with and without their directory, give the same files
+// and the same notice under every bound that what the walk inflates to find
+// their ends stays within; past the archive's bound the walk ends there and
+// says so.
 TEST_F(UnZipTest, TheWalkFindsWhatTheDirectoryFinds) {
     const std::string large(100000, 'l');
     const std::vector<Member> members = {Streamed(Make("a.txt", kTextA, 8)), Streamed(Make("b.txt", large, 8)),
@@ -379,13 +515,23 @@ TEST_F(UnZipTest, TheWalkFindsWhatTheDirectoryFinds) {
         uint64_t maxMemberBytes;
         uint64_t maxArchiveBytes;
         std::vector<std::string> found;  // a, b, c
+        bool walkEnds;                   // at b, with the directory cut
     } cases[] = {
         {"no bound met",
          lorvane::archives::kMaxMemberBytes,
          lorvane::archives::kMaxArchiveBytes,
-         {kTextA, large, kTextC}},
-        {"a member over the member bound", 2000, lorvane::archives::kMaxArchiveBytes, {kTextA, "<missing>", kTextC}},
-        {"members past the archive bound", lorvane::archives::kMaxMemberBytes, 50000, {kTextA, "<missing>", kTextC}},
+         {kTextA, large, kTextC},
+         false},
+        {"a member over the member bound",
+         2000,
+         lorvane::archives::kMaxArchiveBytes,
+         {kTextA, "<missing>", kTextC},
+         false},
+        {"members past the archive bound",
+         lorvane::archives::kMaxMemberBytes,
+         50000,
+         {kTextA, "<missing>", kTextC},
+         true},
     };
     for (const auto& c : cases) {
         for (const bool directory : {true, false}) {
@@ -396,10 +542,13 @@ TEST_F(UnZipTest, TheWalkFindsWhatTheDirectoryFinds) {
             zip.Budget.maxArchiveBytes = c.maxArchiveBytes;
             ExtractBytes(directory ? lorvane::ziptest::Build(members) : LocalsOnly(members),
                          directory ? "with.zip" : "without.zip");
-            EXPECT_EQ(lorvane::budgettest::Found(out(), ".txt"), c.found);
+            const bool walkEnds = c.walkEnds && !directory;
+            const std::vector<std::string> walkEnd = {kTextA, "<missing>", "<missing>"};
+            EXPECT_EQ(lorvane::budgettest::Found(out(), ".txt"), walkEnds ? walkEnd : c.found);
             const bool refused = c.found[1] == "<missing>";
-            EXPECT_EQ(passedOver, refused ? std::vector<TPassOverReason>{TPassOverReason::poTooLarge}
-                                          : std::vector<TPassOverReason>{});
+            EXPECT_EQ(passedOver, walkEnds  ? std::vector<TPassOverReason>{TPassOverReason::poTooLargeWalkEnd}
+                                  : refused ? std::vector<TPassOverReason>{TPassOverReason::poTooLarge}
+                                            : std::vector<TPassOverReason>{});
             std::filesystem::remove_all(out());
         }
     }
