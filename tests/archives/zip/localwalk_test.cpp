@@ -477,7 +477,9 @@ TEST_F(UnZipTest, ADeflatedMemberEndsWhereItsStreamEnds) {
             EXPECT_FALSE(Exists("fake.txt"));
             EXPECT_EQ(passedOver, t.passedOver);
             // Every member found is whole: no CRC test fails.
-            if (t.passedOver.empty()) EXPECT_TRUE(reports.empty()) << reports.front().code;
+            if (t.passedOver.empty()) {
+                EXPECT_TRUE(reports.empty()) << reports.front().code;
+            }
             EXPECT_TRUE(messages.empty());
             std::filesystem::remove_all(out());
         }
