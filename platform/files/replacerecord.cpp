@@ -314,12 +314,11 @@ std::optional<ReplaceRecord> ReplaceRecord::ForCopy(const RunFolder& run, const 
     return record;
 }
 
-void NoteHiddenFile(const RunFolder& run, const std::string& path, int fd) {
-    struct statx st {};
+void NoteHiddenFile(const RunFolder& run, const std::string& path, const struct statx& st) {
     // Without a birth time the next start could not tell the file from one
     // made later under its name and number: it is left, as it is without a
     // note.
-    if (!StatWithBirth(fd, "", AT_EMPTY_PATH, st)) return;
+    if ((st.stx_mask & kHiddenFileStatus) != kHiddenFileStatus) return;
     std::vector<std::string> fields = Identity(st);
     fields.insert(fields.begin(), {kHiddenKind, path});
     std::string bytes = Encoded(fields);

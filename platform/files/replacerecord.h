@@ -6,6 +6,7 @@
 // what they name before the run's folder is removed.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <optional>
@@ -100,14 +101,18 @@ private:
     std::string copyName_;
 };
 
-// For the hidden file at `path` (open as `fd`) that is to be renamed over
-// a user's file: notes it with its device, inode and birth time in
-// kHiddenNote, in place of the run's note of the one before. Once renamed
+// What NoteHiddenFile needs of statx (with the type, owner and group that
+// its caller may use too).
+inline constexpr unsigned kHiddenFileStatus = STATX_TYPE | STATX_UID | STATX_GID | STATX_INO | STATX_BTIME;
+
+// For the hidden file at `path` that is to be renamed over a user's file,
+// whose status `st` statx gave with kHiddenFileStatus asked for: notes it
+// with its device, inode and birth time in kHiddenNote, in place of the run's note of the one before. Once renamed
 // it is no longer there by that name, so the note needs no removal, and it
 // is not flushed: it has to outlive the program, not the computer. Nothing
 // is noted when the note cannot be written, or the disk tells no birth
 // time; the hidden file is then as it was without.
-void NoteHiddenFile(const RunFolder& run, const std::string& path, int fd);
+void NoteHiddenFile(const RunFolder& run, const std::string& path, const struct statx& st);
 
 // What the notes of a dead run's folder came to.
 struct DeadRunFindings {

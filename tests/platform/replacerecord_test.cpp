@@ -28,6 +28,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The status a Replace takes of the hidden file it writes, for its note.
+struct statx StatusOf(int fd) {
+    struct statx st {};
+    ::statx(fd, "", AT_EMPTY_PATH, kHiddenFileStatus, &st);
+    return st;
+}
+
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> files;
     std::error_code ec;
@@ -221,11 +228,11 @@ TEST(RecoverDeadRun, HiddenFileGoesOnlyWhileItIsTheRecordedOne) {
             const std::string before = user + ".lorvane-" + std::string(100, 'b');
             lorvane::testsupport::WriteFile(before, "renamed");
             const int beforeFd = ::open(before.c_str(), O_RDONLY | O_CLOEXEC);
-            NoteHiddenFile(*run, before, beforeFd);
+            NoteHiddenFile(*run, before, StatusOf(beforeFd));
             ::rename(before.c_str(), (user + "b.txt").c_str());
             lorvane::testsupport::WriteFile(hidden, "part of the new text");
             const int fd = ::open(hidden.c_str(), O_RDONLY | O_CLOEXEC);
-            NoteHiddenFile(*run, hidden, fd);
+            NoteHiddenFile(*run, hidden, StatusOf(fd));
             ::_exit(fd >= 0 && beforeFd >= 0 ? 0 : 1);
         }
         int status = 0;
@@ -374,7 +381,7 @@ TEST(RecoverDeadRun, NoteOfAHiddenFileCountsOnlyWhole) {
     const auto noteOf = [&](const std::string& path, const std::string& file) {
         const RunFolder run(dir.MakeDir("runs"));
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        NoteHiddenFile(run, path, fd);
+        NoteHiddenFile(run, path, StatusOf(fd));
         ::close(fd);
         return lorvane::testsupport::ReadFile(run.path() + kHiddenNote);
     };

@@ -102,12 +102,20 @@ bool ReplaceByRename(const std::string& path, const std::string& target, const s
     if (raw < 0) return false;
     TempFile temp(pattern);
     Fd fd(raw);
+    // One look at the new file serves its note and its owner.
+    struct statx made {};
+    const bool known = ::statx(fd.get(), "", AT_EMPTY_PATH, platform::kHiddenFileStatus, &made) == 0;
     // An end of the program before the rename leaves the next start a note
     // of the hidden file.
-    platform::NoteHiddenFile(copies, pattern, fd.get());
+    if (known) platform::NoteHiddenFile(copies, pattern, made);
 
     if (!WriteContent(fd.get(), content) || ::fsync(fd.get()) != 0) Fail("Cannot write file", path, errno);
-    if (::fchown(fd.get(), st.st_uid, st.st_gid) != 0) return false;
+    // A new file that has the original's owner and group already is not
+    // given them again: a call for each file would show in a replace of
+    // many small files.
+    const bool owned = known && (made.stx_mask & (STATX_UID | STATX_GID)) == (STATX_UID | STATX_GID) &&
+                       made.stx_uid == st.st_uid && made.stx_gid == st.st_gid;
+    if (!owned && ::fchown(fd.get(), st.st_uid, st.st_gid) != 0) return false;
     if (::fchmod(fd.get(), st.st_mode & 07777) != 0) Fail("Cannot create file", path, errno);
     if (!CopyExtendedAttributes(target, fd.get())) return false;
     if (fd.Close() != 0) Fail("Cannot write file", path, errno);

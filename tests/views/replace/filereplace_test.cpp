@@ -117,6 +117,15 @@ TEST(RewriteTextFile, KeepsPermissionsAndLinksAndLeavesNoTemporaryFile) {
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
     const std::string link = dir / "link.txt";
     ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+    // A folder that gives a new file its own group (set-group-ID) does not
+    // give it to the file written in the original's place. Another group
+    // takes the superuser.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown((dir / "sub").c_str(), static_cast<uid_t>(-1), 65534), 0);
+        ASSERT_EQ(::chmod((dir / "sub").c_str(), 02755), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
 
     lorvane::views::replace::RewriteTextFile(link, "new\r\n", Copies().run);
     EXPECT_EQ(lorvane::testsupport::ReadFile(file), "new\r\n");
@@ -124,6 +133,9 @@ TEST(RewriteTextFile, KeepsPermissionsAndLinksAndLeavesNoTemporaryFile) {
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_uid, before.st_uid);
+    EXPECT_EQ(st.st_gid, before.st_gid);
+    EXPECT_NE(st.st_ino, before.st_ino);
 
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir / "sub")) ++entries;
