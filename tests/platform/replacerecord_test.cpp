@@ -21,6 +21,7 @@
 #include "tests/support/testsupport.h"
 
 using namespace lorvane::platform;
+using lorvane::testsupport::ChildStatus;
 using lorvane::testsupport::DeadRunWithCopy;
 using lorvane::testsupport::ScopedEnv;
 using lorvane::testsupport::TempDir;
@@ -270,18 +271,6 @@ TEST(RecoverDeadRun, HiddenFileGoesOnlyWhileItIsTheRecordedOne) {
         EXPECT_EQ(lorvane::testsupport::ReadFile(user + "b.txt"), "renamed");
         EXPECT_FALSE(fs::exists(left[0]));
     }
-}
-
-// How a child process that runs `body` ended (waitpid's status).
-int ChildStatus(const std::function<void()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        body();
-        ::_exit(0);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-    return status;
 }
 
 // A start that ends before it has told every original it moved (killed, or

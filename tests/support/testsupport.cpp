@@ -48,6 +48,17 @@ bool FinishesWithoutBlocking(const std::string& fifo, std::function<void()> step
     return false;
 }
 
+int ChildStatus(const std::function<void()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return status;
+}
+
 std::optional<std::string> RunUnderFileSizeLimit(uint64_t limitBytes, const std::function<void()>& start,
                                                  const std::function<std::string()>& body) {
     const TempDir out;

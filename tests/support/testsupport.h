@@ -53,6 +53,10 @@ void WriteFile(const std::string& path, std::string_view bytes);
 bool FinishesWithoutBlocking(const std::string& fifo, std::function<void()> step,
                              std::chrono::seconds limit = std::chrono::seconds(10));
 
+// How a child process that runs `body` and then exits with 0 ended
+// (waitpid's status); -1 when there was none.
+int ChildStatus(const std::function<void()>& body);
+
 // Runs `start` (what the program's main() does first) and then `body` in a
 // child process whose file size limit (ulimit -f) is `limitBytes`; the text
 // `body` returns. A child that does not end normally fails the test and

@@ -30,6 +30,8 @@
 
 namespace {
 
+using lorvane::testsupport::ChildStatus;
+
 // A run folder that holds nothing but its run's lock file.
 bool HoldsOnlyItsLock(const std::string& run) {
     for (const auto& e : std::filesystem::directory_iterator(run)) {
@@ -144,18 +146,6 @@ TEST(RewriteTextFile, FailedWriteBackKeepsTheOnlyCopy) {
         ASSERT_EQ(WEXITSTATUS(status), 0);
         EXPECT_EQ(lorvane::testsupport::ReadFile(dir / "report"), "");
     }
-}
-
-// How a child process that runs `body` ended (waitpid's status).
-int ChildStatus(const std::function<void()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        body();
-        ::_exit(0);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-    return status;
 }
 
 bool Killed(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
