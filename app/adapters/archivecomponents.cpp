@@ -28,10 +28,12 @@ app::search::PassedOverReason PassedOverReasonOf(archives::TPassOverReason reaso
         case archives::TPassOverReason::poDamaged: return app::search::PassedOverReason::MemberDamaged;
         case archives::TPassOverReason::poDataCut: return app::search::PassedOverReason::MemberCut;
         case archives::TPassOverReason::poWriteFailed: return app::search::PassedOverReason::MemberWriteFailed;
+        case archives::TPassOverReason::poDamagedData: return app::search::PassedOverReason::MemberDamagedData;
         case archives::TPassOverReason::poNoSizes: return app::search::PassedOverReason::MemberNoSizes;
         case archives::TPassOverReason::poTooLargeWalkEnd: return app::search::PassedOverReason::MemberTooLargeWalkEnd;
         case archives::TPassOverReason::poWalkNoHeader: return app::search::PassedOverReason::ArchiveRestNoHeader;
         case archives::TPassOverReason::poWalkCut: return app::search::PassedOverReason::ArchiveRestCut;
+        case archives::TPassOverReason::poRestDamaged: return app::search::PassedOverReason::ArchiveRestDamaged;
     }
     return app::search::PassedOverReason::MemberDamaged;
 }

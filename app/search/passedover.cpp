@@ -32,9 +32,14 @@ constexpr ReasonText kNotSearched[] = {
      false, "the rest of "},
     {PassedOverReason::ArchiveRestCut, "archive", "archives", "cut short by the end of the file", false,
      "the rest of "},
+    {PassedOverReason::ArchiveRestDamaged, "archive", "archives", "damaged data", false, "the rest of "},
     {PassedOverReason::FileTooLarge, "file", "files", "over the size limit"},
     {PassedOverReason::TextNoRoom, "file", "files", "not enough room in the temporary folder"},
     {PassedOverReason::TextFileSizeLimit, "file", "files", "over the file size limit of this session"},
+};
+
+constexpr ReasonText kReadInPart[] = {
+    {PassedOverReason::MemberDamagedData, "archive member", "archive members", "damaged data"},
 };
 
 constexpr ReasonText kCut[] = {
@@ -92,14 +97,15 @@ bool TPassedOver::Empty() const {
 }
 
 std::string TPassedOver::Text() const {
-    const std::string notSearched = Group(*this, "Not searched: ", kNotSearched);
-    const std::string cut = Group(*this, "cut at the size limit: ", kCut);
-    if (notSearched.empty()) {
-        std::string text = cut;
-        if (!text.empty()) text[0] = 'C';
-        return text;
+    std::string text;
+    for (const std::string& group : {Group(*this, "not searched: ", kNotSearched),
+                                     Group(*this, "searched as far as it could be read: ", kReadInPart),
+                                     Group(*this, "cut at the size limit: ", kCut)}) {
+        if (group.empty()) continue;
+        text += text.empty() ? group : "; " + group;
     }
-    return cut.empty() ? notSearched : notSearched + "; " + cut;
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
 }
 
 }  // namespace lorvane::app::search

@@ -26,11 +26,14 @@ enum class PassedOverReason {
     // Read from local headers, where the walk ended between members.
     ArchiveRestNoHeader,  // no member header where the next one should begin
     ArchiveRestCut,       // the file ends inside a member or its header
+    ArchiveRestDamaged,   // the extraction stopped at a member with damaged data
     FileTooLarge,         // over the size limit of one file
     TextNoRoom,           // its text could not be kept in the temporary folder
     // Refused by the process's file size limit (ulimit -f).
     MemberFileSizeLimit,  // an archive member
     TextFileSizeLimit,    // a file's text
+    // Searched only as far as it could be read.
+    MemberDamagedData,  // its data is damaged: its decoder failed or its CRC does not match
     // Searched only up to a limit.
     DocumentCut,  // a document's text at its bound
     WorkbookCut,  // a workbook's cell text at its bound
@@ -51,8 +54,9 @@ public:
     void Clear();
 
     // "Not searched: 3 archive members (not enough room in the temporary
-    // folder); cut at the size limit: 2 documents"; empty when nothing was
-    // passed over.
+    // folder); searched as far as it could be read: 1 archive member
+    // (damaged data); cut at the size limit: 2 documents"; empty when
+    // nothing was passed over.
     std::string Text() const;
 
 private:

@@ -41,7 +41,10 @@ enum class TPassOverReason {
     poFileSizeLimit,  // the process's file size limit (ulimit -f)
     poDamaged,        // data that overlaps other data or lies outside the archive
     poDataCut,        // the file ends inside its data: never searched in part
-    poWriteFailed,    // its write failed for another reason, PassOverError() tells which
+    poWriteFailed,    // its file could not be made or written, PassOverError() tells why
+    // Extracted and searched, but only as far as it could be read: its
+    // decoder failed or its CRC does not match what was written.
+    poDamagedData,
     // Read from local headers, its sizes stored after its data: the walk
     // ended at it, so the members after it were not searched either.
     poNoSizes,          // its end not proven by a data descriptor
@@ -50,12 +53,16 @@ enum class TPassOverReason {
     // the archive was not searched.
     poWalkNoHeader,  // bytes that are not a header where the next member should begin
     poWalkCut,       // the file ends inside a member or its header
+    // The extraction stopped at a member whose data is damaged: the members
+    // after it were not extracted.
+    poRestDamaged,
 };
-// Whether the walk over local headers ended there: the members after it
+// Whether the archive's members after this point were lost with it: they
 // were not searched, whichever of them the masks select.
 constexpr bool EndsWalk(TPassOverReason reason) {
     return reason == TPassOverReason::poNoSizes || reason == TPassOverReason::poTooLargeWalkEnd ||
-           reason == TPassOverReason::poWalkNoHeader || reason == TPassOverReason::poWalkCut;
+           reason == TPassOverReason::poWalkNoHeader || reason == TPassOverReason::poWalkCut ||
+           reason == TPassOverReason::poRestDamaged;
 }
 using TOnPassOver = std::function<void(TZipCommon& sender, const std::string& fileName, TPassOverReason reason)>;
 

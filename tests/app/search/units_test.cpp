@@ -187,6 +187,13 @@ TEST(PassedOver, SaysEachReasonWithItsCount) {
         {{{R::ArchiveRestCut, 2}, {R::MemberNoSizes, 1}},
          "Not searched: 1 archive member (sizes stored after the data) and what follows it, the rest of 2 archives (cut "
          "short by the end of the file)"},
+        // Searched in part: a group of its own between the other two.
+        {{{R::MemberDamagedData, 1}}, "Searched as far as it could be read: 1 archive member (damaged data)"},
+        {{{R::PdfTextCut, 1}, {R::MemberDamagedData, 2}, {R::ArchiveRestDamaged, 1}},
+         "Not searched: the rest of 1 archive (damaged data); searched as far as it could be read: 2 archive members "
+         "(damaged data); cut at the size limit: 1 PDF file"},
+        {{{R::WorkbookCut, 1}, {R::MemberDamagedData, 1}},
+         "Searched as far as it could be read: 1 archive member (damaged data); cut at the size limit: 1 workbook"},
     };
     for (const auto& c : cases) {
         TPassedOver tally;
