@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "archives/component/outputpath.h"
 #include "archives/core/dosdate.h"
@@ -245,11 +246,22 @@ bool TCustomDClass::CreateOutputFile(std::unique_ptr<TStream32>& outStream, cons
     memberWritten_ = 0;
     memberCut_ = false;
     if (memberEncrypted_ && passwordFailed_) return true;
+    createError_ = 0;
     if (path.empty()) return false;
+    errno = 0;
     const int fd = CreateContainedFile(extractDir_, path);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        createError_ = errno != 0 ? errno : EIO;
+        return false;
+    }
     outStream = TFileStream32::Adopt(fd);
     return true;
+}
+
+void TCustomDClass::PassOverUncreated(uint32_t storedDosDateTime) {
+    // A name that cleans to nothing was never to be written anywhere.
+    if (createError_ != 0)
+        PassOver(outputPath_, TPassOverReason::poWriteFailed, OutputFileDate(storedDosDateTime), createError_);
 }
 
 bool TCustomDClass::ForceOutputFolder(const std::string& path) { return ForceContainedFolders(extractDir_, path); }

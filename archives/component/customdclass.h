@@ -37,6 +37,10 @@ public:
     // Creates `path` (which must lie below ExtractDir) as a new file.
     // Virtual so that a harness can take the output in memory.
     virtual bool CreateOutputFile(std::unique_ptr<TStream32>& outStream, const std::string& path);
+    // Tells OnPassOver of a member whose output file CreateOutputFile could
+    // not make, with the system's error for it: nothing of it is searched.
+    // Silent for a name that cleans to nothing.
+    void PassOverUncreated(uint32_t storedDosDateTime);
     // Sets the date, applies the read-only attribute and closes the file.
     void CloseOutputFile(std::unique_ptr<TStream32>& outStream, const std::string& path, uint32_t dosDateTime,
                          uint32_t attributes);
@@ -62,6 +66,9 @@ protected:
     int RunExtract(std::unique_ptr<TStream32>& archiveStream);
     void CloseArchive(std::unique_ptr<TStream32>& archiveStream);
     void ResetCounters();
+
+    // Why the last CreateOutputFile failed (errno).
+    int createError_ = 0;
 };
 
 // The published face of the extractors; no behaviour of its own.

@@ -100,7 +100,11 @@ int CreateContainedFile(const std::string& root, const std::string& path) {
     if (dir.get() < 0) return -1;
     struct stat st {};
     if (::fstatat(dir.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISDIR(st.st_mode) || ::unlinkat(dir.get(), leaf.c_str(), 0) != 0) return -1;
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return -1;
+        }
+        if (::unlinkat(dir.get(), leaf.c_str(), 0) != 0) return -1;
     }
     return ::openat(dir.get(), leaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
