@@ -98,6 +98,8 @@ private:
     int currentVolumeNumber_ = 0;
     int lastVolume_ = 0;
     bool messageShown_ = false;
+    // The decoder of the member at hand gave up on its data.
+    bool decodeFailed_ = false;
 };
 
 }  // namespace lorvane::archives

@@ -94,6 +94,7 @@ void TUnZip::DecodeMember(std::unique_ptr<TStream32>& archiveStream) {
     } catch (const EBudgetCut&) {
         // Told to the tally by the write step; no box.
     } catch (const E_RAISE& e) {
+        decodeFailed_ = true;
         // One box per run: a damaged archive would otherwise show one for
         // every member.
         if (!messageShown_) {

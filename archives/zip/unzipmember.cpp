@@ -156,6 +156,9 @@ void TUnZip::ExtractMember(std::unique_ptr<TStream32>& archiveStream, uint32_t a
         if (memberEncrypted_ && !passwordFailed_ && !VerifyPassword(*archiveStream)) passwordFailed_ = true;
 
         uint32_t expectedCrc = local_.crc;
+        // Whether the member's data went through its decoder into its file.
+        bool decoded = false;
+        decodeFailed_ = false;
         if (isFolder) {
             if (CreateStoredDirs && !ForceOutputFolder(outputPath_)) {
                 RunningCrc32 = expectedCrc ^ 1u;  // the CRC test reports the failure
@@ -164,6 +167,7 @@ void TUnZip::ExtractMember(std::unique_ptr<TStream32>& archiveStream, uint32_t a
             }
         } else if (!CreateOutputFile(output_, outputPath_)) {
             ReportError(outputPath_, "", currentVolume_, E_OPEN_ERROR);
+            PassOverUncreated(local_.dosDateTime);
             SkipMemberProgress(memberInfo_);
             if (filesExtracted_ > 0) --filesExtracted_;
         } else if (memberEncrypted_ && passwordFailed_) {
@@ -184,8 +188,16 @@ void TUnZip::ExtractMember(std::unique_ptr<TStream32>& archiveStream, uint32_t a
             }
             RunningCrc32 ^= 0xFFFFFFFFu;
             CloseOutputFile(output_, outputPath_, local_.dosDateTime, attributes);
+            decoded = true;
         }
-        CheckCrc(32, expectedCrc);
+        // Only a member decoded into its file has a register of its own to
+        // test: the others' test runs on what the last one left there. What
+        // was written of a damaged member stays and is searched, so the
+        // result must say it is not the whole member; one cut short while it
+        // was written is gone and was told then.
+        const bool crcPassed = CheckCrc(32, expectedCrc);
+        if (decoded && (!crcPassed || decodeFailed_) && !MemberCut() && !GetCancel())
+            PassOver(outputPath_, TPassOverReason::poDamagedData, OutputFileDate(local_.dosDateTime));
     } catch (...) {
         // A member's failure never ends the walk.
         output_.reset();

@@ -511,6 +511,66 @@ TEST_F(ArchivePhaseTest, AnArchiveCutShortIsToldAsFarAsItIsLost) {
     }
 }
 
+// A member whose data is damaged is searched as far as it could be read,
+// and the notice says so where the phase would have searched it; a member
+// whose file cannot be made is told with the system's words.
+TEST_F(ArchivePhaseTest, ADamagedMemberIsSearchedAsFarAsItCouldBeReadAndSaysSo) {
+    std::string needles;
+    for (int i = 0; i < 3000; ++i) needles += "needle " + std::to_string(i) + "\n";
+    const auto changed = [&](uint16_t method, size_t count) {
+        lorvane::testzip::Member b{"b.txt", needles, method};
+        std::string data = method == 8 ? lorvane::testzip::RawDeflate(needles) : needles;
+        for (size_t i = 0; i < count; ++i)
+            data[data.size() / 2 + i] = static_cast<char>(data[data.size() / 2 + i] ^ 0x55);
+        b.packed = data;
+        return lorvane::testzip::Build({{"a.txt", "a needle", 0}, b});
+    };
+    const std::string readInPart = "Searched as far as it could be read: 1 archive member (damaged data)";
+    const std::vector<std::string> both = {"a.txt@damaged.zip", "b.txt@damaged.zip"};
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* spec;
+        const char* exclude;
+        std::vector<std::string> rows;
+        std::string notice;
+    } cases[] = {
+        {"deflated, 8 bytes changed", changed(8, 8), "*.*", "", both, readInPart},
+        {"stored, 6 bytes changed", changed(0, 6), "*.*", "", both, readInPart},
+        {"the member excluded", changed(8, 8), "*.*", "b.txt", {"a.txt@damaged.zip"}, ""},
+        {"no mask selects it", changed(0, 6), "*.dat", "", {}, ""},
+        {"a member below a file of the same name",
+         lorvane::testzip::Build({{"d", "a needle", 0}, {"d/e.txt", "a needle", 0}}),
+         "*.*",
+         "",
+         {"d@damaged.zip"},
+         "Not searched: 1 archive member (not a directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(tree.path());
+        std::filesystem::create_directories(tree.path());
+        tree.Write("damaged.zip", c.bytes);
+        SearchRequest r;
+        r.folder = tree.path();
+        r.searchText = "needle";
+        r.fileSpec = c.spec;
+        r.exclude = c.exclude;
+        r.searchArchives = true;
+        r.includeSubdirs = true;
+        engine->Search(r, host);
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_EQ(engine->PassedOver().Text(), c.notice);
+    }
+    // The part that was read is what the row counts.
+    tree.Write("damaged.zip", changed(8, 8));
+    Search("needle");
+    ASSERT_EQ(engine->Rows().size(), 2u);
+    EXPECT_GT(engine->Rows()[1].Matches, 0);
+    EXPECT_LT(engine->Rows()[1].Matches, 3000);
+    EXPECT_TRUE(host.boxes.empty());
+}
+
 // Members that gave no row are deleted once their archive's walks are done;
 // a later listed-files search finds only those with a row.
 TEST_F(ArchivePhaseTest, OnlyMembersWithARowStay) {

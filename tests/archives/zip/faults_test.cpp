@@ -2,11 +2,14 @@
 // and that nothing reaches past a member's data.
 #include <sys/stat.h>
 
+#include <array>
+#include <cstring>
 #include <optional>
 
 #include "archives/core/errorcodes.h"
 #include "archives/core/zipcipher.h"
 #include "archives/detect/zipheaders.h"
+#include "tests/archives/budgetcases.h"
 #include "tests/archives/zip/unziptest.h"
 #include "tests/archives/zip/zipwriter.h"
 #include "tests/archives/zipbuilder.h"
@@ -100,9 +103,12 @@ TEST_F(UnZipTest, MembersNeverReadPastTheirData) {
         {"deflate data longer than the stated size", shorterStated, "hello", false},
         {"deflate data that is no deflate data", garbage, "", false},
     };
+    std::vector<lorvane::archives::TPassOverReason> told;
+    lorvane::budgettest::RecordPassOvers(zip, told);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reports.clear();
+        told.clear();
         ExtractBytes(lorvane::ziptest::Build({c.member, Make("b.txt", "neighbour")}));
         if (c.what == std::string("deflate data that ends early is not padded")) {
             const std::string out = Read("a.txt");
@@ -112,8 +118,128 @@ TEST_F(UnZipTest, MembersNeverReadPastTheirData) {
             EXPECT_EQ(Read("a.txt"), c.written);
         }
         EXPECT_EQ(CountOf(lorvane::archives::E_CRC_ERROR), c.crcPasses ? 0 : 1);
+        // What was written is searched, and the result says it is not all.
+        EXPECT_EQ(told, c.crcPasses ? std::vector<lorvane::archives::TPassOverReason>{}
+                                    : std::vector{lorvane::archives::TPassOverReason::poDamagedData});
         EXPECT_EQ(Read("b.txt"), "neighbour");
     }
+}
+
+// A member whose data went through its decoder into its file but fails its
+// CRC test, or whose decoder gave up, is told once as read only in part;
+// what was written of it stays. The CRC test also runs for members that
+// were never decoded (no password, no file): the register it tests then is
+// not theirs, and they are not told as damaged.
+TEST_F(UnZipTest, AMemberReadOnlyInPartIsToldOnce) {
+    using lorvane::archives::TPassOverReason;
+    const std::string needles = [] {
+        std::string text;
+        for (int i = 0; i < 3000; ++i) text += "needle " + std::to_string(i) + "\n";
+        return text;
+    }();
+    // Bytes changed in the middle of a member's data, as a text-mode
+    // transfer or a failing disk leaves them.
+    const auto changed = [](Member m, size_t count) {
+        std::string data = m.packed ? *m.packed : m.method == 8 ? lorvane::ziptest::RawDeflate(m.content) : m.content;
+        for (size_t i = 0; i < count; ++i)
+            data[data.size() / 2 + i] = static_cast<char>(data[data.size() / 2 + i] ^ 0x55);
+        m.packed = data;
+        return m;
+    };
+    lorvane::ziptest::Layout noDirectory;
+    noDirectory.endRecord = false;
+    Member streamed = Make("b.txt", needles, 8);
+    streamed.descriptor = true;
+    // Stored deflate blocks: a changed byte keeps the stream's length, so
+    // the walk proves the member's end by its sizes and its CRC fails.
+    streamed.packed = lorvane::ziptest::RawDeflate(needles, 0);
+    Member garbage = Make("b.txt", needles, 8);
+    garbage.packed = std::string(64, '\xFF');
+    Member badShrink = Make("b.txt", std::string(100, 'x'), 1);
+    badShrink.packed = ShrinkCodes({'a', 256, 3, 'b'});
+    // A wrong password that passes the check byte (one in 256 do): its
+    // data deciphers to garbage, which cannot be told from damage.
+    Member keyed = Make("b.txt", needles);
+    keyed.password = "right";
+    std::string wrong;
+    for (int i = 0; wrong.empty(); ++i) {
+        const std::string candidate = "wrong" + std::to_string(i);
+        const std::string bytes = lorvane::ziptest::Build({keyed});
+        std::array<uint8_t, 24> header{};
+        std::memcpy(header.data() + 12, bytes.data() + 30 + keyed.name.size(), 12);
+        lorvane::archives::TZipCipher cipher;
+        if (cipher.CheckEncryptionHeader(header, 0, lorvane::testzip::Crc32(needles), lorvane::testzip::kDosDateTime,
+                                         candidate))
+            wrong = candidate;
+    }
+    Member file = Make("d", "a file");
+    Member below = Make("d/e.txt", "below a file");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> answers;
+        std::vector<TPassOverReason> told;
+        int error = 0;  // told with the last reason
+    };
+    const Case cases[] = {
+        {"stored, 6 bytes changed",
+         lorvane::ziptest::Build({Make("a.txt", "a"), changed(Make("b.txt", needles), 6)}),
+         {},
+         {TPassOverReason::poDamagedData}},
+        {"deflated, 8 bytes changed",
+         lorvane::ziptest::Build({Make("a.txt", "a"), changed(Make("b.txt", needles, 8), 8)}),
+         {},
+         {TPassOverReason::poDamagedData}},
+        {"deflate data that cannot be decoded",
+         lorvane::ziptest::Build({garbage}),
+         {},
+         {TPassOverReason::poDamagedData}},
+        {"a decoder that gives up", lorvane::ziptest::Build({badShrink}), {}, {TPassOverReason::poDamagedData}},
+        {"without the directory, stored with its sizes",
+         lorvane::ziptest::Build({Make("a.txt", "a"), changed(Make("b.txt", needles), 6), Make("c.txt", "c")},
+                                 noDirectory),
+         {},
+         {TPassOverReason::poDamagedData}},
+        {"without the directory, deflated with its sizes after the data",
+         lorvane::ziptest::Build({Make("a.txt", "a"), changed(streamed, 8), Make("c.txt", "c")}, noDirectory),
+         {},
+         {TPassOverReason::poDamagedData}},
+        {"a whole member", lorvane::ziptest::Build({Make("b.txt", needles, 8)}), {}, {}},
+        {"a prompt cancelled",
+         lorvane::testsupport::ReadFile(lorvane::testsupport::TestData("zip/twopass.zip")),
+         {},
+         {}},
+        {"a password refused, and the member after it",
+         lorvane::testsupport::ReadFile(lorvane::testsupport::TestData("zip/twopass.zip")),
+         {"wrong"},
+         {}},
+        {"a wrong password that passes the check byte",
+         lorvane::ziptest::Build({keyed}),
+         {wrong},
+         {TPassOverReason::poDamagedData}},
+        {"a member whose file cannot be made",
+         lorvane::ziptest::Build({file, below}),
+         {},
+         {TPassOverReason::poWriteFailed},
+         ENOTDIR},
+    };
+    std::vector<TPassOverReason> told;
+    std::vector<int> errors;
+    lorvane::budgettest::RecordPassOvers(zip, told, errors);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        errors.clear();
+        answers = c.answers;
+        prompts.clear();
+        ExtractBytes(c.bytes, "told" + std::to_string(n++) + ".zip");
+        EXPECT_EQ(told, c.told);
+        if (!errors.empty()) EXPECT_EQ(errors.back(), c.error);
+    }
+    // What was written of a damaged member stays, to be searched.
+    ExtractBytes(lorvane::ziptest::Build({changed(Make("b.txt", needles), 6)}), "kept.zip");
+    EXPECT_EQ(Read("b.txt").size(), needles.size());
 }
 
 TEST_F(UnZipTest, LocalHeadersWhereTheDirectoryDoesNotPoint) {

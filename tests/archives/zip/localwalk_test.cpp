@@ -171,10 +171,11 @@ TEST_F(UnZipTest, EveryStopOfTheWalkIsToldUnlessAtTheDirectoryOrTheEnd) {
          damaged,
          {kTextA, kTextB, missing},
          {TPassOverReason::poWalkNoHeader}},
+        // The part of b that its sizes take is searched, and told as such.
         {"a local size that leads into data",
          intoData,
          {kTextA, kTextB.substr(0, kTextB.size() - 5), missing},
-         {TPassOverReason::poWalkNoHeader}},
+         {TPassOverReason::poWalkNoHeader, TPassOverReason::poDamagedData}},
         {"trailing bytes after the last member",
          plain + "junk",
          {kTextA, kTextB, kTextC},
@@ -338,12 +339,12 @@ TEST_F(UnZipTest, TheWalkEndsWhereNoEndIsProvenAndSaysSo) {
          {E_DISK_FULL},
          3100},
         // The sizes and CRC found are the member's: its CRC test uses them,
-        // and the walk goes on.
+        // tells it as damaged, and the walk goes on.
         {"a descriptor with a wrong CRC",
          LocalsOnly({Make("a.txt", kTextA), wrongCrc, Make("c.txt", kTextC)}),
          lorvane::archives::kMaxMemberBytes,
          {kTextA, kTextB, kTextC},
-         {},
+         {TPassOverReason::poDamagedData},
          {E_CRC_ERROR}},
     };
     for (const auto& c : cases) {
