@@ -1,7 +1,7 @@
 // What the RAR component's header walk keeps of each member it finds: the
 // high halves of its sizes, its raw name field when the name is a Unicode
 // one, and the values the member loop checks against (stored CRC, DOS time,
-// host system and attributes).
+// host system and attributes), and whether the run would make a file of it.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +21,16 @@ struct TRarWalkEntry {
     uint32_t dosTime = 0;
     uint64_t packed = 0;
     uint64_t unpacked = 0;
+    // Neither a folder nor a link, and chosen by the masks: the run would
+    // make a file of it.
+    bool wanted = false;
 
     bool UnicodeName() const { return (flags & 0x0200) != 0; }
     bool ContinuesInNext() const { return (flags & 0x0002) != 0; }
     // Host 3 keeps a Unix mode in the attributes.
     bool IsFolder() const { return host == 3 ? (attributes & 0x4000) != 0 : (attributes & 0x10) != 0; }
+    // A symbolic link made on Unix; the run never makes one.
+    bool IsLink() const { return host == 3 && (attributes & 0170000) == 0120000; }
 };
 
 class THighFileSizes {

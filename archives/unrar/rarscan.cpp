@@ -155,8 +155,11 @@ void TUnRar::ScanHeaders(const std::string& archiveName, bool firstVolume) {
                     open.flags = static_cast<uint16_t>((open.flags & ~0x0002) | (flags & 0x0002));
                 }
             } else {
+                const bool selected =
+                    !entry.IsFolder() && IsMemberSelected(storedName_, FileSpec, RecurseDirs, &ExcludeSpec);
+                entry.wanted = selected && !entry.IsLink();
                 highSizes_.Add(entry);
-                if (!entry.IsFolder() && IsMemberSelected(storedName_, FileSpec, RecurseDirs, &ExcludeSpec)) {
+                if (selected) {
                     bytesToProcess_ += static_cast<int64_t>(entry.unpacked & 0x3FFFFFFFFFFFFFFF);
                     totalUnpacked_ += static_cast<int64_t>(entry.unpacked & 0x3FFFFFFFFFFFFFFF);
                     totalPacked_ += static_cast<int64_t>(entry.packed & 0x3FFFFFFFFFFFFFFF);

@@ -80,14 +80,25 @@ void TUnRar::ExtractFiles(const std::string& archiveName, bool testMode) {
         for (;;) {
             if (GetCancel() || fileIndex_ >= highSizes_.Count()) break;
             bool stop = false;
-            if (ExtractMember(header, highSizes_.Get(fileIndex_), testMode, stop) != 0 || stop) break;
+            const int result = ExtractMember(header, highSizes_.Get(fileIndex_), testMode, stop);
+            if (result != 0 || stop) {
+                // The run ends at the first member that fails; when its data
+                // is damaged, the members after it are lost with it.
+                if (result != 0 && (memberDamaged_ || result == LORVANE_RAR_BAD_DATA))
+                    PassOverRestDamaged(fileIndex_ + 1);
+                break;
+            }
             ++fileIndex_;
             read = library.readHeader(handle, &header);
             if (pending_) std::rethrow_exception(std::exchange(pending_, nullptr));
             if (read != LORVANE_RAR_SUCCESS) {
                 // The end of the archive is no failure; anything else would
-                // otherwise pass for one.
-                if (read != LORVANE_RAR_END_ARCHIVE) ReportError(archiveName, "", "0", MapRarError(read));
+                // otherwise pass for one. Right after a damaged member it is
+                // the same damage, and ends the run as it would.
+                if (read != LORVANE_RAR_END_ARCHIVE) {
+                    ReportError(archiveName, "", "0", MapRarError(read));
+                    if (memberDamaged_) PassOverRestDamaged(fileIndex_);
+                }
                 break;
             }
             if (fileIndex_ >= highSizes_.Count()) break;
@@ -97,7 +108,18 @@ void TUnRar::ExtractFiles(const std::string& archiveName, bool testMode) {
     handle_ = nullptr;
 }
 
+void TUnRar::PassOverRestDamaged(size_t from) {
+    if (GetCancel()) return;
+    for (size_t i = from; i < highSizes_.Count(); ++i) {
+        if (highSizes_.Get(i).wanted) {
+            PassOver(ArchiveFile(), TPassOverReason::poRestDamaged);
+            return;
+        }
+    }
+}
+
 int TUnRar::ExtractMember(const lorvane_rar_header& header, const TRarWalkEntry& entry, bool testMode, bool& stop) {
+    memberDamaged_ = false;
     memberSize_ = static_cast<int64_t>(UnpackedSize(header) & 0x3FFFFFFFFFFFFFFF);
     memberBytesLeft_ = memberSize_;
     processMode_ = kModeSkip;
@@ -132,8 +154,12 @@ int TUnRar::ExtractMember(const lorvane_rar_header& header, const TRarWalkEntry&
     if (!BeginMember(false)) return ProcessFile(kModeSkip);
     const int mode = testMode ? kModeTest : kModeExtract;
     if (mode == kModeExtract && (outputPath_.empty() || !CreateOutputFile(output_, outputPath_))) {
-        // A name that cleans to nothing is written nowhere, silently.
-        if (!outputPath_.empty()) ReportError(outputPath_, "", currentVolume_, E_OPEN_ERROR);
+        // A name that cleans to nothing is written nowhere, silently; any
+        // other is told as a failed write, with the system's words.
+        if (!outputPath_.empty()) {
+            PassOverUncreated(entry.dosTime);
+            ReportError(outputPath_, "", currentVolume_, E_OPEN_ERROR);
+        }
         if (filesExtracted_ > 0) --filesExtracted_;
         return ProcessFile(kModeSkip);
     }
@@ -169,7 +195,15 @@ int TUnRar::ExtractMember(const lorvane_rar_header& header, const TRarWalkEntry&
     // does one that came out longer than its size.
     const bool delivered = result == LORVANE_RAR_SUCCESS && !overrun_;
     const bool crcPassed = CheckCrc(32, delivered ? entry.crc : RunningCrc32 ^ 1u);
-    if ((!crcPassed || result != LORVANE_RAR_SUCCESS) && filesExtracted_ > 0) --filesExtracted_;
+    const bool damaged = !crcPassed || result != LORVANE_RAR_SUCCESS;
+    if (damaged && filesExtracted_ > 0) --filesExtracted_;
+    // Its file stays and is searched as far as its data could be read: told
+    // once, so that it is not taken for the whole member. A cancelled run
+    // tells nothing: the cancel alone may have left the member short.
+    if (damaged && mode == kModeExtract && !GetCancel()) {
+        memberDamaged_ = true;
+        PassOver(outputPath_, TPassOverReason::poDamagedData, OutputFileDate(entry.dosTime));
+    }
     return result;
 }
 

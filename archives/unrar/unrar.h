@@ -35,6 +35,10 @@ private:
     int ProcessFile(int mode);
     // One member the walk and the layer agree on.
     int ExtractMember(const lorvane_rar_header& header, const TRarWalkEntry& entry, bool testMode, bool& stop);
+    // The run stopped at damaged data before the walk's member `from`: the
+    // members from there on that it would have made files of are told lost
+    // once, unless there are none or the run was cancelled.
+    void PassOverRestDamaged(size_t from);
 
     static int Callback(unsigned msg, intptr_t user, intptr_t p1, intptr_t p2);
     int ChangeVolume(char* name);
@@ -48,6 +52,9 @@ private:
     int64_t memberSize_ = 0;
     int processMode_ = 0;
     bool writeFailed_ = false;
+    // The member at hand was extracted to a file that holds only what its
+    // damaged data gave, and told so.
+    bool memberDamaged_ = false;
     // What the member's size leaves to be handed over, and whether the layer
     // handed more.
     int64_t memberRoom_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,8 @@
 #include "tests/support/testsupport.h"
 
 namespace {
+
+using lorvane::archives::TPassOverReason;
 
 class UnRar : public lorvane::testsupport::ExtractorTest<lorvane::archives::TUnRar> {
 protected:
@@ -98,8 +101,13 @@ TEST_F(UnRar, ArchivesItCannotReadReportTheirCodes) {
         if (path.empty()) continue;
         reports.clear();
         std::filesystem::remove_all(out());
+        std::vector<TPassOverReason> passedOver;
+        lorvane::budgettest::RecordPassOvers(rar, passedOver);
         EXPECT_EQ(Extract(path), c.extracted);
         EXPECT_EQ(Codes(), c.codes);
+        // The tally hears nothing: none of these members is damaged data
+        // searched in part, and none of these stops is damaged data.
+        EXPECT_EQ(passedOver, std::vector<TPassOverReason>{});
         // A member that cannot be decoded leaves no file to be searched.
         size_t files = 0;
         if (std::filesystem::exists(out()))
@@ -152,9 +160,13 @@ TEST_F(UnRar, MemberCutByAMissingVolumeKeepsWhatWasRead) {
     ASSERT_EQ(volumes.size(), 3u);
     const std::string first = dir.Write("cut.part1.rar", volumes[0]);
     dir.Write("cut.part2.rar", volumes[1]);
+    std::vector<TPassOverReason> passedOver;
+    lorvane::budgettest::RecordPassOvers(rar, passedOver);
     EXPECT_EQ(Extract(first), 0);
     EXPECT_EQ(Codes(), (std::vector<int>{25270, 25135, 25151}));
     EXPECT_EQ(Read("cut.txt"), data.substr(0, 4000));
+    // Searched only as far as it could be read; nothing follows it.
+    EXPECT_EQ(passedOver, std::vector<TPassOverReason>{TPassOverReason::poDamagedData});
 }
 
 TEST_F(UnRar, VolumeNamesAreFoundWhateverTheirLetterCase) {
@@ -219,6 +231,8 @@ TEST_F(UnRar, DamagedOrOddMembers) {
     lorvane::rartest::Member after = lorvane::rartest::Stored("after.txt", "never reached");
     std::string path =
         dir.Write("odd.rar", lorvane::rartest::StoredArchive({folder, inFolder, empty, shortOne, after}));
+    std::vector<TPassOverReason> passedOver;
+    lorvane::budgettest::RecordPassOvers(rar, passedOver);
     EXPECT_EQ(Extract(path), 2);
     EXPECT_EQ(Read("sub/in.txt"), "inside");
     EXPECT_TRUE(Exists("empty.txt"));
@@ -227,6 +241,8 @@ TEST_F(UnRar, DamagedOrOddMembers) {
     EXPECT_EQ(Codes(), (std::vector<int>{25116, 25151}));
     EXPECT_EQ(reports[0].file, "short.txt");
     EXPECT_FALSE(Exists("after.txt"));
+    EXPECT_EQ(passedOver,
+              (std::vector<TPassOverReason>{TPassOverReason::poDamagedData, TPassOverReason::poRestDamaged}));
 }
 
 TEST_F(UnRar, DamagedPackedDataNeverGrowsTheMemberPastItsSize) {
@@ -235,10 +251,14 @@ TEST_F(UnRar, DamagedPackedDataNeverGrowsTheMemberPastItsSize) {
     // changed: it unpacks to 20146 bytes.
     std::string damaged = lorvane::testsupport::ReadFile(path);
     damaged[190] = static_cast<char>(~damaged[190]);
+    std::vector<TPassOverReason> passedOver;
+    lorvane::budgettest::RecordPassOvers(rar, passedOver);
     EXPECT_EQ(Extract(dir.Write("damaged.rar", damaged)), 0);
     EXPECT_EQ(Codes(), (std::vector<int>{25116, 25151}));
     EXPECT_EQ(reports[1].file, out() + "LibarchiveAddingTest.html");
     EXPECT_EQ(Read("LibarchiveAddingTest.html").size(), 20111u);
+    EXPECT_EQ(passedOver,
+              (std::vector<TPassOverReason>{TPassOverReason::poDamagedData, TPassOverReason::poRestDamaged}));
 }
 
 TEST_F(UnRar, LongNamesAreReadWhole) {
@@ -259,6 +279,8 @@ TEST_F(UnRar, WrongStoredCrcIsReportedAndTheFileKept) {
     lorvane::rartest::Member bad = lorvane::rartest::Stored("bad.txt", "content");
     bad.crc = 0x12345678;
     lorvane::rartest::Member good = lorvane::rartest::Stored("good.txt", "fine");
+    std::vector<TPassOverReason> passedOver;
+    lorvane::budgettest::RecordPassOvers(rar, passedOver);
     EXPECT_EQ(Extract(dir.Write("crc.rar", lorvane::rartest::StoredArchive({bad, good}))), 0);
     // The layer fails data that misses its CRC as damaged, and the run ends
     // there, as after any damaged member.
@@ -266,15 +288,210 @@ TEST_F(UnRar, WrongStoredCrcIsReportedAndTheFileKept) {
     EXPECT_EQ(reports[1].file, out() + "bad.txt");
     EXPECT_EQ(Read("bad.txt"), "content");
     EXPECT_FALSE(Exists("good.txt"));
+    EXPECT_EQ(passedOver,
+              (std::vector<TPassOverReason>{TPassOverReason::poDamagedData, TPassOverReason::poRestDamaged}));
+}
+
+// Members searched only in part, or not at all, and what the tally hears of
+// them. A damaged member's file stays, to be searched as far as its data
+// could be read, and is told once; the run ends at it, and the members after
+// it that it would have extracted are told lost once. A member whose file
+// cannot be made is told once as a failed write, with the system's error.
+TEST_F(UnRar, DamagedMembersAreToldOnce) {
+    using lorvane::budgettest::kA;
+    using lorvane::budgettest::kB;
+    using lorvane::budgettest::kC;
+    using lorvane::budgettest::kLong;
+    using lorvane::budgettest::kMissing;
+    using lorvane::rartest::Member;
+    using lorvane::rartest::Stored;
+    const auto badCrc = [](Member m) {
+        m.crc = lorvane::rartest::Crc32(m.data) ^ 1u;
+        return m;
+    };
+    // Its data ends before the size its header states.
+    const auto shortData = [](Member m) {
+        m.unpSize = m.data.size() + 7;
+        return m;
+    };
+    // Stored data longer than the size its header states, with the CRC of
+    // all of it: the layer hands all of it over and passes it.
+    const auto pastItsSize = [](Member m) {
+        m.unpSize = m.data.size() - 100;
+        return m;
+    };
+    Member folder = Stored("sub", "");
+    folder.flags = 0x00E0;
+    folder.attr = 0x10;
+    Member link = Stored("link", "a");
+    link.host = 3;
+    link.attr = 0120777;
+    constexpr size_t kWhole = std::string::npos;
+    const char kAny[] = "<any>";
+    struct Case {
+        const char* what;
+        std::vector<Member> members;
+        std::vector<std::pair<std::string, std::string>> files;  // content, kMissing, or kAny
+        std::vector<TPassOverReason> passedOver;
+        int extracted;
+        std::vector<int> errors = {};  // told with each; empty: 0 for each
+        size_t headerBroken = kWhole;  // the member whose header fails its CRC
+        bool cancel = false;           // Stop is pressed once the data starts
+        std::vector<std::string> fileSpec = {"*.*"};
+    };
+    const Case cases[] = {
+        {"the first of three fails its CRC",
+         {badCrc(Stored("a", kA)), Stored("b", kB), Stored("c", kC)},
+         {{"a", kA}, {"b", kMissing}, {"c", kMissing}},
+         {TPassOverReason::poDamagedData, TPassOverReason::poRestDamaged},
+         0},
+        {"the first of three ends before its size",
+         {shortData(Stored("a", kA)), Stored("b", kB), Stored("c", kC)},
+         {{"a", kA}, {"b", kMissing}, {"c", kMissing}},
+         {TPassOverReason::poDamagedData, TPassOverReason::poRestDamaged},
+         0},
+        {"the last of three fails its CRC",
+         {Stored("a", kA), Stored("b", kB), badCrc(Stored("c", kC))},
+         {{"a", kA}, {"b", kB}, {"c", kC}},
+         {TPassOverReason::poDamagedData},
+         2},
+        {"only a folder and a link follow it",
+         {Stored("a", kA), badCrc(Stored("b", kB)), folder, link},
+         {{"a", kA}, {"b", kB}, {"sub", kMissing}, {"link", kMissing}},
+         {TPassOverReason::poDamagedData},
+         1},
+        {"the masks leave out the members after it",
+         {Stored("a", kA), badCrc(Stored("b", kB)), Stored("c", kC)},
+         {{"a", kA}, {"b", kB}, {"c", kMissing}},
+         {TPassOverReason::poDamagedData},
+         1,
+         {},
+         kWhole,
+         false,
+         {"a", "b"}},
+        // The layer passes it, the size it states fails it: the run goes on.
+        {"it unpacks past its size",
+         {pastItsSize(Stored("a", kA)), Stored("b", kB), Stored("c", kC)},
+         {{"a", kA.substr(0, kA.size() - 100)}, {"b", kB}, {"c", kC}},
+         {TPassOverReason::poDamagedData},
+         2},
+        // The header after it cannot be read: the same stop, told once.
+        {"it unpacks past its size, and the next header fails",
+         {pastItsSize(Stored("a", kA)), Stored("b", kB), Stored("c", kC)},
+         {{"a", kA.substr(0, kA.size() - 100)}, {"b", kMissing}, {"c", kMissing}},
+         {TPassOverReason::poDamagedData, TPassOverReason::poRestDamaged},
+         0,
+         {},
+         1},
+        {"the run is cancelled inside a damaged member",
+         {badCrc(Stored("a", kA)), Stored("b", kB), Stored("c", kC)},
+         {{"a", kA}, {"b", kMissing}, {"c", kMissing}},
+         {},
+         0,
+         {},
+         kWhole,
+         true},
+        {"the run is cancelled inside a member",
+         {Stored("a", kLong), Stored("b", kB), Stored("c", kC)},
+         {{"a", kAny}, {"b", kMissing}, {"c", kMissing}},
+         {},
+         0,
+         {},
+         kWhole,
+         true},
+        {"a file, then a member inside it as in a folder",
+         {Stored("d", kA), Stored("d\\e.txt", kB), Stored("c", kC)},
+         {{"d", kA}, {"c", kC}},
+         {TPassOverReason::poWriteFailed},
+         2,
+         {ENOTDIR}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        std::filesystem::remove_all(out());
+        std::string archive = lorvane::rartest::StoredArchive(c.members);
+        if (c.headerBroken != kWhole) {
+            const std::vector<Member> before(c.members.begin(), c.members.begin() + static_cast<long>(c.headerBroken));
+            archive[lorvane::rartest::StoredArchive(before, {0, false}).size()] ^= 0x5A;
+        }
+        std::vector<TPassOverReason> passedOver;
+        std::vector<int> errors;
+        lorvane::budgettest::RecordPassOvers(rar, passedOver, errors);
+        rar.OnProgress = [&c](lorvane::archives::TZipCommon& sender, uint8_t, uint8_t) {
+            if (c.cancel && !sender.GetCancel()) sender.SetCancel(true);
+        };
+        rar.FileSpec = c.fileSpec;
+        EXPECT_EQ(Extract(dir.Write("damaged.rar", archive)), c.extracted);
+        for (const auto& [name, content] : c.files) {
+            if (content == kAny) EXPECT_TRUE(Exists(name)) << name;
+            else EXPECT_EQ(Read(name), content) << name;
+        }
+        EXPECT_EQ(passedOver, c.passedOver);
+        EXPECT_EQ(errors, c.errors.empty() ? std::vector<int>(c.passedOver.size(), 0) : c.errors);
+    }
+    rar.OnProgress = nullptr;
+}
+
+// The case this was found by: a copy of a compressed sample with 8 bytes of
+// one member's packed data changed. The layer fails that member's data and
+// could read on; the run ends there as after any damaged member.
+TEST_F(UnRar, DamagedSampleIsToldOnce) {
+    REQUIRE_SHARED_FIXTURE(path, "rar/v29/la_test_read_format_rar_compress_normal.rar");
+    struct Case {
+        const char* what;
+        size_t at;  // the first of the 8 bytes changed
+        std::vector<std::string> present, missing;
+        std::vector<TPassOverReason> passedOver;
+        int extracted;
+    };
+    // The members: LibarchiveAddingTest.html (data at 87..7178), testlink,
+    // testdir/test.txt, testdir/LibarchiveAddingTest.html (data at
+    // 7416..14507), and the folders testdir and testemptydir.
+    const Case cases[] = {
+        {"the first member",
+         1500,
+         {"LibarchiveAddingTest.html"},
+         {"testdir/test.txt", "testdir/LibarchiveAddingTest.html"},
+         {TPassOverReason::poDamagedData, TPassOverReason::poRestDamaged},
+         0},
+        {"the last file, followed by folders alone",
+         8829,
+         {"LibarchiveAddingTest.html", "testdir/test.txt", "testdir/LibarchiveAddingTest.html"},
+         {},
+         {TPassOverReason::poDamagedData},
+         2},
+    };
+    const std::string sample = lorvane::testsupport::ReadFile(path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        std::filesystem::remove_all(out());
+        std::string damaged = sample;
+        for (size_t i = c.at; i < c.at + 8; ++i) damaged[i] = static_cast<char>(~damaged[i]);
+        std::vector<TPassOverReason> passedOver;
+        lorvane::budgettest::RecordPassOvers(rar, passedOver);
+        EXPECT_EQ(Extract(dir.Write("damaged.rar", damaged)), c.extracted);
+        EXPECT_EQ(Codes(), (std::vector<int>{25116, 25151}));
+        for (const std::string& name : c.present) EXPECT_TRUE(Exists(name)) << name;
+        for (const std::string& name : c.missing) EXPECT_FALSE(Exists(name)) << name;
+        EXPECT_EQ(passedOver, c.passedOver);
+    }
 }
 
 TEST_F(UnRar, OutputThatCannotBeCreatedIsReportedAndTheRunGoesOn) {
     dir.MakeDir("out/a.txt");
     lorvane::rartest::Member a = lorvane::rartest::Stored("a.txt", "alpha");
     lorvane::rartest::Member b = lorvane::rartest::Stored("b.txt", "beta");
+    std::vector<TPassOverReason> passedOver;
+    std::vector<int> errors;
+    lorvane::budgettest::RecordPassOvers(rar, passedOver, errors);
     EXPECT_EQ(Extract(dir.Write("blocked.rar", lorvane::rartest::StoredArchive({a, b}))), 1);
     EXPECT_EQ(Codes(), std::vector<int>{25235});
     EXPECT_EQ(Read("b.txt"), "beta");
+    // Told once, with the system's words for it.
+    EXPECT_EQ(passedOver, std::vector<TPassOverReason>{TPassOverReason::poWriteFailed});
+    EXPECT_EQ(errors, std::vector<int>{EISDIR});
 }
 
 TEST_F(UnRar, ArchiveInsideAProgram) {
