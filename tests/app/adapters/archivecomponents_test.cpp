@@ -527,6 +527,14 @@ TEST_F(ArchivePhaseTest, ADamagedMemberIsSearchedAsFarAsItCouldBeReadAndSaysSo) 
     };
     const std::string readInPart = "Searched as far as it could be read: 1 archive member (damaged data)";
     const std::vector<std::string> both = {"a.txt@damaged.zip", "b.txt@damaged.zip"};
+    // The RAR component ends its run at a damaged member.
+    lorvane::rartest::Member badCrc = lorvane::rartest::Stored("a.txt", needles);
+    badCrc.crc = lorvane::rartest::Crc32(needles) ^ 1u;
+    const std::string rar = lorvane::rartest::StoredArchive(
+        {badCrc, lorvane::rartest::Stored("b.txt", "b needle"), lorvane::rartest::Stored("c.txt", "c needle")});
+    const std::string restAndPart =
+        "Not searched: the rest of 1 archive (damaged data); searched as far as it could "
+        "be read: 1 archive member (damaged data)";
     const struct {
         const char* what;
         std::string bytes;
@@ -534,6 +542,7 @@ TEST_F(ArchivePhaseTest, ADamagedMemberIsSearchedAsFarAsItCouldBeReadAndSaysSo) 
         const char* exclude;
         std::vector<std::string> rows;
         std::string notice;
+        const char* extension = "zip";
     } cases[] = {
         {"deflated, 8 bytes changed", changed(8, 8), "*.*", "", both, readInPart},
         {"stored, 6 bytes changed", changed(0, 6), "*.*", "", both, readInPart},
@@ -545,12 +554,21 @@ TEST_F(ArchivePhaseTest, ADamagedMemberIsSearchedAsFarAsItCouldBeReadAndSaysSo) 
          "",
          {"d@damaged.zip"},
          "Not searched: 1 archive member (not a directory)"},
+        {"RAR, the first of three members damaged", rar, "*.*", "", {"a.txt@damaged.rar"}, restAndPart, "rar"},
+        // What was lost after it is told whatever the masks.
+        {"RAR, the damaged member excluded",
+         rar,
+         "*.*",
+         "a.txt",
+         {},
+         "Not searched: the rest of 1 archive (damaged data)",
+         "rar"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(tree.path());
         std::filesystem::create_directories(tree.path());
-        tree.Write("damaged.zip", c.bytes);
+        tree.Write(std::string("damaged.") + c.extension, c.bytes);
         SearchRequest r;
         r.folder = tree.path();
         r.searchText = "needle";
@@ -563,6 +581,8 @@ TEST_F(ArchivePhaseTest, ADamagedMemberIsSearchedAsFarAsItCouldBeReadAndSaysSo) 
         EXPECT_EQ(engine->PassedOver().Text(), c.notice);
     }
     // The part that was read is what the row counts.
+    std::filesystem::remove_all(tree.path());
+    std::filesystem::create_directories(tree.path());
     tree.Write("damaged.zip", changed(8, 8));
     Search("needle");
     ASSERT_EQ(engine->Rows().size(), 2u);
