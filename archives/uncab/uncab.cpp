@@ -174,6 +174,7 @@ void TUnCab::DoCopyFile(const std::string& name, int32_t size, intptr_t& handle,
     }
     if (!CreateOutputFile(cabOutputStream_, outputPath_) || !cabOutputStream_) {
         if (filesExtracted_ > 0) --filesExtracted_;
+        PassOverUncreated((static_cast<uint32_t>(date) << 16) | time);
         SetCancel(true);
         return;
     }

@@ -563,4 +563,41 @@ TEST_F(CutCab, DamageInASetTellsTheRestOnceAndAStopNothing) {
     }
 }
 
+// A member whose file cannot be made is told with the system's error for
+// it; the run then ends there, as it did.
+TEST_F(UnCab, AMemberWhoseFileCannotBeMadeIsToldWithItsError) {
+    using lorvane::archives::TPassOverReason;
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;  // as stored; the second cannot be made
+        const char* inTheWay;            // a folder made below out/ first, or null
+        std::string told;
+    };
+    const Case cases[] = {
+        {"a file where its folder should be",
+         {"d", "d\\e.txt", "f.txt"},
+         nullptr,
+         Told(TPassOverReason::poWriteFailed, "d/e.txt", kMemberDate, ENOTDIR)},
+        {"a folder where the file should be",
+         {"d.txt", "e.txt", "f.txt"},
+         "e.txt",
+         Told(TPassOverReason::poWriteFailed, "e.txt", kMemberDate, EISDIR)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::filesystem::remove_all(out());
+        if (k.inTheWay) dir.MakeDir(std::string("out/") + k.inTheWay);
+        lorvane::cabtest::Cabinet cabinet;
+        cabinet.folders = {{lorvane::cabtest::MakeFile(k.names[0], "first"),
+                            lorvane::cabtest::MakeFile(k.names[1], "second"),
+                            lorvane::cabtest::MakeFile(k.names[2], "third")}};
+        std::vector<std::string> told;
+        RecordTold(cab, out(), told);
+        EXPECT_EQ(Extract(dir.Write("unmade.cab", lorvane::cabtest::StoredCabinet(cabinet))), 1);
+        EXPECT_EQ(told, std::vector<std::string>{k.told});
+        EXPECT_EQ(Read(k.names[0]), "first");
+        EXPECT_FALSE(Exists(k.names[2]));
+    }
+}
+
 }  // namespace
