@@ -75,9 +75,11 @@ intptr_t TUnCab::CabCountNotify(int type, lorvane_cab_notification* n) {
     if (!self) return -1;
     try {
         if (type == LORVANE_CAB_COPY_FILE) {
+            ++self->membersOffered_;
             const std::string name = self->MemberName(n->psz1, n->attribs);
             if (self->IsMemberSelected(name, self->FileSpec, self->RecurseDirs, &self->ExcludeSpec) &&
                 !self->GetCancel()) {
+                self->lastSelectedMember_ = self->membersOffered_;
                 const int64_t size = n->cb > 0 ? n->cb : 0;
                 self->totalPacked_ += size;
                 self->totalUnpacked_ += size;
@@ -106,6 +108,7 @@ intptr_t TUnCab::CabExtractNotify(int type, lorvane_cab_notification* n) {
         bool abort = false;
         switch (type) {
             case LORVANE_CAB_COPY_FILE: {
+                ++self->membersOffered_;
                 intptr_t handle = 0;
                 self->DoCopyFile(self->MemberName(n->psz1, n->attribs), n->cb, handle, n->attribs, n->time, n->date);
                 return self->copyAction_ == 2 ? handle : 0;

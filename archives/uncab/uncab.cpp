@@ -48,6 +48,8 @@ bool TUnCab::IsCabinet(const std::string& fileName) {
 void TUnCab::CountPass(const std::string& fileName) {
     captureInfo_ = false;
     countPassLastNext_.clear();
+    membersOffered_ = 0;
+    lastSelectedMember_ = 0;
     const std::string name = ExtractFileName(fileName);
     const std::string folder = ExtractFilePath(fileName);
     const bool ok =
@@ -82,10 +84,30 @@ void TUnCab::FinishOpenOutput() {
     DoCloseFileInfo(storedName_, 0, abort, memberAttributes_, memberTime_, memberDate_);
 }
 
+bool TUnCab::EndedOnDamagedData(bool success) const {
+    // The layer gives its corrupt-data error, with the member's file still
+    // open, when a block of the member fails its checksum or cannot be
+    // decoded, or when the cabinet it runs on into cannot be read. A Stop
+    // fails the cabinet's reads and so ends the pass the same way: no damage.
+    return !success && fdiError_.error && fdiError_.oper == LORVANE_CAB_ERROR_CORRUPT_CABINET && cabOutputStream_ &&
+           !GetCancel();
+}
+
+void TUnCab::PassOverDamaged(bool memberCut) {
+    if (!memberCut)
+        PassOver(outputPath_, TPassOverReason::poDamagedData,
+                 OutputFileDate((static_cast<uint32_t>(memberDate_) << 16) | memberTime_));
+    if (lastSelectedMember_ > membersOffered_ && !restDamagedTold_) {
+        restDamagedTold_ = true;
+        PassOver(ArchiveFile(), TPassOverReason::poRestDamaged);
+    }
+}
+
 void TUnCab::ExtractArchive(std::unique_ptr<TStream32>&) {
     if (!CabLibraryLoaded()) RaiseError(ArchiveFile(), "", "0", E_NO_CAB_LIBRARY);
     RunningCrc32 = 0xFFFFFFFFu;
     pending_ = nullptr;
+    restDamagedTold_ = false;
     std::string cab = ArchiveFile();
     if (!FileExists(cab) || !IsCabinet(cab)) return;
     CountPass(cab);
@@ -96,11 +118,16 @@ void TUnCab::ExtractArchive(std::unique_ptr<TStream32>&) {
         for (;;) {
             captureInfo_ = true;
             nextCabinet_.clear();
+            membersOffered_ = 0;
             const std::string name = ExtractFileName(cab);
             const std::string folder = ExtractFilePath(cab);
             const bool ok = CabLibrary().copy(fdiContext_, name.c_str(), folder.c_str(), 0, &TUnCab::CabExtractNotify,
                                               nullptr, this) != 0;
+            // Asked while the member's file is still open, as the pass left it.
+            const bool damaged = EndedOnDamagedData(ok);
+            const bool memberCut = MemberCut();
             FinishOpenOutput();
+            if (damaged) PassOverDamaged(memberCut);
             RaisePending();
             CheckFdiResult(ok);
             if (GetCancel() || nextCabinet_.empty() || nextCabinet_ == ExtractFileName(cab)) break;
@@ -147,6 +174,7 @@ void TUnCab::DoCopyFile(const std::string& name, int32_t size, intptr_t& handle,
     }
     if (!CreateOutputFile(cabOutputStream_, outputPath_) || !cabOutputStream_) {
         if (filesExtracted_ > 0) --filesExtracted_;
+        PassOverUncreated((static_cast<uint32_t>(date) << 16) | time);
         SetCancel(true);
         return;
     }

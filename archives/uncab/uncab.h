@@ -50,6 +50,13 @@ private:
     // A pass that ends with the output of a member still open (aborted or
     // damaged data) closes it with the member's own date and attributes.
     void FinishOpenOutput();
+    // Whether the pass that gave `success` ended on damaged data inside the
+    // member being written, rather than on a cancel or a refusal.
+    bool EndedOnDamagedData(bool success) const;
+    // Tells that member, searched as far as it could be read (unless the
+    // write step cut it and told it already), and the members after it in
+    // the cabinet, which the pass never reached.
+    void PassOverDamaged(bool memberCut);
     void RaisePending();
     std::string MemberName(const char* raw, uint16_t attributes) const;
 
@@ -61,6 +68,14 @@ private:
     lorvane_cab_error fdiError_{};
     // The copy notification of the member being extracted.
     uint16_t memberDate_ = 0, memberTime_ = 0, memberAttributes_ = 0;
+    // Members offered for copying so far in the pass over the cabinet, and
+    // the number of the last one selected in its counting pass: a pass that
+    // fails loses the selected members after the one it failed in.
+    int membersOffered_ = 0;
+    int lastSelectedMember_ = 0;
+    // The rest of the archive lost to damaged data is told once a run, however
+    // many of its cabinets end on it.
+    bool restDamagedTold_ = false;
     std::string countPassLastNext_;
     std::exception_ptr pending_;
 };

@@ -20,6 +20,21 @@ void Set32(std::string& s, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
+// The cabinet checksum: little-endian 32-bit words XORed, with a last
+// partial word taken most significant byte first.
+uint32_t Checksum(const std::string& bytes, uint32_t seed) {
+    uint32_t sum = seed;
+    size_t at = 0;
+    for (; at + 4 <= bytes.size(); at += 4) {
+        uint32_t word = 0;
+        for (int i = 0; i < 4; ++i) word |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+        sum ^= word;
+    }
+    uint32_t last = 0;
+    for (; at < bytes.size(); ++at) last = (last << 8) | static_cast<uint8_t>(bytes[at]);
+    return sum ^ last;
+}
+
 struct Record {
     const File* file;
     uint32_t offset;
@@ -36,6 +51,8 @@ struct Layout {
     std::vector<std::vector<Block>> folders;
     uint16_t setId = 0, index = 0;
     std::string prevName, nextName;
+    bool checksums = false;
+    std::optional<size_t> damagedByte;
 };
 
 std::string Serialize(const Layout& l) {
@@ -67,6 +84,7 @@ std::string Serialize(const Layout& l) {
         Put16(head, r.file->attribs);
         head += r.file->name + '\0';
     }
+    size_t dataSeen = 0;
     for (size_t f = 0; f < l.folders.size(); ++f) {
         std::string entry;
         Put32(entry, static_cast<uint32_t>(head.size()));
@@ -74,10 +92,16 @@ std::string Serialize(const Layout& l) {
         Put16(entry, 0);  // stored
         head.replace(foldersAt + 8 * f, 8, entry);
         for (const Block& b : l.folders[f]) {
-            Put32(head, 0);  // no checksum
-            Put16(head, static_cast<uint16_t>(b.data.size()));
-            Put16(head, b.uncompressed);
-            head += b.data;
+            std::string sizes;
+            Put16(sizes, static_cast<uint16_t>(b.data.size()));
+            Put16(sizes, b.uncompressed);
+            Put32(head, l.checksums ? Checksum(sizes, Checksum(b.data, 0)) : 0);
+            head += sizes;
+            std::string data = b.data;
+            if (l.damagedByte && *l.damagedByte >= dataSeen && *l.damagedByte - dataSeen < data.size())
+                data[*l.damagedByte - dataSeen] ^= 0x5A;
+            dataSeen += data.size();
+            head += data;
         }
     }
     Set32(head, 8, static_cast<uint32_t>(head.size()));
@@ -116,6 +140,8 @@ std::string StoredCabinet(const Cabinet& cabinet) {
     l.index = cabinet.index;
     l.prevName = cabinet.prevName;
     l.nextName = cabinet.nextName;
+    l.checksums = cabinet.checksums;
+    l.damagedByte = cabinet.damagedByte;
     for (const auto& folder : cabinet.folders) AddWholeFolder(l, folder, cabinet.blockSize);
     return Serialize(l);
 }

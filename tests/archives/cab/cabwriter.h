@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct Cabinet {
     uint16_t index = 0;
     std::string prevName, nextName;
     size_t blockSize = 32768;
+    // Data blocks carry their checksums; without them a changed byte of a
+    // stored block goes unseen.
+    bool checksums = false;
+    // Byte n of the cabinet's data (its folders' data in order) is changed
+    // after its block's checksum is taken: a corrupt data block.
+    std::optional<size_t> damagedByte;
 };
 
 // One cabinet whose folders all end inside it (only the neighbour names

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "archives/core/dosdate.h"
@@ -364,6 +369,234 @@ TEST_F(CutCab, AMemberCutShortLeavesNothingBehind) {
         EXPECT_EQ(errors, std::vector<int>(k.passedOver.size(), k.systemError));
         EXPECT_EQ(Codes(), std::vector<int>(k.passedOver.size(), k.code));
         std::filesystem::remove_all(out());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What the component tells OnPassOver, as "reason file date error": the
+// file below out/, or "archive" for the cabinet itself; the date in hex;
+// the system's error.
+std::string Told(lorvane::archives::TPassOverReason reason, const std::string& file, uint32_t date = 0, int error = 0) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", date);
+    return std::to_string(static_cast<int>(reason)) + " " + file + " " + text + " " + std::to_string(error);
+}
+
+void RecordTold(lorvane::archives::TZipCommon& component, const std::string& out, std::vector<std::string>& into) {
+    component.OnPassOver = [&into, out](lorvane::archives::TZipCommon& sender, const std::string& fileName,
+                                        lorvane::archives::TPassOverReason reason) {
+        const std::string file = fileName == sender.ArchiveFile()       ? std::string("archive")
+                                 : fileName.compare(0, out.size(), out) ? fileName
+                                                                        : fileName.substr(out.size());
+        into.push_back(Told(reason, file, sender.PassOverDate(), sender.PassOverError()));
+    };
+}
+
+// The date cabtest::File gives a member.
+constexpr uint32_t kMemberDate = 0x5A8C6B2Eu;
+
+// a, b and c in stored blocks of 600 bytes, with their checksums: a fills
+// the first block, c ends in the last one; byte `damaged` of the data is
+// corrupt.
+std::string ThreeMembers(size_t damaged, const std::string& b = lorvane::budgettest::kB) {
+    lorvane::cabtest::Cabinet cabinet;
+    cabinet.folders = {{lorvane::cabtest::MakeFile("a", lorvane::budgettest::kA), lorvane::cabtest::MakeFile("b", b),
+                        lorvane::cabtest::MakeFile("c", lorvane::budgettest::kC)}};
+    cabinet.blockSize = 600;
+    cabinet.checksums = true;
+    cabinet.damagedByte = damaged;
+    return lorvane::cabtest::StoredCabinet(cabinet);
+}
+
+// A corrupt block ends the layer's pass inside the member being written:
+// that member keeps what was read of it and is told once as searched only
+// so far, and the members after it, never offered, once as the rest of the
+// archive. A member the write step cut short was told already.
+TEST_F(CutCab, DamagedDataIsToldOnceWithTheRestItLoses) {
+    using lorvane::archives::TPassOverReason;
+    using namespace lorvane::budgettest;
+    const TPassOverReason damaged = TPassOverReason::poDamagedData, rest = TPassOverReason::poRestDamaged;
+    const std::vector<CutCase> cuts = CutCases();
+    const auto sizeLimit = std::find_if(cuts.begin(), cuts.end(), [](const CutCase& c) { return c.error == EFBIG; });
+    ASSERT_NE(sizeLimit, cuts.end());
+    std::string gcab = lorvane::testsupport::ReadFile(lorvane::testsupport::TestData("archives/cab/gcab-mszip.cab"));
+    ASSERT_EQ(gcab.size(), 165u);
+    gcab[0x90] = static_cast<char>(gcab[0x90] ^ 0x5A);  // in its one MSZIP block
+    // A member found in part holds a start of its content, at least `part`
+    // bytes of it: as much as the layer had written when it failed (it moves
+    // data in chunks of a few KiB).
+    struct Member {
+        std::string name;
+        std::string content;
+        std::optional<size_t> part = std::nullopt;
+    };
+    struct Case {
+        const char* what;
+        std::string cabinet;
+        std::vector<std::string> fileSpec;
+        const CutCase* cut;
+        std::vector<Member> found;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"the first of three members",
+         ThreeMembers(100),
+         {"*.*"},
+         nullptr,
+         {{"a", kA, 0}, {"b", kMissing}, {"c", kMissing}},
+         {Told(damaged, "a", kMemberDate), Told(rest, "archive")}},
+        {"a member in the middle",
+         ThreeMembers(kA.size() + kCutAt + 10000, kLong),
+         {"*.*"},
+         nullptr,
+         {{"a", kA}, {"b", kLong, kCutAt}, {"c", kMissing}},
+         {Told(damaged, "b", kMemberDate), Told(rest, "archive")}},
+        {"the last member: nothing after it is lost",
+         ThreeMembers(600 + 2000 + 500),
+         {"*.*"},
+         nullptr,
+         {{"a", kA}, {"b", kB}, {"c", kC, 0}},
+         {Told(damaged, "c", kMemberDate)}},
+        // The layer reads a skipped member's blocks to reach the next one.
+        {"a skipped member: the damage falls on the one after it",
+         ThreeMembers(100),
+         {"b", "c"},
+         nullptr,
+         {{"a", kMissing}, {"b", kB, 0}, {"c", kMissing}},
+         {Told(damaged, "b", kMemberDate), Told(rest, "archive")}},
+        {"the members after it are not selected",
+         ThreeMembers(600 + 700),
+         {"a", "b"},
+         nullptr,
+         {{"a", kA}, {"b", kB, 0}, {"c", kMissing}},
+         {Told(damaged, "b", kMemberDate)}},
+        {"a member the write step cut short before its damage",
+         ThreeMembers(kA.size() + kCutAt + 10000, kLong),
+         {"*.*"},
+         &*sizeLimit,
+         {{"a", kA}, {"b", kMissing}, {"c", kMissing}},
+         {Told(TPassOverReason::poFileSizeLimit, "b"), Told(rest, "archive")}},
+        {"an MSZIP block of a cabinet made by gcab",
+         gcab,
+         {"*.*"},
+         nullptr,
+         {{"grüße.txt", "grüße\n", 0}, {"sub/inner.txt", kMissing}, {"plain.txt", kMissing}},
+         {Told(damaged, "grüße.txt", 0x5D8E4F55u), Told(rest, "archive")}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        reports.clear();
+        std::filesystem::remove_all(out());
+        std::vector<std::string> told;
+        RecordTold(extractor, out(), told);
+        extractor.FileSpec = k.fileSpec;
+        extractor.cut = k.cut;
+        Extract(dir.Write("damaged.cab", k.cabinet));
+        for (const Member& m : k.found) {
+            const std::string found = Read(m.name);
+            if (!m.part) {
+                EXPECT_EQ(found, m.content) << m.name;
+            } else {
+                EXPECT_TRUE(found.size() >= *m.part && found.size() < m.content.size() &&
+                            m.content.compare(0, found.size(), found) == 0)
+                    << m.name << " holds " << found.size() << " bytes";
+            }
+        }
+        EXPECT_EQ(told, k.told);
+        EXPECT_EQ(CountOf(lorvane::archives::E_CORRUPT_INPUT), 1);
+    }
+}
+
+// The passes over the cabinets of a set: each may end on damage, and a Stop
+// fails the cabinet's reads as a corrupt block does.
+TEST_F(CutCab, DamageInASetTellsTheRestOnceAndAStopNothing) {
+    using lorvane::archives::TPassOverReason;
+    struct Case {
+        const char* what;
+        bool secondDamaged;
+        bool stopInC;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"both cabinets damaged",
+         true,
+         false,
+         {Told(TPassOverReason::poDamagedData, "a", kMemberDate), Told(TPassOverReason::poRestDamaged, "archive"),
+          Told(TPassOverReason::poDamagedData, "c", kMemberDate)}},
+        {"a Stop while a member of the second one is written",
+         false,
+         true,
+         {Told(TPassOverReason::poDamagedData, "a", kMemberDate), Told(TPassOverReason::poRestDamaged, "archive")}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        lorvane::testsupport::TempDir scratch;
+        const std::vector<std::vector<std::string>> members = {{"a", "b"}, {"c", "d"}};
+        for (size_t i = 0; i < members.size(); ++i) {
+            lorvane::cabtest::Cabinet cabinet;
+            cabinet.folders = {{lorvane::cabtest::MakeFile(members[i][0], std::string(20000, 'x')),
+                                lorvane::cabtest::MakeFile(members[i][1], std::string(20000, 'y'))}};
+            cabinet.index = static_cast<uint16_t>(i);
+            cabinet.blockSize = 600;
+            cabinet.checksums = true;
+            if (i == 0 || k.secondDamaged) cabinet.damagedByte = 100;
+            if (i == 0) cabinet.nextName = "r2.cab";
+            else cabinet.prevName = "r1.cab";
+            scratch.Write(i == 0 ? "r1.cab" : "r2.cab", lorvane::cabtest::StoredCabinet(cabinet));
+        }
+        const std::string output = scratch / "out/";
+        std::vector<std::string> told;
+        RecordTold(extractor, output, told);
+        // Pressed once c has data on disk: the next block is not read.
+        extractor.Pump = [this, stop = k.stopInC, output] {
+            std::error_code error;
+            if (stop && std::filesystem::file_size(output + "c", error) > 0 && !error) extractor.SetCancel(true);
+        };
+        extractor.SetArchiveFile(scratch / "r1.cab");
+        extractor.SetExtractDir(output);
+        extractor.Extract();
+        EXPECT_EQ(told, k.told);
+        EXPECT_FALSE(std::filesystem::exists(output + "d"));
+    }
+}
+
+// A member whose file cannot be made is told with the system's error for
+// it; the run then ends there, as it did.
+TEST_F(UnCab, AMemberWhoseFileCannotBeMadeIsToldWithItsError) {
+    using lorvane::archives::TPassOverReason;
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;  // as stored; the second cannot be made
+        const char* inTheWay;            // a folder made below out/ first, or null
+        std::string told;
+    };
+    const Case cases[] = {
+        {"a file where its folder should be",
+         {"d", "d\\e.txt", "f.txt"},
+         nullptr,
+         Told(TPassOverReason::poWriteFailed, "d/e.txt", kMemberDate, ENOTDIR)},
+        {"a folder where the file should be",
+         {"d.txt", "e.txt", "f.txt"},
+         "e.txt",
+         Told(TPassOverReason::poWriteFailed, "e.txt", kMemberDate, EISDIR)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::filesystem::remove_all(out());
+        if (k.inTheWay) dir.MakeDir(std::string("out/") + k.inTheWay);
+        lorvane::cabtest::Cabinet cabinet;
+        cabinet.folders = {{lorvane::cabtest::MakeFile(k.names[0], "first"),
+                            lorvane::cabtest::MakeFile(k.names[1], "second"),
+                            lorvane::cabtest::MakeFile(k.names[2], "third")}};
+        std::vector<std::string> told;
+        RecordTold(cab, out(), told);
+        EXPECT_EQ(Extract(dir.Write("unmade.cab", lorvane::cabtest::StoredCabinet(cabinet))), 1);
+        EXPECT_EQ(told, std::vector<std::string>{k.told});
+        EXPECT_EQ(Read(k.names[0]), "first");
+        EXPECT_FALSE(Exists(k.names[2]));
     }
 }
 
