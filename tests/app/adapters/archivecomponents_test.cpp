@@ -532,6 +532,14 @@ TEST_F(ArchivePhaseTest, ADamagedMemberIsSearchedAsFarAsItCouldBeReadAndSaysSo) 
     badCrc.crc = lorvane::rartest::Crc32(needles) ^ 1u;
     const std::string rar = lorvane::rartest::StoredArchive(
         {badCrc, lorvane::rartest::Stored("b.txt", "b needle"), lorvane::rartest::Stored("c.txt", "c needle")});
+    // So does the cabinet layer at a corrupt block.
+    lorvane::cabtest::Cabinet cabinet;
+    cabinet.folders = {{lorvane::cabtest::MakeFile("a.txt", needles), lorvane::cabtest::MakeFile("b.txt", "b needle"),
+                        lorvane::cabtest::MakeFile("c.txt", "c needle")}};
+    cabinet.blockSize = 4096;
+    cabinet.checksums = true;
+    cabinet.damagedByte = needles.size() - 100;
+    const std::string cab = lorvane::cabtest::StoredCabinet(cabinet);
     const std::string restAndPart =
         "Not searched: the rest of 1 archive (damaged data); searched as far as it could "
         "be read: 1 archive member (damaged data)";
@@ -555,6 +563,7 @@ TEST_F(ArchivePhaseTest, ADamagedMemberIsSearchedAsFarAsItCouldBeReadAndSaysSo) 
          {"d@damaged.zip"},
          "Not searched: 1 archive member (not a directory)"},
         {"RAR, the first of three members damaged", rar, "*.*", "", {"a.txt@damaged.rar"}, restAndPart, "rar"},
+        {"cabinet, the first of three members damaged", cab, "*.*", "", {"a.txt@damaged.cab"}, restAndPart, "cab"},
         // What was lost after it is told whatever the masks.
         {"RAR, the damaged member excluded",
          rar,
