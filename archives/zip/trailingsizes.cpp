@@ -35,6 +35,13 @@ constexpr std::array<TForm, 4> kWideFirst = {{{true, true}, {true, false}, {fals
 
 const std::array<TForm, 4>& FormsFor(bool zip64Field) { return zip64Field ? kWideFirst : kNarrowFirst; }
 
+// Writes the low `size` bytes of `v` at `p`, low byte first; gives where
+// they end.
+uint8_t* PutLe(uint8_t* p, uint64_t v, size_t size) {
+    for (size_t i = 0; i < size; ++i) *p++ = static_cast<uint8_t>(v >> (8 * i));
+    return p;
+}
+
 struct TDescriptor {
     uint32_t crc = 0;
     uint64_t compressed = 0;
@@ -57,10 +64,11 @@ std::optional<TDescriptor> DescriptorAt(const uint8_t* p, size_t left, TForm for
 }
 
 // Whether the `left` bytes at `p`, the last ones of the file when `atEnd`,
-// are what may follow a member: a record, or nothing at the end of the file.
+// are what may follow a member: a record, or nothing at the end of the file,
+// or a directory cut in its first bytes.
 bool RecordOrEndAt(const uint8_t* p, size_t left, bool atEnd) {
-    if (left == 0) return atEnd;
-    return left >= kSignatureSize && NextRecordOf(Le32(p)) != TNextRecord::kOther;
+    if (left < kSignatureSize) return atEnd && (left == 0 || BeginsDirectory(p, left));
+    return NextRecordOf(Le32(p)) != TNextRecord::kOther;
 }
 
 TTrailingSizes Found(const TDescriptor& d) {
@@ -157,6 +165,19 @@ TTrailingSizes AtStreamEnd(const uint8_t* p, size_t left, bool atEnd, const std:
 }
 
 }  // namespace
+
+bool BeginsDirectory(const uint8_t* bytes, size_t count) {
+    if (count == 0 || count >= kSignatureSize) return false;
+    for (const uint32_t signature :
+         {platform::zipformat::kCentralHeaderSignature, platform::zipformat::kEndRecordSignature,
+          platform::zipformat::kZip64EndSignature}) {
+        uint8_t whole[kSignatureSize];
+        PutLe(whole, signature, kSignatureSize);
+        std::copy_n(bytes, count, whole);
+        if (NextRecordOf(Le32(whole)) == TNextRecord::kDirectory) return true;
+    }
+    return false;
+}
 
 TNextRecord NextRecordOf(uint32_t signature) {
     bool enciphered = false;

@@ -46,11 +46,17 @@ enum class TNextRecord : uint8_t {
 };
 TNextRecord NextRecordOf(uint32_t signature);
 
+// Whether the last `count` bytes of the file, 1 to 3, may begin one of the
+// directory's records: a directory cut there ends the members as a whole
+// one does, though "P" and "PK" may as well begin a local header.
+bool BeginsDirectory(const uint8_t* bytes, size_t count);
+
 // The end of a member is proven by a data descriptor (with or without its
 // signature, 32- or 64-bit sizes, the 64-bit ones first for a member whose
 // local header has a ZIP64 field) whose CRC and sizes are those of the data
 // before it and which is followed by the next local header, the directory
-// or the end of the file. Stored data (method 0) ends at the first such
+// or the end of the file, or by the file's last 1 to 3 bytes where those
+// may begin the directory. Stored data (method 0) ends at the first such
 // descriptor. Deflated data (method 8) is inflated, without being written,
 // to the end of its stream, where such a descriptor must be; failing that,
 // one there whose sizes match ends it, its CRC being tested when the member

@@ -152,6 +152,9 @@ TEST_F(UnZipTest, EveryStopOfTheWalkIsToldUnlessAtTheDirectoryOrTheEnd) {
     Set32(pastTheEnd, pastTheEnd.rfind("b.txt") - 46 + 20, 1000000);
     Set32(pastTheEnd, pastTheEnd.rfind("b.txt") - 46 + 24, 1000000);
     const std::string twoMembers = LocalsOnly({a, b});
+    // The last one stored with its sizes after its data, as a writer to a
+    // pipe leaves it.
+    const std::string twoStreamed = LocalsOnly({Streamed(a), Streamed(b)});
 
     const std::vector<TPassOverReason> none;
     const std::string missing = "<missing>";
@@ -249,6 +252,24 @@ TEST_F(UnZipTest, EveryStopOfTheWalkIsToldUnlessAtTheDirectoryOrTheEnd) {
         {"the directory cut after 1 byte", twoMembers + "P", {kTextA, kTextB, missing}, none},
         {"the directory cut after 2 bytes", twoMembers + "PK", {kTextA, kTextB, missing}, none},
         {"the directory cut after 3 bytes", twoMembers + "PK\x01", {kTextA, kTextB, missing}, none},
+        {"sizes after stored data, the directory cut after 1 byte", twoStreamed + "P", {kTextA, kTextB, missing}, none},
+        {"sizes after stored data, the directory cut after 2 bytes",
+         twoStreamed + "PK",
+         {kTextA, kTextB, missing},
+         none},
+        {"sizes after stored data, the directory cut after 3 bytes",
+         twoStreamed + "PK\x01",
+         {kTextA, kTextB, missing},
+         none},
+        {"sizes twice, the directory cut after 2 bytes",
+         LocalsOnly({a, bothSizes}) + "PK",
+         {kTextA, kTextB, missing},
+         none},
+        // Nothing but a local header begins so: the data's end is not proven.
+        {"sizes after stored data, a cut inside a local header's signature",
+         twoStreamed + "PK\x03",
+         {kTextA, missing, missing},
+         {TPassOverReason::poNoSizes}},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.what);
