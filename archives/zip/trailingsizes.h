@@ -20,8 +20,9 @@ namespace lorvane::archives {
 struct TTrailingSizes {
     enum class TEnd : uint8_t {
         kFound,     // the data descriptor after the data, and the values below
-        kUnknown,   // no proven end: damaged, cut off, or a method not looked into
+        kUnknown,   // no proven end: damaged or unread data, or a method not looked into
         kTooLarge,  // no end within the member size bound
+        kCut,       // the file ends before the end: nothing follows the member
     };
     TEnd end = TEnd::kUnknown;
     uint32_t crc = 0;
@@ -64,6 +65,18 @@ bool BeginsDirectory(const uint8_t* bytes, size_t count);
 // More than `bounds` allow without an end gives kTooLarge. `keepGoing` is
 // asked after every block and ends the search (kUnknown) when it answers
 // false.
+//
+// kCut is given only where the file ends before the member's end, so that
+// nothing after it is lost. Stored data: the scan reached the end of the
+// file without meeting a descriptor whose compressed size is the length of
+// the data before it, whatever its CRC, and whose uncompressed size is that
+// length too or which the file holds 64-bit sizes' room for (the start of a
+// 64-bit descriptor that the file ends inside reads as a 32-bit one whose
+// uncompressed size is the high half of the compressed one); a damaged
+// descriptor is no cut. Deflated data: the inflater wanted bytes past the
+// end of the file, or the stream ended where the rest of the file is
+// shorter than a descriptor of the CRC and sizes inflated and begins one.
+// A read that fails is no end of the file.
 //
 // One finder serves a walk: it keeps its buffers and its inflater from one
 // member to the next, which thousands of small members would otherwise

@@ -279,18 +279,20 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
                            : finder.Find(stream, dataAt, header.method, header.zip64Field, bounds, keepGoing);
             inflated += trailing->inflated;
         }
-        const bool ends = trailing && trailing->end != TTrailingSizes::TEnd::kFound;
+        const bool proven = trailing && trailing->end == TTrailingSizes::TEnd::kFound;
         uint64_t compressed = header.sizes.Compressed();
         uint64_t uncompressed = header.sizes.Uncompressed();
-        if (trailing && !ends) {
+        if (proven) {
             compressed = trailing->compressed;
             uncompressed = trailing->uncompressed;
         }
         const int64_t dataEnd = dataAt + static_cast<int64_t>(std::min<uint64_t>(compressed, kMaxMemberSize));
-        // The file ends inside the data its local header declares (an
-        // interrupted download): nothing follows it, and the member is told
-        // when it is met, as one that cannot be searched whole, if selected.
-        const bool cut = !trailing && dataEnd > size;
+        // The file ends inside the data its local header declares, or
+        // before the end of data whose sizes follow it (an interrupted
+        // download): nothing follows it, and the member is told when it is
+        // met, as one that cannot be searched whole, if selected.
+        const bool cut = trailing ? trailing->end == TTrailingSizes::TEnd::kCut : dataEnd > size;
+        const bool ends = trailing && !proven && !cut;
         if (!name.empty() && IsMemberSelected(name, FileSpec, RecurseDirs, &ExcludeSpec)) {
             TZipEntry entry;
             entry.disk = 1;
