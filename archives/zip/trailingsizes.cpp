@@ -35,6 +35,15 @@ constexpr std::array<TForm, 4> kWideFirst = {{{true, true}, {true, false}, {fals
 
 const std::array<TForm, 4>& FormsFor(bool zip64Field) { return zip64Field ? kWideFirst : kNarrowFirst; }
 
+constexpr size_t LengthOf(TForm form) { return (form.signature ? 8 : 4) + (form.wide ? 16 : 8); }
+
+// Writes the low `size` bytes of `v` at `p`, low byte first; gives where
+// they end.
+uint8_t* PutLe(uint8_t* p, uint64_t v, size_t size) {
+    for (size_t i = 0; i < size; ++i) *p++ = static_cast<uint8_t>(v >> (8 * i));
+    return p;
+}
+
 struct TDescriptor {
     uint32_t crc = 0;
     uint64_t compressed = 0;
@@ -47,7 +56,7 @@ struct TDescriptor {
 std::optional<TDescriptor> DescriptorAt(const uint8_t* p, size_t left, TForm form) {
     const size_t at = form.signature ? 8 : 4;
     TDescriptor d;
-    d.length = at + (form.wide ? 16 : 8);
+    d.length = LengthOf(form);
     if (left < d.length) return std::nullopt;
     if (form.signature && Le32(p) != platform::zipformat::kDataDescriptorSignature) return std::nullopt;
     d.crc = Le32(p + at - 4);
@@ -57,10 +66,27 @@ std::optional<TDescriptor> DescriptorAt(const uint8_t* p, size_t left, TForm for
 }
 
 // Whether the `left` bytes at `p`, the last ones of the file when `atEnd`,
-// are what may follow a member: a record, or nothing at the end of the file.
+// are what may follow a member: a record, or nothing at the end of the file,
+// or a directory cut in its first bytes.
 bool RecordOrEndAt(const uint8_t* p, size_t left, bool atEnd) {
-    if (left == 0) return atEnd;
-    return left >= kSignatureSize && NextRecordOf(Le32(p)) != TNextRecord::kOther;
+    if (left < kSignatureSize) return atEnd && (left == 0 || BeginsDirectory(p, left));
+    return NextRecordOf(Le32(p)) != TNextRecord::kOther;
+}
+
+// Whether the `left` bytes at `p` are fewer than a descriptor of some form
+// with `crc` and the sizes given, and begin it.
+bool BeginsDescriptor(const uint8_t* p, size_t left, uint32_t crc, uint64_t compressed, uint64_t uncompressed) {
+    for (const TForm form : kNarrowFirst) {
+        if (!form.wide && (compressed > 0xFFFFFFFFu || uncompressed > 0xFFFFFFFFu)) continue;
+        std::array<uint8_t, kLongestDescriptor> whole{};
+        uint8_t* w = whole.data();
+        if (form.signature) w = PutLe(w, platform::zipformat::kDataDescriptorSignature, 4);
+        w = PutLe(w, crc, 4);
+        const size_t size = form.wide ? 8 : 4;
+        w = PutLe(PutLe(w, compressed, size), uncompressed, size);
+        if (left < static_cast<size_t>(w - whole.data()) && std::equal(p, p + left, whole.data())) return true;
+    }
+    return false;
 }
 
 TTrailingSizes Found(const TDescriptor& d) {
@@ -93,6 +119,9 @@ TTrailingSizes ScanStored(TStream32& s, int64_t dataAt, const std::array<TForm, 
     uint32_t reg = 0xFFFFFFFFu;
     int64_t p = dataAt;
     bool eof = false;
+    // A descriptor met where the data may end, damaged or not: the file is
+    // not cut before the member's end, and what follows it may be lost.
+    bool endMet = false;
     const auto crcUpTo = [&](int64_t to) {
         reg = UpdateCrc32Register(reg, buf.data() + (crcTo - bufAt), static_cast<size_t>(to - crcTo));
         crcTo = to;
@@ -127,13 +156,22 @@ TTrailingSizes ScanStored(TStream32& s, int64_t dataAt, const std::array<TForm, 
             const auto left = static_cast<size_t>(bufEnd - p);
             for (const TForm form : forms) {
                 const std::optional<TDescriptor> d = DescriptorAt(q, left, form);
-                if (!d || d->compressed != n || d->uncompressed != n) continue;
-                if (!RecordOrEndAt(q + d->length, left - d->length, eof)) continue;
+                if (!d || d->compressed != n) continue;
+                // Read as 32-bit, the start of a 64-bit descriptor that the
+                // file ends inside shows the compressed size's high half as
+                // its uncompressed size: no end is met there.
+                if (d->uncompressed == n || left >= LengthOf({form.signature, true})) endMet = true;
+                if (d->uncompressed != n || !RecordOrEndAt(q + d->length, left - d->length, eof)) continue;
                 crcUpTo(p);
                 if (d->crc == ~reg) return Found(*d);
             }
         }
-        if (eof) return Ending(TTrailingSizes::TEnd::kUnknown);
+        if (eof) {
+            // A read that failed ends the scan too; only the end of the
+            // file cuts the member.
+            const bool cut = !endMet && s.Size() == bufEnd;
+            return Ending(cut ? TTrailingSizes::TEnd::kCut : TTrailingSizes::TEnd::kUnknown);
+        }
     }
 }
 
@@ -157,6 +195,19 @@ TTrailingSizes AtStreamEnd(const uint8_t* p, size_t left, bool atEnd, const std:
 }
 
 }  // namespace
+
+bool BeginsDirectory(const uint8_t* bytes, size_t count) {
+    if (count == 0 || count >= kSignatureSize) return false;
+    for (const uint32_t signature :
+         {platform::zipformat::kCentralHeaderSignature, platform::zipformat::kEndRecordSignature,
+          platform::zipformat::kZip64EndSignature}) {
+        uint8_t whole[kSignatureSize];
+        PutLe(whole, signature, kSignatureSize);
+        std::copy_n(bytes, count, whole);
+        if (NextRecordOf(Le32(whole)) == TNextRecord::kDirectory) return true;
+    }
+    return false;
+}
 
 TNextRecord NextRecordOf(uint32_t signature) {
     bool enciphered = false;
@@ -211,8 +262,11 @@ TTrailingSizes TTrailingSizesFinder::InflateToEnd(TStream32& s, int64_t dataAt, 
     for (;;) {
         if (z.avail_in == 0) {
             const int got = s.ReadFully(f.in.data(), want);
-            // Cut off before the stream ends.
-            if (got <= 0) return Ending(TTrailingSizes::TEnd::kUnknown);
+            // Cut off before the stream ends, unless a read failed.
+            if (got <= 0) {
+                const bool cut = s.Size() == dataAt + static_cast<int64_t>(fed);
+                return Ending(cut ? TTrailingSizes::TEnd::kCut : TTrailingSizes::TEnd::kUnknown);
+            }
             z.next_in = f.in.data();
             z.avail_in = static_cast<uInt>(got);
             fed += static_cast<uint64_t>(got);
@@ -243,8 +297,14 @@ TTrailingSizes TTrailingSizesFinder::InflateToEnd(TStream32& s, int64_t dataAt, 
         const int got = s.ReadFully(bytes.data() + left, static_cast<int>(bytes.size() - left));
         left += got > 0 ? static_cast<size_t>(got) : 0;
     }
+    const uint64_t compressed = fed - z.avail_in;
     TTrailingSizes t =
-        AtStreamEnd(bytes.data(), left, left < bytes.size(), FormsFor(zip64Field), fed - z.avail_in, inflated, ~reg);
+        AtStreamEnd(bytes.data(), left, left < bytes.size(), FormsFor(zip64Field), compressed, inflated, ~reg);
+    // The file ends inside what can only be the start of the stream's
+    // descriptor: nothing follows the member.
+    if (t.end == TTrailingSizes::TEnd::kUnknown && BeginsDescriptor(bytes.data(), left, ~reg, compressed, inflated) &&
+        s.Size() == dataAt + static_cast<int64_t>(compressed + left))
+        t.end = TTrailingSizes::TEnd::kCut;
     t.inflated = inflated;
     return t;
 }

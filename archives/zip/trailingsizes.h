@@ -20,8 +20,9 @@ namespace lorvane::archives {
 struct TTrailingSizes {
     enum class TEnd : uint8_t {
         kFound,     // the data descriptor after the data, and the values below
-        kUnknown,   // no proven end: damaged, cut off, or a method not looked into
+        kUnknown,   // no proven end: damaged or unread data, or a method not looked into
         kTooLarge,  // no end within the member size bound
+        kCut,       // the file ends before the end: nothing follows the member
     };
     TEnd end = TEnd::kUnknown;
     uint32_t crc = 0;
@@ -46,11 +47,17 @@ enum class TNextRecord : uint8_t {
 };
 TNextRecord NextRecordOf(uint32_t signature);
 
+// Whether the last `count` bytes of the file, 1 to 3, may begin one of the
+// directory's records: a directory cut there ends the members as a whole
+// one does, though "P" and "PK" may as well begin a local header.
+bool BeginsDirectory(const uint8_t* bytes, size_t count);
+
 // The end of a member is proven by a data descriptor (with or without its
 // signature, 32- or 64-bit sizes, the 64-bit ones first for a member whose
 // local header has a ZIP64 field) whose CRC and sizes are those of the data
 // before it and which is followed by the next local header, the directory
-// or the end of the file. Stored data (method 0) ends at the first such
+// or the end of the file, or by the file's last 1 to 3 bytes where those
+// may begin the directory. Stored data (method 0) ends at the first such
 // descriptor. Deflated data (method 8) is inflated, without being written,
 // to the end of its stream, where such a descriptor must be; failing that,
 // one there whose sizes match ends it, its CRC being tested when the member
@@ -58,6 +65,18 @@ TNextRecord NextRecordOf(uint32_t signature);
 // More than `bounds` allow without an end gives kTooLarge. `keepGoing` is
 // asked after every block and ends the search (kUnknown) when it answers
 // false.
+//
+// kCut is given only where the file ends before the member's end, so that
+// nothing after it is lost. Stored data: the scan reached the end of the
+// file without meeting a descriptor whose compressed size is the length of
+// the data before it, whatever its CRC, and whose uncompressed size is that
+// length too or which the file holds 64-bit sizes' room for (the start of a
+// 64-bit descriptor that the file ends inside reads as a 32-bit one whose
+// uncompressed size is the high half of the compressed one); a damaged
+// descriptor is no cut. Deflated data: the inflater wanted bytes past the
+// end of the file, or the stream ended where the rest of the file is
+// shorter than a descriptor of the CRC and sizes inflated and begins one.
+// A read that fails is no end of the file.
 //
 // One finder serves a walk: it keeps its buffers and its inflater from one
 // member to the next, which thousands of small members would otherwise

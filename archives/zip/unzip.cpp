@@ -37,20 +37,6 @@ std::string ReadNameField(TStream32& stream, size_t length, TRegisterArchive* he
     return std::string(buffer);
 }
 
-// Whether the first `count` bytes of a record (fewer than its signature) may
-// begin one of the directory's records.
-bool BeginsDirectory(const uint8_t* bytes, int count) {
-    for (const uint32_t signature :
-         {platform::zipformat::kCentralHeaderSignature, platform::zipformat::kEndRecordSignature,
-          platform::zipformat::kZip64EndSignature}) {
-        uint8_t whole[4];
-        PutLe32(whole, signature);
-        std::memcpy(whole, bytes, static_cast<size_t>(count));
-        if (NextRecordOf(Le32(whole)) == TNextRecord::kDirectory) return true;
-    }
-    return false;
-}
-
 // Whether an extra field holds a ZIP64 block, whatever its values: a member
 // with one has 64-bit sizes in its data descriptor.
 bool HasZip64Field(const uint8_t* extra, size_t length) {
@@ -293,18 +279,20 @@ size_t TUnZip::ScanLocalHeaders(TStream32& stream) {
                            : finder.Find(stream, dataAt, header.method, header.zip64Field, bounds, keepGoing);
             inflated += trailing->inflated;
         }
-        const bool ends = trailing && trailing->end != TTrailingSizes::TEnd::kFound;
+        const bool proven = trailing && trailing->end == TTrailingSizes::TEnd::kFound;
         uint64_t compressed = header.sizes.Compressed();
         uint64_t uncompressed = header.sizes.Uncompressed();
-        if (trailing && !ends) {
+        if (proven) {
             compressed = trailing->compressed;
             uncompressed = trailing->uncompressed;
         }
         const int64_t dataEnd = dataAt + static_cast<int64_t>(std::min<uint64_t>(compressed, kMaxMemberSize));
-        // The file ends inside the data its local header declares (an
-        // interrupted download): nothing follows it, and the member is told
-        // when it is met, as one that cannot be searched whole, if selected.
-        const bool cut = !trailing && dataEnd > size;
+        // The file ends inside the data its local header declares, or
+        // before the end of data whose sizes follow it (an interrupted
+        // download): nothing follows it, and the member is told when it is
+        // met, as one that cannot be searched whole, if selected.
+        const bool cut = trailing ? trailing->end == TTrailingSizes::TEnd::kCut : dataEnd > size;
+        const bool ends = trailing && !proven && !cut;
         if (!name.empty() && IsMemberSelected(name, FileSpec, RecurseDirs, &ExcludeSpec)) {
             TZipEntry entry;
             entry.disk = 1;
@@ -350,7 +338,7 @@ void TUnZip::TellWalkEnd(TStream32& stream, int64_t position, int64_t size) {
     // The file ends inside what may begin the directory ("P", "PK", "PK\1"):
     // the walk ends there as at a whole one, though "P" and "PK" may as well
     // begin a local header.
-    if (got > 0 && got < 4 && BeginsDirectory(signature, got)) return;
+    if (got > 0 && BeginsDirectory(signature, static_cast<size_t>(got))) return;
     // The file ends inside what begins as a local header.
     bool cutHeader = got > 0 && size - position < static_cast<int64_t>(kLocalHeaderSize);
     for (int i = 0; i < got && cutHeader; ++i) {

@@ -99,6 +99,10 @@ void TUnZip::ExtractEntries(std::unique_ptr<TStream32>& archiveStream, bool cent
             if (trailing->end == TTrailingSizes::TEnd::kTooLarge) {
                 ReportError(ArchiveFile(), outputPath_, "0", E_DISK_FULL);
                 PassOver(outputPath_, TPassOverReason::poTooLargeWalkEnd);
+            } else if (trailing->end == TTrailingSizes::TEnd::kCut) {
+                // The file ends before its end, as with sizes given first.
+                ReportError(outputPath_, "", currentVolume_, E_READ_ERROR);
+                PassOver(outputPath_, TPassOverReason::poDataCut, OutputFileDate(local_.dosDateTime));
             } else {
                 ReportError(outputPath_, "", currentVolume_, E_UNSUPPORTED_ARCHIVE);
                 PassOver(outputPath_, TPassOverReason::poNoSizes);

@@ -1,9 +1,13 @@
 // Archives read from their local headers alone (no end record, or a
 // directory cut off): members whose sizes follow their data, and where the
 // walk has to end.
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "archives/core/errorcodes.h"
+#include "archives/core/streams.h"
+#include "archives/zip/trailingsizes.h"
 #include "platform/zipformat/ziprecords.h"
 #include "tests/archives/budgetcases.h"
 #include "tests/archives/zip/unziptest.h"
@@ -152,6 +156,9 @@ TEST_F(UnZipTest, EveryStopOfTheWalkIsToldUnlessAtTheDirectoryOrTheEnd) {
     Set32(pastTheEnd, pastTheEnd.rfind("b.txt") - 46 + 20, 1000000);
     Set32(pastTheEnd, pastTheEnd.rfind("b.txt") - 46 + 24, 1000000);
     const std::string twoMembers = LocalsOnly({a, b});
+    // The last one stored with its sizes after its data, as a writer to a
+    // pipe leaves it.
+    const std::string twoStreamed = LocalsOnly({Streamed(a), Streamed(b)});
 
     const std::vector<TPassOverReason> none;
     const std::string missing = "<missing>";
@@ -250,6 +257,24 @@ TEST_F(UnZipTest, EveryStopOfTheWalkIsToldUnlessAtTheDirectoryOrTheEnd) {
         {"the directory cut after 1 byte", twoMembers + "P", {kTextA, kTextB, missing}, none},
         {"the directory cut after 2 bytes", twoMembers + "PK", {kTextA, kTextB, missing}, none},
         {"the directory cut after 3 bytes", twoMembers + "PK\x01", {kTextA, kTextB, missing}, none},
+        {"sizes after stored data, the directory cut after 1 byte", twoStreamed + "P", {kTextA, kTextB, missing}, none},
+        {"sizes after stored data, the directory cut after 2 bytes",
+         twoStreamed + "PK",
+         {kTextA, kTextB, missing},
+         none},
+        {"sizes after stored data, the directory cut after 3 bytes",
+         twoStreamed + "PK\x01",
+         {kTextA, kTextB, missing},
+         none},
+        {"sizes twice, the directory cut after 2 bytes",
+         LocalsOnly({a, bothSizes}) + "PK",
+         {kTextA, kTextB, missing},
+         none},
+        // Nothing but a local header begins so: the data's end is not proven.
+        {"sizes after stored data, a cut inside a local header's signature",
+         twoStreamed + "PK\x03",
+         {kTextA, missing, missing},
+         {TPassOverReason::poNoSizes}},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.what);
@@ -268,6 +293,7 @@ TEST_F(UnZipTest, EveryStopOfTheWalkIsToldUnlessAtTheDirectoryOrTheEnd) {
 TEST_F(UnZipTest, TheWalkEndsWhereNoEndIsProvenAndSaysSo) {
     using lorvane::archives::E_CRC_ERROR;
     using lorvane::archives::E_DISK_FULL;
+    using lorvane::archives::E_READ_ERROR;
     using lorvane::archives::E_UNSUPPORTED_ARCHIVE;
     Member encrypted = Streamed(Make("b.txt", kTextB, 8));
     encrypted.password = "secret";
@@ -282,6 +308,19 @@ TEST_F(UnZipTest, TheWalkEndsWhereNoEndIsProvenAndSaysSo) {
     Member largeDeflated = Streamed(Make("b.txt", Incompressible(3000), 8));
     const std::string whole = LocalsOnly(
         {Streamed(Make("a.txt", kTextA, 8)), Streamed(Make("b.txt", kTextB, 8)), Streamed(Make("c.txt", kTextC, 8))});
+    const auto withB = [](const Member& b) {
+        return LocalsOnly({Streamed(Make("a.txt", kTextA, 8)), b, Streamed(Make("c.txt", kTextC, 8))});
+    };
+    // The file ends `back` bytes before c's local header: inside b's data or
+    // its data descriptor, as an interrupted download leaves it.
+    const auto cutBefore = [](const std::string& bytes, size_t back) {
+        return bytes.substr(0, LocalHeaderOf(bytes, "c.txt") - back);
+    };
+    const std::string stored = withB(Streamed(Make("b.txt", kTextB)));
+    std::string damaged = stored;
+    damaged[LocalHeaderOf(stored, "b.txt") + 30 + 5 + 20] ^= 1;
+    Member undecodable = Streamed(Make("b.txt", kTextB, 8));
+    undecodable.packed = std::string(40, 'x');
     const struct {
         const char* what;
         std::string bytes;
@@ -291,6 +330,7 @@ TEST_F(UnZipTest, TheWalkEndsWhereNoEndIsProvenAndSaysSo) {
         std::vector<int> codes;
         // What the walk may inflate to find deflated members' ends.
         uint64_t maxArchiveBytes = lorvane::archives::kMaxArchiveBytes;
+        std::vector<std::string> leftOut{};
     } cases[] = {
         {"an encrypted member",
          LocalsOnly({Make("a.txt", kTextA), encrypted, Make("c.txt", kTextC)}),
@@ -310,8 +350,75 @@ TEST_F(UnZipTest, TheWalkEndsWhereNoEndIsProvenAndSaysSo) {
          {kTextA, "<missing>", "<missing>"},
          {TPassOverReason::poNoSizes},
          {E_UNSUPPORTED_ARCHIVE}},
-        {"cut off inside the member's data",
+        // The file ends before the end is found: nothing follows the
+        // member, which is told as any member cut short.
+        {"deflated, cut off inside the member's data",
          whole.substr(0, whole.find("b.txt") + 12),
+         lorvane::archives::kMaxMemberBytes,
+         {kTextA, "<missing>", "<missing>"},
+         {TPassOverReason::poDataCut},
+         {E_READ_ERROR}},
+        {"deflated, cut off right after its stream",
+         cutBefore(whole, 16),
+         lorvane::archives::kMaxMemberBytes,
+         {kTextA, "<missing>", "<missing>"},
+         {TPassOverReason::poDataCut},
+         {E_READ_ERROR}},
+        {"deflated, cut off inside its descriptor",
+         cutBefore(whole, 6),
+         lorvane::archives::kMaxMemberBytes,
+         {kTextA, "<missing>", "<missing>"},
+         {TPassOverReason::poDataCut},
+         {E_READ_ERROR}},
+        // Whole as a 32-bit descriptor, the start of a 64-bit one.
+        {"deflated, cut off inside its 64-bit descriptor",
+         cutBefore(withB(Streamed(Make("b.txt", kTextB, 8), true, true)), 4),
+         lorvane::archives::kMaxMemberBytes,
+         {kTextA, "<missing>", "<missing>"},
+         {TPassOverReason::poDataCut},
+         {E_READ_ERROR}},
+        {"deflated, cut off inside its 64-bit descriptor without signature",
+         cutBefore(withB(Streamed(Make("b.txt", kTextB, 8), false, true)), 6),
+         lorvane::archives::kMaxMemberBytes,
+         {kTextA, "<missing>", "<missing>"},
+         {TPassOverReason::poDataCut},
+         {E_READ_ERROR}},
+        {"stored, cut off inside the member's data",
+         cutBefore(stored, 16 + 100),
+         lorvane::archives::kMaxMemberBytes,
+         {kTextA, "<missing>", "<missing>"},
+         {TPassOverReason::poDataCut},
+         {E_READ_ERROR}},
+        {"stored, cut off inside its descriptor",
+         cutBefore(stored, 6),
+         lorvane::archives::kMaxMemberBytes,
+         {kTextA, "<missing>", "<missing>"},
+         {TPassOverReason::poDataCut},
+         {E_READ_ERROR}},
+        {"stored, cut off inside its 64-bit descriptor",
+         cutBefore(withB(Streamed(Make("b.txt", kTextB), true, true)), 4),
+         lorvane::archives::kMaxMemberBytes,
+         {kTextA, "<missing>", "<missing>"},
+         {TPassOverReason::poDataCut},
+         {E_READ_ERROR}},
+        // Left out by the masks, it loses nothing after it.
+        {"stored, cut off inside the member's data, left out",
+         cutBefore(stored, 16 + 100),
+         lorvane::archives::kMaxMemberBytes,
+         {kTextA, "<missing>", "<missing>"},
+         {},
+         {},
+         lorvane::archives::kMaxArchiveBytes,
+         {"b.txt"}},
+        // Damaged, not cut: what follows it is lost.
+        {"stored, a byte changed",
+         damaged,
+         lorvane::archives::kMaxMemberBytes,
+         {kTextA, "<missing>", "<missing>"},
+         {TPassOverReason::poNoSizes},
+         {E_UNSUPPORTED_ARCHIVE}},
+        {"deflated, data that cannot be inflated",
+         withB(undecodable),
          lorvane::archives::kMaxMemberBytes,
          {kTextA, "<missing>", "<missing>"},
          {TPassOverReason::poNoSizes},
@@ -351,15 +458,60 @@ TEST_F(UnZipTest, TheWalkEndsWhereNoEndIsProvenAndSaysSo) {
         SCOPED_TRACE(c.what);
         reports.clear();
         std::vector<TPassOverReason> passedOver;
-        lorvane::budgettest::RecordPassOvers(zip, passedOver);
+        zip.OnPassOver = [&passedOver](lorvane::archives::TZipCommon& sender, const std::string&,
+                                       TPassOverReason reason) {
+            passedOver.push_back(reason);
+            // A member cut short is told with its date, which a date range
+            // weighs.
+            if (reason == TPassOverReason::poDataCut) {
+                EXPECT_EQ(sender.PassOverDate(), lorvane::testzip::kDosDateTime);
+            }
+        };
         zip.Budget.maxMemberBytes = c.maxMemberBytes;
         zip.Budget.maxArchiveBytes = c.maxArchiveBytes;
+        zip.ExcludeSpec = c.leftOut;
         ExtractBytes(c.bytes, std::string(c.what) + ".zip");
         EXPECT_EQ(lorvane::budgettest::Found(out(), ".txt"), c.found);
         EXPECT_EQ(passedOver, c.passedOver);
         EXPECT_EQ(Codes(), c.codes);
         EXPECT_TRUE(prompts.empty());
         std::filesystem::remove_all(out());
+    }
+}
+
+// A stream whose reads fail from `failAt` on, as a failing disk's do.
+class FailingStream : public lorvane::archives::TMemoryStream32 {
+public:
+    FailingStream(const std::string& bytes, int64_t failAt)
+        : TMemoryStream32(std::vector<uint8_t>(bytes.begin(), bytes.end())), failAt_(failAt) {}
+    int Read(void* buffer, int count) override {
+        const int64_t at = Position();
+        if (at >= failAt_) return 0;
+        return TMemoryStream32::Read(buffer, static_cast<int>(std::min<int64_t>(count, failAt_ - at)));
+    }
+
+private:
+    int64_t failAt_;
+};
+
+// A read that fails ends the search for a member's end as the end of the
+// file does, but the file goes on: the member is not cut short, and what
+// follows it is lost.
+TEST(TrailingSizesFinder, AFailedReadIsNoEndOfTheFile) {
+    using TEnd = lorvane::archives::TTrailingSizes::TEnd;
+    const int64_t dataAt = 30 + 5;
+    const int64_t stop = dataAt + 1000;
+    for (const uint16_t method : {0, 8}) {
+        const std::string bytes = LocalsOnly(
+            {Streamed(Make("b.txt", Incompressible(3000), method)), Streamed(Make("c.txt", kTextC, method))});
+        for (const bool fails : {false, true}) {
+            SCOPED_TRACE(std::string(method == 0 ? "stored" : "deflated") + (fails ? ", a read fails" : ", cut"));
+            lorvane::archives::TTrailingSizesFinder finder;
+            FailingStream s(fails ? bytes : bytes.substr(0, stop), fails ? stop : std::numeric_limits<int64_t>::max());
+            const lorvane::archives::TTrailingBounds bounds{lorvane::archives::kMaxMemberBytes,
+                                                            lorvane::archives::kMaxArchiveBytes};
+            EXPECT_EQ(finder.Find(s, dataAt, method, false, bounds, {}).end, fails ? TEnd::kUnknown : TEnd::kCut);
+        }
     }
 }
 
