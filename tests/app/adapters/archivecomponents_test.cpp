@@ -474,6 +474,31 @@ TEST_F(ArchivePhaseTest, AnArchiveCutShortIsToldAsFarAsItIsLost) {
         return whole.substr(0, data + (whole.size() - data) / 2);
     };
     const std::string two = lorvane::testzip::Build({{"a.txt", "a needle", 0}, {"b.txt", "b needle", 8}}, noDirectory);
+    // Written to a pipe: b's sizes follow its data.
+    const auto streamed = [&](uint16_t method, const std::string& content) {
+        lorvane::testzip::Member b{"b.txt", content, method};
+        b.descriptor = true;
+        return lorvane::testzip::Build({{"a.txt", "a needle", 0}, b}, noDirectory);
+    };
+    const auto cutInData = [&](uint16_t method) {
+        const std::string whole = streamed(method, text);
+        const size_t data = whole.find("b.txt") + 5;
+        return whole.substr(0, data + (whole.size() - data) / 2);
+    };
+    // 6 bytes short of the end of its 16-byte data descriptor.
+    const auto cutInDescriptor = [&](uint16_t method) {
+        const std::string whole = streamed(method, text);
+        return whole.substr(0, whole.size() - 6);
+    };
+    std::string damagedStreamed = lorvane::testzip::Build({[&] {
+                                                               lorvane::testzip::Member a{"a.txt", text, 0};
+                                                               a.descriptor = true;
+                                                               return a;
+                                                           }(),
+                                                           {"b.txt", "b needle", 0}},
+                                                          noDirectory);
+    damagedStreamed[damagedStreamed.find("a.txt") + 5 + 100] ^= 0x55;
+    const std::string noSizes = "Not searched: 1 archive member (sizes stored after the data) and what follows it";
     const std::string cutMember = "Not searched: 1 archive member (cut short by the end of the file)";
     const std::vector<std::string> aOnly = {"a.txt@cut.zip"};
     const std::vector<std::string> both = {"a.txt@cut.zip", "b.txt@cut.zip"};
@@ -494,6 +519,16 @@ TEST_F(ArchivePhaseTest, AnArchiveCutShortIsToldAsFarAsItIsLost) {
         {"the directory cut after 3 bytes", two + "PK\x01", "*.*", "", both, ""},
         {"a local header cut after 3 bytes", two + "PK\x03", "*.*", "", both,
          "Not searched: the rest of 1 archive (cut short by the end of the file)"},
+        // Sizes after the data: a cut is a cut all the same, and loses
+        // nothing after it.
+        {"streamed, stored, cut halfway", cutInData(0), "*.*", "", aOnly, cutMember},
+        {"streamed, deflated, cut halfway", cutInData(8), "*.*", "", aOnly, cutMember},
+        {"streamed, stored, cut inside its descriptor", cutInDescriptor(0), "*.*", "", aOnly, cutMember},
+        {"streamed, deflated, cut inside its descriptor", cutInDescriptor(8), "*.*", "", aOnly, cutMember},
+        {"streamed and damaged, a member after it", damagedStreamed, "*.*", "", {}, noSizes},
+        {"streamed, stored, the directory cut after 1 byte", streamed(0, "b needle") + "P", "*.*", "", both, ""},
+        {"streamed, stored, the directory cut after 2 bytes", streamed(0, "b needle") + "PK", "*.*", "", both, ""},
+        {"streamed, stored, the directory cut after 3 bytes", streamed(0, "b needle") + "PK\x01", "*.*", "", both, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
