@@ -70,7 +70,8 @@ void TfrmMain::cmdSearchClick() {
                      outcome == app::search::SearchOutcome::NoMatches || outcome == app::search::SearchOutcome::Found;
     if (ran && !endingForSignal_ && !engine_->PassedOver().Empty()) {
         // Once per search, after the finish and its own box: what the size
-        // and room bounds left out, so a partial result never looks whole.
+        // and room bounds left out and what damaged archives lost, so a
+        // partial result never looks whole.
         services_.prompts->Message(this, MsgIcon::Information, QStringLiteral("Information"),
                                    QString::fromStdString(engine_->PassedOver().Text()));
     }
