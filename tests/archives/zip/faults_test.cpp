@@ -235,7 +235,9 @@ TEST_F(UnZipTest, AMemberReadOnlyInPartIsToldOnce) {
         prompts.clear();
         ExtractBytes(c.bytes, "told" + std::to_string(n++) + ".zip");
         EXPECT_EQ(told, c.told);
-        if (!errors.empty()) EXPECT_EQ(errors.back(), c.error);
+        if (!errors.empty()) {
+            EXPECT_EQ(errors.back(), c.error);
+        }
     }
     // What was written of a damaged member stays, to be searched.
     ExtractBytes(lorvane::ziptest::Build({changed(Make("b.txt", needles), 6)}), "kept.zip");
