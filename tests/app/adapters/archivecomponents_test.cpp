@@ -86,11 +86,13 @@ protected:
         return tree.Write(as, lorvane::testsupport::ReadFile(from));
     }
 
-    SearchOutcome Search(const std::string& text, const std::string& spec = "*.*", bool subdirs = true) {
+    SearchOutcome Search(const std::string& text, const std::string& spec = "*.*", bool subdirs = true,
+                         const std::string& exclude = "") {
         SearchRequest r;
         r.folder = tree.path();
         r.searchText = text;
         r.fileSpec = spec;
+        r.exclude = exclude;
         r.searchArchives = true;
         r.includeSubdirs = subdirs;
         return engine->Search(r, host);
@@ -533,14 +535,7 @@ TEST_F(ArchivePhaseTest, AnArchiveCutShortIsToldAsFarAsItIsLost) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         tree.Write("cut.zip", c.bytes);
-        SearchRequest r;
-        r.folder = tree.path();
-        r.searchText = "needle";
-        r.fileSpec = c.spec;
-        r.exclude = c.exclude;
-        r.searchArchives = true;
-        r.includeSubdirs = true;
-        engine->Search(r, host);
+        Search("needle", c.spec, true, c.exclude);
         EXPECT_EQ(Rows(), c.rows);
         EXPECT_EQ(engine->PassedOver().Text(), c.notice);
     }
@@ -613,14 +608,7 @@ TEST_F(ArchivePhaseTest, ADamagedMemberIsSearchedAsFarAsItCouldBeReadAndSaysSo) 
         std::filesystem::remove_all(tree.path());
         std::filesystem::create_directories(tree.path());
         tree.Write(std::string("damaged.") + c.extension, c.bytes);
-        SearchRequest r;
-        r.folder = tree.path();
-        r.searchText = "needle";
-        r.fileSpec = c.spec;
-        r.exclude = c.exclude;
-        r.searchArchives = true;
-        r.includeSubdirs = true;
-        engine->Search(r, host);
+        Search("needle", c.spec, true, c.exclude);
         EXPECT_EQ(Rows(), c.rows);
         EXPECT_EQ(engine->PassedOver().Text(), c.notice);
     }
