@@ -67,6 +67,18 @@ public:
     }
 };
 
+// An archive searched for "needle" with file masks and exclude masks, the
+// rows it gives and the notice at the end of the search.
+struct NoticeCase {
+    const char* what;
+    std::string bytes;
+    const char* spec;
+    const char* exclude;
+    std::vector<std::string> rows;
+    std::string notice;
+    const char* extension = "zip";
+};
+
 class ArchivePhaseTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { lorvane::archives::LoadArchiveLibraries(lorvane::testsupport::BinDir()); }
@@ -504,14 +516,7 @@ TEST_F(ArchivePhaseTest, AnArchiveCutShortIsToldAsFarAsItIsLost) {
     const std::string cutMember = "Not searched: 1 archive member (cut short by the end of the file)";
     const std::vector<std::string> aOnly = {"a.txt@cut.zip"};
     const std::vector<std::string> both = {"a.txt@cut.zip", "b.txt@cut.zip"};
-    const struct {
-        const char* what;
-        std::string bytes;
-        const char* spec;
-        const char* exclude;
-        std::vector<std::string> rows;
-        std::string notice;
-    } cases[] = {
+    const NoticeCase cases[] = {
         {"stored, cut halfway", cutHalfway(0), "*.*", "", aOnly, cutMember},
         {"deflated, cut halfway", cutHalfway(8), "*.*", "", aOnly, cutMember},
         {"cut halfway, the member excluded", cutHalfway(0), "*.txt", "b.txt", aOnly, ""},
@@ -573,15 +578,7 @@ TEST_F(ArchivePhaseTest, ADamagedMemberIsSearchedAsFarAsItCouldBeReadAndSaysSo) 
     const std::string restAndPart =
         "Not searched: the rest of 1 archive (damaged data); searched as far as it could "
         "be read: 1 archive member (damaged data)";
-    const struct {
-        const char* what;
-        std::string bytes;
-        const char* spec;
-        const char* exclude;
-        std::vector<std::string> rows;
-        std::string notice;
-        const char* extension = "zip";
-    } cases[] = {
+    const NoticeCase cases[] = {
         {"deflated, 8 bytes changed", changed(8, 8), "*.*", "", both, readInPart},
         {"stored, 6 bytes changed", changed(0, 6), "*.*", "", both, readInPart},
         {"the member excluded", changed(8, 8), "*.*", "b.txt", {"a.txt@damaged.zip"}, ""},
